@@ -272,7 +272,17 @@ FString operator+(const TCHAR* A, const FString& B)
 
 bool FString::Equals(const FString& Other, ESearchCase::Type SearchCase) const
 {
+	if (SearchCase == ESearchCase::CaseSensitive)
+	{
+		return Data == Other.Data;
+	}
 	return Data.size() == Other.Data.size() && UnitsEqual(Data.data(), Other.Data.data(), Data.size(), SearchCase);
+}
+
+bool FString::EqualsText(const TCHAR* Other, ESearchCase::Type SearchCase) const
+{
+	const std::u16string_view OtherView = Other ? std::u16string_view(Other) : std::u16string_view();
+	return Data.size() == OtherView.size() && UnitsEqual(Data.data(), OtherView.data(), Data.size(), SearchCase);
 }
 
 int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const

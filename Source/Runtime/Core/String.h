@@ -61,7 +61,7 @@ public:
 
 	// Case-insensitive (ASCII), like the engine's string.
 	friend bool operator==(const FString& A, const FString& B) { return A.Equals(B, ESearchCase::IgnoreCase); }
-	friend bool operator==(const FString& A, const TCHAR* B) { return A.Equals(FString(B), ESearchCase::IgnoreCase); }
+	friend bool operator==(const FString& A, const TCHAR* B) { return A.EqualsText(B, ESearchCase::IgnoreCase); }
 	friend bool operator!=(const FString& A, const FString& B) { return !(A == B); }
 	friend bool operator!=(const FString& A, const TCHAR* B) { return !(A == B); }
 	// Case-insensitive ordering, matching equality.
@@ -69,6 +69,8 @@ public:
 
 	bool Equals(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
 	int32 Compare(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
+	// Compares with a zero-terminated string without copying it.
+	bool EqualsText(const TCHAR* Other, ESearchCase::Type SearchCase) const;
 
 	int32 Find(const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase,
 		ESearchDir::Type SearchDir = ESearchDir::FromStart, int32 StartPosition = INDEX_NONE) const;

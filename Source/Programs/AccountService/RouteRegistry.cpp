@@ -1,0 +1,74 @@
+#include "RouteRegistry.h"
+
+#include "HttpReplies.h"
+#include "TestControls.h"
+
+namespace AccountService
+{
+FRouteRegistry::FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext)
+	: Server(InServer)
+	, Context(InContext)
+{
+}
+
+void FRouteRegistry::Get(const std::string& Route, httplib::Server::Handler Handler)
+{
+	Server.Get(Context.Options.BasePath + "/" + Route, WithFaults(Route, std::move(Handler)));
+}
+
+void FRouteRegistry::Post(const std::string& Route, httplib::Server::Handler Handler)
+{
+	Server.Post(Context.Options.BasePath + "/" + Route,
+		[Handler = WithFaults(Route, std::move(Handler))](const httplib::Request& Request, httplib::Response& Response,
+			const httplib::ContentReader& Reader) {
+			httplib::Request WithBody = Request;
+			if (Request.has_header("Content-Length") || Request.has_header("Transfer-Encoding"))
+			{
+				const bool bRead = Reader([&WithBody](const char* Data, size_t Length) {
+					WithBody.body.append(Data, Length);
+					return true;
+				});
+				if (!bRead)
+				{
+					// The library has set 400 for a broken body or 413 for one over the limit.
+					return;
+				}
+			}
+			if (Request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+			{
+				httplib::detail::parse_query_text(WithBody.body, WithBody.params);
+			}
+			Handler(WithBody, Response);
+		});
+}
+
+void FRouteRegistry::PostKeyedJson(const std::string& Route, FKeyedJsonHandler Handler)
+{
+	Post(Route, [&Context = Context, Handler](const httplib::Request& Request, httplib::Response& Response) {
+		if (!RequireServerKey(Request, Response, Context.Options.ServerKey))
+		{
+			return;
+		}
+		const std::optional<FJson> Body = RequireJsonObject(Request, Response);
+		if (Body)
+		{
+			Handler(Context, *Body, Response);
+		}
+	});
+}
+
+httplib::Server::Handler FRouteRegistry::WithFaults(const std::string& Route, httplib::Server::Handler Handler) const
+{
+	if (!Context.Options.bTestControls || Route.rfind("test/", 0) == 0)
+	{
+		return Handler;
+	}
+	return [&Controls = Context.Controls, Route, Handler = std::move(Handler)](const httplib::Request& Request, httplib::Response& Response) {
+		const std::optional<FRouteFault> Fault = Controls.TakeFault(Route);
+		if (!Fault || !ApplyRouteFault(*Fault, Controls, Request, Response))
+		{
+			Handler(Request, Response);
+		}
+	};
+}
+} // namespace AccountService

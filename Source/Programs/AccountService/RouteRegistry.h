@@ -1,0 +1,38 @@
+#pragma once
+
+#include "JsonFields.h"
+#include "ServiceContext.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace AccountService
+{
+// Registers the service's routes under the base path, by the names the test controls use ("join/redeem").
+// Every handler runs with the request's body already read, then any fault the test controls set for its route
+// applies, and only then the route itself. Reading first matters: a reply sent over an unread body would leave
+// that body on a kept-alive connection, to be misread as the next request.
+class FRouteRegistry
+{
+public:
+	FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext);
+
+	void Get(const std::string& Route, httplib::Server::Handler Handler);
+	// A request with neither Content-Length nor Transfer-Encoding has an empty body, as HTTP/1.1 says, rather
+	// than the library's 400: an empty POST such as the join may come without any length header. Form bodies
+	// are parsed into the request's parameters.
+	void Post(const std::string& Route, httplib::Server::Handler Handler);
+
+	// A POST that only game servers and test harnesses may make: the X-Server-Key is checked before the body is
+	// even parsed, so an unkeyed caller learns nothing; then the body must be a JSON object.
+	using FKeyedJsonHandler = void (*)(FServiceContext&, const FJson&, httplib::Response&);
+	void PostKeyedJson(const std::string& Route, FKeyedJsonHandler Handler);
+
+private:
+	httplib::Server::Handler WithFaults(const std::string& Route, httplib::Server::Handler Handler) const;
+
+	httplib::Server& Server;
+	FServiceContext& Context;
+};
+} // namespace AccountService

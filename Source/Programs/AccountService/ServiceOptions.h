@@ -1,0 +1,81 @@
+#pragma once
+
+#include "PasswordHash.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AccountService
+{
+struct FDevAccount
+{
+	std::string Username;
+	std::string DisplayName;
+	std::string Password;
+};
+
+struct FServiceOptions
+{
+	std::filesystem::path DataDir;
+	std::filesystem::path CertFile;
+	std::filesystem::path KeyFile;
+	std::string ListenAddress = "127.0.0.1";
+	int Port = 18897; // 0 picks a free port
+	std::string BasePath = "/ostrel";
+	std::string PublicUrl; // empty: https://<listen address>:<port><base path>
+	std::string ServerKey;
+	std::string RequiredRelease; // empty: any release may join
+	bool bTestControls = false;
+	bool bLogActivity = true; // start-up and one line per request on standard error
+	std::filesystem::path PortFile;
+	std::optional<FDevAccount> DevAccount;
+	int PasswordIterations = DefaultPasswordIterations;
+	size_t MaxBodyBytes = 256 * 1024;
+	int64_t SignInLifetimeMs = int64_t(30) * 24 * 3600 * 1000;
+	int64_t ServerSessionLifetimeMs = int64_t(24) * 3600 * 1000;
+};
+
+struct FCreateAccountOptions
+{
+	std::filesystem::path DataDir;
+	std::string Username;
+	std::string DisplayName;
+	std::string Password;
+};
+
+enum class ECommand
+{
+	Serve,
+	CreateAccount,
+	Help,
+};
+
+struct FCommandLine
+{
+	ECommand Command = ECommand::Serve;
+	FServiceOptions Serve;
+	FCreateAccountOptions Create;
+};
+
+constexpr size_t MinServerKeyLength = 32;
+constexpr size_t MinPasswordLength = 8;
+
+// Looks a variable up in the process environment; tests pass their own table.
+using FEnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
+FEnvironmentLookup ProcessEnvironment();
+
+// Arguments after the program name. Secrets may also come from OSTREL_SERVER_KEY, OSTREL_DEV_PASSWORD and
+// OSTREL_ACCOUNT_PASSWORD, which keeps them out of the process list; a command-line value wins.
+bool ParseCommandLine(const std::vector<std::string>& Args, const FEnvironmentLookup& Environment, FCommandLine& Out,
+	std::string& OutError);
+
+// The rules a service configuration must meet before anything starts; also applied to options built in code.
+bool ValidateServiceOptions(const FServiceOptions& Options, std::string& OutError);
+
+std::string UsageText();
+} // namespace AccountService

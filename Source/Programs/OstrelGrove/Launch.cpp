@@ -1,0 +1,221 @@
+#include "Launch.h"
+
+#include "Automation/AutomationCheckRunner.h"
+#include "Automation/AutomationTestFramework.h"
+#include "Core/CommandLine.h"
+#include "Core/ConfigCacheIni.h"
+#include "Core/FileManager.h"
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "Core/ModuleManager.h"
+#include "Core/NetworkVersion.h"
+#include "Core/Parse.h"
+#include "Core/Paths.h"
+#include "Core/PlatformMisc.h"
+#include "Core/PlatformTime.h"
+#include "EngineLoop.h"
+#include "ExitSignals.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+// Exit statuses besides the checks' own 0/1.
+constexpr uint8 ExitCodeStartupFailure = 2;
+constexpr uint8 ExitCodeBadCommandLine = 3;
+
+constexpr double FramesPerSecond = 30.0;
+
+// Writes the log to Saved/Logs/OstrelGrove.log (appended, so restarts keep earlier runs) besides standard output.
+std::unique_ptr<FOutputDeviceFile> OpenLogFile()
+{
+	const FString LogDir = FPaths::ProjectLogDir();
+	if (!IFileManager::Get().MakeDirectory(*LogDir, true))
+	{
+		UE_LOG(LogInit, Warning, TEXT("Could not create the log folder %s; logging to standard output only."), *LogDir);
+		return nullptr;
+	}
+	auto LogFile = std::make_unique<FOutputDeviceFile>(FPaths::Combine(LogDir, TEXT("OstrelGrove.log")));
+	if (!LogFile->IsOpened())
+	{
+		return nullptr;
+	}
+	GLog->AddOutputDevice(LogFile.get());
+	return LogFile;
+}
+
+void LogVersions(const TCHAR* Role)
+{
+	UE_LOG(LogInit, Display, TEXT("%s starting: project version %s, network protocol %u, compatible network protocol %u."), Role,
+		*FNetworkVersion::GetProjectVersion(), FNetworkVersion::GetGameNetworkProtocolVersion(),
+		FNetworkVersion::GetGameCompatibleNetworkProtocolVersion());
+}
+
+bool LoadPrimaryGameModule()
+{
+	const FName GameModuleName = FModuleManager::Get().GetPrimaryGameModuleName();
+	if (GameModuleName.IsNone())
+	{
+		UE_LOG(LogInit, Error, TEXT("No primary game module is linked into this executable."));
+		return false;
+	}
+	return FModuleManager::Get().LoadModule(GameModuleName) != nullptr;
+}
+
+void ListChecks()
+{
+	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), EAutomationTestFlags::EditorContext);
+	for (const FString& Line : Runner.ListChecks())
+	{
+		std::fprintf(stdout, "%s\n", Line.ToUtf8().c_str());
+	}
+	std::fflush(stdout);
+	FPlatformMisc::RequestExitWithStatus(false, 0, TEXT("ListChecks"));
+}
+
+// The checks run where their flags allow: this tool process is the editor context unless it runs as a server or a
+// game client.
+EAutomationTestFlags GetProcessContext(const TCHAR* CommandLine)
+{
+	if (FParse::Param(CommandLine, TEXT("server")))
+	{
+		return EAutomationTestFlags::ServerContext;
+	}
+	if (FParse::Param(CommandLine, TEXT("game")))
+	{
+		return EAutomationTestFlags::ClientContext;
+	}
+	return EAutomationTestFlags::EditorContext;
+}
+
+void RunChecks(const TCHAR* CommandLine, const FString& Filter)
+{
+	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), GetProcessContext(CommandLine));
+	if (!Runner.Start(Filter))
+	{
+		FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
+		return;
+	}
+	FEngineLoop Loop(FramesPerSecond);
+	Loop.Run([&Runner](double) {
+		if (!Runner.IsFinished() && Runner.Tick())
+		{
+			FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
+		}
+	});
+	if (!Runner.IsFinished())
+	{
+		UE_LOG(LogAutomationTest, Error, TEXT("The check run was interrupted before every check had finished."));
+		FPlatformMisc::RequestExitWithStatus(false, 1, TEXT("RunChecks"));
+	}
+}
+
+// -ExitAfterSeconds=<s>: false (logged) when present but not a positive number of seconds.
+bool ReadExitAfterSeconds(const TCHAR* CommandLine, double& OutSeconds)
+{
+	OutSeconds = 0.0;
+	FString Text;
+	if (!FParse::Value(CommandLine, TEXT("ExitAfterSeconds="), Text))
+	{
+		return true;
+	}
+	double Seconds = 0.0;
+	if (!LexTryParseString(Seconds, *Text) || !std::isfinite(Seconds) || Seconds <= 0.0)
+	{
+		UE_LOG(LogInit, Error, TEXT("-ExitAfterSeconds= needs a positive number of seconds, not '%s'."), *Text);
+		return false;
+	}
+	OutSeconds = Seconds;
+	return true;
+}
+
+// The dedicated server and, for now, the client (which has no world yet) run the same empty frame loop.
+void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
+{
+	double ExitAfterSeconds = 0.0;
+	if (!ReadExitAfterSeconds(CommandLine, ExitAfterSeconds))
+	{
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeBadCommandLine, TEXT("ExitAfterSeconds"));
+		return;
+	}
+	LogVersions(Role);
+	FEngineLoop Loop(FramesPerSecond);
+	Loop.SetTimeLimit(ExitAfterSeconds);
+	const int64 Frames = Loop.Run([](double) {});
+	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);
+}
+
+// Runs the selected mode; the exit status is whatever it requested (0 unless set).
+void RunMode(const TCHAR* CommandLine)
+{
+	FString Filter;
+	if (FParse::Param(CommandLine, TEXT("ListChecks")))
+	{
+		ListChecks();
+	}
+	else if (FParse::Value(CommandLine, TEXT("RunChecks="), Filter))
+	{
+		RunChecks(CommandLine, Filter);
+	}
+	else if (FParse::Param(CommandLine, TEXT("RunChecks")))
+	{
+		UE_LOG(LogInit, Error, TEXT("-RunChecks needs a check name or a dotted prefix: -RunChecks=Ostrel.Foundation"));
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeBadCommandLine, TEXT("RunChecks"));
+	}
+	else if (FParse::Param(CommandLine, TEXT("server")))
+	{
+		RunFrameLoop(CommandLine, TEXT("Dedicated server"));
+	}
+	else
+	{
+		RunFrameLoop(CommandLine, TEXT("Client"));
+	}
+}
+} // namespace
+
+int32 GuardedMain(int32 ArgC, const char* const* ArgV)
+{
+	FCommandLine::Set(*FCommandLine::BuildFromArgV(ArgC, ArgV));
+	const TCHAR* CommandLine = FCommandLine::Get();
+	FExitSignals::Install();
+	// The process random source is seeded once per run; generation that must repeat uses its own seeded streams.
+	FMath::RandInit(static_cast<int32>(FPlatformTime::Cycles64()));
+
+	// Standard output carries the check list alone, so that tools can read it; the log file still gets everything.
+	const bool bQuietConsole = FParse::Param(CommandLine, TEXT("ListChecks"));
+	if (bQuietConsole)
+	{
+		GLog->SetConsoleEnabled(false);
+	}
+	const std::unique_ptr<FOutputDeviceFile> LogFile = OpenLogFile();
+	// After the command line (-SavedDir= decides where the per-user ini copies are) and the log file (so that
+	// configuration warnings are kept).
+	FConfigCacheIni::InitializeConfigSystem();
+
+	if (LoadPrimaryGameModule())
+	{
+		RunMode(CommandLine);
+	}
+	else
+	{
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GuardedMain"));
+	}
+
+	FModuleManager::Get().UnloadModulesAtShutdown();
+	FConfigCacheIni::ShutdownConfigSystem();
+	const uint8 ExitCode = FPlatformMisc::GetRequestedExitCode();
+	UE_LOG(LogInit, Log, TEXT("Exiting with status %d."), static_cast<int32>(ExitCode));
+	GLog->Flush();
+	if (LogFile)
+	{
+		GLog->RemoveOutputDevice(LogFile.get());
+	}
+	if (bQuietConsole && ExitCode != 0)
+	{
+		std::fprintf(stderr, "OstrelGrove failed with status %d; the log in %s tells why.\n", static_cast<int>(ExitCode),
+			FPaths::ProjectLogDir().ToUtf8().c_str());
+	}
+	return ExitCode;
+}

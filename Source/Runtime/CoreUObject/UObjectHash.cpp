@@ -1,0 +1,158 @@
+#include "CoreUObject/UObjectHash.h"
+
+#include "CoreUObject/Class.h"
+#include "CoreUObject/Object.h"
+#include "CoreUObject/UObjectArray.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct FOuterNameKey
+{
+	const UObjectBase* Outer;
+	uint32 Name;
+	bool operator==(const FOuterNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
+};
+
+struct FOuterNameKeyHash
+{
+	size_t operator()(const FOuterNameKey& Key) const
+	{
+		return std::hash<const void*>()(Key.Outer) ^ (static_cast<size_t>(Key.Name) * 0x9E3779B97F4A7C15ull);
+	}
+};
+
+struct FObjectHashTables
+{
+	std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterAndName;
+	std::unordered_map<uint32, std::vector<UObjectBase*>> ByName;
+	std::unordered_map<const UObjectBase*, std::vector<UObjectBase*>> ByOuter;
+};
+
+FObjectHashTables& Tables()
+{
+	static FObjectHashTables Instance;
+	return Instance;
+}
+
+void RemoveFrom(std::vector<UObjectBase*>& List, const UObjectBase* Object)
+{
+	for (size_t Index = 0; Index < List.size(); ++Index)
+	{
+		if (List[Index] == Object)
+		{
+			List[Index] = List.back();
+			List.pop_back();
+			return;
+		}
+	}
+}
+} // namespace
+
+void HashObject(UObjectBase* Object)
+{
+	FObjectHashTables& Hash = Tables();
+	const uint32 Name = Object->GetFName().GetComparisonIndex();
+	const UObjectBase* Outer = Object->GetOuter();
+	Hash.ByOuterAndName[FOuterNameKey{Outer, Name}] = Object;
+	Hash.ByName[Name].push_back(Object);
+	Hash.ByOuter[Outer].push_back(Object);
+}
+
+void UnhashObject(UObjectBase* Object)
+{
+	FObjectHashTables& Hash = Tables();
+	const uint32 Name = Object->GetFName().GetComparisonIndex();
+	const UObjectBase* Outer = Object->GetOuter();
+	const auto Found = Hash.ByOuterAndName.find(FOuterNameKey{Outer, Name});
+	if (Found != Hash.ByOuterAndName.end() && Found->second == Object)
+	{
+		Hash.ByOuterAndName.erase(Found);
+	}
+	if (auto It = Hash.ByName.find(Name); It != Hash.ByName.end())
+	{
+		RemoveFrom(It->second, Object);
+		if (It->second.empty())
+		{
+			Hash.ByName.erase(It);
+		}
+	}
+	if (auto It = Hash.ByOuter.find(Outer); It != Hash.ByOuter.end())
+	{
+		RemoveFrom(It->second, Object);
+		if (It->second.empty())
+		{
+			Hash.ByOuter.erase(It);
+		}
+	}
+}
+
+UObject* FindObjectWithOuterAndName(const UObject* Outer, FName Name)
+{
+	FObjectHashTables& Hash = Tables();
+	const auto Found = Hash.ByOuterAndName.find(FOuterNameKey{Outer, Name.GetComparisonIndex()});
+	return Found == Hash.ByOuterAndName.end() ? nullptr : static_cast<UObject*>(Found->second);
+}
+
+void FindObjectsWithName(FName Name, TArray<UObject*>& Results)
+{
+	FObjectHashTables& Hash = Tables();
+	if (auto It = Hash.ByName.find(Name.GetComparisonIndex()); It != Hash.ByName.end())
+	{
+		for (UObjectBase* Object : It->second)
+		{
+			Results.Add(static_cast<UObject*>(Object));
+		}
+	}
+}
+
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects)
+{
+	FObjectHashTables& Hash = Tables();
+	const int32 Start = Results.Num();
+	if (auto It = Hash.ByOuter.find(Outer); It != Hash.ByOuter.end())
+	{
+		for (UObjectBase* Object : It->second)
+		{
+			Results.Add(static_cast<UObject*>(Object));
+		}
+	}
+	if (bIncludeNestedObjects)
+	{
+		for (int32 Index = Start; Index < Results.Num(); ++Index)
+		{
+			if (auto It = Hash.ByOuter.find(Results[Index]); It != Hash.ByOuter.end())
+			{
+				for (UObjectBase* Object : It->second)
+				{
+					Results.Add(static_cast<UObject*>(Object));
+				}
+			}
+		}
+	}
+}
+
+void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bIncludeDerivedClasses, EObjectFlags ExcludeFlags)
+{
+	const int32 Count = GUObjectArray.GetObjectArrayNum();
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		const FUObjectItem* Item = GUObjectArray.IndexToObject(Index);
+		if (!Item || !Item->Object || Item->IsUnreachable())
+		{
+			continue;
+		}
+		UObject* Object = static_cast<UObject*>(Item->Object);
+		const UClass* ObjectClass = Object->GetClass();
+		if (!ObjectClass || Object->HasAnyFlags(ExcludeFlags))
+		{
+			continue;
+		}
+		if (ObjectClass == Class || (bIncludeDerivedClasses && ObjectClass->IsChildOf(Class)))
+		{
+			Results.Add(Object);
+		}
+	}
+}

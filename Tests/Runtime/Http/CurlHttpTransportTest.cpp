@@ -1,0 +1,454 @@
+#include "HttpTestSupport.h"
+
+#include "Runtime/Core/PlatformTestSupport.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+using namespace HttpTest;
+
+namespace
+{
+const std::string BigBody(64 * 1024, 'b');
+
+// A small loopback server (HTTPS when given a certificate folder of Scripts/make-test-certs) on its own thread.
+class FLoopbackServer
+{
+public:
+	// Without bKeepAlive every connection carries one request, so stopping never waits out an idle kept-alive one.
+	FLoopbackServer(const std::string& InHost, const std::filesystem::path* CertificateDir, bool bKeepAlive = false)
+		: Host(InHost)
+	{
+		if (CertificateDir)
+		{
+			Server = std::make_unique<httplib::SSLServer>(
+				(*CertificateDir / "server.crt").c_str(), (*CertificateDir / "server.key").c_str());
+			Scheme = "https";
+		}
+		else
+		{
+			Server = std::make_unique<httplib::Server>();
+		}
+		Server->set_keep_alive_max_count(bKeepAlive ? 100 : 1);
+		AddRoutes();
+		Port = Server->bind_to_any_port(Host);
+		if (Port > 0)
+		{
+			Thread = std::thread([this] { Server->listen_after_bind(); });
+			for (int Wait = 0; Wait < 500 && !Server->is_running(); ++Wait)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			}
+		}
+	}
+
+	~FLoopbackServer()
+	{
+		ReleaseSlowReplies();
+		Server->stop();
+		if (Thread.joinable())
+		{
+			Thread.join();
+		}
+	}
+
+	bool IsRunning() const { return Port > 0 && Server->is_valid() && Server->is_running(); }
+	FString URL(const std::string& Path) const
+	{
+		return FString::FromUtf8(Scheme + "://" + Host + ":" + std::to_string(Port) + Path);
+	}
+
+	void ReleaseSlowReplies()
+	{
+		{
+			const std::lock_guard<std::mutex> Lock(SlowMutex);
+			bSlowReleased = true;
+		}
+		SlowReleased.notify_all();
+	}
+
+	std::atomic<int> SlowRequestsSeen{0};
+
+private:
+	void AddRoutes()
+	{
+		Server->Get("/health", [](const httplib::Request&, httplib::Response& Reply) {
+			Reply.set_header("X-Service", "loopback");
+			Reply.set_content("{\"online\":true,\"joining_enabled\":true,\"message\":\"ok\"}", "application/json");
+		});
+		Server->Get("/big", [](const httplib::Request&, httplib::Response& Reply) { Reply.set_content(BigBody, "text/plain"); });
+		Server->Get("/moved", [](const httplib::Request&, httplib::Response& Reply) { Reply.set_redirect("/health"); });
+		Server->Get("/slow", [this](const httplib::Request&, httplib::Response& Reply) {
+			++SlowRequestsSeen;
+			std::unique_lock<std::mutex> Lock(SlowMutex);
+			SlowReleased.wait_for(Lock, std::chrono::seconds(5), [this] { return bSlowReleased; });
+			Reply.set_content("late", "text/plain");
+		});
+		const auto Echo = [](const httplib::Request& Request, httplib::Response& Reply) {
+			const auto HeaderOrNone = [&](const char* Name) {
+				return Request.has_header(Name) ? Request.get_header_value(Name) : std::string("<none>");
+			};
+			Reply.set_header("X-Echo-Method", Request.method);
+			Reply.set_header("X-Echo-Content-Type", HeaderOrNone("Content-Type"));
+			Reply.set_header("X-Echo-Authorization", HeaderOrNone("Authorization"));
+			Reply.set_header("X-Echo-Expect", HeaderOrNone("Expect"));
+			Reply.set_content(Request.body, "application/octet-stream");
+			Reply.status = 201;
+		};
+		Server->Get("/echo", Echo);
+		Server->Post("/echo", Echo);
+		Server->Put("/echo", Echo);
+		Server->Patch("/echo", Echo);
+		Server->Delete("/echo", Echo);
+	}
+
+	std::string Host;
+	std::string Scheme = "http";
+	std::unique_ptr<httplib::Server> Server;
+	int Port = -1;
+	std::thread Thread;
+	std::mutex SlowMutex;
+	std::condition_variable SlowReleased;
+	bool bSlowReleased = false;
+};
+
+// Ticks the manager, as the game's frames do, until the completion ran or a generous wall-clock bound passed.
+bool PumpUntilDone(const FCompletionLog& Done, double MaxSeconds = 10.0)
+{
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(MaxSeconds);
+	while (Done.Calls == 0 && std::chrono::steady_clock::now() < Deadline)
+	{
+		TickHttp();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return Done.Calls > 0;
+}
+
+void PumpFor(double Seconds)
+{
+	const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+	while (std::chrono::steady_clock::now() < End)
+	{
+		TickHttp();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+}
+
+// Closes the client's pooled connections, so a kept-alive server can stop at once.
+void DropPooledConnections()
+{
+	FHttpModule::Get().SetTransport(nullptr);
+}
+
+bool MakeTestCertificates(const std::filesystem::path& Dir)
+{
+	const std::string Command =
+		"bash '" + std::string(OSTREL_SOURCE_ROOT) + "/Scripts/make-test-certs' '" + Dir.string() + "' >/dev/null 2>&1";
+	return std::system(Command.c_str()) == 0;
+}
+} // namespace
+
+// Real sockets on loopback. Two throw-away authorities: the servers' own ("trusted") and an unrelated one ("other").
+class FLoopbackHttpTest : public FHttpModuleTestBase
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		Certificates = std::make_unique<PlatformTest::FScopedTempDir>();
+		bCertificatesMade = Certificates->IsValid() && MakeTestCertificates(Certificates->Native() / "trusted") &&
+							MakeTestCertificates(Certificates->Native() / "other");
+	}
+	static void TearDownTestSuite() { Certificates.reset(); }
+
+	void SetUp() override
+	{
+		FHttpModuleTestBase::SetUp();
+		ASSERT_TRUE(bCertificatesMade) << "Scripts/make-test-certs failed";
+	}
+
+	static std::filesystem::path CertificateDir(const char* Name) { return Certificates->Native() / Name; }
+	static FString CaFile(const char* Name) { return FString::FromUtf8((CertificateDir(Name) / "ca.crt").string()); }
+
+	static std::unique_ptr<PlatformTest::FScopedTempDir> Certificates;
+	static bool bCertificatesMade;
+};
+
+std::unique_ptr<PlatformTest::FScopedTempDir> FLoopbackHttpTest::Certificates;
+bool FLoopbackHttpTest::bCertificatesMade = false;
+
+TEST_F(FLoopbackHttpTest, HttpsHealthAnswersWithTheTestCaTrusted)
+{
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.1", &Trusted);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/health"));
+	Request->SetHeader(TEXT("Accept"), TEXT("application/json"));
+	Request->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*Done));
+
+	ASSERT_TRUE(Done->bConnected);
+	ASSERT_TRUE(Done->Response.IsValid());
+	EXPECT_EQ(Done->Response->GetResponseCode(), 200);
+	EXPECT_EQ(Utf8(Done->Response->GetContentAsString()), "{\"online\":true,\"joining_enabled\":true,\"message\":\"ok\"}");
+	EXPECT_EQ(Utf8(Done->Response->GetContentType()), "application/json");
+	EXPECT_EQ(Utf8(Done->Response->GetHeader(TEXT("x-service"))), "loopback");
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
+}
+
+TEST_F(FLoopbackHttpTest, HttpsFailsUnlessTheServersAuthorityIsTrusted)
+{
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	// Kept alive, so a connection verified under one trust setting is there to be wrongly reused under the next.
+	FLoopbackServer Server("127.0.0.1", &Trusted, true);
+	ASSERT_TRUE(Server.IsRunning());
+	struct FTrustCase
+	{
+		const char* Name;
+		FString ExtraCaFile;
+	};
+	const FTrustCase Cases[] = {
+		{"another CA", CaFile("other")},
+		{"system CAs only", FString()},
+		{"unreadable CA file", FString::FromUtf8((CertificateDir("trusted") / "missing.crt").string())},
+		// The trusted CA first, so a pooled connection or cached store that kept it would let the later cases pass.
+		{"the trusted CA", CaFile("trusted")},
+		{"another CA after the trusted one", CaFile("other")},
+	};
+	for (const FTrustCase& Case : Cases)
+	{
+		FHttpModule::Get().SetExtraCaFile(Case.ExtraCaFile);
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/health"));
+		Request->SetTimeout(10.0f);
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		ASSERT_TRUE(Request->ProcessRequest()) << Case.Name;
+		ASSERT_TRUE(PumpUntilDone(*Done)) << Case.Name;
+		const bool bShouldConnect = Case.ExtraCaFile.Equals(CaFile("trusted"), ESearchCase::CaseSensitive);
+		EXPECT_EQ(Done->bConnected, bShouldConnect) << Case.Name;
+		EXPECT_EQ(Done->Response.IsValid(), bShouldConnect) << Case.Name;
+		EXPECT_EQ(Request->GetFailureReason(), bShouldConnect ? EHttpFailureReason::None : EHttpFailureReason::ConnectionError)
+			<< Case.Name;
+	}
+	DropPooledConnections();
+}
+
+TEST_F(FLoopbackHttpTest, HttpsFailsWhenTheCertificateNamesAnotherHost)
+{
+	// The certificate is for 127.0.0.1, ::1 and localhost; 127.0.0.2 is loopback too, but not named in it.
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.2", &Trusted);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/health"));
+	Request->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*Done));
+	EXPECT_FALSE(Done->bConnected);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::ConnectionError);
+}
+
+TEST_F(FLoopbackHttpTest, ReplyThatNeverComesEndsNotConnectedAtTheTimeLimit)
+{
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.1", &Trusted);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/slow"));
+	Request->SetTimeout(0.3f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*Done, 5.0));
+	EXPECT_EQ(Server.SlowRequestsSeen.load(), 1);
+	EXPECT_FALSE(Done->bConnected);
+	EXPECT_FALSE(Done->Response.IsValid());
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::TimedOut);
+	EXPECT_GE(Request->GetElapsedTime(), 0.3f);
+	EXPECT_LT(Request->GetElapsedTime(), 3.0f);
+	PumpFor(0.05);
+	EXPECT_EQ(Done->Calls, 1);
+}
+
+TEST_F(FLoopbackHttpTest, CancelledRequestNeverCompletes)
+{
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.1", &Trusted);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/slow"));
+	Request->SetTimeout(2.0f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (Server.SlowRequestsSeen.load() == 0 && std::chrono::steady_clock::now() < Deadline)
+	{
+		TickHttp();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	ASSERT_EQ(Server.SlowRequestsSeen.load(), 1);
+	Request->CancelRequest();
+	// The reply is released now; neither it nor the time limit may reach the caller.
+	Server.ReleaseSlowReplies();
+	PumpFor(0.3);
+	EXPECT_EQ(Done->Calls, 0);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+	EXPECT_EQ(FHttpModule::Get().GetHttpManager().GetNumRequestsInFlight(), 0);
+}
+
+TEST_F(FLoopbackHttpTest, ResponsesLargerThanTheLimitFail)
+{
+	FLoopbackServer Server("127.0.0.1", nullptr);
+	ASSERT_TRUE(Server.IsRunning());
+	struct FLimitCase
+	{
+		int64 MaxBytes;
+		bool bExpectConnected;
+	};
+	const FLimitCase Cases[] = {{16 * 1024, false}, {FHttpModule::DefaultMaxResponseSizeBytes, true}};
+	for (const FLimitCase& Case : Cases)
+	{
+		FHttpModule::Get().SetMaxResponseSize(Case.MaxBytes);
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/big"));
+		Request->SetTimeout(10.0f);
+		uint64 LastReceived = 0;
+		Request->OnRequestProgress64().BindLambda([&](FHttpRequestPtr, uint64, uint64 Received) { LastReceived = Received; });
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntilDone(*Done));
+		EXPECT_EQ(Done->bConnected, Case.bExpectConnected) << Case.MaxBytes;
+		if (Case.bExpectConnected)
+		{
+			ASSERT_TRUE(Done->Response.IsValid());
+			EXPECT_EQ(BytesToString(Done->Response->GetContent()), BigBody);
+			EXPECT_EQ(LastReceived, BigBody.size());
+		}
+		else
+		{
+			EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Other);
+		}
+	}
+}
+
+TEST_F(FLoopbackHttpTest, PlainHttpCarriesVerbsHeadersAndBodiesBothWays)
+{
+	FLoopbackServer Server("127.0.0.1", nullptr);
+	ASSERT_TRUE(Server.IsRunning());
+	struct FVerbCase
+	{
+		const TCHAR* Verb;
+		const char* Body;
+		const TCHAR* ContentType;
+		const char* ExpectedContentType;
+	};
+	const FVerbCase Cases[] = {
+		{TEXT("POST"), "{\"username\":\"J\xC3\xB8rn\",\"password\":\"p w\"}", TEXT("application/json"), "application/json"},
+		// A body without a content type goes without one: no form type of the library's own.
+		{TEXT("POST"), "", nullptr, "<none>"},
+		{TEXT("PUT"), "revision=3", TEXT("text/plain"), "text/plain"},
+		{TEXT("PATCH"), "x", TEXT("text/plain"), "text/plain"},
+		{TEXT("DELETE"), "", nullptr, "<none>"},
+		{TEXT("GET"), "", nullptr, "<none>"},
+	};
+	for (const FVerbCase& Case : Cases)
+	{
+		FHttpRequestRef Request = MakeRequest(Case.Verb, Server.URL("/echo"));
+		Request->SetTimeout(10.0f);
+		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer abc.def"));
+		if (Case.ContentType)
+		{
+			Request->SetHeader(TEXT("Content-Type"), Case.ContentType);
+		}
+		Request->SetContentAsString(FString::FromUtf8(Case.Body));
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		ASSERT_TRUE(Request->ProcessRequest()) << Utf8(Case.Verb);
+		ASSERT_TRUE(PumpUntilDone(*Done)) << Utf8(Case.Verb);
+		ASSERT_TRUE(Done->bConnected) << Utf8(Case.Verb);
+		const FHttpResponsePtr Response = Done->Response;
+		EXPECT_EQ(Response->GetResponseCode(), 201);
+		EXPECT_EQ(Utf8(Response->GetHeader(TEXT("X-Echo-Method"))), Utf8(Case.Verb));
+		EXPECT_EQ(Utf8(Response->GetHeader(TEXT("X-Echo-Content-Type"))), Case.ExpectedContentType) << Utf8(Case.Verb);
+		EXPECT_EQ(Utf8(Response->GetHeader(TEXT("X-Echo-Authorization"))), "Bearer abc.def");
+		EXPECT_EQ(Utf8(Response->GetHeader(TEXT("X-Echo-Expect"))), "<none>");
+		EXPECT_EQ(BytesToString(Response->GetContent()), Case.Body) << Utf8(Case.Verb);
+	}
+}
+
+TEST_F(FLoopbackHttpTest, RedirectsReachTheCallerInsteadOfBeingFollowed)
+{
+	FLoopbackServer Server("127.0.0.1", nullptr);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/moved"));
+	Request->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*Done));
+	ASSERT_TRUE(Done->bConnected);
+	EXPECT_EQ(Done->Response->GetResponseCode(), 302);
+	EXPECT_EQ(Utf8(Done->Response->GetHeader(TEXT("Location"))), "/health");
+}
+
+TEST_F(FLoopbackHttpTest, NothingListeningEndsNotConnected)
+{
+	FString URL;
+	{
+		FLoopbackServer Closed("127.0.0.1", nullptr);
+		ASSERT_TRUE(Closed.IsRunning());
+		URL = Closed.URL("/health");
+	}
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), URL);
+	Request->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*Done));
+	EXPECT_FALSE(Done->bConnected);
+	EXPECT_FALSE(Done->Response.IsValid());
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::ConnectionError);
+	EXPECT_LT(Request->GetElapsedTime(), 5.0f);
+}
+
+TEST_F(FLoopbackHttpTest, TrustChangedWhileARequestIsInFlightAppliesToTheNextRequest)
+{
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.1", &Trusted, true);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+
+	// Keeps the transport busy, so its pool of verified connections cannot simply be thrown away.
+	FHttpRequestRef Slow = MakeRequest(TEXT("GET"), Server.URL("/slow"));
+	Slow->SetTimeout(5.0f);
+	const TSharedRef<FCompletionLog> SlowDone = RecordCompletion(*Slow);
+	ASSERT_TRUE(Slow->ProcessRequest());
+	// Leaves a second verified connection idle in the pool.
+	FHttpRequestRef Healthy = MakeRequest(TEXT("GET"), Server.URL("/health"));
+	Healthy->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> HealthyDone = RecordCompletion(*Healthy);
+	ASSERT_TRUE(Healthy->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*HealthyDone));
+	ASSERT_TRUE(HealthyDone->bConnected);
+
+	FHttpModule::Get().SetExtraCaFile(CaFile("other"));
+	FHttpRequestRef Distrusted = MakeRequest(TEXT("GET"), Server.URL("/health"));
+	Distrusted->SetTimeout(10.0f);
+	const TSharedRef<FCompletionLog> DistrustedDone = RecordCompletion(*Distrusted);
+	ASSERT_TRUE(Distrusted->ProcessRequest());
+	ASSERT_TRUE(PumpUntilDone(*DistrustedDone));
+	EXPECT_FALSE(DistrustedDone->bConnected);
+	EXPECT_EQ(SlowDone->Calls, 0);
+
+	Server.ReleaseSlowReplies();
+	ASSERT_TRUE(PumpUntilDone(*SlowDone));
+	EXPECT_TRUE(SlowDone->bConnected);
+	DropPooledConnections();
+}
