@@ -56,6 +56,26 @@ bool StartsComment(TCHAR Character)
 	return Character == u';' || Character == u'#';
 }
 
+// The character a backslash escape inside quotes stands for; 0 when the pair is not an escape.
+TCHAR UnescapedCharacter(TCHAR Escape)
+{
+	switch (Escape)
+	{
+	case u'"':
+		return u'"';
+	case u'\\':
+		return u'\\';
+	case u'n':
+		return u'\n';
+	case u'r':
+		return u'\r';
+	case u't':
+		return u'\t';
+	default:
+		return 0;
+	}
+}
+
 // Reads a double-quoted string starting at Text[Position] (which must be the quote), with \" \\ \n \r \t escapes;
 // other backslashes stay as written, so Windows-style paths survive. Position ends just past the closing quote.
 bool ReadQuotedString(const FString& Text, int32& Position, FString& OutString)
@@ -76,14 +96,7 @@ bool ReadQuotedString(const FString& Text, int32& Position, FString& OutString)
 		}
 		if (Character == u'\\' && Index + 1 < Text.Len())
 		{
-			const TCHAR Next = Text[Index + 1];
-			const TCHAR Escaped = Next == u'"' ? u'"'
-								: Next == u'\\' ? u'\\'
-								: Next == u'n'  ? u'\n'
-								: Next == u'r'  ? u'\r'
-								: Next == u't'  ? u'\t'
-												: 0;
-			if (Escaped)
+			if (const TCHAR Escaped = UnescapedCharacter(Text[Index + 1]))
 			{
 				Result += Escaped;
 				++Index;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 DEFINE_LOG_CATEGORY(LogConsoleManager);
 

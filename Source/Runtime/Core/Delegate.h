@@ -434,8 +434,6 @@ public:
 		return true;
 	}
 
-	const std::shared_ptr<const FInstance>& GetInstance() const { return Instance; }
-
 private:
 	template <typename UserClass, typename MethodType, typename... VarTypes>
 	static TDelegate MakeRaw(UserClass* Object, MethodType Method, VarTypes... Vars)

@@ -5,6 +5,8 @@
 #include "Core/String.h"
 #include "CoreUObject/ObjectFlags.h"
 
+#include <new>
+
 class UObject;
 class UStruct;
 class UClass;
