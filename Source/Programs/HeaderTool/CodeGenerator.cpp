@@ -334,7 +334,12 @@ private:
 		{
 			if (Decl.Kind == FClassDecl::EKind::Struct)
 			{
-				Out += "struct " + Decl.Name + ";\ntemplate <>\nUScriptStruct* StaticStruct<" + Decl.Name + ">();\n\n";
+				// A NoExport mirror names a type declared elsewhere (possibly as an alias): no forward declaration.
+				if (Decl.GeneratedBodyLine != 0)
+				{
+					Out += "struct " + Decl.Name + ";\n";
+				}
+				Out += "template <>\nUScriptStruct* StaticStruct<" + Decl.Name + ">();\n\n";
 			}
 			if (Decl.GeneratedBodyLine == 0)
 			{

@@ -171,6 +171,9 @@ private:
 			{
 				PendingGuard = Rest;
 			}
+			// "#if !CPP" holds declarations written only for HeaderTool (mirrors of types declared elsewhere):
+			// what is generated from them must not be conditional.
+			Frame.bIncludeGuard = Name == "if" && Rest == "!CPP";
 			Frames.push_back(Frame);
 			UpdateCondition();
 		}

@@ -71,3 +71,8 @@ UScriptStruct* StaticStruct();
 			return new TClass();                                                                                           \
 		}                                                                                                                  \
 	}
+
+// Mirror declarations for HeaderTool sit in "#if !CPP" blocks: the compiler skips them, HeaderTool reads them.
+#ifndef CPP
+#define CPP 1
+#endif

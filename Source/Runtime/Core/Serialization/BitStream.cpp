@@ -1,0 +1,65 @@
+#include "Core/Serialization/BitStream.h"
+
+#include <cstring>
+
+DEFINE_LOG_CATEGORY(LogNetSerialization);
+
+namespace BitStream
+{
+void CopyBits(uint8* Dest, int64 DestBit, const uint8* Src, int64 SrcBit, int64 NumBits)
+{
+	if (NumBits <= 0)
+	{
+		return;
+	}
+	if ((DestBit & 7) == 0 && (SrcBit & 7) == 0)
+	{
+		const int64 WholeBytes = NumBits >> 3;
+		uint8* DestBytes = Dest + (DestBit >> 3);
+		const uint8* SrcBytes = Src + (SrcBit >> 3);
+		std::memcpy(DestBytes, SrcBytes, static_cast<size_t>(WholeBytes));
+		const int64 Rest = NumBits & 7;
+		if (Rest != 0)
+		{
+			const uint8 Mask = static_cast<uint8>((1u << Rest) - 1);
+			DestBytes[WholeBytes] = static_cast<uint8>((DestBytes[WholeBytes] & ~Mask) | (SrcBytes[WholeBytes] & Mask));
+		}
+		return;
+	}
+	while (NumBits > 0)
+	{
+		const int32 Chunk = NumBits < 8 ? static_cast<int32>(NumBits) : 8;
+		const int64 SrcIndex = SrcBit >> 3;
+		const int32 SrcShift = static_cast<int32>(SrcBit & 7);
+		uint32 Value = static_cast<uint32>(Src[SrcIndex]) >> SrcShift;
+		if (SrcShift + Chunk > 8)
+		{
+			Value |= static_cast<uint32>(Src[SrcIndex + 1]) << (8 - SrcShift);
+		}
+		Value &= (1u << Chunk) - 1;
+
+		const int64 DestIndex = DestBit >> 3;
+		const int32 DestShift = static_cast<int32>(DestBit & 7);
+		const uint32 Mask = ((1u << Chunk) - 1) << DestShift;
+		const uint32 Shifted = Value << DestShift;
+		Dest[DestIndex] = static_cast<uint8>((Dest[DestIndex] & ~Mask) | (Shifted & 0xFF));
+		if (DestShift + Chunk > 8)
+		{
+			Dest[DestIndex + 1] = static_cast<uint8>((Dest[DestIndex + 1] & ~(Mask >> 8)) | (Shifted >> 8));
+		}
+		SrcBit += Chunk;
+		DestBit += Chunk;
+		NumBits -= Chunk;
+	}
+}
+
+int32 CeilLogTwo(uint32 ValueMax)
+{
+	int32 Bits = 0;
+	while (Bits < 32 && (static_cast<uint64>(1) << Bits) < ValueMax)
+	{
+		++Bits;
+	}
+	return Bits;
+}
+} // namespace BitStream

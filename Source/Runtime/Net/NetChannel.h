@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Core/Function.h"
+#include "Net/NetBunch.h"
+
+#include <deque>
+#include <map>
+
+class FPacketConnection;
+
+// Why a channel refused a bunch from the peer; anything but None closes the connection, since only a broken or
+// hostile peer can cause it.
+enum class EChannelError : uint8
+{
+	None,
+	SequenceOutOfWindow,
+	MessageTooLarge,
+	BadPartialSequence,
+};
+
+// One logical stream of a connection. Reliable payloads arrive exactly once and in the order they were sent;
+// unreliable ones may be lost but never arrive twice. A payload larger than one bunch is split and put together
+// again, reliable ones always, unreliable ones only when every piece arrives. Channels of other kinds (the actor
+// channels of replication) derive from this one and override ReceivedPayload.
+class FNetChannel
+{
+public:
+	FNetChannel(FPacketConnection& InConnection, uint32 InIndex, FName InName, bool bInOpenedLocally);
+	virtual ~FNetChannel() = default;
+	FNetChannel(const FNetChannel&) = delete;
+	FNetChannel& operator=(const FNetChannel&) = delete;
+
+	uint32 GetIndex() const { return Index; }
+	FName GetName() const { return Name; }
+	FPacketConnection& GetConnection() const { return Connection; }
+
+	// Queues a payload. False when the channel or connection is closing, or when the reliable backlog is full, in
+	// which case the connection closes: a peer that stops acknowledging must not make this side grow without end.
+	bool SendBunch(const uint8* Data, int32 NumBytes, bool bReliable);
+	bool SendBunch(const TArray<uint8>& Payload, bool bReliable) { return SendBunch(Payload.GetData(), Payload.Num(), bReliable); }
+	// Sends a reliable close after everything queued; the channel goes away once the peer has it.
+	void Close();
+	bool IsClosing() const { return bClosing; }
+
+	// Reliable bunches sent or queued and not yet acknowledged.
+	int32 GetReliableBacklog() const { return static_cast<int32>(OutReliable.size()); }
+
+	// Called for every payload from the peer (by the default ReceivedPayload).
+	TFunction<void(FNetChannel& Channel, const TArray<uint8>& Payload, bool bReliable)> OnReceive;
+	// Called once when the peer closed the channel.
+	TFunction<void(FNetChannel& Channel)> OnClosedByPeer;
+
+protected:
+	virtual void ReceivedPayload(const TArray<uint8>& Payload, bool bReliable);
+
+private:
+	friend class FPacketConnection;
+
+	struct FOutReliable
+	{
+		FNetBunch Bunch;
+		double LastSentTime = -1.0;
+		bool bNeedsSend = true;
+		// Queued before the connection had its key: the only traffic that may still go out in clear while the
+		// peer has not yet shown that it holds the key.
+		bool bPlaintextAllowed = false;
+		bool bAcked = false;
+	};
+	struct FOutUnreliable
+	{
+		FNetBunch Bunch;
+		bool bPlaintextAllowed = false;
+	};
+
+	void QueueBunch(FNetBunch&& Bunch);
+	// The peer acknowledged a packet that carried reliable bunch Sequence.
+	void ReceivedAck(uint32 Sequence);
+	// A packet carrying Sequence is taken as lost: send that bunch again unless it was acknowledged meanwhile.
+	void ReceivedNak(uint32 Sequence);
+	// Marks reliable bunches sent at least Timeout ago for sending again; returns how many.
+	int32 MarkTimedOut(double Now, double Timeout);
+	// Bytes a bunch from the peer would add to this channel's reordering buffer (0 when it would not be kept).
+	int32 GetBufferCost(const FNetBunch& Bunch) const;
+	// Handles a bunch from the peer; Delivered collects the payloads that are complete, in order.
+	EChannelError ReceivedBunch(FNetBunch&& Bunch);
+	EChannelError DeliverReliable(FNetBunch&& Bunch);
+	EChannelError DeliverUnreliable(FNetBunch&& Bunch);
+	void Deliver(const TArray<uint8>& Payload, bool bReliable);
+	// True when everything this side sent is acknowledged and the channel can go.
+	bool IsFullyClosed() const { return (bClosing && OutReliable.empty()) || bClosedByPeer; }
+
+	FPacketConnection& Connection;
+	uint32 Index;
+	FName Name;
+	bool bOpenedLocally;
+	bool bOpenAcked = false;
+	bool bClosing = false;
+	bool bClosedByPeer = false;
+
+	std::deque<FOutReliable> OutReliable;
+	std::deque<FOutUnreliable> OutUnreliable;
+	uint32 NextOutReliable = 1;
+	uint32 NextOutUnreliable = 1;
+
+	uint32 NextInReliable = 1;
+	std::map<uint32, FNetBunch> InReliable;
+	int64 InReliableBytes = 0;
+	TArray<uint8> InReliablePartial;
+	bool bInReliablePartial = false;
+	TArray<uint8> InUnreliablePartial;
+	bool bInUnreliablePartial = false;
+	uint32 LastUnreliablePiece = 0;
+};

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "Core/Function.h"
+#include "Core/SharedPointer.h"
+#include "Net/NetChannel.h"
+#include "Net/NetTransport.h"
+#include "Net/PacketEncryption.h"
+#include "Net/ReplayWindow.h"
+
+#include <map>
+#include <memory>
+
+struct FPacketConnectionSettings
+{
+	// Whole datagrams, header and tag included: small enough for any path's MTU.
+	int32 MaxPacketBytes = 1200;
+	// No authentic packet from the peer for this long closes the connection.
+	double TimeoutSeconds = 30.0;
+	// An otherwise idle connection sends an empty packet this often, so the peer's timeout stays quiet.
+	double KeepAliveSeconds = 0.2;
+	// The send rate cap, bytes per second of datagrams.
+	int32 MaxBytesPerSecond = 100000;
+	// Reliable bunches one channel may have unacknowledged; past it the connection closes. The peer keeps a
+	// reordering window of the same size.
+	int32 MaxReliableBacklog = 1024;
+	// Unreliable bunches waiting for room in a packet; the oldest are dropped beyond this.
+	int32 MaxUnreliableQueue = 256;
+	// Channels the peer may open.
+	int32 MaxChannels = 256;
+	// Largest payload (after putting partial bunches together) the peer may send.
+	int32 MaxMessageBytes = 256 * 1024;
+	// Bytes of early reliable bunches kept while an earlier one is missing, over all channels.
+	int32 MaxBufferedBytes = 4 * 1024 * 1024;
+};
+
+struct FPacketConnectionStats
+{
+	int64 PacketsSent = 0;
+	int64 PacketsReceived = 0;
+	int64 BytesSent = 0;
+	int64 BytesReceived = 0;
+	int64 ReliableResends = 0;
+	// Dropped without effect: failed authentication (altered, forged or under another key), replayed or
+	// duplicated, plaintext after the key, unreadable, or refused for lack of buffer room (the peer resends).
+	int64 DroppedAuthentication = 0;
+	int64 DroppedReplay = 0;
+	int64 DroppedPlaintext = 0;
+	int64 DroppedMalformed = 0;
+	int64 DroppedNoRoom = 0;
+};
+
+// One peer over a transport: packet sequences with acknowledgement bit fields, channels, reliable resends on
+// loss or on a round-trip-based timeout, fragmentation, the send rate cap, the timeout, and AES-256-GCM once the
+// key is set. Time comes in with every call.
+//
+// Encryption: before a key is set, packets travel in clear (only the handshake and the version and key-exchange
+// messages use that phase when the join carries a token). Once a key is set the connection accepts only
+// authenticated encrypted packets. The side that sets its key on the peer's word (the client) sends encrypted at
+// once; the side that sets it first (the server) sends only what it had queued before the key, in clear, until
+// the first authentic encrypted packet shows that the peer holds the key, and from then on everything encrypted.
+class FPacketConnection : public TSharedFromThis<FPacketConnection>
+{
+public:
+	static constexpr uint32 ControlChannelIndex = 0;
+
+	FPacketConnection(INetTransport& InTransport, const FNetAddress& InRemoteAddress, bool bInIsServer,
+		const FPacketConnectionSettings& InSettings, double Now);
+	~FPacketConnection();
+	FPacketConnection(const FPacketConnection&) = delete;
+	FPacketConnection& operator=(const FPacketConnection&) = delete;
+
+	// One datagram that came from the remote address.
+	void ReceivedRawPacket(const uint8* Data, int32 NumBytes, double Now);
+	// Timeouts, resends and sending within the rate cap.
+	void Tick(double Now);
+	// Tells the peer (in one last packet) and closes; later calls do nothing.
+	void Close(const FString& Reason, double Now);
+
+	bool IsOpen() const { return bOpen; }
+	const FString& GetCloseReason() const { return CloseReason; }
+	bool WasClosedByPeer() const { return bClosedByPeer; }
+	bool IsServer() const { return bIsServer; }
+	const FNetAddress& GetRemoteAddress() const { return RemoteAddress; }
+
+	FNetChannel* GetControlChannel() { return GetChannel(ControlChannelIndex); }
+	FNetChannel* GetChannel(uint32 Index);
+	// A new channel of the given kind, opened from this side; nullptr when closed or out of channel numbers.
+	FNetChannel* OpenChannel(FName ChName);
+
+	// Sets the 32-byte key; false for any other length. See the class comment for bSendEncryptedAtOnce.
+	bool SetEncryptionKey(const TArray<uint8>& Key, bool bSendEncryptedAtOnce);
+	bool HasEncryptionKey() const { return Encryption.HasKey(); }
+	bool IsSendingEncrypted() const { return bSendEncrypted; }
+
+	const FPacketConnectionStats& GetStats() const { return Stats; }
+	// Smoothed round-trip time in seconds (0.2 until measured).
+	double GetSmoothedRtt() const { return SmoothedRtt; }
+	const FPacketConnectionSettings& GetSettings() const { return Settings; }
+
+	// Called once when the connection closes, for any reason.
+	TFunction<void(FPacketConnection& Connection, const FString& Reason, bool bClosedByPeer)> OnClosed;
+	// Makes the channel for a kind the peer opened; nullptr refuses it. Unset: a plain FNetChannel for every kind.
+	TFunction<std::unique_ptr<FNetChannel>(FPacketConnection& Connection, uint32 Index, FName ChName)> ChannelFactory;
+	// Called for each channel the peer opened, before its first payload is delivered.
+	TFunction<void(FNetChannel& Channel)> OnChannelOpened;
+
+private:
+	friend class FNetChannel;
+
+	struct FReliableRef
+	{
+		uint32 ChIndex = 0;
+		uint32 ChSequence = 0;
+	};
+	struct FSentPacket
+	{
+		uint64 Sequence = 0;
+		double SentTime = 0.0;
+		bool bInUse = false;
+		TArray<FReliableRef> Reliable;
+	};
+
+	// A channel's bunch was queued: the channel may need to be told its backlog overflowed.
+	bool CanQueueReliable(const FNetChannel& Channel);
+	bool CanSendPlaintextNow() const { return !Encryption.HasKey(); }
+
+	void CloseInternal(const FString& Reason, bool bByPeer, bool bNotifyPeer, double Now);
+	bool ParseBody(const uint8* Body, int32 NumBytes, TArray<FNetBunch>& OutBunches) const;
+	bool HasRoomFor(const TArray<FNetBunch>& Bunches) const;
+	void ProcessAck(uint16 WireAck, uint32 AckBits, double Now);
+	void AckPacket(uint64 Sequence, double Now, bool bSampleRtt);
+	void NakPacket(FSentPacket& Record);
+	void DeliverBunches(TArray<FNetBunch>&& Bunches);
+	FNetChannel* FindOrOpenRemoteChannel(const FNetBunch& Bunch);
+	void RemoveFinishedChannels();
+
+	// Fills and sends packets while the rate cap allows; true when at least one went out.
+	bool SendQueuedData(double Now);
+	// Sends one packet of the given kind with this body; records its reliable bunches.
+	bool SendPacket(EPacketKind Kind, const uint8* Body, int32 BodyBytes, TArray<FReliableRef>&& Reliable, double Now);
+	double GetRetransmitTimeout() const;
+	int32 GetMaxBodyBytes() const;
+
+	INetTransport& Transport;
+	FNetAddress RemoteAddress;
+	bool bIsServer;
+	FPacketConnectionSettings Settings;
+
+	bool bOpen = true;
+	bool bClosedByPeer = false;
+	FString CloseReason;
+
+	std::map<uint32, std::unique_ptr<FNetChannel>> Channels;
+	uint32 NextLocalChannel;
+	int32 RemoteChannelCount = 0;
+	int64 BufferedBytes = 0;
+
+	FPacketEncryption Encryption;
+	bool bSendEncrypted = false;
+
+	uint64 NextSequence = 1;
+	uint64 HighestAcked = 0;
+	uint64 OldestTracked = 1;
+	TArray<FSentPacket> SentPackets;
+	FReplayWindow Received;
+	bool bAckPending = false;
+
+	double LastReceiveTime;
+	double LastSendTime;
+	double LastTokenTime;
+	double Tokens;
+	double SmoothedRtt = 0.2;
+	double RttVariance = 0.1;
+	bool bHasRttSample = false;
+
+	FPacketConnectionStats Stats;
+	// Reused per packet so steady traffic does not allocate.
+	TArray<uint8> ScratchDatagram;
+	TArray<uint8> ScratchBody;
+};

@@ -1,0 +1,125 @@
+#include "Net/UdpTransport.h"
+
+#include "Net/NetLog.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+sockaddr_in ToSockAddr(const FNetAddress& Address)
+{
+	sockaddr_in Result{};
+	Result.sin_family = AF_INET;
+	Result.sin_addr.s_addr = htonl(Address.Ip);
+	Result.sin_port = htons(Address.Port);
+	return Result;
+}
+} // namespace
+
+FUdpTransport::~FUdpTransport()
+{
+	Close();
+}
+
+bool FUdpTransport::Bind(const FNetAddress& Address)
+{
+	Close();
+	Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (Socket < 0)
+	{
+		UE_LOG(LogNet, Error, TEXT("Could not create a UDP socket: %s"), *FString(std::strerror(errno)));
+		return false;
+	}
+	const int ReceiveSize = ReceiveBufferBytes;
+	const int SendSize = SendBufferBytes;
+	::setsockopt(Socket, SOL_SOCKET, SO_RCVBUF, &ReceiveSize, sizeof(ReceiveSize));
+	::setsockopt(Socket, SOL_SOCKET, SO_SNDBUF, &SendSize, sizeof(SendSize));
+
+	const sockaddr_in Local = ToSockAddr(Address);
+	if (::bind(Socket, reinterpret_cast<const sockaddr*>(&Local), sizeof(Local)) != 0)
+	{
+		UE_LOG(LogNet, Error, TEXT("Could not bind UDP %s: %s"), *Address.ToString(), *FString(std::strerror(errno)));
+		Close();
+		return false;
+	}
+	sockaddr_in Bound{};
+	socklen_t BoundSize = sizeof(Bound);
+	::getsockname(Socket, reinterpret_cast<sockaddr*>(&Bound), &BoundSize);
+	LocalAddress = FNetAddress(ntohl(Bound.sin_addr.s_addr), ntohs(Bound.sin_port));
+	if (LocalAddress.Ip == 0)
+	{
+		LocalAddress.Ip = FNetAddress::LoopbackIp;
+	}
+	return true;
+}
+
+void FUdpTransport::Close()
+{
+	if (Socket >= 0)
+	{
+		::close(Socket);
+		Socket = -1;
+	}
+}
+
+bool FUdpTransport::Send(const FNetAddress& To, const uint8* Data, int32 NumBytes, double Now)
+{
+	if (Socket < 0 || NumBytes <= 0 || NumBytes > MaxDatagramBytes)
+	{
+		return false;
+	}
+	const sockaddr_in Target = ToSockAddr(To);
+	const ssize_t Sent = ::sendto(Socket, Data, static_cast<size_t>(NumBytes), 0, reinterpret_cast<const sockaddr*>(&Target), sizeof(Target));
+	return Sent == NumBytes;
+}
+
+bool FUdpTransport::Receive(FNetAddress& OutFrom, TArray<uint8>& OutData, double Now)
+{
+	if (Socket < 0)
+	{
+		return false;
+	}
+	uint8 Buffer[MaxDatagramBytes + 1];
+	for (;;)
+	{
+		sockaddr_in From{};
+		socklen_t FromSize = sizeof(From);
+		const ssize_t Received =
+			::recvfrom(Socket, Buffer, sizeof(Buffer), MSG_TRUNC, reinterpret_cast<sockaddr*>(&From), &FromSize);
+		if (Received < 0)
+		{
+			// Nothing left (or an error report of an earlier send, which UDP peers may ignore).
+			if (errno == EINTR || errno == ECONNREFUSED)
+			{
+				continue;
+			}
+			return false;
+		}
+		// Oversized datagrams were cut by the kernel; they cannot be ours.
+		if (Received == 0 || Received > MaxDatagramBytes)
+		{
+			continue;
+		}
+		OutFrom = FNetAddress(ntohl(From.sin_addr.s_addr), ntohs(From.sin_port));
+		OutData.SetNum(static_cast<int32>(Received));
+		std::memcpy(OutData.GetData(), Buffer, static_cast<size_t>(Received));
+		return true;
+	}
+}
+
+void FUdpTransport::WaitForData(double MaxWaitSeconds) const
+{
+	if (Socket < 0 || MaxWaitSeconds <= 0.0)
+	{
+		return;
+	}
+	pollfd Entry{Socket, POLLIN, 0};
+	::poll(&Entry, 1, static_cast<int>(MaxWaitSeconds * 1000.0));
+}

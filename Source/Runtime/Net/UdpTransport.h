@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Net/NetTransport.h"
+
+// A non-blocking IPv4 UDP socket. The kernel's receive buffer is kept small and fixed, so a flood costs a bounded
+// amount of memory and the excess is dropped before it reaches the game.
+class FUdpTransport : public INetTransport
+{
+public:
+	static constexpr int32 ReceiveBufferBytes = 1024 * 1024;
+	static constexpr int32 SendBufferBytes = 1024 * 1024;
+
+	FUdpTransport() = default;
+	~FUdpTransport() override;
+	FUdpTransport(const FUdpTransport&) = delete;
+	FUdpTransport& operator=(const FUdpTransport&) = delete;
+
+	// Binds to the address (port 0 picks a free port); false with a logged reason on failure.
+	bool Bind(const FNetAddress& Address);
+	void Close();
+	bool IsBound() const { return Socket >= 0; }
+
+	bool Send(const FNetAddress& To, const uint8* Data, int32 NumBytes, double Now) override;
+	bool Receive(FNetAddress& OutFrom, TArray<uint8>& OutData, double Now) override;
+	FNetAddress GetLocalAddress() const override { return LocalAddress; }
+
+	// Waits until a datagram can be read or the time passes; for loops that have nothing else to do.
+	void WaitForData(double MaxWaitSeconds) const;
+
+private:
+	int Socket = -1;
+	FNetAddress LocalAddress;
+};
