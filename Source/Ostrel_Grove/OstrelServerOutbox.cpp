@@ -71,7 +71,7 @@ FString FOstrelServerOutbox::MakeServerOperationPath(const FString& OperationId)
 
 FString FOstrelServerOutbox::GetLootClaimDirectory() const
 {
-	return FPaths::Combine(SavedDir, TEXT("ServerState"), TEXT("LootClaims"));
+	return FOstrelServerStore::GetLootClaimDirectory(SavedDir);
 }
 
 bool FOstrelServerOutbox::CommitServerOperation(const FString& OperationId, const FString& Operation, const FString& AccountId,

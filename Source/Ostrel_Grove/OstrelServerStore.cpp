@@ -74,14 +74,14 @@ FString MakeAcknowledgementPath(const FString& ClaimFilePath)
 }
 } // namespace
 
-FString FOstrelServerStore::GetWorldAnchorPath()
+FString FOstrelServerStore::GetWorldAnchorPath(const FString& SavedDir)
 {
-	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("ServerState"), TEXT("World.json"));
+	return FPaths::Combine(SavedDir, TEXT("ServerState"), TEXT("World.json"));
 }
 
-FString FOstrelServerStore::GetLootClaimDirectory()
+FString FOstrelServerStore::GetLootClaimDirectory(const FString& SavedDir)
 {
-	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("ServerState"), TEXT("LootClaims"));
+	return FPaths::Combine(SavedDir, TEXT("ServerState"), TEXT("LootClaims"));
 }
 
 bool FOstrelServerStore::LoadOrCreateWorldAnchor(const FString& AnchorPath, int32 CandidateSeed, int32& OutSeed, FString& OutError)

@@ -18,9 +18,9 @@ struct FOstrelServerStore
 	// A valid claim key has 1 to this many characters.
 	static constexpr int32 MaxClaimKeyLength = 4096;
 
-	// Defaults under the project's saved folder (honouring -SavedDir=).
-	static FString GetWorldAnchorPath();
-	static FString GetLootClaimDirectory();
+	// Where the server keeps them under a saved folder (the game passes FPaths::ProjectSavedDir()).
+	static FString GetWorldAnchorPath(const FString& SavedDir);
+	static FString GetLootClaimDirectory(const FString& SavedDir);
 
 	// World anchor.
 

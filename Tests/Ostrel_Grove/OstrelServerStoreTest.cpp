@@ -2,14 +2,18 @@
 
 #include "Core/Guid.h"
 #include "Core/Json/JsonSerializer.h"
+#include "Core/Paths.h"
 #include "ForkedRace.h"
 #include "Runtime/Core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 using PlatformTest::FScopedTempDir;
 using PlatformTest::ListNames;
@@ -18,6 +22,13 @@ using PlatformTest::WriteRawText;
 
 namespace
 {
+TEST(ServerStorePathsTest, FilesLiveUnderTheSavedFolder)
+{
+	const PlatformTest::FScopedCommandLine CommandLine(TEXT("-server -SavedDir=/srv/ostrel/Saved"));
+	EXPECT_EQ(FOstrelServerStore::GetWorldAnchorPath(FPaths::ProjectSavedDir()).ToUtf8(), "/srv/ostrel/Saved/ServerState/World.json");
+	EXPECT_EQ(FOstrelServerStore::GetLootClaimDirectory(FPaths::ProjectSavedDir()).ToUtf8(), "/srv/ostrel/Saved/ServerState/LootClaims");
+}
+
 constexpr const TCHAR* InvalidAnchorText = TEXT("World anchor is invalid or uses an unsupported version.");
 
 class WorldAnchorTest : public ::testing::Test
@@ -349,6 +360,33 @@ TEST_F(LootClaimTest, EightRacingWritersHaveExactlyOneDurableWinner)
 	EXPECT_EQ(Winners, 1);
 	EXPECT_EQ(ListNames(ClaimFolder()), std::vector<std::string>{ClaimFile(Key).filename().string()}) << "no temporary file remains";
 	EXPECT_EQ(ReadRawText(ClaimFile(Key)), Key.ToUtf8());
+}
+
+TEST_F(LootClaimTest, EightRacingThreadsOfOneServerHaveExactlyOneWinner)
+{
+	const FString Directory = ClaimDirectory();
+	std::atomic<int> Winners{0};
+	std::atomic<int> OtherErrors{0};
+	std::vector<std::thread> Workers;
+	for (int Index = 0; Index < 8; ++Index)
+	{
+		// Each worker has its own copies of directory and key, as separate pickups would.
+		Workers.emplace_back(
+			[&Winners, &OtherErrors, Directory, Key = KeyA]()
+			{
+				FString Error;
+				const uint8 Outcome = ClassifyRace(FOstrelServerStore::WriteLootClaim(Directory, Key, Error), Error, PlainRaceText);
+				Winners += Outcome == RaceWon ? 1 : 0;
+				OtherErrors += Outcome == RaceOtherError ? 1 : 0;
+			});
+	}
+	for (std::thread& Worker : Workers)
+	{
+		Worker.join();
+	}
+	EXPECT_EQ(Winners.load(), 1);
+	EXPECT_EQ(OtherErrors.load(), 0);
+	EXPECT_EQ(ListNames(ClaimFolder()).size(), 1u) << "no temporary file remains";
 }
 
 TEST_F(LootClaimTest, EightRacingRecordCommitsHaveOneWinnerAndSevenRefusals)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreUObject/SubclassOf.h"
+#include "CoreUObject/SoftObjectPath.h"
 #include "CoreUObject/UObjectGlobals.h"
 
 // Finding assets from constructors. A path without a dot names the asset of the same name as its last segment

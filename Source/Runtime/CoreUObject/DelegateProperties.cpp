@@ -1,5 +1,7 @@
 #include "CoreUObject/DelegateProperties.h"
 
+#include "CoreUObject/CompiledInRegistry.h"
+
 #include "CoreUObject/Function.h"
 #include "CoreUObject/PropertyText.h"
 #include "CoreUObject/ScriptDelegates.h"
@@ -15,7 +17,7 @@ void FDelegatePropertyBase::Link()
 {
 	if (!SignatureFunction && !SignatureTypeName.IsEmpty())
 	{
-		SignatureFunction = Cast<UFunction>(OstrelReflection::ConstructCompiledInType(ECompiledInKind::Delegate, SignatureTypeName));
+		SignatureFunction = static_cast<UFunction*>(OstrelReflection::ConstructCompiledInType(ECompiledInKind::Delegate, SignatureTypeName));
 	}
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Array.h"
 #include "Core/Map.h"
 #include "Core/Set.h"
+#include "Core/String.h"
 #include "CoreUObject/ObjectFlags.h"
 #include "CoreUObject/ObjectPtr.h"
 

@@ -115,7 +115,7 @@ void ConstructScriptStruct(const FStructParams& Params, UScriptStruct** OutStruc
 		UScriptStruct* Built = static_cast<UScriptStruct*>(Object);
 		if (!SuperName.IsEmpty())
 		{
-			Built->SetSuperStruct(Cast<UScriptStruct>(ConstructCompiledInType(ECompiledInKind::Struct, SuperName)));
+			Built->SetSuperStruct(static_cast<UScriptStruct*>(ConstructCompiledInType(ECompiledInKind::Struct, SuperName)));
 		}
 		if (BuildFields)
 		{
@@ -218,7 +218,7 @@ void AddProperty(UStruct* Owner, FProperty* Property)
 
 void AddInterface(UClass* Owner, const TCHAR* InterfaceCppName, void* (*CastToInterface)(UObject*))
 {
-	UClass* Interface = Cast<UClass>(ConstructCompiledInType(ECompiledInKind::Class, FString(InterfaceCppName)));
+	UClass* Interface = static_cast<UClass*>(ConstructCompiledInType(ECompiledInKind::Class, FString(InterfaceCppName)));
 	if (!Interface)
 	{
 		UE_LOG(LogUObjectGlobals, Warning, TEXT("%s implements %s, which is not a reflected interface"), *Owner->GetName(), InterfaceCppName);

@@ -34,7 +34,8 @@ bool ImportText(const FProperty* Property, void* Value, const FString& Text, con
 	Property->CopySingleValue(Parsed.Get(), Value);
 	if (!Property->ImportText_Direct(*Text, Parsed.Get(), Context.Owner, PPF_None))
 	{
-		Warn(Context, Property->GetName(), *(FString(TEXT("cannot read \"")) + Text + TEXT("\""))));
+		const FString Problem = FString(TEXT("cannot read \"")) + Text + TEXT("\"");
+		Warn(Context, Property->GetName(), *Problem);
 		return false;
 	}
 	Property->CopySingleValue(Value, Parsed.Get());

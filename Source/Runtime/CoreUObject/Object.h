@@ -180,3 +180,5 @@ bool UObject::Implements() const
 {
 	return GetInterfaceAddress(InterfaceType::StaticClass()) != nullptr;
 }
+
+#include "CoreUObject/DelegateObjectLifetime.h"

@@ -4,6 +4,7 @@
 #include "CoreUObject/Class.h"
 #include "CoreUObject/UObjectArray.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "CoreUObject/UObjectHash.h"
 
 namespace
 {

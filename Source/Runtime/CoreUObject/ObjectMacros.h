@@ -54,21 +54,23 @@ UScriptStruct* StaticStruct();
 	using ThisClass = TClass;                                                                                              \
 	static UClass* StaticClass();                                                                                          \
 	friend struct Z_Statics_##TClass;                                                                                      \
-	static UObject* __OstrelConstruct(const FObjectInitializer& Initializer)                                               \
+	static UObject* __OstrelConstruct(const FObjectInitializer& Initializer) { return __OstrelConstructAs<TClass>(Initializer); } \
+	template <typename TSelf>                                                                                              \
+	static UObject* __OstrelConstructAs(const FObjectInitializer& Initializer)                                             \
 	{                                                                                                                      \
-		if constexpr (std::is_abstract_v<TClass>)                                                                          \
+		if constexpr (std::is_abstract_v<TSelf>)                                                                           \
 		{                                                                                                                  \
 			(void)Initializer;                                                                                             \
 			return nullptr;                                                                                                \
 		}                                                                                                                  \
-		else if constexpr (requires { TClass(Initializer); })                                                              \
+		else if constexpr (requires { TSelf(Initializer); })                                                               \
 		{                                                                                                                  \
-			return new TClass(Initializer);                                                                                \
+			return new TSelf(Initializer);                                                                                 \
 		}                                                                                                                  \
 		else                                                                                                               \
 		{                                                                                                                  \
 			(void)Initializer;                                                                                             \
-			return new TClass();                                                                                           \
+			return new TSelf();                                                                                            \
 		}                                                                                                                  \
 	}
 

@@ -12,7 +12,7 @@ namespace
 {
 UClass* ResolveClassName(const FString& CppName)
 {
-	return CppName.IsEmpty() ? nullptr : Cast<UClass>(OstrelReflection::ConstructCompiledInType(ECompiledInKind::Class, CppName));
+	return CppName.IsEmpty() ? nullptr : static_cast<UClass*>(OstrelReflection::ConstructCompiledInType(ECompiledInKind::Class, CppName));
 }
 
 void WarnUnknownClass(const FProperty* Property, const FString& ClassName)

@@ -78,10 +78,14 @@ public:
 	void Destruct(void* Dest) const override { static_cast<T*>(Dest)->~T(); }
 	void Copy(void* Dest, const void* Src) const override { *static_cast<T*>(Dest) = *static_cast<const T*>(Src); }
 
-	bool HasIdentical() const override { return bHasEquality; }
+	bool HasIdentical() const override { return bHasEquality || bHasCustomIdentical; }
 	bool Identical(const void* A, const void* B) const override
 	{
-		if constexpr (bHasEquality)
+		if constexpr (bHasCustomIdentical)
+		{
+			return TStructTextFormat<T>::Identical(*static_cast<const T*>(A), *static_cast<const T*>(B));
+		}
+		else if constexpr (bHasEquality)
 		{
 			return *static_cast<const T*>(A) == *static_cast<const T*>(B);
 		}
@@ -107,6 +111,7 @@ public:
 	}
 
 private:
+	static constexpr bool bHasCustomIdentical = requires(const T& A, const T& B) { TStructTextFormat<T>::Identical(A, B); };
 	static constexpr bool bHasEquality = requires(const T& A, const T& B) {
 		{
 			A == B

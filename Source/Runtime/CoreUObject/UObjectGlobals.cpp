@@ -409,7 +409,7 @@ T* FindReflected(const FString& Name, ECompiledInKind Kind)
 	{
 		return nullptr;
 	}
-	if (T* ByCppName = Cast<T>(OstrelReflection::ConstructCompiledInType(Kind, Name)))
+	if (T* ByCppName = static_cast<T*>(OstrelReflection::ConstructCompiledInType(Kind, Name)))
 	{
 		return ByCppName;
 	}

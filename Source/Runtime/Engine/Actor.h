@@ -15,6 +15,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/ActorTickFunction.h"
 #include "Engine/EngineTypes.h"
+#include "Engine/TimerHandle.h"
 
 #include "Actor.generated.h"
 
@@ -242,10 +243,6 @@ public:
 	FVector GetActorForwardVector() const;
 	FVector GetActorRightVector() const;
 	FVector GetActorUpVector() const;
-	UFUNCTION(BlueprintCallable)
-	FVector K2_GetActorLocation() const { return GetActorLocation(); }
-	UFUNCTION(BlueprintCallable)
-	FRotator K2_GetActorRotation() const { return GetActorRotation(); }
 
 	// The setters move the root component and return false without one (or when the move is refused). bSweep asks
 	// for the move to stop at blocking geometry once collision exists; a teleport moves without carrying velocity.
@@ -354,7 +351,7 @@ private:
 	bool bSpawnFinished = true;
 	bool bEndPlayRouted = false;
 	FTransform PendingSpawnTransform;
-	uint64 LifeSpanTimerHandleValue = 0;
+	FTimerHandle TimerHandle_LifeSpanExpired;
 
 	friend class UWorld;
 	friend class ULevel;

@@ -28,6 +28,7 @@ enum ENetRole : uint8
 };
 
 // Why an actor or component stops playing.
+UENUM()
 namespace EEndPlayReason
 {
 enum Type : uint8

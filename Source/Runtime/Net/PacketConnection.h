@@ -5,9 +5,11 @@
 #include "Net/NetChannel.h"
 #include "Net/NetTransport.h"
 #include "Net/PacketEncryption.h"
+#include "Net/PacketHeader.h"
 #include "Net/ReplayWindow.h"
 
 #include <map>
+#include <set>
 #include <memory>
 
 struct FPacketConnectionSettings
@@ -120,8 +122,6 @@ private:
 		TArray<FReliableRef> Reliable;
 	};
 
-	// A channel's bunch was queued: the channel may need to be told its backlog overflowed.
-	bool CanQueueReliable(const FNetChannel& Channel);
 	bool CanSendPlaintextNow() const { return !Encryption.HasKey(); }
 
 	void CloseInternal(const FString& Reason, bool bByPeer, bool bNotifyPeer, double Now);
@@ -168,6 +168,8 @@ private:
 	double LastReceiveTime;
 	double LastSendTime;
 	double LastTokenTime;
+	// The newest time any call brought, for work that starts without one (a send that overflows the backlog).
+	double LastKnownTime;
 	double Tokens;
 	double SmoothedRtt = 0.2;
 	double RttVariance = 0.1;
@@ -175,6 +177,10 @@ private:
 
 	FPacketConnectionStats Stats;
 	// Reused per packet so steady traffic does not allocate.
+	FBitWriter BodyWriter;
 	TArray<uint8> ScratchDatagram;
 	TArray<uint8> ScratchBody;
+	// Channels the peer opened and closed; their numbers are never opened again, so a late copy of an opening
+	// bunch cannot bring a finished channel back.
+	std::set<uint32> RetiredRemoteChannels;
 };

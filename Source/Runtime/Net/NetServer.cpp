@@ -1,0 +1,336 @@
+#include "Net/NetServer.h"
+
+#include "Core/NetworkVersion.h"
+#include "Net/NetLog.h"
+#include "Net/PacketHeader.h"
+#include "Net/URL.h"
+
+FNetServer::FNetServer(INetTransport& InTransport, const FNetServerSettings& InSettings) : Transport(InTransport), Settings(InSettings)
+{
+}
+
+FNetServer::~FNetServer()
+{
+	// Connections must not call back into a server that is going away.
+	for (auto& Pair : Peers)
+	{
+		Pair.Value.Connection->OnClosed = nullptr;
+	}
+}
+
+TArray<TSharedRef<FPacketConnection>> FNetServer::GetConnections() const
+{
+	TArray<TSharedRef<FPacketConnection>> Result;
+	for (const auto& Pair : Peers)
+	{
+		Result.Add(Pair.Value.Connection.ToSharedRef());
+	}
+	return Result;
+}
+
+EServerLoginState FNetServer::GetLoginState(const FPacketConnection& Connection) const
+{
+	const FPeer* Peer = Peers.Find(Connection.GetRemoteAddress());
+	return Peer && Peer->Connection.Get() == &Connection ? Peer->State : EServerLoginState::AwaitingHello;
+}
+
+void FNetServer::Tick(double Now)
+{
+	CurrentTime = Now;
+	FNetAddress From;
+	TArray<uint8> Data;
+	while (Transport.Receive(From, Data, Now))
+	{
+		ReceivedDatagram(From, Data, Now);
+	}
+	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
+	{
+		FPeer* Peer = Peers.Find(Connection->GetRemoteAddress());
+		if (Peer && Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)
+		{
+			Connection->Close(TEXT("Login timed out."), Now);
+		}
+		Connection->Tick(Now);
+	}
+	RemoveClosedPeers();
+}
+
+void FNetServer::Shutdown(const FString& Reason, double Now)
+{
+	CurrentTime = Now;
+	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
+	{
+		Connection->Close(Reason, Now);
+	}
+	RemoveClosedPeers();
+}
+
+void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now)
+{
+	if (Data.IsEmpty())
+	{
+		return;
+	}
+	const uint8 Kind = Data[0] & ~FPacketHeader::EncryptedFlag;
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
+	{
+		uint64 Nonce = 0;
+		if (HandshakePacket::ParseRequest(Data.GetData(), Data.Num(), Nonce))
+		{
+			const TArray<uint8> Reply = HandshakePacket::MakeChallenge(Cookies.MakeChallenge(From, Nonce, Now));
+			Transport.Send(From, Reply.GetData(), Reply.Num(), Now);
+		}
+		else
+		{
+			++HandshakesRejected;
+		}
+		return;
+	}
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
+	{
+		HandshakePacket::FChallenge Challenge;
+		if (HandshakePacket::ParseResponse(Data.GetData(), Data.Num(), Challenge) && Cookies.IsValid(From, Challenge, Now))
+		{
+			ReceivedHandshakeResponse(From, Challenge, Now);
+		}
+		else
+		{
+			++HandshakesRejected;
+		}
+		return;
+	}
+	// Connected traffic from an address without a connection is ignored: no state, no reply.
+	if (FPeer* Peer = Peers.Find(From))
+	{
+		const TSharedPtr<FPacketConnection> Connection = Peer->Connection;
+		Connection->ReceivedRawPacket(Data.GetData(), Data.Num(), Now);
+	}
+}
+
+void FNetServer::ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now)
+{
+	if (FPeer* Existing = Peers.Find(From))
+	{
+		if (Existing->ClientNonce != Challenge.ClientNonce)
+		{
+			// The same address started over (a restarted client): the old connection is gone on its side.
+			Existing->Connection->Close(TEXT("Replaced by a new connection from the same address."), Now);
+			RemoveClosedPeers();
+		}
+	}
+	if (!Peers.Contains(From))
+	{
+		if (Peers.Num() >= Settings.MaxConnections)
+		{
+			// Say nothing: the client's own connect timeout reports it, and a full server sends no traffic.
+			++HandshakesRejected;
+			return;
+		}
+		FPeer Peer;
+		Peer.Connection = MakeShared<FPacketConnection>(Transport, From, true, Settings.Connection, Now);
+		Peer.ClientNonce = Challenge.ClientNonce;
+		Peer.CreatedTime = Now;
+		FPacketConnection& Connection = *Peer.Connection;
+		Connection.GetControlChannel()->OnReceive = [this, From](FNetChannel&, const TArray<uint8>& Payload, bool bReliable) {
+			if (bReliable)
+			{
+				ReceivedControl(From, Payload);
+			}
+		};
+		Connection.ChannelFactory = [this, From](FPacketConnection& Owner, uint32 Index, FName ChName) -> std::unique_ptr<FNetChannel> {
+			const FPeer* Known = Peers.Find(From);
+			if (!Known || Known->State < EServerLoginState::LoggedIn)
+			{
+				return nullptr;
+			}
+			return ChannelFactory ? ChannelFactory(Owner, Index, ChName) : std::make_unique<FNetChannel>(Owner, Index, ChName, false);
+		};
+		Connection.OnChannelOpened = [this](FNetChannel& Channel) {
+			if (OnChannelOpened)
+			{
+				OnChannelOpened(Channel);
+			}
+		};
+		Connection.OnClosed = [this, From](FPacketConnection& Closed, const FString& Reason, bool) {
+			const FPeer* Known = Peers.Find(From);
+			const bool bWasJoined = Known && Known->State == EServerLoginState::Joined;
+			if (OnConnectionClosed)
+			{
+				OnConnectionClosed(Closed, Reason, bWasJoined);
+			}
+		};
+		Peers.Add(From, std::move(Peer));
+		UE_LOG(LogNet, Log, TEXT("Connection from %s accepted."), *From.ToString());
+	}
+	// Also answers a repeated response whose acknowledgement was lost.
+	const TArray<uint8> Ack = HandshakePacket::MakeAck(Challenge.ClientNonce);
+	Transport.Send(From, Ack.GetData(), Ack.Num(), Now);
+}
+
+void FNetServer::SendControl(FPeer& Peer, const FNetControlMessage& Message)
+{
+	Peer.Connection->GetControlChannel()->SendBunch(Message.ToPayload(), true);
+}
+
+void FNetServer::Refuse(FPeer& Peer, ENetControlMessage Type, const FString& Message)
+{
+	FNetControlMessage Refusal(Type);
+	Refusal.Message = Message;
+	const TSharedPtr<FPacketConnection> Connection = Peer.Connection;
+	SendControl(Peer, Refusal);
+	Connection->Tick(CurrentTime);
+	UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *Connection->GetRemoteAddress().ToString(), *Message);
+	Connection->Close(Message, CurrentTime);
+}
+
+void FNetServer::ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload)
+{
+	FPeer* Peer = Peers.Find(Address);
+	if (!Peer || !Peer->Connection->IsOpen())
+	{
+		return;
+	}
+	FNetControlMessage Message;
+	if (!FNetControlMessage::FromPayload(Payload, Message))
+	{
+		Peer->Connection->Close(TEXT("Malformed control message."), CurrentTime);
+		return;
+	}
+	const bool bExpected = (Message.Type == ENetControlMessage::Hello && Peer->State == EServerLoginState::AwaitingHello) ||
+						   (Message.Type == ENetControlMessage::Login && Peer->State == EServerLoginState::AwaitingLogin) ||
+						   (Message.Type == ENetControlMessage::Join && Peer->State == EServerLoginState::LoggedIn);
+	if (!bExpected)
+	{
+		Peer->Connection->Close(TEXT("Unexpected control message."), CurrentTime);
+		return;
+	}
+	switch (Message.Type)
+	{
+	case ENetControlMessage::Hello:
+		ReceivedHello(*Peer, Message);
+		break;
+	case ENetControlMessage::Login:
+		ReceivedLogin(*Peer, Message);
+		break;
+	default:
+		ReceivedJoin(*Peer);
+		break;
+	}
+}
+
+void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
+{
+	const FString LocalProject = FNetworkVersion::GetProjectVersion();
+	const uint32 LocalProtocol = FNetworkVersion::GetGameNetworkProtocolVersion();
+	if (!FNetworkVersion::IsNetworkCompatible(LocalProtocol, Message.ProtocolVersion) ||
+		!Message.ProjectVersion.Equals(LocalProject, ESearchCase::CaseSensitive))
+	{
+		Refuse(Peer, ENetControlMessage::Upgrade,
+			FString::Printf(TEXT("The server is running a different release of the game (%s, protocol %u) than this client (%s, protocol %u). Update the game and try again."),
+				*LocalProject, LocalProtocol, *Message.ProjectVersion, Message.ProtocolVersion));
+		return;
+	}
+	if (Message.EncryptionToken.IsEmpty())
+	{
+		if (Settings.bRequireEncryption)
+		{
+			Refuse(Peer, ENetControlMessage::Failure, TEXT("This server only accepts encrypted connections."));
+			return;
+		}
+		Peer.State = EServerLoginState::AwaitingLogin;
+		SendControl(Peer, FNetControlMessage(ENetControlMessage::Challenge));
+		return;
+	}
+	if (!OnEncryptionToken)
+	{
+		Refuse(Peer, ENetControlMessage::Failure, TEXT("This server does not accept encrypted connections."));
+		return;
+	}
+	Peer.State = EServerLoginState::AwaitingKey;
+	const FNetAddress Address = Peer.Connection->GetRemoteAddress();
+	const TWeakPtr<FPacketConnection> Weak(Peer.Connection);
+	FOnEncryptionKeyResponse Respond;
+	Respond.BindLambda([this, Address, Weak](const FEncryptionKeyResponse& Response) { ReceivedKeyResponse(Address, Weak, Response); });
+	const TSharedPtr<FPacketConnection> Connection = Peer.Connection;
+	OnEncryptionToken(*Connection, Message.EncryptionToken, Respond);
+}
+
+void FNetServer::ReceivedKeyResponse(const FNetAddress& Address, const TWeakPtr<FPacketConnection>& Expected, const FEncryptionKeyResponse& Response)
+{
+	const TSharedPtr<FPacketConnection> Connection = Expected.Pin();
+	FPeer* Peer = Peers.Find(Address);
+	// A late answer for a connection that is gone (or was replaced) changes nothing.
+	if (!Connection || !Peer || Peer->Connection != Connection || !Connection->IsOpen() || Peer->State != EServerLoginState::AwaitingKey)
+	{
+		return;
+	}
+	if (Response.Response != EEncryptionResponse::Success || Response.EncryptionData.Key.Num() != FAesGcm256::KeyBytes)
+	{
+		Refuse(*Peer, ENetControlMessage::Failure, Response.ErrorMsg.IsEmpty() ? FString(TEXT("The connection could not be secured.")) : Response.ErrorMsg);
+		return;
+	}
+	// The acknowledgement is queued before the key, so it is the one message that still goes in clear.
+	SendControl(*Peer, FNetControlMessage(ENetControlMessage::EncryptionAck));
+	Connection->SetEncryptionKey(Response.EncryptionData.Key, false);
+	Peer->State = EServerLoginState::AwaitingLogin;
+	SendControl(*Peer, FNetControlMessage(ENetControlMessage::Challenge));
+}
+
+void FNetServer::ReceivedLogin(FPeer& Peer, const FNetControlMessage& Message)
+{
+	const FURL URL(Message.RequestURL);
+	Peer.Options = URL.OptionsString();
+	Peer.UniqueId = Message.UniqueId;
+	FString ErrorMessage;
+	if (OnPreLogin)
+	{
+		OnPreLogin(Peer.Options, Peer.Connection->GetRemoteAddress().ToIpString(), Peer.UniqueId, ErrorMessage);
+	}
+	if (!ErrorMessage.IsEmpty())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, ErrorMessage);
+		return;
+	}
+	Peer.State = EServerLoginState::LoggedIn;
+	FNetControlMessage Welcome(ENetControlMessage::Welcome);
+	Welcome.Map = Settings.Map;
+	Welcome.GameMode = Settings.GameMode;
+	SendControl(Peer, Welcome);
+}
+
+void FNetServer::ReceivedJoin(FPeer& Peer)
+{
+	FString ErrorMessage;
+	const TSharedPtr<FPacketConnection> Connection = Peer.Connection;
+	const FNetAddress Address = Connection->GetRemoteAddress();
+	const FString Options = Peer.Options;
+	const FString UniqueId = Peer.UniqueId;
+	Peer.State = EServerLoginState::Joined;
+	if (OnJoin)
+	{
+		OnJoin(*Connection, Options, UniqueId, ErrorMessage);
+	}
+	FPeer* Current = Peers.Find(Address);
+	if (!ErrorMessage.IsEmpty() && Current && Current->Connection == Connection)
+	{
+		// Refused players never joined, so their close is not a logout.
+		Current->State = EServerLoginState::LoggedIn;
+		Refuse(*Current, ENetControlMessage::Failure, ErrorMessage);
+	}
+}
+
+void FNetServer::RemoveClosedPeers()
+{
+	TArray<FNetAddress> Closed;
+	for (const auto& Pair : Peers)
+	{
+		if (!Pair.Value.Connection->IsOpen())
+		{
+			Closed.Add(Pair.Key);
+		}
+	}
+	for (const FNetAddress& Address : Closed)
+	{
+		Peers.Remove(Address);
+	}
+}

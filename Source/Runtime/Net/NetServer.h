@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Core/Map.h"
+#include "Net/EncryptionKeyResponse.h"
+#include "Net/HandshakePacket.h"
+#include "Net/NetControlMessage.h"
+#include "Net/PacketConnection.h"
+
+struct FNetServerSettings
+{
+	FPacketConnectionSettings Connection;
+	int32 MaxConnections = 64;
+	// Refuse joins without an encryption token (every official join carries one).
+	bool bRequireEncryption = false;
+	// A connection that has not joined by then is closed, so half-open logins cannot hold slots.
+	double LoginTimeoutSeconds = 30.0;
+	// What the welcome tells a client to load.
+	FString Map;
+	FString GameMode;
+};
+
+// Where a connection stands in its login.
+enum class EServerLoginState : uint8
+{
+	AwaitingHello,
+	AwaitingKey,
+	AwaitingLogin,
+	LoggedIn,
+	Joined,
+};
+
+// The listening side: answers handshakes without keeping state until a client proves its address, then runs each
+// connection through version check, key hand-over, login and join. The game's hooks (the game instance's key
+// lookup, the game mode's PreLogin and Login) come in as callbacks; channels other than control are the game's
+// and open only after the welcome.
+class FNetServer
+{
+public:
+	FNetServer(INetTransport& InTransport, const FNetServerSettings& InSettings);
+	~FNetServer();
+	FNetServer(const FNetServer&) = delete;
+	FNetServer& operator=(const FNetServer&) = delete;
+
+	// Reads every waiting datagram, then ticks every connection.
+	void Tick(double Now);
+	// Closes every connection with the reason.
+	void Shutdown(const FString& Reason, double Now);
+
+	int32 GetNumConnections() const { return Peers.Num(); }
+	TArray<TSharedRef<FPacketConnection>> GetConnections() const;
+	// EServerLoginState::AwaitingHello for a connection the server does not know.
+	EServerLoginState GetLoginState(const FPacketConnection& Connection) const;
+	int64 GetHandshakesRejected() const { return HandshakesRejected; }
+
+	// A client's join carried an encryption token: answer through Respond (at once or later) with the key or a
+	// refusal. Unset: such joins are refused.
+	TFunction<void(FPacketConnection& Connection, const FString& EncryptionToken, const FOnEncryptionKeyResponse& Respond)> OnEncryptionToken;
+	// Before the welcome: a non-empty ErrorMessage refuses the login with that text. Options is "?a=b?c".
+	TFunction<void(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage)> OnPreLogin;
+	// The client joined: a non-empty ErrorMessage refuses it; otherwise the player is in.
+	TFunction<void(FPacketConnection& Connection, const FString& Options, const FString& UniqueId, FString& ErrorMessage)> OnJoin;
+	// A connection closed, for any reason; bWasJoined tells whether it had joined.
+	TFunction<void(FPacketConnection& Connection, const FString& Reason, bool bWasJoined)> OnConnectionClosed;
+	// Game channels, as FPacketConnection's hooks of the same names; asked only once the client is welcomed.
+	TFunction<std::unique_ptr<FNetChannel>(FPacketConnection& Connection, uint32 Index, FName ChName)> ChannelFactory;
+	TFunction<void(FNetChannel& Channel)> OnChannelOpened;
+
+private:
+	struct FPeer
+	{
+		TSharedPtr<FPacketConnection> Connection;
+		uint64 ClientNonce = 0;
+		EServerLoginState State = EServerLoginState::AwaitingHello;
+		double CreatedTime = 0.0;
+		FString Options;
+		FString UniqueId;
+	};
+
+	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
+	void ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now);
+	void ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload);
+	void ReceivedHello(FPeer& Peer, const FNetControlMessage& Message);
+	void ReceivedKeyResponse(const FNetAddress& Address, const TWeakPtr<FPacketConnection>& Expected, const FEncryptionKeyResponse& Response);
+	void ReceivedLogin(FPeer& Peer, const FNetControlMessage& Message);
+	void ReceivedJoin(FPeer& Peer);
+	void SendControl(FPeer& Peer, const FNetControlMessage& Message);
+	// Sends the refusal message and closes with the same text, so the client sees it whichever arrives.
+	void Refuse(FPeer& Peer, ENetControlMessage Type, const FString& Message);
+	void RemoveClosedPeers();
+
+	INetTransport& Transport;
+	FNetServerSettings Settings;
+	FHandshakeCookies Cookies;
+	TMap<FNetAddress, FPeer> Peers;
+	double CurrentTime = 0.0;
+	int64 HandshakesRejected = 0;
+};

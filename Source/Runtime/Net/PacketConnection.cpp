@@ -1,0 +1,563 @@
+#include "Net/PacketConnection.h"
+
+#include "Net/NetLog.h"
+#include "Net/PacketHeader.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32 SentPacketSlots = 1024;
+// A packet this many sequences older than the newest acknowledged one, and not acknowledged itself, is lost.
+constexpr uint64 LossReorderThreshold = 3;
+constexpr int32 MaxBunchesPerPacket = 256;
+constexpr int32 MaxCloseReasonChars = 512;
+} // namespace
+
+FPacketConnection::FPacketConnection(INetTransport& InTransport, const FNetAddress& InRemoteAddress, bool bInIsServer,
+	const FPacketConnectionSettings& InSettings, double Now)
+	: Transport(InTransport)
+	, RemoteAddress(InRemoteAddress)
+	, bIsServer(bInIsServer)
+	, Settings(InSettings)
+	, NextLocalChannel(bInIsServer ? 1 : 2)
+	, Encryption(bInIsServer)
+	, LastReceiveTime(Now)
+	, LastSendTime(Now)
+	, LastTokenTime(Now)
+	, LastKnownTime(Now)
+	, Tokens(0.0)
+	, BodyWriter(static_cast<int64>(std::max(InSettings.MaxPacketBytes - FPacketHeader::Bytes - FAesGcm256::TagBytes, 64)) * 8)
+{
+	Settings.MaxPacketBytes = std::clamp(Settings.MaxPacketBytes, 256, INetTransport::MaxDatagramBytes);
+	Settings.MaxReliableBacklog = std::max(Settings.MaxReliableBacklog, 1);
+	Tokens = std::max(static_cast<double>(Settings.MaxPacketBytes) * 2.0, 0.0);
+	SentPackets.SetNum(SentPacketSlots);
+	Channels.emplace(ControlChannelIndex, std::make_unique<FNetChannel>(*this, ControlChannelIndex, FName(TEXT("Control")), false));
+}
+
+FPacketConnection::~FPacketConnection() = default;
+
+FNetChannel* FPacketConnection::GetChannel(uint32 Index)
+{
+	const auto Found = Channels.find(Index);
+	return Found == Channels.end() ? nullptr : Found->second.get();
+}
+
+FNetChannel* FPacketConnection::OpenChannel(FName ChName)
+{
+	if (!bOpen || NextLocalChannel > FNetBunch::MaxChannelIndex || ChName.IsNone())
+	{
+		return nullptr;
+	}
+	const uint32 Index = NextLocalChannel;
+	NextLocalChannel += 2;
+	auto Channel = std::make_unique<FNetChannel>(*this, Index, ChName, true);
+	FNetChannel* Result = Channel.get();
+	Channels.emplace(Index, std::move(Channel));
+	return Result;
+}
+
+bool FPacketConnection::SetEncryptionKey(const TArray<uint8>& Key, bool bSendEncryptedAtOnce)
+{
+	if (Key.Num() != FAesGcm256::KeyBytes || !Encryption.SetKey(Key))
+	{
+		return false;
+	}
+	bSendEncrypted = bSendEncryptedAtOnce;
+	return true;
+}
+
+int32 FPacketConnection::GetMaxBodyBytes() const
+{
+	// Room for the tag is kept even in clear, so a bunch that fits fits either way.
+	return Settings.MaxPacketBytes - FPacketHeader::Bytes - FAesGcm256::TagBytes;
+}
+
+double FPacketConnection::GetRetransmitTimeout() const
+{
+	return std::clamp(SmoothedRtt + std::max(4.0 * RttVariance, 0.01), 0.03, 2.0);
+}
+
+void FPacketConnection::ReceivedRawPacket(const uint8* Data, int32 NumBytes, double Now)
+{
+	if (!bOpen || !Data || NumBytes <= 0)
+	{
+		return;
+	}
+	const std::shared_ptr<FPacketConnection> KeepAlive = weak_from_this().lock();
+	LastKnownTime = Now;
+
+	FPacketHeader Header;
+	if (!FPacketHeader::Read(Data, NumBytes, Header))
+	{
+		++Stats.DroppedMalformed;
+		return;
+	}
+	const uint64 Sequence = Received.Expand(Header.Sequence);
+	if (Sequence == 0 || !Received.IsNew(Sequence))
+	{
+		++Stats.DroppedReplay;
+		return;
+	}
+
+	const uint8* Body = Data + FPacketHeader::Bytes;
+	int32 BodyBytes = NumBytes - FPacketHeader::Bytes;
+	if (Header.bEncrypted)
+	{
+		if (!Encryption.HasKey() || !Encryption.Open(Sequence, Data, NumBytes, FPacketHeader::Bytes, ScratchBody))
+		{
+			++Stats.DroppedAuthentication;
+			return;
+		}
+		Body = ScratchBody.GetData();
+		BodyBytes = ScratchBody.Num();
+	}
+	else if (Encryption.HasKey())
+	{
+		++Stats.DroppedPlaintext;
+		return;
+	}
+
+	TArray<FNetBunch> Bunches;
+	FString PeerReason;
+	if (Header.Kind == EPacketKind::Close)
+	{
+		FBitReader Reader(Body, static_cast<int64>(BodyBytes) * 8);
+		Reader << PeerReason;
+		if (Reader.IsError() || PeerReason.Len() > MaxCloseReasonChars)
+		{
+			++Stats.DroppedMalformed;
+			return;
+		}
+	}
+	else if (!ParseBody(Body, BodyBytes, Bunches))
+	{
+		++Stats.DroppedMalformed;
+		return;
+	}
+	if (!HasRoomFor(Bunches))
+	{
+		// Not acknowledged, so the peer sends it again once the gap before it is filled.
+		++Stats.DroppedNoRoom;
+		return;
+	}
+
+	Received.Accept(Sequence);
+	++Stats.PacketsReceived;
+	Stats.BytesReceived += NumBytes;
+	LastReceiveTime = Now;
+	if (Header.bEncrypted && !bSendEncrypted)
+	{
+		// The peer has the key, so nothing needs to go in clear any more.
+		bSendEncrypted = true;
+	}
+	ProcessAck(Header.Ack, Header.AckBits, Now);
+	if (Header.Kind == EPacketKind::Close)
+	{
+		CloseInternal(PeerReason, true, false, Now);
+		return;
+	}
+	if (!Bunches.IsEmpty())
+	{
+		bAckPending = true;
+	}
+	DeliverBunches(std::move(Bunches));
+	RemoveFinishedChannels();
+}
+
+bool FPacketConnection::ParseBody(const uint8* Body, int32 NumBytes, TArray<FNetBunch>& OutBunches) const
+{
+	if (NumBytes <= 0)
+	{
+		return true;
+	}
+	FBitReader Reader(Body, static_cast<int64>(NumBytes) * 8);
+	while (Reader.GetBitsLeft() > 0 && Reader.ReadBit() == 1)
+	{
+		if (OutBunches.Num() >= MaxBunchesPerPacket)
+		{
+			return false;
+		}
+		if (!OutBunches.AddDefaulted_GetRef().Read(Reader))
+		{
+			return false;
+		}
+	}
+	// After the end marker only the zero padding of the last byte may follow.
+	return !Reader.IsError() && Reader.GetBitsLeft() < 8;
+}
+
+bool FPacketConnection::HasRoomFor(const TArray<FNetBunch>& Bunches) const
+{
+	int64 Extra = 0;
+	for (const FNetBunch& Bunch : Bunches)
+	{
+		const auto Found = Channels.find(Bunch.ChIndex);
+		if (Found != Channels.end())
+		{
+			Extra += Found->second->GetBufferCost(Bunch);
+		}
+		else if (Bunch.bReliable && Bunch.ChSequence > 1)
+		{
+			Extra += Bunch.Payload.Num() + 64;
+		}
+	}
+	return BufferedBytes + Extra <= Settings.MaxBufferedBytes;
+}
+
+void FPacketConnection::ProcessAck(uint16 WireAck, uint32 AckBits, double Now)
+{
+	if (NextSequence <= 1)
+	{
+		return;
+	}
+	const uint64 Last = NextSequence - 1;
+	uint64 AckSequence = (Last & ~uint64(0xFFFF)) | WireAck;
+	if (AckSequence > Last)
+	{
+		if (AckSequence < 0x10000)
+		{
+			return;
+		}
+		AckSequence -= 0x10000;
+	}
+	if (AckSequence == 0)
+	{
+		return;
+	}
+	AckPacket(AckSequence, Now, true);
+	for (uint32 Bit = 0; Bit < 32 && Bit + 1 < AckSequence; ++Bit)
+	{
+		if (AckBits & (1u << Bit))
+		{
+			AckPacket(AckSequence - 1 - Bit, Now, false);
+		}
+	}
+	HighestAcked = std::max(HighestAcked, AckSequence);
+	if (HighestAcked <= LossReorderThreshold)
+	{
+		return;
+	}
+	const uint64 LostUpTo = HighestAcked - LossReorderThreshold;
+	uint64 First = std::max(OldestTracked, NextSequence > SentPacketSlots ? NextSequence - SentPacketSlots : uint64(1));
+	for (uint64 Sequence = First; Sequence <= LostUpTo; ++Sequence)
+	{
+		FSentPacket& Record = SentPackets[static_cast<int32>(Sequence % SentPacketSlots)];
+		if (Record.bInUse && Record.Sequence == Sequence)
+		{
+			NakPacket(Record);
+		}
+	}
+	OldestTracked = std::max(OldestTracked, LostUpTo + 1);
+}
+
+void FPacketConnection::AckPacket(uint64 Sequence, double Now, bool bSampleRtt)
+{
+	FSentPacket& Record = SentPackets[static_cast<int32>(Sequence % SentPacketSlots)];
+	if (!Record.bInUse || Record.Sequence != Sequence)
+	{
+		return;
+	}
+	if (bSampleRtt)
+	{
+		const double Sample = std::max(Now - Record.SentTime, 0.0);
+		if (!bHasRttSample)
+		{
+			SmoothedRtt = Sample;
+			RttVariance = Sample / 2.0;
+			bHasRttSample = true;
+		}
+		else
+		{
+			RttVariance = 0.75 * RttVariance + 0.25 * std::abs(SmoothedRtt - Sample);
+			SmoothedRtt = 0.875 * SmoothedRtt + 0.125 * Sample;
+		}
+	}
+	for (const FReliableRef& Ref : Record.Reliable)
+	{
+		if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
+		{
+			Channel->ReceivedAck(Ref.ChSequence);
+		}
+	}
+	Record.bInUse = false;
+	Record.Reliable.Reset();
+}
+
+void FPacketConnection::NakPacket(FSentPacket& Record)
+{
+	for (const FReliableRef& Ref : Record.Reliable)
+	{
+		if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
+		{
+			Channel->ReceivedNak(Ref.ChSequence);
+		}
+	}
+	Record.bInUse = false;
+	Record.Reliable.Reset();
+}
+
+FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
+{
+	if (FNetChannel* Existing = GetChannel(Bunch.ChIndex))
+	{
+		return Existing;
+	}
+	// The peer opens only its own numbers (the server odd, the client even), each once.
+	const bool bPeerNumber = (Bunch.ChIndex % 2 == 1) != bIsServer && Bunch.ChIndex != ControlChannelIndex;
+	if (!Bunch.bOpen || !bPeerNumber || RetiredRemoteChannels.count(Bunch.ChIndex) != 0)
+	{
+		return nullptr;
+	}
+	if (RemoteChannelCount >= Settings.MaxChannels)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s opened more than %d channels; channel %u refused."), *RemoteAddress.ToString(),
+			Settings.MaxChannels, Bunch.ChIndex);
+		RetiredRemoteChannels.insert(Bunch.ChIndex);
+		return nullptr;
+	}
+	std::unique_ptr<FNetChannel> Channel = ChannelFactory ? ChannelFactory(*this, Bunch.ChIndex, Bunch.ChName)
+														  : std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
+	++RemoteChannelCount;
+	if (!Channel)
+	{
+		RetiredRemoteChannels.insert(Bunch.ChIndex);
+		return nullptr;
+	}
+	FNetChannel* Result = Channel.get();
+	Channels.emplace(Bunch.ChIndex, std::move(Channel));
+	if (OnChannelOpened)
+	{
+		OnChannelOpened(*Result);
+	}
+	return bOpen ? GetChannel(Bunch.ChIndex) : nullptr;
+}
+
+void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
+{
+	for (FNetBunch& Bunch : Bunches)
+	{
+		if (!bOpen)
+		{
+			return;
+		}
+		FNetChannel* Channel = FindOrOpenRemoteChannel(Bunch);
+		if (!Channel)
+		{
+			continue;
+		}
+		const uint32 Index = Bunch.ChIndex;
+		if (Channel->ReceivedBunch(std::move(Bunch)) != EChannelError::None)
+		{
+			CloseInternal(FString::Printf(TEXT("Protocol error on channel %u."), Index), false, true, LastKnownTime);
+			return;
+		}
+	}
+}
+
+void FPacketConnection::RemoveFinishedChannels()
+{
+	for (auto It = Channels.begin(); It != Channels.end();)
+	{
+		FNetChannel& Channel = *It->second;
+		if (It->first != ControlChannelIndex && Channel.IsFullyClosed())
+		{
+			BufferedBytes -= Channel.InReliableBytes;
+			if (!Channel.bOpenedLocally)
+			{
+				RetiredRemoteChannels.insert(It->first);
+			}
+			It = Channels.erase(It);
+			continue;
+		}
+		++It;
+	}
+}
+
+void FPacketConnection::Tick(double Now)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	const std::shared_ptr<FPacketConnection> KeepAlive = weak_from_this().lock();
+	LastKnownTime = Now;
+	if (Now - LastReceiveTime > Settings.TimeoutSeconds)
+	{
+		CloseInternal(TEXT("Connection timed out."), false, true, Now);
+		return;
+	}
+	const double Rate = std::max(Settings.MaxBytesPerSecond, 1);
+	const double Burst = std::max(Rate * 0.05, static_cast<double>(Settings.MaxPacketBytes) * 2.0);
+	Tokens = std::min(Tokens + std::max(Now - LastTokenTime, 0.0) * Rate, Burst);
+	LastTokenTime = Now;
+
+	const bool bSentData = SendQueuedData(Now);
+	if (bOpen && !bSentData && (bAckPending || Now - LastSendTime >= Settings.KeepAliveSeconds))
+	{
+		SendPacket(EPacketKind::Data, nullptr, 0, {}, Now);
+	}
+	RemoveFinishedChannels();
+}
+
+bool FPacketConnection::SendQueuedData(double Now)
+{
+	const double Timeout = GetRetransmitTimeout();
+	for (auto& Pair : Channels)
+	{
+		Stats.ReliableResends += Pair.second->MarkTimedOut(Now, Timeout);
+	}
+	// With the key set but the peer not yet proven to hold it, only what was queued before the key may go.
+	const bool bRestricted = Encryption.HasKey() && !bSendEncrypted;
+	const int64 MaxBits = static_cast<int64>(GetMaxBodyBytes()) * 8;
+	bool bSentAny = false;
+	while (bOpen && Tokens > 0.0)
+	{
+		BodyWriter.Reset();
+		TArray<FReliableRef> Refs;
+		bool bFull = false;
+		for (auto& Pair : Channels)
+		{
+			FNetChannel& Channel = *Pair.second;
+			for (FNetChannel::FOutReliable& Entry : Channel.OutReliable)
+			{
+				if (!Entry.bNeedsSend || Entry.bAcked || (bRestricted && !Entry.bPlaintextAllowed))
+				{
+					continue;
+				}
+				Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
+				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
+				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
+				{
+					bFull = true;
+					break;
+				}
+				Entry.Bunch.Write(BodyWriter);
+				Entry.bNeedsSend = false;
+				Entry.LastSentTime = Now;
+				Refs.Add(FReliableRef{Pair.first, Entry.Bunch.ChSequence});
+			}
+			if (bFull)
+			{
+				break;
+			}
+		}
+		for (auto It = Channels.begin(); !bFull && It != Channels.end(); ++It)
+		{
+			FNetChannel& Channel = *It->second;
+			while (!Channel.OutUnreliable.empty())
+			{
+				FNetChannel::FOutUnreliable& Entry = Channel.OutUnreliable.front();
+				if (bRestricted && !Entry.bPlaintextAllowed)
+				{
+					break;
+				}
+				Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
+				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
+				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
+				{
+					bFull = true;
+					break;
+				}
+				Entry.Bunch.Write(BodyWriter);
+				Channel.OutUnreliable.pop_front();
+			}
+		}
+		if (BodyWriter.GetNumBits() == 0)
+		{
+			break;
+		}
+		BodyWriter.WriteBit(0);
+		if (!SendPacket(EPacketKind::Data, BodyWriter.GetData(), static_cast<int32>(BodyWriter.GetNumBytes()), std::move(Refs), Now))
+		{
+			break;
+		}
+		bSentAny = true;
+	}
+	return bSentAny;
+}
+
+bool FPacketConnection::SendPacket(EPacketKind Kind, const uint8* Body, int32 BodyBytes, TArray<FReliableRef>&& Reliable, double Now)
+{
+	const uint64 Sequence = NextSequence++;
+	FSentPacket& Record = SentPackets[static_cast<int32>(Sequence % SentPacketSlots)];
+	if (Record.bInUse)
+	{
+		// No word on a packet this old will come any more.
+		NakPacket(Record);
+	}
+	Record.Sequence = Sequence;
+	Record.SentTime = Now;
+	Record.bInUse = true;
+	Record.Reliable = std::move(Reliable);
+
+	FPacketHeader Header;
+	Header.Kind = Kind;
+	Header.bEncrypted = bSendEncrypted;
+	Header.Sequence = static_cast<uint16>(Sequence);
+	Header.Ack = static_cast<uint16>(Received.GetHighest());
+	Header.AckBits = Received.GetAckBits();
+
+	ScratchDatagram.Reset();
+	uint8 HeaderBytes[FPacketHeader::Bytes];
+	Header.Write(HeaderBytes);
+	if (bSendEncrypted)
+	{
+		if (!Encryption.Seal(Sequence, HeaderBytes, FPacketHeader::Bytes, Body, BodyBytes, ScratchDatagram))
+		{
+			CloseInternal(TEXT("Packet encryption failed."), false, false, Now);
+			return false;
+		}
+	}
+	else
+	{
+		ScratchDatagram.Append(HeaderBytes, FPacketHeader::Bytes);
+		if (BodyBytes > 0)
+		{
+			ScratchDatagram.Append(Body, BodyBytes);
+		}
+	}
+	Transport.Send(RemoteAddress, ScratchDatagram.GetData(), ScratchDatagram.Num(), Now);
+	++Stats.PacketsSent;
+	Stats.BytesSent += ScratchDatagram.Num();
+	Tokens -= ScratchDatagram.Num();
+	LastSendTime = Now;
+	bAckPending = false;
+	return true;
+}
+
+void FPacketConnection::Close(const FString& Reason, double Now)
+{
+	CloseInternal(Reason, false, true, Now);
+}
+
+void FPacketConnection::CloseInternal(const FString& Reason, bool bByPeer, bool bNotifyPeer, double Now)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	const std::shared_ptr<FPacketConnection> KeepAlive = weak_from_this().lock();
+	if (bNotifyPeer)
+	{
+		FBitWriter Writer(static_cast<int64>(GetMaxBodyBytes()) * 8);
+		FString Text = Reason.Left(MaxCloseReasonChars);
+		Writer << Text;
+		// Twice, so that one lost datagram does not leave the peer waiting for its timeout.
+		for (int32 Copy = 0; Copy < 2 && bOpen; ++Copy)
+		{
+			SendPacket(EPacketKind::Close, Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), {}, Now);
+		}
+	}
+	bOpen = false;
+	bClosedByPeer = bByPeer;
+	CloseReason = Reason;
+	UE_LOG(LogNet, Log, TEXT("Connection with %s closed%s: %s"), *RemoteAddress.ToString(), bByPeer ? TEXT(" by the peer") : TEXT(""),
+		*Reason);
+	if (OnClosed)
+	{
+		const auto Callback = OnClosed;
+		Callback(*this, Reason, bByPeer);
+	}
+}

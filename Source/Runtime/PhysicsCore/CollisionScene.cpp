@@ -1,0 +1,323 @@
+#include "PhysicsCore/CollisionScene.h"
+
+#include "Core/Logging.h"
+#include "PhysicsCore/Private/CollisionPrimitive.h"
+#include "PhysicsCore/Private/TriangleMeshShape.h"
+
+#include <memory>
+
+DEFINE_LOG_CATEGORY_STATIC(LogCollision, Log, All);
+
+using PhysicsCore::FCollisionPrimitive;
+using PhysicsCore::FTriangleMeshShape;
+
+struct FCollisionScene::FBodyRecord
+{
+	FCollisionBodyDesc Desc;
+	uint32 Serial = 0;
+	uint64 Order = 0;
+	bool bInUse = false;
+	// In instance order for instanced boxes.
+	TArray<int32> PrimitiveIndices;
+	std::unique_ptr<FTriangleMeshShape> Mesh;
+	FBox Bounds;
+};
+
+FCollisionScene::FCollisionScene() = default;
+FCollisionScene::~FCollisionScene() = default;
+
+FCollisionScene::FBodyRecord* FCollisionScene::FindRecord(FCollisionBodyHandle Handle)
+{
+	if (Handle.Index < 0 || Handle.Index >= static_cast<int32>(Bodies.size()))
+	{
+		return nullptr;
+	}
+	FBodyRecord& Record = Bodies[static_cast<size_t>(Handle.Index)];
+	return Record.bInUse && Record.Serial == Handle.Serial ? &Record : nullptr;
+}
+
+const FCollisionScene::FBodyRecord* FCollisionScene::FindRecord(FCollisionBodyHandle Handle) const
+{
+	return const_cast<FCollisionScene*>(this)->FindRecord(Handle);
+}
+
+FString FCollisionScene::ValidateDesc(const FCollisionBodyDesc& Desc)
+{
+	if (Desc.Transform.ContainsNaN())
+	{
+		return FString(TEXT("the transform is not finite"));
+	}
+	if (!IsValidCollisionChannel(Desc.Settings.ObjectType))
+	{
+		return FString::Printf(TEXT("object type %d is not a collision channel"), static_cast<int32>(Desc.Settings.ObjectType));
+	}
+	return Desc.Geometry.Validate();
+}
+
+int32 FCollisionScene::AllocatePrimitive()
+{
+	if (!FreePrimitives.IsEmpty())
+	{
+		return FreePrimitives.Pop();
+	}
+	Primitives.emplace_back();
+	return static_cast<int32>(Primitives.size()) - 1;
+}
+
+void FCollisionScene::PlacePrimitive(const FBodyRecord& Record, int32 PrimitiveIndex, int32 Item)
+{
+	FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+	const FCollisionGeometry& Geometry = Record.Desc.Geometry;
+	Primitive.Item = Item;
+	switch (Geometry.Shape)
+	{
+	case ECollisionBodyShape::Sphere:
+		Primitive.SetSphere(Record.Desc.Transform, Geometry.SphereRadius);
+		break;
+	case ECollisionBodyShape::Capsule:
+		Primitive.SetCapsule(Record.Desc.Transform, Geometry.CapsuleRadius, Geometry.CapsuleHalfHeight);
+		break;
+	case ECollisionBodyShape::TriangleMesh:
+		Primitive.SetMesh(Record.Mesh.get());
+		break;
+	case ECollisionBodyShape::InstancedBoxes:
+		Primitive.SetBox(Geometry.Instances[Item] * Record.Desc.Transform, Geometry.BoxHalfExtent);
+		break;
+	case ECollisionBodyShape::Box:
+	default:
+		Primitive.SetBox(Record.Desc.Transform, Geometry.BoxHalfExtent);
+		break;
+	}
+}
+
+void FCollisionScene::BuildPrimitives(FBodyRecord& Record, int32 BodyIndex)
+{
+	const FCollisionGeometry& Geometry = Record.Desc.Geometry;
+	int32 Count = 1;
+	if (Geometry.Shape == ECollisionBodyShape::TriangleMesh)
+	{
+		Record.Mesh = std::make_unique<FTriangleMeshShape>();
+		Record.Mesh->Build(Geometry.Vertices, Geometry.Indices, Record.Desc.Transform);
+		Count = Record.Mesh->IsEmpty() ? 0 : 1;
+	}
+	else if (Geometry.Shape == ECollisionBodyShape::InstancedBoxes)
+	{
+		Count = Geometry.Instances.Num();
+	}
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		const int32 PrimitiveIndex = AllocatePrimitive();
+		FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+		Primitive = FCollisionPrimitive();
+		Primitive.SetFilter(Record.Desc);
+		Primitive.BodyIndex = BodyIndex;
+		Primitive.Order = Record.Order;
+		PlacePrimitive(Record, PrimitiveIndex, Geometry.Shape == ECollisionBodyShape::InstancedBoxes ? Index : INDEX_NONE);
+		Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId = Tree.CreateProxy(Primitive.Bounds, PrimitiveIndex);
+		Record.PrimitiveIndices.Add(PrimitiveIndex);
+	}
+	RefreshBodyBounds(Record);
+}
+
+void FCollisionScene::DestroyPrimitives(FBodyRecord& Record)
+{
+	for (const int32 PrimitiveIndex : Record.PrimitiveIndices)
+	{
+		FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+		Tree.DestroyProxy(Primitive.ProxyId);
+		Primitive = FCollisionPrimitive();
+		FreePrimitives.Add(PrimitiveIndex);
+	}
+	Record.PrimitiveIndices.Reset();
+	Record.Mesh.reset();
+	Record.Bounds = FBox();
+}
+
+void FCollisionScene::RefreshBodyBounds(FBodyRecord& Record)
+{
+	Record.Bounds = FBox();
+	for (const int32 PrimitiveIndex : Record.PrimitiveIndices)
+	{
+		Record.Bounds += Primitives[static_cast<size_t>(PrimitiveIndex)].Bounds;
+	}
+}
+
+FCollisionBodyHandle FCollisionScene::AddBody(const FCollisionBodyDesc& Desc)
+{
+	const FString Problem = ValidateDesc(Desc);
+	if (!Problem.IsEmpty())
+	{
+		UE_LOG(LogCollision, Warning, TEXT("Collision body refused: %s."), *Problem);
+		return FCollisionBodyHandle();
+	}
+	int32 BodyIndex;
+	if (!FreeBodies.IsEmpty())
+	{
+		BodyIndex = FreeBodies.Pop();
+	}
+	else
+	{
+		Bodies.emplace_back();
+		BodyIndex = static_cast<int32>(Bodies.size()) - 1;
+	}
+	FBodyRecord& Record = Bodies[static_cast<size_t>(BodyIndex)];
+	Record.Desc = Desc;
+	Record.bInUse = true;
+	Record.Order = NextOrder++;
+	BuildPrimitives(Record, BodyIndex);
+	++NumBodies;
+	return FCollisionBodyHandle{BodyIndex, Record.Serial};
+}
+
+bool FCollisionScene::RemoveBody(FCollisionBodyHandle Handle)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr)
+	{
+		return false;
+	}
+	DestroyPrimitives(*Record);
+	Record->Desc = FCollisionBodyDesc();
+	Record->bInUse = false;
+	// A new serial makes every handle to the old body stale, even once the slot is reused.
+	++Record->Serial;
+	FreeBodies.Add(Handle.Index);
+	--NumBodies;
+	return true;
+}
+
+bool FCollisionScene::IsValidBody(FCollisionBodyHandle Handle) const
+{
+	return FindRecord(Handle) != nullptr;
+}
+
+bool FCollisionScene::SetBodyTransform(FCollisionBodyHandle Handle, const FTransform& Transform)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr || Transform.ContainsNaN())
+	{
+		return false;
+	}
+	Record->Desc.Transform = Transform;
+	if (Record->Desc.Geometry.Shape == ECollisionBodyShape::TriangleMesh)
+	{
+		// World-space triangles are rebuilt; a mesh whose triangles all vanish under the new scale loses its leaf.
+		DestroyPrimitives(*Record);
+		BuildPrimitives(*Record, Handle.Index);
+		return true;
+	}
+	for (const int32 PrimitiveIndex : Record->PrimitiveIndices)
+	{
+		PlacePrimitive(*Record, PrimitiveIndex, Primitives[static_cast<size_t>(PrimitiveIndex)].Item);
+		const FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+		Tree.MoveProxy(Primitive.ProxyId, Primitive.Bounds);
+	}
+	RefreshBodyBounds(*Record);
+	return true;
+}
+
+bool FCollisionScene::SetBodyGeometry(FCollisionBodyHandle Handle, const FCollisionGeometry& Geometry)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr)
+	{
+		return false;
+	}
+	const FString Problem = Geometry.Validate();
+	if (!Problem.IsEmpty())
+	{
+		UE_LOG(LogCollision, Warning, TEXT("Collision geometry refused: %s."), *Problem);
+		return false;
+	}
+	DestroyPrimitives(*Record);
+	Record->Desc.Geometry = Geometry;
+	BuildPrimitives(*Record, Handle.Index);
+	return true;
+}
+
+bool FCollisionScene::SetBodySettings(FCollisionBodyHandle Handle, const FCollisionBodySettings& Settings)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr || !IsValidCollisionChannel(Settings.ObjectType))
+	{
+		return false;
+	}
+	Record->Desc.Settings = Settings;
+	for (const int32 PrimitiveIndex : Record->PrimitiveIndices)
+	{
+		Primitives[static_cast<size_t>(PrimitiveIndex)].SetFilter(Record->Desc);
+	}
+	return true;
+}
+
+int32 FCollisionScene::AddInstance(FCollisionBodyHandle Handle, const FTransform& RelativeTransform)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr || Record->Desc.Geometry.Shape != ECollisionBodyShape::InstancedBoxes || RelativeTransform.ContainsNaN())
+	{
+		return INDEX_NONE;
+	}
+	const int32 Item = Record->Desc.Geometry.Instances.Add(RelativeTransform);
+	const int32 PrimitiveIndex = AllocatePrimitive();
+	FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+	Primitive = FCollisionPrimitive();
+	Primitive.SetFilter(Record->Desc);
+	Primitive.BodyIndex = Handle.Index;
+	Primitive.Order = Record->Order;
+	PlacePrimitive(*Record, PrimitiveIndex, Item);
+	Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId = Tree.CreateProxy(Primitive.Bounds, PrimitiveIndex);
+	Record->PrimitiveIndices.Add(PrimitiveIndex);
+	RefreshBodyBounds(*Record);
+	return Item;
+}
+
+bool FCollisionScene::RemoveInstance(FCollisionBodyHandle Handle, int32 InstanceIndex)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr || Record->Desc.Geometry.Shape != ECollisionBodyShape::InstancedBoxes ||
+		!Record->PrimitiveIndices.IsValidIndex(InstanceIndex))
+	{
+		return false;
+	}
+	const int32 PrimitiveIndex = Record->PrimitiveIndices[InstanceIndex];
+	Tree.DestroyProxy(Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId);
+	Primitives[static_cast<size_t>(PrimitiveIndex)] = FCollisionPrimitive();
+	FreePrimitives.Add(PrimitiveIndex);
+	Record->PrimitiveIndices.RemoveAt(InstanceIndex);
+	Record->Desc.Geometry.Instances.RemoveAt(InstanceIndex);
+	for (int32 Item = InstanceIndex; Item < Record->PrimitiveIndices.Num(); ++Item)
+	{
+		Primitives[static_cast<size_t>(Record->PrimitiveIndices[Item])].Item = Item;
+	}
+	RefreshBodyBounds(*Record);
+	return true;
+}
+
+bool FCollisionScene::SetInstanceTransform(FCollisionBodyHandle Handle, int32 InstanceIndex, const FTransform& RelativeTransform)
+{
+	FBodyRecord* Record = FindRecord(Handle);
+	if (Record == nullptr || Record->Desc.Geometry.Shape != ECollisionBodyShape::InstancedBoxes ||
+		!Record->PrimitiveIndices.IsValidIndex(InstanceIndex) || RelativeTransform.ContainsNaN())
+	{
+		return false;
+	}
+	Record->Desc.Geometry.Instances[InstanceIndex] = RelativeTransform;
+	const int32 PrimitiveIndex = Record->PrimitiveIndices[InstanceIndex];
+	PlacePrimitive(*Record, PrimitiveIndex, InstanceIndex);
+	const FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
+	Tree.MoveProxy(Primitive.ProxyId, Primitive.Bounds);
+	RefreshBodyBounds(*Record);
+	return true;
+}
+
+const FCollisionBodyDesc* FCollisionScene::GetBodyDesc(FCollisionBodyHandle Handle) const
+{
+	const FBodyRecord* Record = FindRecord(Handle);
+	return Record != nullptr ? &Record->Desc : nullptr;
+}
+
+FBox FCollisionScene::GetBodyBounds(FCollisionBodyHandle Handle) const
+{
+	const FBodyRecord* Record = FindRecord(Handle);
+	return Record != nullptr ? Record->Bounds : FBox();
+}
