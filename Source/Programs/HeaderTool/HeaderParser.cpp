@@ -534,7 +534,7 @@ private:
 		FPropertyDecl Property;
 		Property.Specifiers = ParseSpecifiers(&PropertySpecifiers, "UPROPERTY");
 		Property.Access = Access;
-		Property.Line = Current().Line;
+		Property.Line = Property.Specifiers.Line;
 		Property.Condition = Current().Condition;
 		if (Decl.Kind == FClassDecl::EKind::NativeInterface)
 		{
@@ -684,7 +684,7 @@ private:
 		FFunctionDecl Function;
 		Function.Specifiers = ParseSpecifiers(&FunctionSpecifiers, "UFUNCTION");
 		Function.Access = Access;
-		Function.Line = Current().Line;
+		Function.Line = Function.Specifiers.Line;
 		Function.Condition = Current().Condition;
 		const size_t End = DeclarationEnd(Pos, true);
 		size_t Open = Pos;

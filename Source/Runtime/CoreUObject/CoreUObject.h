@@ -28,5 +28,6 @@
 #include "CoreUObject/StringProperties.h"
 #include "CoreUObject/StructProperty.h"
 #include "CoreUObject/SubclassOf.h"
+#include "CoreUObject/UObjectArray.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/WeakObjectPtr.h"

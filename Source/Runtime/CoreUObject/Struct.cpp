@@ -32,17 +32,18 @@ void UStruct::AddCppProperty(FProperty* Property)
 	Property->SetOwner(this);
 	OwnProperties.Add(Property);
 	CachedHasReferences = -1;
+	bBaseFirstValid = false;
 }
 
-TArray<FProperty*> UStruct::GetPropertiesBaseFirst() const
+const TArray<FProperty*>& UStruct::GetPropertiesBaseFirst() const
 {
-	TArray<FProperty*> Result;
-	if (SuperStruct)
+	if (!bBaseFirstValid)
 	{
-		Result = SuperStruct->GetPropertiesBaseFirst();
+		CachedBaseFirst = SuperStruct ? SuperStruct->GetPropertiesBaseFirst() : TArray<FProperty*>();
+		CachedBaseFirst.Append(OwnProperties);
+		bBaseFirstValid = true;
 	}
-	Result.Append(OwnProperties);
-	return Result;
+	return CachedBaseFirst;
 }
 
 FProperty* UStruct::FindPropertyByName(FName Name) const

@@ -15,7 +15,12 @@ public:
 	~UStruct() override;
 
 	UStruct* GetSuperStruct() const { return SuperStruct; }
-	void SetSuperStruct(UStruct* NewSuper) { SuperStruct = NewSuper; }
+	void SetSuperStruct(UStruct* NewSuper)
+	{
+		SuperStruct = NewSuper;
+		bBaseFirstValid = false;
+		CachedHasReferences = -1;
+	}
 	bool IsChildOf(const UStruct* SomeBase) const;
 	template <typename T>
 	bool IsChildOf() const
@@ -27,8 +32,9 @@ public:
 	void AddCppProperty(FProperty* Property);
 	// Own properties in declaration order, without those of the super struct.
 	const TArray<FProperty*>& GetOwnProperties() const { return OwnProperties; }
-	// All properties, those of the most basic ancestor first (the order text export and config use).
-	TArray<FProperty*> GetPropertiesBaseFirst() const;
+	// All properties, those of the most basic ancestor first (the order text export and config use). Cached: a
+	// struct's properties are all added before it is used.
+	const TArray<FProperty*>& GetPropertiesBaseFirst() const;
 	FProperty* FindPropertyByName(FName Name) const;
 
 	int32 GetPropertiesSize() const { return PropertiesSize; }
@@ -50,4 +56,6 @@ private:
 	int32 PropertiesSize = 0;
 	int32 MinAlignment = 1;
 	mutable int8 CachedHasReferences = -1;
+	mutable TArray<FProperty*> CachedBaseFirst;
+	mutable bool bBaseFirstValid = false;
 };

@@ -7,6 +7,12 @@
 
 UObjectBase::UObjectBase()
 {
+	// The object system's own bootstrap builds reflection objects that are registered later; this can happen in the
+	// middle of another object's construction (a class made on first use), whose initializer must stay untouched.
+	if (FObjectBaseAccess::StaticConstructionAllowed())
+	{
+		return;
+	}
 	FObjectInitializer* Initializer = FObjectInitializer::GetCurrent();
 	if (Initializer && !Initializer->IsBound())
 	{
@@ -15,8 +21,7 @@ UObjectBase::UObjectBase()
 		Initializer->BindObject(static_cast<UObject*>(this));
 		return;
 	}
-	// Outside NewObject only the object system's own bootstrap may build objects; they are registered later.
-	checkf(FObjectBaseAccess::StaticConstructionAllowed(), "Objects must be created with NewObject");
+	checkf(false, "Objects must be created with NewObject");
 }
 
 UObjectBase::~UObjectBase()

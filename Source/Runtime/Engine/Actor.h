@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Array.h"
+#include "Core/Math/Box.h"
 #include "Core/Math/Quat.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
@@ -282,6 +283,8 @@ public:
 	virtual FVector GetVelocity() const;
 	// Where the actor looks from: its location and rotation (pawns look from their eyes).
 	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	// The box around the bounds of its registered primitive components (not valid without any).
+	virtual FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const;
 
 	// ---- Input ----
 	UPROPERTY(EditAnywhere)

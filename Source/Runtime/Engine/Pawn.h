@@ -80,6 +80,8 @@ public:
 	// Input accumulates until the movement component consumes it; ignored without force while the controller
 	// ignores move input.
 	virtual void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+	// Where the input accumulates (the movement component adds through it).
+	void Internal_AddMovementInput(FVector WorldAccel, bool bForce = false);
 	FVector GetPendingMovementInputVector() const { return ControlInputVector; }
 	FVector GetLastMovementInputVector() const { return LastControlInputVector; }
 	FVector ConsumeMovementInputVector();

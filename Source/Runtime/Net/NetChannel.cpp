@@ -81,6 +81,11 @@ void FNetChannel::QueueBunch(FNetBunch&& Bunch)
 	while (static_cast<int32>(OutUnreliable.size()) > Connection.GetSettings().MaxUnreliableQueue)
 	{
 		OutUnreliable.pop_front();
+		// The rest of a message whose first piece went is useless; drop it with it.
+		while (!OutUnreliable.empty() && OutUnreliable.front().Bunch.bPartial && !OutUnreliable.front().Bunch.bPartialInitial)
+		{
+			OutUnreliable.pop_front();
+		}
 	}
 }
 

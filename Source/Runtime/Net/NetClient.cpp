@@ -147,8 +147,8 @@ void FNetClient::StartConnection(double Now)
 	Connection->OnClosed = [this](FPacketConnection&, const FString& Reason, bool) { Finish(Reason); };
 
 	FNetControlMessage Hello(ENetControlMessage::Hello);
-	Hello.ProjectVersion = FNetworkVersion::GetProjectVersion();
-	Hello.ProtocolVersion = FNetworkVersion::GetGameNetworkProtocolVersion();
+	Hello.ProjectVersion = Settings.ProjectVersion.IsEmpty() ? FNetworkVersion::GetProjectVersion() : Settings.ProjectVersion;
+	Hello.ProtocolVersion = Settings.ProtocolVersion != 0 ? Settings.ProtocolVersion : FNetworkVersion::GetGameNetworkProtocolVersion();
 	Hello.CompatibleProtocolVersion = FNetworkVersion::GetGameCompatibleNetworkProtocolVersion();
 	Hello.EncryptionToken = EncryptionToken;
 	SendControl(Hello);

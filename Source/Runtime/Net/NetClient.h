@@ -15,6 +15,10 @@ struct FNetClientSettings
 	FString UniqueId;
 	// Send the join as soon as the welcome arrives (otherwise the game calls SendJoin once its map is loaded).
 	bool bAutoJoin = true;
+	// The versions this client announces; empty or 0 take FNetworkVersion's (a build stands in for another one
+	// only in tests).
+	FString ProjectVersion;
+	uint32 ProtocolVersion = 0;
 };
 
 enum class EClientConnectionState : uint8

@@ -113,8 +113,10 @@ void FPacketConnection::ReceivedRawPacket(const uint8* Data, int32 NumBytes, dou
 		Body = ScratchBody.GetData();
 		BodyBytes = ScratchBody.Num();
 	}
-	else if (Encryption.HasKey())
+	else if (Encryption.HasKey() && (Header.Kind != EPacketKind::Close || bSendEncrypted))
 	{
+		// One exception: a peer that has not yet shown it holds the key may still close in clear (a client that
+		// refused the key must not leave the server waiting for its timeout).
 		++Stats.DroppedPlaintext;
 		return;
 	}
@@ -348,9 +350,13 @@ void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
 			continue;
 		}
 		const uint32 Index = Bunch.ChIndex;
-		if (Channel->ReceivedBunch(std::move(Bunch)) != EChannelError::None)
+		const EChannelError Error = Channel->ReceivedBunch(std::move(Bunch));
+		if (Error != EChannelError::None)
 		{
-			CloseInternal(FString::Printf(TEXT("Protocol error on channel %u."), Index), false, true, LastKnownTime);
+			const TCHAR* What = Error == EChannelError::SequenceOutOfWindow ? TEXT("reliable sequence outside the window")
+								: Error == EChannelError::MessageTooLarge   ? TEXT("message too large")
+																			: TEXT("broken partial message");
+			CloseInternal(FString::Printf(TEXT("Protocol error on channel %u: %s."), Index, What), false, true, LastKnownTime);
 			return;
 		}
 	}

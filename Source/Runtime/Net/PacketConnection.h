@@ -60,6 +60,7 @@ struct FPacketConnectionStats
 // authenticated encrypted packets. The side that sets its key on the peer's word (the client) sends encrypted at
 // once; the side that sets it first (the server) sends only what it had queued before the key, in clear, until
 // the first authentic encrypted packet shows that the peer holds the key, and from then on everything encrypted.
+// Until that proof it still takes a close in clear from the peer, so a refused key ends the attempt at once.
 class FPacketConnection : public TSharedFromThis<FPacketConnection>
 {
 public:

@@ -241,8 +241,8 @@ void FAabbTree::RayCast(const FVector& Origin, const FVector& Delta, const FVect
 			}
 			continue;
 		}
-		double Entry1;
-		double Entry2;
+		double Entry1 = 0.0;
+		double Entry2 = 0.0;
 		const bool bHit1 = SlabHit(Ray, Nodes[static_cast<size_t>(Node.Child1)], MaxTime, Entry1);
 		const bool bHit2 = SlabHit(Ray, Nodes[static_cast<size_t>(Node.Child2)], MaxTime, Entry2);
 		// Farther child first onto the stack, so the nearer one is walked first.

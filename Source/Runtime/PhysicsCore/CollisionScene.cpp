@@ -1,27 +1,14 @@
 #include "PhysicsCore/CollisionScene.h"
 
 #include "Core/Logging.h"
+#include "PhysicsCore/Private/CollisionBodyRecord.h"
 #include "PhysicsCore/Private/CollisionPrimitive.h"
 #include "PhysicsCore/Private/TriangleMeshShape.h"
-
-#include <memory>
 
 DEFINE_LOG_CATEGORY_STATIC(LogCollision, Log, All);
 
 using PhysicsCore::FCollisionPrimitive;
 using PhysicsCore::FTriangleMeshShape;
-
-struct FCollisionScene::FBodyRecord
-{
-	FCollisionBodyDesc Desc;
-	uint32 Serial = 0;
-	uint64 Order = 0;
-	bool bInUse = false;
-	// In instance order for instanced boxes.
-	TArray<int32> PrimitiveIndices;
-	std::unique_ptr<FTriangleMeshShape> Mesh;
-	FBox Bounds;
-};
 
 FCollisionScene::FCollisionScene() = default;
 FCollisionScene::~FCollisionScene() = default;

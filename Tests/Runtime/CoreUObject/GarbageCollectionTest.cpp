@@ -44,7 +44,9 @@ TEST(GarbageCollectionTest, RootSetAndReflectedReferencesKeepObjectsAlive)
 {
 	UReflectionTestObject* Holder = MakeRootedHolder();
 	TWeakObjectPtr<UObject> ViaStruct(Holder->Inner.Target = NewObject<UTestPart>());
-	TWeakObjectPtr<UObject> ViaArray(Holder->ObjectList.Add_GetRef(NewObject<UTestPart>()));
+	UTestPart* InArray = NewObject<UTestPart>();
+	Holder->ObjectList.Add(InArray);
+	TWeakObjectPtr<UObject> ViaArray(InArray);
 	UTestPart* MapValue = NewObject<UTestPart>();
 	Holder->ObjectMap.Add(FName(TEXT("Key")), MapValue);
 	UTestPart* SetElement = NewObject<UTestPart>();

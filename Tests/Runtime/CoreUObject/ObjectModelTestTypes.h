@@ -166,3 +166,35 @@ public:
 	UPROPERTY()
 	TObjectPtr<UTestPart> Body;
 };
+
+// Only the config tests make its class default object, so its config is read from their ini.
+UCLASS(config = Game)
+class UConfigTestSettings : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(Config)
+	int32 Limit = 1;
+
+	UPROPERTY(Config)
+	FString Motto = TEXT("default");
+
+	UPROPERTY(Config)
+	TArray<FString> Items;
+
+	UPROPERTY(Config)
+	FVector Offset = FVector(0.0, 0.0, 0.0);
+
+	UPROPERTY(Config)
+	ETestRarity Rarity = ETestRarity::Common;
+
+	UPROPERTY()
+	int32 NotConfig = 5;
+};
+
+UCLASS()
+class UConfigTestSettingsChild : public UConfigTestSettings
+{
+	GENERATED_BODY()
+};

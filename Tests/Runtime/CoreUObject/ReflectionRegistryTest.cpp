@@ -196,6 +196,14 @@ TEST(ReflectionRegistryTest, ReplicationSlotsFollowTheHierarchy)
 	EXPECT_EQ(Class->ClassReps[0].Property->GetName(), TEXT("Health"));
 	EXPECT_EQ(Class->ClassReps[1].Property->GetName(), TEXT("Mood"));
 	EXPECT_EQ(FindFProperty<FProperty>(Class, TEXT("Mood"))->RepIndex, 1);
+
+	TArray<FLifetimeProperty> Lifetime;
+	GetDefault<UReflectionTestObject>()->GetLifetimeReplicatedProps(Lifetime);
+	ASSERT_EQ(Lifetime.Num(), 2);
+	EXPECT_EQ(Lifetime[0].RepIndex, 0);
+	EXPECT_EQ(Lifetime[0].Condition, COND_None);
+	EXPECT_EQ(Lifetime[1].RepIndex, 1);
+	EXPECT_EQ(Lifetime[1].Condition, COND_OwnerOnly);
 }
 
 TEST(ReflectionRegistryTest, DynamicMulticastDelegatesBindByFunctionName)

@@ -1,5 +1,12 @@
 #include "ReflectionTestTypes.h"
 
+void UReflectionTestObject::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(UReflectionTestObject, Health);
+	DOREPLIFETIME_CONDITION(UReflectionTestObject, Mood, COND_OwnerOnly);
+}
+
 void UReflectionTestObject::OnRep_Health()
 {
 	++RepNotifyCount;

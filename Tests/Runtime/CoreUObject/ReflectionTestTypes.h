@@ -121,6 +121,8 @@ public:
 	UFUNCTION()
 	void OnRep_Health();
 
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
 	UFUNCTION(Server, Reliable, WithValidation)
 	void ServerSetHealth(float NewHealth);
 

@@ -8,6 +8,8 @@
 
 TEST(WeakObjectPtrTest, StaysInvalidAfterItsSlotIsReused)
 {
+	// Start from a table without garbage, so the destroyed object's slot is the one handed out next.
+	CollectGarbage(RF_NoFlags);
 	UTestPart* Destroyed = NewObject<UTestPart>();
 	const int32 Slot = Destroyed->GetUniqueID();
 	TWeakObjectPtr<UTestPart> Weak(Destroyed);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+// The engine's side of the executable's frame loop. Init makes GEngine (a UGameEngine) from the configuration and
+// starts the game: a "-server" process runs the server map (UGameMapsSettings::ServerDefaultMap) as a dedicated
+// server world with its game mode; a client loads the default map with its local player. Tick runs one frame: the
+// core ticker, then the engine (travel, the worlds, the game instance's timers). Exit ends play everywhere, shuts
+// the game down and frees what the game made.
+class FGameEngineLoop
+{
+public:
+	FGameEngineLoop() = default;
+	~FGameEngineLoop();
+	FGameEngineLoop(const FGameEngineLoop&) = delete;
+	FGameEngineLoop& operator=(const FGameEngineLoop&) = delete;
+
+	// False (logged) when the engine or the start map cannot be made; Exit is still safe to call.
+	bool Init();
+	void Tick(double DeltaSeconds);
+	void Exit();
+	bool IsInitialized() const { return bInitialized; }
+
+private:
+	bool bInitialized = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CoreUObject/Object.h"
+
+#include "GameViewportClient.generated.h"
+
+class UGameInstance;
+class UWorld;
+struct FWorldContext;
+
+// The game's view onto its world context: the renderer and the user interface draw into it. Headless processes
+// have one too (it draws nothing).
+UCLASS(Config = Engine, Transient)
+class UGameViewportClient : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UGameViewportClient() = default;
+
+	// Binds the viewport to a world context and its game instance.
+	virtual void Init(FWorldContext& WorldContext, UGameInstance* OwningGameInstance, bool bCreateNewAudioDevice = true);
+	virtual void Tick(float DeltaTime) {}
+	virtual void BeginDestroy() override;
+
+	UWorld* GetWorld() const override;
+	UGameInstance* GetGameInstance() const { return GameInstance; }
+
+	// The console object of the viewport (none in this engine; the game may clear it).
+	UPROPERTY(Transient)
+	TObjectPtr<UObject> ViewportConsole;
+
+	UPROPERTY(Transient)
+	bool bDisableWorldRendering = false;
+
+protected:
+	UPROPERTY(Transient)
+	TObjectPtr<UGameInstance> GameInstance;
+
+private:
+	FWorldContext* WorldContext = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "Engine/MeshComponent.h"
+
+UMeshComponent::UMeshComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

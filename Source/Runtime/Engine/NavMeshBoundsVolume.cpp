@@ -1,0 +1,5 @@
+#include "Engine/NavMeshBoundsVolume.h"
+
+ANavMeshBoundsVolume::ANavMeshBoundsVolume(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

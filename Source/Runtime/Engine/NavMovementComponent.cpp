@@ -1,0 +1,5 @@
+#include "Engine/NavMovementComponent.h"
+
+UNavMovementComponent::UNavMovementComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

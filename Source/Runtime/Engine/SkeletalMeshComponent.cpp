@@ -1,0 +1,5 @@
+#include "Engine/SkeletalMeshComponent.h"
+
+USkeletalMeshComponent::USkeletalMeshComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

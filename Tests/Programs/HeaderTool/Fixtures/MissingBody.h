@@ -1,0 +1,10 @@
+#pragma once
+#include "CoreUObject/Object.h"
+#include "MissingBody.generated.h"
+
+UCLASS()
+class UNoBody : public UObject
+{
+public:
+	int32 Value = 0;
+};

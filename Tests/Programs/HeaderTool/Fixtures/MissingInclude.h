@@ -1,0 +1,8 @@
+#pragma once
+#include "CoreUObject/Object.h"
+
+USTRUCT()
+struct FNoInclude
+{
+	GENERATED_BODY()
+};

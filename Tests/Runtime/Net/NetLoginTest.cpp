@@ -1,0 +1,406 @@
+#include "NetTestSupport.h"
+
+#include "Core/NetworkVersion.h"
+#include "Net/HandshakePacket.h"
+#include "Net/NetClient.h"
+#include "Net/NetServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace NetTest;
+
+namespace
+{
+const TCHAR* const Token = TEXT("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ");
+
+// A server and clients on one in-process network, with the game's hooks recorded.
+class NetLoginTest : public ::testing::Test
+{
+public:
+	void SetUp() override
+	{
+		FNetworkVersion::SetProjectVersion(TEXT("2026.10.22.35"));
+		FNetworkVersion::SetGameNetworkProtocolVersion(2026102235);
+		FNetworkVersion::SetGameCompatibleNetworkProtocolVersion(2026102235);
+		ServerEndpoint = Network.CreateEndpoint(7777);
+		ServerSettings.Map = TEXT("/Game/Maps/Play");
+		ServerSettings.GameMode = TEXT("OstrelGameMode");
+		ResetResponses();
+		CreateServer();
+	}
+
+	void ResetResponses()
+	{
+		ServerKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Success, FString());
+		ServerKeyResponse.EncryptionData.Key = MakeKey(21);
+		ClientKeyResponse = ServerKeyResponse;
+		PreLoginError.Empty();
+		bDeferServerKey = false;
+		ServerSettings.bRequireEncryption = false;
+	}
+
+	void CreateServer()
+	{
+		Server = std::make_unique<FNetServer>(*ServerEndpoint, ServerSettings);
+		Server->OnEncryptionToken = [this](FPacketConnection&, const FString& InToken, const FOnEncryptionKeyResponse& Respond) {
+			ReceivedTokens.Add(InToken);
+			if (bDeferServerKey)
+			{
+				PendingServerResponse = Respond;
+				return;
+			}
+			Respond.ExecuteIfBound(ServerKeyResponse);
+		};
+		Server->OnPreLogin = [this](const FString& Options, const FString& Address, const FString& UniqueId, FString& Error) {
+			PreLoginOptions = Options;
+			PreLoginAddress = Address;
+			PreLoginUniqueId = UniqueId;
+			Error = PreLoginError;
+		};
+		Server->OnJoin = [this](FPacketConnection& Connection, const FString&, const FString&, FString&) {
+			++Joins;
+			JoinedConnection = &Connection;
+		};
+		Server->OnConnectionClosed = [this](FPacketConnection&, const FString& Reason, bool bWasJoined) {
+			ServerCloseReasons.Add(Reason);
+			Logouts += bWasJoined ? 1 : 0;
+		};
+	}
+
+	FNetClient& AddClient(const FNetClientSettings& Settings = FNetClientSettings())
+	{
+		ClientEndpoints.push_back(Network.CreateEndpoint());
+		Clients.push_back(std::make_unique<FNetClient>(*ClientEndpoints.back(), Settings));
+		FNetClient& Client = *Clients.back();
+		Client.OnEncryptionAck = [this](const FOnEncryptionKeyResponse& Respond) {
+			++KeyRequests;
+			Respond.ExecuteIfBound(ClientKeyResponse);
+		};
+		Client.OnClosed = [this](const FString& Reason) { ClientCloseReasons.Add(Reason); };
+		return Client;
+	}
+
+	void Run(double Seconds, double Step = 0.005)
+	{
+		for (double End = Now + Seconds; Now < End; Now += Step)
+		{
+			Server->Tick(Now);
+			for (auto& Client : Clients)
+			{
+				Client->Tick(Now);
+			}
+		}
+	}
+
+	static FURL JoinURL(bool bWithToken = true)
+	{
+		FURL URL(TEXT("127.0.0.1:7777?Name=Survivor?password=p%20w"));
+		if (bWithToken)
+		{
+			URL.AddOption(*(FString(TEXT("EncryptionToken=")) + Token));
+		}
+		return URL;
+	}
+
+	FLoopbackNetwork Network{11};
+	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
+	FNetServerSettings ServerSettings;
+	std::unique_ptr<FNetServer> Server;
+	std::vector<std::unique_ptr<FLoopbackTransport>> ClientEndpoints;
+	std::vector<std::unique_ptr<FNetClient>> Clients;
+	double Now = 50.0;
+
+	FEncryptionKeyResponse ServerKeyResponse;
+	FEncryptionKeyResponse ClientKeyResponse;
+	bool bDeferServerKey = false;
+	FOnEncryptionKeyResponse PendingServerResponse;
+	FString PreLoginError;
+
+	TArray<FString> ReceivedTokens;
+	FString PreLoginOptions;
+	FString PreLoginAddress;
+	FString PreLoginUniqueId;
+	int32 Joins = 0;
+	int32 Logouts = 0;
+	int32 KeyRequests = 0;
+	FPacketConnection* JoinedConnection = nullptr;
+	TArray<FString> ServerCloseReasons;
+	TArray<FString> ClientCloseReasons;
+};
+
+TEST_F(NetLoginTest, EncryptedJoinRunsTheWholeSequence)
+{
+	FNetClientSettings Settings;
+	Settings.UniqueId = TEXT("account-17");
+	FNetClient& Client = AddClient(Settings);
+	FString WelcomeMap;
+	Client.OnWelcome = [&WelcomeMap](const FString& Map, const FString&) { WelcomeMap = Map; };
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(2.0);
+
+	ASSERT_EQ(Client.GetState(), EClientConnectionState::Joined);
+	EXPECT_EQ(Joins, 1);
+	EXPECT_EQ(ReceivedTokens, (TArray<FString>{FString(Token)}));
+	EXPECT_EQ(KeyRequests, 1);
+	EXPECT_EQ(WelcomeMap, FString(TEXT("/Game/Maps/Play")));
+	EXPECT_TRUE(PreLoginOptions.Equals(FString(TEXT("?Name=Survivor?password=p%20w?EncryptionToken=")) + Token));
+	EXPECT_EQ(PreLoginAddress, FString(TEXT("127.0.0.1")));
+	EXPECT_EQ(PreLoginUniqueId, FString(TEXT("account-17")));
+	ASSERT_NE(JoinedConnection, nullptr);
+	EXPECT_TRUE(JoinedConnection->IsSendingEncrypted());
+	EXPECT_TRUE(Client.GetConnection()->IsSendingEncrypted());
+	EXPECT_EQ(Server->GetLoginState(*JoinedConnection), EServerLoginState::Joined);
+
+	// Game traffic both ways on a channel the client opens.
+	TArray<int32> ServerGot;
+	TArray<int32> ClientGot;
+	Server->OnChannelOpened = [&ServerGot](FNetChannel& Channel) {
+		Channel.OnReceive = [&ServerGot](FNetChannel& From, const TArray<uint8>& Payload, bool) {
+			ServerGot.Add(PayloadNumber(Payload));
+			From.SendBunch(MakePayload(PayloadNumber(Payload) + 1000), true);
+		};
+	};
+	FNetChannel* Game = Client.GetConnection()->OpenChannel(FName(TEXT("Game")));
+	Game->OnReceive = [&ClientGot](FNetChannel&, const TArray<uint8>& Payload, bool) { ClientGot.Add(PayloadNumber(Payload)); };
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Game->SendBunch(MakePayload(Index), true);
+	}
+	Run(1.0);
+	ASSERT_EQ(ServerGot.Num(), 20);
+	ASSERT_EQ(ClientGot.Num(), 20);
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		EXPECT_EQ(ServerGot[Index], Index);
+		EXPECT_EQ(ClientGot[Index], Index + 1000);
+	}
+
+	// The server closes with a reason: the client reports it and the server logs the player out once.
+	JoinedConnection->Close(TEXT("The server is shutting down."), Now);
+	Run(0.5);
+	EXPECT_EQ(ClientCloseReasons, (TArray<FString>{FString(TEXT("The server is shutting down."))}));
+	EXPECT_EQ(Logouts, 1);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Closed);
+}
+
+TEST_F(NetLoginTest, ClientOfAnotherReleaseIsRefused)
+{
+	FNetClientSettings Settings;
+	Settings.ProtocolVersion = 2026102236;
+	Settings.ProjectVersion = TEXT("2026.10.22.36");
+	FNetClient& Client = AddClient(Settings);
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(1.0);
+	ASSERT_EQ(ClientCloseReasons.Num(), 1);
+	EXPECT_TRUE(ClientCloseReasons[0].Contains(TEXT("The server is running a different release of the game")));
+	EXPECT_TRUE(ClientCloseReasons[0].Contains(TEXT("2026102236")));
+	EXPECT_TRUE(ReceivedTokens.IsEmpty());
+	EXPECT_EQ(Joins, 0);
+	EXPECT_EQ(Logouts, 0);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+
+	// The protocol alone differing is enough.
+	FNetClientSettings SameRelease;
+	SameRelease.ProtocolVersion = 2026102236;
+	AddClient(SameRelease).Connect(JoinURL(), Now);
+	Run(1.0);
+	ASSERT_EQ(ClientCloseReasons.Num(), 2);
+	EXPECT_TRUE(ClientCloseReasons[1].Contains(TEXT("different release")));
+}
+
+TEST_F(NetLoginTest, RefusalsReachTheClientWithTheirText)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		std::function<void(NetLoginTest&)> Arrange;
+		bool bWithToken;
+		FString ExpectedReason;
+	};
+	const FCase Cases[] = {
+		{TEXT("server key refused"),
+			[](NetLoginTest& Test) { Test.ServerKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid.")); },
+			true, TEXT("Join credential expired or invalid.")},
+		{TEXT("server key of the wrong size"),
+			[](NetLoginTest& Test) { Test.ServerKeyResponse.EncryptionData.Key.SetNum(31); }, true,
+			TEXT("The connection could not be secured.")},
+		{TEXT("client has no key"),
+			[](NetLoginTest& Test) {
+				Test.ClientKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired. Sign in and try again."));
+			},
+			true, TEXT("Join credential expired. Sign in and try again.")},
+		{TEXT("pre-login refused"), [](NetLoginTest& Test) { Test.PreLoginError = TEXT("The server is full."); }, true,
+			TEXT("The server is full.")},
+		{TEXT("encryption required"), [](NetLoginTest& Test) { Test.ServerSettings.bRequireEncryption = true; }, false,
+			TEXT("This server only accepts encrypted connections.")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ClientCloseReasons.Reset();
+		Joins = 0;
+		Logouts = 0;
+		ResetResponses();
+		Case.Arrange(*this);
+		CreateServer();
+		FNetClient& Client = AddClient();
+		ASSERT_TRUE(Client.Connect(JoinURL(Case.bWithToken), Now));
+		Run(1.0);
+		ASSERT_EQ(ClientCloseReasons.Num(), 1) << *FString(Case.Name).ToUtf8().c_str();
+		EXPECT_TRUE(ClientCloseReasons[0].Equals(Case.ExpectedReason)) << FString(Case.Name).ToUtf8() << ": " << ClientCloseReasons[0].ToUtf8();
+		EXPECT_EQ(Joins, 0);
+		EXPECT_EQ(Logouts, 0);
+		EXPECT_EQ(Server->GetNumConnections(), 0) << FString(Case.Name).ToUtf8();
+	}
+}
+
+TEST_F(NetLoginTest, KeyAnswerMayComeLater)
+{
+	bDeferServerKey = true;
+	FNetClient& Client = AddClient();
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(0.5);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::LoggingIn);
+	ASSERT_TRUE(PendingServerResponse.IsBound());
+	PendingServerResponse.Execute(ServerKeyResponse);
+	Run(1.0);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+	EXPECT_EQ(Joins, 1);
+	// A second answer changes nothing.
+	PendingServerResponse.Execute(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("late")));
+	Run(0.2);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+}
+
+TEST_F(NetLoginTest, JoinSurvivesALossyNetwork)
+{
+	FLoopbackConditions Conditions;
+	Conditions.LossRate = 0.2;
+	Conditions.Delay = 0.05;
+	Conditions.DuplicateRate = 0.05;
+	Conditions.ReorderRate = 0.05;
+	Network.SetConditions(Conditions);
+	FNetClient& Client = AddClient();
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(8.0);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+	EXPECT_EQ(Joins, 1);
+	EXPECT_EQ(Server->GetNumConnections(), 1);
+}
+
+TEST_F(NetLoginTest, UnreachableServerFailsAfterTheConnectTimeout)
+{
+	FNetClientSettings Settings;
+	Settings.ConnectTimeoutSeconds = 1.0;
+	FNetClient& Client = AddClient(Settings);
+	ASSERT_TRUE(Client.Connect(FURL(TEXT("127.0.0.1:9999")), Now));
+	Run(1.5);
+	ASSERT_EQ(ClientCloseReasons.Num(), 1);
+	EXPECT_TRUE(ClientCloseReasons[0].Contains(TEXT("Could not reach the server")));
+	EXPECT_FALSE(AddClient().Connect(FURL(TEXT("/Game/Maps/Menu")), Now));
+}
+
+TEST_F(NetLoginTest, HandshakeAllocatesNothingUntilTheAddressIsProven)
+{
+	auto Attacker = Network.CreateEndpoint();
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	for (uint64 Nonce = 0; Nonce < 500; ++Nonce)
+	{
+		const TArray<uint8> Request = HandshakePacket::MakeRequest(Nonce);
+		Attacker->Send(ServerAddress, Request.GetData(), Request.Num(), Now);
+	}
+	Run(0.05);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+
+	// Every reply is a challenge no larger than the request that caused it.
+	int32 Replies = 0;
+	FNetAddress From;
+	TArray<uint8> Reply;
+	HandshakePacket::FChallenge Challenge;
+	while (Attacker->Receive(From, Reply, Now))
+	{
+		++Replies;
+		EXPECT_LE(Reply.Num(), HandshakePacket::RequestBytes);
+		ASSERT_TRUE(HandshakePacket::ParseChallenge(Reply.GetData(), Reply.Num(), Challenge));
+	}
+	EXPECT_EQ(Replies, 500);
+
+	// A response with an altered cookie, one replayed from another address and one too old are refused.
+	HandshakePacket::FChallenge Forged = Challenge;
+	Forged.Cookie[0] ^= 1;
+	const TArray<uint8> ForgedResponse = HandshakePacket::MakeResponse(Forged);
+	Attacker->Send(ServerAddress, ForgedResponse.GetData(), ForgedResponse.Num(), Now);
+	auto Other = Network.CreateEndpoint();
+	const TArray<uint8> Stolen = HandshakePacket::MakeResponse(Challenge);
+	Other->Send(ServerAddress, Stolen.GetData(), Stolen.Num(), Now);
+	Run(0.05);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+	EXPECT_EQ(Server->GetHandshakesRejected(), 2);
+
+	Now += FHandshakeCookies::LifetimeSeconds + 2.0;
+	Attacker->Send(ServerAddress, Stolen.GetData(), Stolen.Num(), Now);
+	Run(0.05);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+	EXPECT_EQ(Server->GetHandshakesRejected(), 3);
+
+	// Connected traffic from strangers gets no answer at all.
+	const TArray<uint8> Junk = MakePayload(5, 100);
+	TArray<uint8> DataPacket = Junk;
+	DataPacket[0] = 5;
+	Attacker->Send(ServerAddress, DataPacket.GetData(), DataPacket.Num(), Now);
+	Run(0.05);
+	EXPECT_FALSE(Attacker->Receive(From, Reply, Now));
+
+	// A fresh, genuine response from the right address is accepted, with an acknowledgement smaller than it.
+	Attacker->Send(ServerAddress, HandshakePacket::MakeRequest(77).GetData(), HandshakePacket::RequestBytes, Now);
+	Run(0.01);
+	ASSERT_TRUE(Attacker->Receive(From, Reply, Now));
+	ASSERT_TRUE(HandshakePacket::ParseChallenge(Reply.GetData(), Reply.Num(), Challenge));
+	const TArray<uint8> Genuine = HandshakePacket::MakeResponse(Challenge);
+	Attacker->Send(ServerAddress, Genuine.GetData(), Genuine.Num(), Now);
+	Run(0.01);
+	EXPECT_EQ(Server->GetNumConnections(), 1);
+	ASSERT_TRUE(Attacker->Receive(From, Reply, Now));
+	EXPECT_LE(Reply.Num(), HandshakePacket::ResponseBytes);
+}
+
+TEST_F(NetLoginTest, HalfOpenLoginsTimeOutAndFreeTheirSlot)
+{
+	ServerSettings.LoginTimeoutSeconds = 1.0;
+	bDeferServerKey = true;
+	CreateServer();
+	FNetClient& Client = AddClient();
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(0.5);
+	EXPECT_EQ(Server->GetNumConnections(), 1);
+	Run(1.0);
+	EXPECT_EQ(Server->GetNumConnections(), 0);
+	ASSERT_EQ(ClientCloseReasons.Num(), 1);
+	EXPECT_EQ(ClientCloseReasons[0], FString(TEXT("Login timed out.")));
+	EXPECT_EQ(Logouts, 0);
+}
+
+TEST_F(NetLoginTest, GameChannelsWaitForTheWelcome)
+{
+	bDeferServerKey = true;
+	int32 Opened = 0;
+	Server->OnChannelOpened = [&Opened](FNetChannel&) { ++Opened; };
+	FNetClient& Client = AddClient();
+	ASSERT_TRUE(Client.Connect(JoinURL(), Now));
+	Run(0.5);
+	ASSERT_NE(Client.GetConnection(), nullptr);
+	ASSERT_TRUE(PendingServerResponse.IsBound());
+	// Opened while the server still waits for the key: refused there.
+	FNetChannel* Early = Client.GetConnection()->OpenChannel(FName(TEXT("Game")));
+	Early->SendBunch(MakePayload(1), true);
+	Run(0.5);
+	PendingServerResponse.Execute(ServerKeyResponse);
+	Run(1.0);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+	EXPECT_EQ(Opened, 0);
+	FNetChannel* Late = Client.GetConnection()->OpenChannel(FName(TEXT("Game")));
+	Late->SendBunch(MakePayload(2), true);
+	Run(0.5);
+	EXPECT_EQ(Opened, 1);
+}
+} // namespace

@@ -1,0 +1,244 @@
+#include "NetTestSupport.h"
+
+#include "Core/PlatformTime.h"
+#include "Net/NetClient.h"
+#include "Net/UdpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace NetTest;
+
+namespace
+{
+bool ReceiveWithin(FUdpTransport& Transport, FNetAddress& From, TArray<uint8>& Data, double Seconds)
+{
+	const double End = FPlatformTime::Seconds() + Seconds;
+	while (FPlatformTime::Seconds() < End)
+	{
+		if (Transport.Receive(From, Data, FPlatformTime::Seconds()))
+		{
+			return true;
+		}
+		Transport.WaitForData(0.01);
+	}
+	return false;
+}
+
+TEST(UdpTransportTest, ExchangesDatagramsOnLoopback)
+{
+	FUdpTransport A;
+	FUdpTransport B;
+	ASSERT_TRUE(A.Bind(FNetAddress::Loopback(0)));
+	ASSERT_TRUE(B.Bind(FNetAddress::Loopback(0)));
+	EXPECT_NE(A.GetLocalAddress().Port, 0);
+	EXPECT_EQ(A.GetLocalAddress().Ip, FNetAddress::LoopbackIp);
+
+	const TArray<uint8> Payload = MakePayload(77, 1200);
+	ASSERT_TRUE(A.Send(B.GetLocalAddress(), Payload.GetData(), Payload.Num(), 0.0));
+	FNetAddress From;
+	TArray<uint8> Received;
+	ASSERT_TRUE(ReceiveWithin(B, From, Received, 2.0));
+	EXPECT_EQ(Received, Payload);
+	EXPECT_EQ(From, A.GetLocalAddress());
+	EXPECT_FALSE(B.Receive(From, Received, 0.0));
+
+	TArray<uint8> Huge;
+	Huge.SetNum(INetTransport::MaxDatagramBytes + 1);
+	EXPECT_FALSE(A.Send(B.GetLocalAddress(), Huge.GetData(), Huge.Num(), 0.0));
+
+	// The same port twice cannot be bound.
+	FUdpTransport C;
+	EXPECT_FALSE(C.Bind(A.GetLocalAddress()));
+}
+
+TEST(UdpTransportTest, AddressesParseAndPrint)
+{
+	FNetAddress Address;
+	ASSERT_TRUE(FNetAddress::Parse(TEXT("127.0.0.1:7777"), Address));
+	EXPECT_EQ(Address, FNetAddress::Loopback(7777));
+	EXPECT_EQ(Address.ToString(), FString(TEXT("127.0.0.1:7777")));
+	ASSERT_TRUE(FNetAddress::Parse(TEXT("localhost"), Address));
+	EXPECT_EQ(Address.Port, 0);
+	for (const TCHAR* Bad : {TEXT(""), TEXT("example.org:1"), TEXT("1.2.3:4"), TEXT("1.2.3.4:70000"), TEXT("1.2.3.4:x")})
+	{
+		EXPECT_FALSE(FNetAddress::Parse(Bad, Address)) << FString(Bad).ToUtf8();
+	}
+}
+
+// Starts the peer program and reads its port; stops it when the test ends.
+class FPeerProcess
+{
+public:
+	FPeerProcess(const std::string& Token, const std::string& KeyHex)
+	{
+		int Pipe[2];
+		if (::pipe(Pipe) != 0)
+		{
+			return;
+		}
+		posix_spawn_file_actions_t Actions;
+		posix_spawn_file_actions_init(&Actions);
+		posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+		posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+		std::string Program = OSTREL_NET_TEST_PEER;
+		char* Args[] = {Program.data(), const_cast<char*>(Token.c_str()), const_cast<char*>(KeyHex.c_str()), nullptr};
+		if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Args, environ) != 0)
+		{
+			Pid = -1;
+		}
+		posix_spawn_file_actions_destroy(&Actions);
+		::close(Pipe[1]);
+		Output = Pipe[0];
+	}
+	~FPeerProcess()
+	{
+		if (Pid > 0 && !bExited)
+		{
+			::kill(Pid, SIGKILL);
+			::waitpid(Pid, nullptr, 0);
+		}
+		if (Output >= 0)
+		{
+			::close(Output);
+		}
+	}
+
+	// The next line of the peer's output that starts with Prefix (its log lines are skipped), or empty after the
+	// time passes.
+	std::string ReadLine(const std::string& Prefix, double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		while (FPlatformTime::Seconds() < End)
+		{
+			const std::string Line = ReadAnyLine(End - FPlatformTime::Seconds());
+			if (Line.rfind(Prefix, 0) == 0)
+			{
+				return Line;
+			}
+		}
+		return std::string();
+	}
+
+	std::string ReadAnyLine(double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		std::string Line;
+		while (FPlatformTime::Seconds() < End)
+		{
+			pollfd Entry{Output, POLLIN, 0};
+			if (::poll(&Entry, 1, 50) <= 0)
+			{
+				continue;
+			}
+			char Character = 0;
+			if (::read(Output, &Character, 1) != 1)
+			{
+				break;
+			}
+			if (Character == '\n')
+			{
+				return Line;
+			}
+			Line += Character;
+		}
+		return std::string();
+	}
+
+	// The exit code, or -1 when the peer is still running after the time passes.
+	int Wait(double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		while (FPlatformTime::Seconds() < End)
+		{
+			int Status = 0;
+			if (::waitpid(Pid, &Status, WNOHANG) == Pid)
+			{
+				bExited = true;
+				return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+			}
+			::usleep(10000);
+		}
+		return -1;
+	}
+
+	pid_t Pid = -1;
+
+private:
+	int Output = -1;
+	bool bExited = false;
+};
+
+TEST(UdpTransportTest, TwoProcessesConnectExchangeInOrderAndClose)
+{
+	const TArray<uint8> Key = MakeKey(99);
+	std::string KeyHex;
+	for (const uint8 Byte : Key)
+	{
+		char Pair[3];
+		std::snprintf(Pair, sizeof(Pair), "%02x", Byte);
+		KeyHex += Pair;
+	}
+	const std::string Token = "two-process-join-token";
+	FPeerProcess Peer(Token, KeyHex);
+	ASSERT_GT(Peer.Pid, 0);
+	const std::string PortLine = Peer.ReadLine("PORT ", 10.0);
+	ASSERT_EQ(PortLine.rfind("PORT ", 0), 0u) << PortLine;
+	const int Port = std::stoi(PortLine.substr(5));
+
+	FUdpTransport Transport;
+	ASSERT_TRUE(Transport.Bind(FNetAddress::Loopback(0)));
+	FNetClient Client(Transport, FNetClientSettings());
+	Client.OnEncryptionAck = [&Key](const FOnEncryptionKeyResponse& Respond) {
+		FEncryptionKeyResponse Response(EEncryptionResponse::Success, FString());
+		Response.EncryptionData.Key = Key;
+		Respond.ExecuteIfBound(Response);
+	};
+	FURL URL(*FString::Printf(TEXT("127.0.0.1:%d"), Port));
+	URL.AddOption(*(FString(TEXT("EncryptionToken=")) + FString(Token.c_str())));
+	ASSERT_TRUE(Client.Connect(URL, FPlatformTime::Seconds()));
+
+	auto RunFor = [&](double Seconds, const std::function<bool()>& Done) {
+		const double End = FPlatformTime::Seconds() + Seconds;
+		while (!Done() && FPlatformTime::Seconds() < End)
+		{
+			Transport.WaitForData(0.002);
+			Client.Tick(FPlatformTime::Seconds());
+		}
+		return Done();
+	};
+	ASSERT_TRUE(RunFor(10.0, [&] { return Client.GetState() == EClientConnectionState::Joined; })) << Client.GetCloseReason().ToUtf8();
+	EXPECT_TRUE(Client.GetConnection()->IsSendingEncrypted());
+
+	TArray<int32> Echoes;
+	FNetChannel* Channel = Client.GetConnection()->OpenChannel(FName(TEXT("Echo")));
+	Channel->OnReceive = [&Echoes](FNetChannel&, const TArray<uint8>& Payload, bool) { Echoes.Add(PayloadNumber(Payload)); };
+	for (int32 Index = 0; Index < 300; ++Index)
+	{
+		ASSERT_TRUE(Channel->SendBunch(MakePayload(Index, 64 + Index), true));
+	}
+	ASSERT_TRUE(RunFor(10.0, [&] { return Echoes.Num() >= 300; })) << Echoes.Num();
+	for (int32 Index = 0; Index < 300; ++Index)
+	{
+		EXPECT_EQ(Echoes[Index], Index);
+	}
+
+	Client.Disconnect(TEXT("Test finished."), FPlatformTime::Seconds());
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Closed);
+	EXPECT_EQ(Peer.Wait(10.0), 0);
+	const std::string Summary = Peer.ReadLine("CLOSED ", 2.0);
+	EXPECT_NE(Summary.find("echoed=300"), std::string::npos) << Summary;
+	EXPECT_NE(Summary.find("encrypted=1"), std::string::npos) << Summary;
+	EXPECT_NE(Summary.find("reason=Test finished."), std::string::npos) << Summary;
+}
+} // namespace

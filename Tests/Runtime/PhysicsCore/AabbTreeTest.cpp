@@ -1,0 +1,171 @@
+#include "Core/Math/Math.h"
+#include "PhysicsCore/AabbTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+FBox RandomBox(const FRandomStream& Stream, double Spread, double MaxSize)
+{
+	const FVector Centre(Stream.FRandRange(-Spread, Spread), Stream.FRandRange(-Spread, Spread), Stream.FRandRange(-Spread, Spread));
+	const FVector Extent(Stream.FRandRange(0.5, MaxSize), Stream.FRandRange(0.5, MaxSize), Stream.FRandRange(0.5, MaxSize));
+	return FBox(Centre - Extent, Centre + Extent);
+}
+
+// Entry time of a ray into a box, or a negative value when it misses within [0, 1].
+double EntryTime(const FBox& Box, const FVector& Start, const FVector& Delta)
+{
+	double Enter = 0.0;
+	double Exit = 1.0;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		if (Delta[Axis] == 0.0)
+		{
+			if (Start[Axis] < Box.Min[Axis] || Start[Axis] > Box.Max[Axis])
+			{
+				return -1.0;
+			}
+			continue;
+		}
+		double T0 = (Box.Min[Axis] - Start[Axis]) / Delta[Axis];
+		double T1 = (Box.Max[Axis] - Start[Axis]) / Delta[Axis];
+		if (T0 > T1)
+		{
+			std::swap(T0, T1);
+		}
+		Enter = FMath::Max(Enter, T0);
+		Exit = FMath::Min(Exit, T1);
+	}
+	return Enter <= Exit ? Enter : -1.0;
+}
+
+TEST(AabbTree, StaysValidThroughInsertsMovesAndRemovals)
+{
+	FAabbTree Tree;
+	FRandomStream Stream(5);
+	std::map<int32, FBox> Live;
+	for (int32 Step = 0; Step < 4000; ++Step)
+	{
+		const int32 Action = Stream.RandRange(0, 9);
+		if (Live.empty() || Action < 5)
+		{
+			const FBox Box = RandomBox(Stream, 1000.0, 50.0);
+			const int32 Proxy = Tree.CreateProxy(Box, Step);
+			Live[Proxy] = Box;
+			EXPECT_EQ(Tree.GetUserData(Proxy), Step);
+		}
+		else
+		{
+			auto It = Live.begin();
+			std::advance(It, Stream.RandRange(0, static_cast<int32>(Live.size()) - 1));
+			if (Action < 8)
+			{
+				const FBox Moved = It->second.ShiftBy(FVector(Stream.FRandRange(-20.0, 20.0), 0, Stream.FRandRange(-20.0, 20.0)));
+				Tree.MoveProxy(It->first, Moved);
+				It->second = Moved;
+				EXPECT_TRUE(Tree.GetStoredBounds(It->first).IsInsideOrOn(Moved.Min));
+				EXPECT_TRUE(Tree.GetStoredBounds(It->first).IsInsideOrOn(Moved.Max));
+			}
+			else
+			{
+				Tree.DestroyProxy(It->first);
+				EXPECT_FALSE(Tree.IsValidProxy(It->first));
+				Live.erase(It);
+			}
+		}
+		if (Step % 500 == 0)
+		{
+			ASSERT_TRUE(Tree.Validate()) << Step;
+		}
+	}
+	ASSERT_TRUE(Tree.Validate());
+	EXPECT_EQ(Tree.GetProxyCount(), static_cast<int32>(Live.size()));
+}
+
+TEST(AabbTree, QueriesFindExactlyWhatBruteForceFinds)
+{
+	FAabbTree Tree;
+	FRandomStream Stream(11);
+	TArray<FBox> Boxes;
+	for (int32 Index = 0; Index < 2000; ++Index)
+	{
+		Boxes.Add(RandomBox(Stream, 2000.0, 80.0));
+		Tree.CreateProxy(Boxes.Last(), Index);
+	}
+	for (int32 Query = 0; Query < 200; ++Query)
+	{
+		const FBox Region = RandomBox(Stream, 2000.0, 300.0);
+		TArray<int32> Found;
+		Tree.QueryBox(Region, [&Found](int32 UserData) {
+			Found.Add(UserData);
+			return true;
+		});
+		Found.Sort();
+		TArray<int32> Expected;
+		for (int32 Index = 0; Index < Boxes.Num(); ++Index)
+		{
+			if (Boxes[Index].Intersect(Region))
+			{
+				Expected.Add(Index);
+			}
+		}
+		EXPECT_EQ(Found, Expected);
+
+		// Nearest first along a ray: with every visit clipping the walk, exactly the first box entered is found first.
+		const FVector Start(Stream.FRandRange(-2500.0, 2500.0), Stream.FRandRange(-2500.0, 2500.0), Stream.FRandRange(-2500.0, 2500.0));
+		const FVector Delta = Stream.GetUnitVector() * 4000.0;
+		double BruteBest = 2.0;
+		for (const FBox& Box : Boxes)
+		{
+			const double Entry = EntryTime(Box, Start, Delta);
+			if (Entry >= 0.0)
+			{
+				BruteBest = FMath::Min(BruteBest, Entry);
+			}
+		}
+		double TreeBest = 2.0;
+		Tree.RayCast(Start, Delta, FVector::ZeroVector, 1.0, [&](int32 UserData, double) {
+			const double Entry = EntryTime(Boxes[UserData], Start, Delta);
+			if (Entry >= 0.0 && Entry < TreeBest)
+			{
+				TreeBest = Entry;
+			}
+			return FMath::Min(TreeBest, 1.0);
+		});
+		EXPECT_DOUBLE_EQ(TreeBest, BruteBest);
+	}
+}
+
+TEST(AabbTree, OrderedInsertionKeepsTheTreeShallow)
+{
+	// A row of boxes added in order is the classic way to grow a list instead of a tree.
+	FAabbTree Tree;
+	for (int32 Index = 0; Index < 4096; ++Index)
+	{
+		const FVector Centre(Index * 10.0, 0, 0);
+		Tree.CreateProxy(FBox(Centre - 4.0, Centre + 4.0), Index);
+	}
+	EXPECT_TRUE(Tree.Validate());
+	EXPECT_LT(Tree.GetHeight(), 40);
+	EXPECT_LT(Tree.GetAreaRatio(), 20.0);
+}
+
+TEST(AabbTree, StoredBoundsNeverShrinkBelowTheRealOnes)
+{
+	FAabbTree Tree;
+	// Values that float cannot hold exactly must still be enclosed.
+	const FBox Box(FVector(0.1, -1e5 - 0.3, 123456.789), FVector(0.3, -1e5 + 0.3, 123456.791));
+	const int32 Proxy = Tree.CreateProxy(Box, 0);
+	const FBox Stored = Tree.GetStoredBounds(Proxy);
+	EXPECT_LE(Stored.Min.X, Box.Min.X);
+	EXPECT_LE(Stored.Min.Y, Box.Min.Y);
+	EXPECT_LE(Stored.Min.Z, Box.Min.Z);
+	EXPECT_GE(Stored.Max.X, Box.Max.X);
+	EXPECT_GE(Stored.Max.Y, Box.Max.Y);
+	EXPECT_GE(Stored.Max.Z, Box.Max.Z);
+	EXPECT_FALSE(Tree.MoveProxy(Proxy, Box)) << "unchanged bounds need no re-insertion";
+}
+} // namespace
