@@ -237,7 +237,20 @@ void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransfor
 void AActor::PostActorConstruction()
 {
 	UWorld* World = GetWorld();
-	if (!World || !World->AreActorsInitialized() || bActorInitialized)
+	if (!World || !World->AreActorsInitialized())
+	{
+		return;
+	}
+	RunActorInitialization();
+	if (bActorInitialized && IsValid(this) && !bActorIsBeingDestroyed && World->HasBegunPlay())
+	{
+		DispatchBeginPlay();
+	}
+}
+
+void AActor::RunActorInitialization()
+{
+	if (bActorInitialized || !IsValid(this) || bActorIsBeingDestroyed)
 	{
 		return;
 	}
@@ -249,10 +262,6 @@ void AActor::PostActorConstruction()
 	InitializeComponents();
 	PostInitializeComponents();
 	bActorInitialized = true;
-	if (IsValid(this) && !bActorIsBeingDestroyed && World->HasBegunPlay())
-	{
-		DispatchBeginPlay();
-	}
 }
 
 void AActor::PreInitializeComponents()

@@ -84,8 +84,12 @@ public:
 	virtual void OnConstruction(const FTransform& Transform) {}
 	virtual void PreInitializeComponents();
 	virtual void PostInitializeComponents();
-	// Runs the component and actor initialisation (by InitializeActorsForPlay for actors spawned before it).
+	// After construction: in a world whose actors are initialised, runs the initialisation and, once the world has
+	// begun play, BeginPlay.
 	void PostActorConstruction();
+	// PreInitializeComponents, the components' activation and InitializeComponent, PostInitializeComponents: once.
+	// InitializeActorsForPlay runs it for the actors spawned before it.
+	void RunActorInitialization();
 	void InitializeComponents();
 	void UninitializeComponents();
 	bool IsActorInitialized() const { return bActorInitialized; }

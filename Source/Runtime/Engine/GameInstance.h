@@ -57,6 +57,11 @@ public:
 
 	// The game mode for a map: the URL's "?game=" class, else the map's world settings, else the configured default.
 	virtual AGameModeBase* CreateGameModeForURL(const FURL& InURL, UWorld* InWorld);
+	// The class CreateGameModeForURL starts from: "?game=" (a class path or name), the world settings' game mode,
+	// the configured default (UGameMapsSettings), else AGameModeBase.
+	static TSubclassOf<AGameModeBase> FindGameModeClass(const FURL& InURL, const UWorld* InWorld);
+	// Spawns the game mode of that class into the world (transient: it is not saved with the map).
+	static AGameModeBase* SpawnGameMode(TSubclassOf<AGameModeBase> GameModeClass, UWorld* InWorld);
 	virtual TSubclassOf<AGameModeBase> OverrideGameModeClass(TSubclassOf<AGameModeBase> GameModeClass, const FString& MapName,
 		const FString& Options, const FString& Portal) const
 	{

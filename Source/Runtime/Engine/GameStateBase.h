@@ -34,6 +34,8 @@ public:
 	virtual bool HasMatchStarted() const { return HasBegunPlay(); }
 	virtual bool HasMatchEnded() const { return false; }
 	double GetServerWorldTimeSeconds() const;
+	// The id of the next player state made on the server (1, 2, ...).
+	int32 TakeNextPlayerId();
 
 	void PostInitializeComponents() override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
@@ -44,4 +46,7 @@ public:
 protected:
 	UPROPERTY(Transient, ReplicatedUsing = OnRep_ReplicatedHasBegunPlay)
 	bool bReplicatedHasBegunPlay = false;
+
+private:
+	int32 NextPlayerId = 1;
 };

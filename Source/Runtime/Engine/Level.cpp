@@ -19,7 +19,7 @@ void ULevel::RouteActorInitialize()
 		AActor* Actor = Actors[Index];
 		if (IsValid(Actor) && !Actor->IsActorInitialized() && Actor->IsSpawnFinished())
 		{
-			Actor->PostActorConstruction();
+			Actor->RunActorInitialization();
 		}
 	}
 }

@@ -99,11 +99,13 @@ public:
 	UFUNCTION()
 	virtual void OnRep_PlayerState() {}
 
+	// The possessing controller (set by possession; on clients by replication and ClientRestart).
+	UPROPERTY(ReplicatedUsing = OnRep_Controller)
+	TObjectPtr<AController> Controller;
+
 protected:
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-	UPROPERTY(ReplicatedUsing = OnRep_Controller)
-	TObjectPtr<AController> Controller;
 	UPROPERTY(ReplicatedUsing = OnRep_PlayerState)
 	TObjectPtr<APlayerState> PlayerState;
 

@@ -50,8 +50,9 @@ public:
 	AActor* GetViewTarget() const { return ViewTarget; }
 	const FViewTargetTransitionParams& GetLastTransitionParams() const { return LastTransitionParams; }
 
-	// The point of view from the view target's eyes.
+	// The point of view from the view target's eyes (every tick, also while paused).
 	virtual void UpdateCamera(float DeltaTime);
+	void Tick(float DeltaSeconds) override;
 	void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const;
 	FVector GetCameraLocation() const { return CameraLocation; }
 	FRotator GetCameraRotation() const { return CameraRotation; }

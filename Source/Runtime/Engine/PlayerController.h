@@ -79,7 +79,7 @@ public:
 	UFUNCTION(Client, Reliable)
 	void ClientTravel(const FString& URL, uint8 TravelType);
 	virtual void ClientTravel_Implementation(const FString& URL, uint8 TravelType);
-	// A client's request to run a console command on the server.
+	// A client's request to run a console command on the server. Refused: a client never runs commands on the server.
 	UFUNCTION(Server, Reliable)
 	void ServerExecRPC(const FString& Msg);
 	virtual void ServerExecRPC_Implementation(const FString& Msg);
@@ -92,7 +92,7 @@ public:
 	void PostInitializeComponents() override;
 	void Tick(float DeltaSeconds) override;
 	void Destroyed() override;
-	void OnRep_Pawn() override;
+	// The local player's frame: applies the accumulated look input to the control rotation and turns the pawn.
 	virtual void PlayerTick(float DeltaTime);
 
 protected:

@@ -35,8 +35,9 @@ enum ERelativeTransformSpace : uint8
 // flagged absolute), attach children, mobility and visibility.
 //
 // The world transform is kept up to date: every change of the relative transform, of the parent or of the parent's
-// transform updates it and those of all attached children. Moves go through MoveComponent, so that collision can
-// later sweep them; until then a sweep moves like a plain set.
+// transform updates it and those of all attached children (OnUpdateTransform runs for each). Moves that may sweep go
+// through MoveComponent (MoveComponentImpl), so that collision can stop them; until collision exists a sweep moves
+// like a plain set.
 UCLASS(BlueprintType, Blueprintable)
 class USceneComponent : public UActorComponent
 {
@@ -184,9 +185,7 @@ public:
 
 	// Registration attaches the component to its parent and brings its transform up to date.
 	void OnRegister() override;
-	void OnUnregister() override;
 	void DestroyComponent(bool bPromoteChildren = false) override;
-	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
 protected:
 	// The move itself. A subclass with collision overrides it to sweep; this one moves without looking.
@@ -210,9 +209,6 @@ protected:
 	FTransform GetParentSocketTransform() const;
 
 private:
-	void PropagateVisibility(bool bNewVisibility);
-	void PropagateHiddenInGame(bool bNewHidden);
-
 	UPROPERTY(EditAnywhere)
 	FVector RelativeLocation = FVector::ZeroVector;
 	UPROPERTY(EditAnywhere)

@@ -52,6 +52,8 @@ public:
 	FTickFunction& operator=(const FTickFunction& Other);
 	virtual ~FTickFunction();
 
+	// Registers with the level's world. Unless SetTickFunctionEnable was called before, the function starts enabled
+	// as bStartWithTickEnabled says. Nothing happens for a function that can never tick.
 	void RegisterTickFunction(ULevel* Level);
 	void UnRegisterTickFunction();
 	bool IsTickFunctionRegistered() const { return Manager != nullptr; }
@@ -78,6 +80,8 @@ private:
 	FTickTaskManager* Manager = nullptr;
 	TArray<FTickPrerequisite> Prerequisites;
 	bool bEnabled = true;
+	// Whether SetTickFunctionEnable decided; registration otherwise applies bStartWithTickEnabled.
+	bool bEnableExplicitlySet = false;
 	double LastTickGameTimeSeconds = -1.0;
 	// Game time at which an interval function is next due.
 	double NextDueGameTime = -std::numeric_limits<double>::infinity();

@@ -86,8 +86,9 @@ public:
 	void BeginPlay();
 	// Ends play of every actor with the reason (once).
 	void EndPlay(EEndPlayReason::Type Reason);
-	// Ends play (RemovedFromWorld unless it already ended), destroys every actor, forgets its world contexts when
-	// bInformEngineOfWorld, and leaves the world and its package to the next garbage collection.
+	// Ends play (RemovedFromWorld unless it already ended), destroys every actor (weak references to them and to
+	// the world stop resolving at once), tells GEngine when it knows of the world, and leaves the world and its
+	// package to the next garbage collection. Engine world contexts naming it are the caller's to destroy.
 	void DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld = nullptr);
 
 	bool AreActorsInitialized() const { return bActorsInitialized; }
@@ -175,7 +176,8 @@ public:
 	}
 
 	// Ends the actor's play, runs Destroyed, unregisters and marks it and its components as garbage, and removes it
-	// from its level; weak references to it stop resolving at once. False for an actor already being destroyed.
+	// from its level; weak references to it stop resolving at once. True also for an actor already being destroyed;
+	// false for one of another world and for the world settings.
 	bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
 
 	// Collision hooks of spawning and teleports: whether the actor would overlap blocking geometry at the spot, and
@@ -246,6 +248,9 @@ public:
 	UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
 private:
 	friend class AActor;
+	friend class AWorldSettings;
+	// Set by the world settings as they begin play of every actor.
+	void MarkBegunPlay();
 	AActor* SpawnActorDeferredInternal(UClass* Class, const FTransform& Transform, AActor* Owner, APawn* Instigator,
 		ESpawnActorCollisionHandlingMethod CollisionHandlingOverride);
 	void InitWorld();

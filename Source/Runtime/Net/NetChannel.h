@@ -81,7 +81,7 @@ private:
 	int32 MarkTimedOut(double Now, double Timeout);
 	// Bytes a bunch from the peer would add to this channel's reordering buffer (0 when it would not be kept).
 	int32 GetBufferCost(const FNetBunch& Bunch) const;
-	// Handles a bunch from the peer; Delivered collects the payloads that are complete, in order.
+	// Handles a bunch from the peer, delivering every payload it completes, in order.
 	EChannelError ReceivedBunch(FNetBunch&& Bunch);
 	EChannelError DeliverReliable(FNetBunch&& Bunch);
 	EChannelError DeliverUnreliable(FNetBunch&& Bunch);

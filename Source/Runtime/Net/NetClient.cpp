@@ -17,6 +17,9 @@ FNetClient::~FNetClient()
 	if (Connection)
 	{
 		Connection->OnClosed = nullptr;
+		Connection->ChannelFactory = nullptr;
+		Connection->OnChannelOpened = nullptr;
+		Connection->GetControlChannel()->OnReceive = nullptr;
 	}
 }
 

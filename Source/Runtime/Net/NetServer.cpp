@@ -11,10 +11,14 @@ FNetServer::FNetServer(INetTransport& InTransport, const FNetServerSettings& InS
 
 FNetServer::~FNetServer()
 {
-	// Connections must not call back into a server that is going away.
+	// Connections someone still holds must not call back into a server that is going away.
 	for (auto& Pair : Peers)
 	{
-		Pair.Value.Connection->OnClosed = nullptr;
+		FPacketConnection& Connection = *Pair.Value.Connection;
+		Connection.OnClosed = nullptr;
+		Connection.ChannelFactory = nullptr;
+		Connection.OnChannelOpened = nullptr;
+		Connection.GetControlChannel()->OnReceive = nullptr;
 	}
 }
 

@@ -12,6 +12,14 @@ constexpr int32 SentPacketSlots = 1024;
 constexpr uint64 LossReorderThreshold = 3;
 constexpr int32 MaxBunchesPerPacket = 256;
 constexpr int32 MaxCloseReasonChars = 512;
+constexpr int32 AckEveryPackets = 8;
+
+FPacketConnectionSettings ClampSettings(FPacketConnectionSettings Settings)
+{
+	Settings.MaxPacketBytes = std::clamp(Settings.MaxPacketBytes, 256, INetTransport::MaxDatagramBytes);
+	Settings.MaxReliableBacklog = std::max(Settings.MaxReliableBacklog, 1);
+	return Settings;
+}
 } // namespace
 
 FPacketConnection::FPacketConnection(INetTransport& InTransport, const FNetAddress& InRemoteAddress, bool bInIsServer,
@@ -19,7 +27,7 @@ FPacketConnection::FPacketConnection(INetTransport& InTransport, const FNetAddre
 	: Transport(InTransport)
 	, RemoteAddress(InRemoteAddress)
 	, bIsServer(bInIsServer)
-	, Settings(InSettings)
+	, Settings(ClampSettings(InSettings))
 	, NextLocalChannel(bInIsServer ? 1 : 2)
 	, Encryption(bInIsServer)
 	, LastReceiveTime(Now)
@@ -27,11 +35,9 @@ FPacketConnection::FPacketConnection(INetTransport& InTransport, const FNetAddre
 	, LastTokenTime(Now)
 	, LastKnownTime(Now)
 	, Tokens(0.0)
-	, BodyWriter(static_cast<int64>(std::max(InSettings.MaxPacketBytes - FPacketHeader::Bytes - FAesGcm256::TagBytes, 64)) * 8)
+	, BodyWriter(static_cast<int64>(Settings.MaxPacketBytes - FPacketHeader::Bytes - FAesGcm256::TagBytes) * 8)
 {
-	Settings.MaxPacketBytes = std::clamp(Settings.MaxPacketBytes, 256, INetTransport::MaxDatagramBytes);
-	Settings.MaxReliableBacklog = std::max(Settings.MaxReliableBacklog, 1);
-	Tokens = std::max(static_cast<double>(Settings.MaxPacketBytes) * 2.0, 0.0);
+	Tokens = static_cast<double>(Settings.MaxPacketBytes) * 2.0;
 	SentPackets.SetNum(SentPacketSlots);
 	Channels.emplace(ControlChannelIndex, std::make_unique<FNetChannel>(*this, ControlChannelIndex, FName(TEXT("Control")), false));
 }
@@ -163,6 +169,12 @@ void FPacketConnection::ReceivedRawPacket(const uint8* Data, int32 NumBytes, dou
 	if (!Bunches.IsEmpty())
 	{
 		bAckPending = true;
+		// The acknowledgement field reaches 32 packets back: a long burst between two ticks must be answered
+		// before its first packets fall out of it, or the sender takes them as lost and sends them again.
+		if (++PacketsSinceSend >= AckEveryPackets)
+		{
+			SendPacket(EPacketKind::Data, nullptr, 0, {}, Now);
+		}
 	}
 	DeliverBunches(std::move(Bunches));
 	RemoveFinishedChannels();
@@ -530,6 +542,7 @@ bool FPacketConnection::SendPacket(EPacketKind Kind, const uint8* Body, int32 Bo
 	Tokens -= ScratchDatagram.Num();
 	LastSendTime = Now;
 	bAckPending = false;
+	PacketsSinceSend = 0;
 	return true;
 }
 

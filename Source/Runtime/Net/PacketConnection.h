@@ -165,6 +165,7 @@ private:
 	TArray<FSentPacket> SentPackets;
 	FReplayWindow Received;
 	bool bAckPending = false;
+	int32 PacketsSinceSend = 0;
 
 	double LastReceiveTime;
 	double LastSendTime;

@@ -280,7 +280,7 @@ void FAabbTree::InsertLeaf(int32 Leaf)
 			Grand.Child2 = NewParent;
 		}
 	}
-	RefitUpwards(NewParent);
+	RefitUpwards(NewParent, true);
 }
 
 void FAabbTree::RemoveLeaf(int32 Leaf)
@@ -315,34 +315,43 @@ void FAabbTree::RemoveLeaf(int32 Leaf)
 	Nodes[static_cast<size_t>(Leaf)].Parent = NullNode;
 	if (GrandParent != NullNode)
 	{
-		RefitUpwards(GrandParent);
+		RefitUpwards(GrandParent, false);
 	}
 }
 
-void FAabbTree::Refit(int32 NodeId)
+bool FAabbTree::Refit(int32 NodeId)
 {
 	FNode& Node = Nodes[static_cast<size_t>(NodeId)];
 	const FNode& Child1 = Nodes[static_cast<size_t>(Node.Child1)];
 	const FNode& Child2 = Nodes[static_cast<size_t>(Node.Child2)];
 	const FFloatBox Box = Union(BoxOf(Child1), BoxOf(Child2));
+	const int32 Height = 1 + FMath::Max(Child1.Height, Child2.Height);
+	bool bChanged = Height != Node.Height;
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
+		bChanged |= Node.Min[Axis] != Box.Min[Axis] || Node.Max[Axis] != Box.Max[Axis];
 		Node.Min[Axis] = Box.Min[Axis];
 		Node.Max[Axis] = Box.Max[Axis];
 	}
-	Node.Height = 1 + FMath::Max(Child1.Height, Child2.Height);
+	Node.Height = Height;
+	return bChanged;
 }
 
-void FAabbTree::RefitUpwards(int32 Start)
+void FAabbTree::RefitUpwards(int32 Start, bool bRotate)
 {
+	// Once a node comes out as it was, nothing above it changes either.
 	for (int32 NodeId = Start; NodeId != NullNode; NodeId = Nodes[static_cast<size_t>(NodeId)].Parent)
 	{
-		Refit(NodeId);
-		RotateNode(NodeId);
+		const bool bChanged = Refit(NodeId);
+		const bool bRotated = bRotate && RotateNode(NodeId);
+		if (!bChanged && !bRotated && NodeId != Start)
+		{
+			break;
+		}
 	}
 }
 
-void FAabbTree::RotateNode(int32 NodeId)
+bool FAabbTree::RotateNode(int32 NodeId)
 {
 	// Node A with children B and C: swapping B with a child of C (or C with a child of B) keeps A's box and changes
 	// only the one child box in between. Take the swap that shrinks it most, if any does.
@@ -381,7 +390,7 @@ void FAabbTree::RotateNode(int32 NodeId)
 	Consider(C, B);
 	if (BestMiddle == NullNode)
 	{
-		return;
+		return false;
 	}
 
 	// Outer and Inner trade places: Outer goes under Middle beside Kept, Inner comes up to A.
@@ -407,6 +416,7 @@ void FAabbTree::RotateNode(int32 NodeId)
 	Nodes[static_cast<size_t>(BestOuter)].Parent = BestMiddle;
 	Refit(BestMiddle);
 	Refit(NodeId);
+	return true;
 }
 
 double FAabbTree::GetAreaRatio() const

@@ -113,10 +113,12 @@ private:
 	void InsertLeaf(int32 Leaf);
 	void RemoveLeaf(int32 Leaf);
 	int32 FindBestSibling(const FNode& Leaf) const;
-	// Refits every node from Start up to the root, rotating each toward a smaller surface area.
-	void RefitUpwards(int32 Start);
-	void RotateNode(int32 NodeId);
-	void Refit(int32 NodeId);
+	// Refits the nodes from Start up toward the root, optionally rotating each toward a smaller surface area.
+	void RefitUpwards(int32 Start, bool bRotate);
+	// True when a rotation was made.
+	bool RotateNode(int32 NodeId);
+	// True when the node's bounds or height changed.
+	bool Refit(int32 NodeId);
 	void SetBounds(FNode& Node, const FBox& Bounds);
 	bool ValidateNode(int32 NodeId, int32 ExpectedParent, int32& OutLeafCount) const;
 

@@ -29,7 +29,7 @@ struct FGcmVector
 	std::string Tag;
 };
 
-// AES-256 cases of the published GCM test vectors (the GCM specification's test cases 14 to 16).
+// AES-256 cases of the published GCM test vectors (test cases 14 to 16 of the original GCM paper).
 const FGcmVector Vectors[] = {
 	{"Case14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
 		"00000000000000000000000000000000", "cea7403d4d606b6e074ec5d3baf39d18", "d0d1c8a799996bf0265b98b5d48ab919"},

@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 
+#include "Core/NetworkVersion.h"
 #include "Core/PlatformTime.h"
 #include "Net/NetClient.h"
 #include "Net/UdpTransport.h"
@@ -190,6 +191,9 @@ TEST(UdpTransportTest, TwoProcessesConnectExchangeInOrderAndClose)
 		KeyHex += Pair;
 	}
 	const std::string Token = "two-process-join-token";
+	FNetworkVersion::SetProjectVersion(TEXT("2026.10.22.35"));
+	FNetworkVersion::SetGameNetworkProtocolVersion(2026102235);
+	FNetworkVersion::SetGameCompatibleNetworkProtocolVersion(2026102235);
 	FPeerProcess Peer(Token, KeyHex);
 	ASSERT_GT(Peer.Pid, 0);
 	const std::string PortLine = Peer.ReadLine("PORT ", 10.0);
@@ -217,7 +221,8 @@ TEST(UdpTransportTest, TwoProcessesConnectExchangeInOrderAndClose)
 		}
 		return Done();
 	};
-	ASSERT_TRUE(RunFor(10.0, [&] { return Client.GetState() == EClientConnectionState::Joined; })) << Client.GetCloseReason().ToUtf8();
+	RunFor(10.0, [&] { return Client.GetState() == EClientConnectionState::Joined || Client.GetState() == EClientConnectionState::Closed; });
+	ASSERT_EQ(Client.GetState(), EClientConnectionState::Joined) << Client.GetCloseReason().ToUtf8();
 	EXPECT_TRUE(Client.GetConnection()->IsSendingEncrypted());
 
 	TArray<int32> Echoes;

@@ -1,6 +1,7 @@
 // A one-connection UDP server for the two-process test: prints "PORT <n>", accepts one encrypted join whose token
 // and key come on the command line, echoes every reliable payload of the client's channel back in order, and
 // exits when the client closes (0) or after 20 seconds (2).
+#include "Core/NetworkVersion.h"
 #include "Core/PlatformTime.h"
 #include "Net/NetServer.h"
 #include "Net/UdpTransport.h"
@@ -28,6 +29,10 @@ int main(int ArgCount, char** Args)
 		std::fprintf(stderr, "usage: NetTestPeer <token> <key-hex>\n");
 		return 1;
 	}
+	// The game's release, as its module sets it at start-up; the test's own process announces the same.
+	FNetworkVersion::SetProjectVersion(TEXT("2026.10.22.35"));
+	FNetworkVersion::SetGameNetworkProtocolVersion(2026102235);
+	FNetworkVersion::SetGameCompatibleNetworkProtocolVersion(2026102235);
 	const FString ExpectedToken(Args[1]);
 	const TArray<uint8> Key = FromHex(Args[2]);
 
