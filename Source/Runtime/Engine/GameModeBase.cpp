@@ -2,6 +2,7 @@
 
 #include "Core/Logging.h"
 #include "Engine/ActorIterator.h"
+#include "Engine/CapsuleComponent.h"
 #include "Engine/Controller.h"
 #include "Engine/GameSession.h"
 #include "Engine/GameStateBase.h"
@@ -344,10 +345,8 @@ APawn* AGameModeBase::SpawnDefaultPawnAtTransform(AController* NewPlayer, const 
 void AGameModeBase::FinishRestartPlayer(AController* NewPlayer, const FRotator& StartRotation)
 {
 	APawn* Pawn = NewPlayer->GetPawn();
-	// The controller takes the pawn through possession, which needs it unassigned first.
-	NewPlayer->SetPawn(nullptr);
 	NewPlayer->Possess(Pawn);
-	if (!NewPlayer->GetPawn())
+	if (!Pawn || Pawn->GetController() != NewPlayer)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("RestartPlayer: %s did not possess its pawn."), *NewPlayer->GetName());
 		return;
@@ -389,12 +388,15 @@ AActor* AGameModeBase::ChoosePlayerStart_Implementation(AController* Player)
 	{
 		APlayerStart* Start = *It;
 		FirstStart = FirstStart ? FirstStart : Start;
+		const UCapsuleComponent* Capsule = Start->GetCapsuleComponent();
+		const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
+		const double HalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
 		bool bOccupied = false;
 		for (TActorIterator<APawn> PawnIt(World); PawnIt && !bOccupied; ++PawnIt)
 		{
-			// Without collision, a start counts as taken while a pawn stands within its capsule's reach.
-			bOccupied = FVector::Dist2D(PawnIt->GetActorLocation(), Start->GetActorLocation()) < 1.0 &&
-						FMath::Abs(PawnIt->GetActorLocation().Z - Start->GetActorLocation().Z) < 100.0;
+			// Until collision can tell, a start is taken while a pawn stands inside its capsule.
+			const FVector Offset = PawnIt->GetActorLocation() - Start->GetActorLocation();
+			bOccupied = Offset.Size2D() <= Radius && FMath::Abs(Offset.Z) <= HalfHeight;
 		}
 		if (!bOccupied)
 		{

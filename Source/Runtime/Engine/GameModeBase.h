@@ -107,7 +107,7 @@ public:
 	UFUNCTION(BlueprintNativeEvent)
 	AActor* FindPlayerStart(AController* Player, const FString& IncomingName);
 	virtual AActor* FindPlayerStart_Implementation(AController* Player, const FString& IncomingName);
-	// The first player start (in the level's order) that no pawn stands on, else the first one.
+	// The first player start (in the level's order) that no pawn stands in, else the first one.
 	UFUNCTION(BlueprintNativeEvent)
 	AActor* ChoosePlayerStart(AController* Player);
 	virtual AActor* ChoosePlayerStart_Implementation(AController* Player);

@@ -1,6 +1,7 @@
 #include "AllocationTracker.h"
 #include "NetTestSupport.h"
 
+#include "Core/ConsoleManager.h"
 #include "Core/Logging.h"
 #include "Core/Serialization/BitStream.h"
 #include "Net/NetLog.h"
@@ -202,6 +203,8 @@ TEST(NetFuzzTest, BitReaderDecodersSurviveRandomInput)
 TEST(NetFuzzTest, HugeLengthFieldsDoNotAllocate)
 {
 	FScopedQuietNetLogs Quiet;
+	// The overflow latch reads console variables; the manager's one-time set-up is not the reader's allocation.
+	IConsoleManager::Get();
 	// A string count of 2^31 - 1, an array count of 2^31 - 1 and a count of -2^31, each with almost no data.
 	const TArray<uint8> Inputs[] = {
 		{0xFF, 0xFF, 0xFF, 0x7F, 'a'},
