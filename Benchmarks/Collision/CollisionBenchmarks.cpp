@@ -200,7 +200,7 @@ void CompareWorlds(const char* What, const TArray<FBenchmarkRay>& Rays, int32 Co
 			++Disagreements;
 		}
 	}
-	std::fprintf(stderr, "%s: %d of %d queries hit; the two worlds disagree on %d\n", What, HitCount, Count, Disagreements);
+	std::fprintf(stderr, "%s: %d of %d queries hit; the two worlds differ (one misses, or over 1 cm apart) on %d\n", What, HitCount, Count, Disagreements);
 }
 
 void CompareOnce()

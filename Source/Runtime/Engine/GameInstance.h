@@ -87,6 +87,8 @@ public:
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
 
 protected:
+	friend class UEngine;
+	// Cleared by the engine when it destroys the context.
 	FWorldContext* WorldContext = nullptr;
 
 	UPROPERTY(Transient)

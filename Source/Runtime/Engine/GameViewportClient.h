@@ -21,7 +21,6 @@ public:
 	// Binds the viewport to a world context and its game instance.
 	virtual void Init(FWorldContext& WorldContext, UGameInstance* OwningGameInstance, bool bCreateNewAudioDevice = true);
 	virtual void Tick(float DeltaTime) {}
-	virtual void BeginDestroy() override;
 
 	UWorld* GetWorld() const override;
 	UGameInstance* GetGameInstance() const { return GameInstance; }
@@ -38,5 +37,6 @@ protected:
 	TObjectPtr<UGameInstance> GameInstance;
 
 private:
-	FWorldContext* WorldContext = nullptr;
+	// The context is looked up by its handle: the engine may destroy it before this viewport goes.
+	FName WorldContextHandle;
 };

@@ -315,6 +315,7 @@ void FAabbTree::RemoveLeaf(int32 Leaf)
 	Nodes[static_cast<size_t>(Leaf)].Parent = NullNode;
 	if (GrandParent != NullNode)
 	{
+		// Removal only shrinks boxes; rotating here gave no better trees when whole rooms come and go.
 		RefitUpwards(GrandParent, false);
 	}
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 // A dynamic bounding volume tree over axis-aligned boxes: the scene's broad phase. Leaves are inserted where the
-// surface-area cost grows least and every insertion or removal rotates the path back to the root toward a smaller
-// total area, so the tree stays good for rays while bodies come and go one at a time. Bounds are kept in float,
+// surface-area cost grows least and every insertion rotates the changed path above it toward a smaller total area,
+// so the tree stays good for rays while bodies come and go one at a time. Bounds are kept in float,
 // rounded outward, which halves the memory the traversals walk; exact tests happen in double afterwards.
 //
 // A proxy is one leaf. Its id stays fixed until it is destroyed, and its user data is what queries hand back.
