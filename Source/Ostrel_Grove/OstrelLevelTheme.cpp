@@ -3,20 +3,12 @@
 #include "Core/Crc.h"
 #include "Core/Math/MathUtility.h"
 
+#include "Core/Threading.h"
+
 #include <cfloat>
-#include <thread>
 
 namespace
 {
-// The thread that ran static initialisation is the game thread: the executable and the tests start on it and the
-// game never moves its work elsewhere.
-const std::thread::id GGameThreadId = std::this_thread::get_id();
-
-bool IsOnGameThread()
-{
-	return std::this_thread::get_id() == GGameThreadId;
-}
-
 struct FLevelKeyword
 {
 	const TCHAR* Keyword;
@@ -172,7 +164,7 @@ FString UOstrelLevelTheme::GetStableLevelId() const
 uint32 UOstrelLevelTheme::GetStableLevelIdHash() const
 {
 	const bool bCacheUsable =
-		IsOnGameThread() && LevelId >= EOstrelLevelId::Level0 && LevelId <= EOstrelLevelId::Custom;
+		IsInGameThread() && LevelId >= EOstrelLevelId::Level0 && LevelId <= EOstrelLevelId::Custom;
 	if (bCacheUsable && bStableIdHashCached && CachedHashLevelId == LevelId && CachedHashCustomLevelId == CustomLevelId)
 	{
 		return CachedStableIdHash;

@@ -231,7 +231,7 @@ class UOstrelLevelTheme : public UPrimaryDataAsset
 public:
 	UOstrelLevelTheme() = default;
 
-	// Identity, layout archetype and authored layout
+	// ---- Identity, layout archetype and authored layout ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Identity")
 	TArray<FOstrelVisualDecoration> VisualDecorations;
 	// Explicit level identity; Unknown lets GetResolvedLevelId derive it from the theme's texts.
@@ -261,7 +261,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Identity")
 	bool bAllowSmilers = false;
 
-	// Level card texts
+	// ---- Level card texts ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "LevelCard")
 	FText LevelName;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "LevelCard")
@@ -277,7 +277,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "LevelCard")
 	FString ThreatEntities = TEXT("Devoid of Entities");
 
-	// Geometry assets and distant scenery
+	// ---- Geometry assets and distant scenery ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Geometry")
 	float LevelZOffset = 0.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Geometry")
@@ -327,7 +327,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Geometry")
 	TSoftObjectPtr<UMaterialInterface> WaterMaterial;
 
-	// Water surface and underwater view
+	// ---- Water surface and underwater view ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Water")
 	float WaterHeight = 0.0f;
 	// The level has a water surface (also makes an unset archetype Poolrooms).
@@ -372,7 +372,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Water")
 	float UnderwaterBloomIntensity = 1.5f;
 
-	// Tile size, ceilings and maze walls
+	// ---- Tile size, ceilings and maze walls ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Layout")
 	float RoomSize = 1000.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Layout")
@@ -416,7 +416,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Layout")
 	float CorridorBlockingChance = 0.15f;
 
-	// Fog, mist and ambient particles
+	// ---- Fog, mist and ambient particles ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Fog")
 	float FogDensity = 0.012f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Fog")
@@ -494,7 +494,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Fog")
 	float FogHeightOffset = 0.0f;
 
-	// Sky light and post-process
+	// ---- Sky light and post-process ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "PostProcess")
 	FLinearColor LightColor = FLinearColor(1.0f, 0.9f, 0.6f, 1.0f);
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "PostProcess")
@@ -554,7 +554,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "PostProcess")
 	float ScreenSpaceReflectionMaxRoughness = 0.6f;
 
-	// Room lights and fixtures
+	// ---- Room lights and fixtures ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lights")
 	EOstrelLightType LightType = EOstrelLightType::RectLight;
 	// Mixed lights: chance that a light takes MixedAlternateType instead of a rect light.
@@ -628,7 +628,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lights")
 	float FluorescentHumFalloffDistance = 400.0f;
 
-	// Floor feel
+	// ---- Floor feel ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "FloorFeel")
 	TSoftObjectPtr<USoundBase> FloorFootstepSound;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "FloorFeel")
@@ -646,7 +646,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "FloorFeel")
 	float FloorCameraBobFrequency = 8.0f;
 
-	// Ambient sound, music and water sounds
+	// ---- Ambient sound, music and water sounds ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Audio")
 	TSoftObjectPtr<USoundBase> AmbientSound;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Audio")
@@ -683,7 +683,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Audio")
 	float ShallowWaterSplashVolume = 0.5f;
 
-	// Special rooms
+	// ---- Special rooms ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SpecialRooms")
 	TSoftObjectPtr<UWorld> SpecialRoomLevel;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SpecialRooms")
@@ -691,7 +691,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "SpecialRooms")
 	int32 SpecialRoomGridSize = 1;
 
-	// Entities and sanity
+	// ---- Entities and sanity ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Entities")
 	bool bAllowEntitySpawns = true;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Entities")
@@ -716,7 +716,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Entities")
 	float DarknessSanityDrain = 3.0f;
 
-	// Light flicker, alarm lights and blackouts
+	// ---- Light flicker, alarm lights and blackouts ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flicker")
 	bool bLightsFlicker = false;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flicker")
@@ -746,7 +746,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flicker")
 	TSoftObjectPtr<USoundBase> BlackoutEndSound;
 
-	// Flashlight
+	// ---- Flashlight ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flashlight")
 	EFlashlightMode FlashlightMode = EFlashlightMode::Normal;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flashlight")
@@ -760,7 +760,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Flashlight")
 	float FlashlightFlickerMinBrightness = 0.05f;
 
-	// Pool halls
+	// ---- Pool halls ----
 	// Pool-hall layout and decorations (also makes an unset archetype Poolrooms).
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Poolrooms")
 	bool bSpawnPoolroomsDecorations = false;
@@ -893,7 +893,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Poolrooms")
 	float PoolStepDepth = 60.0f;
 
-	// Office furniture
+	// ---- Office furniture ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Office")
 	bool bSpawnLevel0Decorations = false;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Office")
@@ -923,7 +923,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Office")
 	float FilingCabinetSpawnChance = 0.04f;
 
-	// Dust particles
+	// ---- Dust particles ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Dust")
 	bool bSpawnDustParticles = true;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Dust")
@@ -939,7 +939,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Dust")
 	float DustParticleSizeMultiplier = 2.0f;
 
-	// Outdoor terrain, vegetation, structures and sky
+	// ---- Outdoor terrain, vegetation, structures and sky ----
 	// Outdoor level (also makes an unset archetype OutdoorTerrain).
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Outdoor")
 	bool bOutdoorLevel = false;
@@ -1031,7 +1031,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Outdoor")
 	float NightEntitySpawnMultiplier = 2.0f;
 
-	// Chase hallway, horde and its doors
+	// ---- Chase hallway, horde and its doors ----
 	// The level is one long hallway (also makes an unset archetype LinearChase).
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Hallway")
 	bool bLinearHallway = false;
@@ -1100,7 +1100,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Hallway")
 	TSoftObjectPtr<UMaterialInterface> ExitSignMaterial;
 
-	// Exits (theme transitions)
+	// ---- Exits (theme transitions) ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Transitions")
 	TArray<FOstrelThemeTransition> PossibleTransitions;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Transitions")
@@ -1138,7 +1138,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Transitions")
 	TSoftObjectPtr<USoundBase> DefaultTransitionArrivalSound;
 
-	// Loot
+	// ---- Loot ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Loot")
 	bool bSpawnItems = true;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Loot")
@@ -1154,7 +1154,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Loot")
 	bool bItemsCanSpawnInWater = false;
 
-	// Identity
+	// ---- Identity ----
 
 	// The stable string of a level id ("Level0" ... "Level94", "Custom"); empty for Unknown and any other value.
 	UFUNCTION(BlueprintPure, Category = "Identity")
@@ -1186,7 +1186,7 @@ public:
 	// LevelName, the object name when it is empty, "Unknown Level" without a theme.
 	static FText GetDisplayLevelName(const UOstrelLevelTheme* Theme);
 
-	// Layout
+	// ---- Layout ----
 
 	UFUNCTION(BlueprintPure, Category = "Layout")
 	bool UsesLinearHallway() const;
@@ -1198,7 +1198,7 @@ public:
 	bool SupportsDistantMazeWalls() const;
 	bool SupportsCeilingHandoff() const;
 
-	// Entity rules
+	// ---- Entity rules ----
 
 	UFUNCTION(BlueprintPure, Category = "Entities")
 	EStalkerEntityType GetAllowedStalkerEntityType() const;
@@ -1208,7 +1208,7 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Entities")
 	bool ShouldSuppressSmilerSpawns() const;
 
-	// Exits
+	// ---- Exits ----
 
 	// Exit chance in [0, 1] of the cell at this offset from the layer's spawn cell.
 	UFUNCTION(BlueprintPure, Category = "Transitions")

@@ -13,6 +13,7 @@
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
 #include "Core/PlatformTime.h"
+#include "Engine/GameEngineLoop.h"
 #include "EngineLoop.h"
 #include "ExitSignals.h"
 
@@ -98,13 +99,22 @@ void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 		FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
 		return;
 	}
+	// Checks make worlds of their own, but they expect GEngine and its game instance as in any game process.
+	FGameEngineLoop GameEngine;
+	if (!GameEngine.Init(false))
+	{
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GameEngine"));
+		return;
+	}
 	FEngineLoop Loop(FramesPerSecond);
-	Loop.Run([&Runner](double) {
+	Loop.Run([&Runner, &GameEngine](double DeltaSeconds) {
+		GameEngine.Tick(DeltaSeconds);
 		if (!Runner.IsFinished() && Runner.Tick())
 		{
 			FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
 		}
 	});
+	GameEngine.Exit();
 	if (!Runner.IsFinished())
 	{
 		UE_LOG(LogAutomationTest, Error, TEXT("The check run was interrupted before every check had finished."));
@@ -131,7 +141,7 @@ bool ReadExitAfterSeconds(const TCHAR* CommandLine, double& OutSeconds)
 	return true;
 }
 
-// The dedicated server and, for now, the client (which has no world yet) run the same empty frame loop.
+// The dedicated server and the client run the engine's frame loop at 30 Hz.
 void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
 {
 	double ExitAfterSeconds = 0.0;
@@ -141,9 +151,17 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
 		return;
 	}
 	LogVersions(Role);
+	// The engine runs the game: the server map on a dedicated server, the menu map on a client.
+	FGameEngineLoop GameEngine;
+	if (!GameEngine.Init())
+	{
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GameEngine"));
+		return;
+	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
-	const int64 Frames = Loop.Run([](double) {});
+	const int64 Frames = Loop.Run([&GameEngine](double DeltaSeconds) { GameEngine.Tick(DeltaSeconds); });
+	GameEngine.Exit();
 	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);
 }
 

@@ -8,6 +8,6 @@
 // - "-RunChecks=<name or dotted prefix>": runs the selected checks in this process's context (editor for the check
 //   tool; client with "-game"; server with "-server") inside the frame loop; exit code 0 only when one ran and all passed;
 // - "-server [-ExitAfterSeconds=N]": the dedicated server's frame loop at 30 Hz until SIGINT/SIGTERM or the time limit;
-// - otherwise a client, which has no world yet and runs the same frame loop.
+// - otherwise a client, which loads the menu map and runs the same frame loop.
 // "-SavedDir=" and "-UserDir=" move the saved and per-user folders. Returns the process exit code.
 int32 GuardedMain(int32 ArgC, const char* const* ArgV);

@@ -409,6 +409,8 @@ public:
 	// False when nothing is bound or the bound object is gone.
 	bool IsBound() const { return Instance && Instance->IsSafeToExecute(); }
 	bool IsBoundToObject(const void* Object) const { return Object && Instance && Instance->GetBoundObject() == Object; }
+	// The object the binding calls into (null for static functions and free lambdas), so timers can be found by it.
+	const void* GetObjectForTimerManager() const { return Instance ? Instance->GetBoundObject() : nullptr; }
 	void Unbind() { Instance.reset(); }
 	void Clear() { Instance.reset(); }
 

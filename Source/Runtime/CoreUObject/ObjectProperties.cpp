@@ -19,7 +19,8 @@ void WarnUnknownClass(const FProperty* Property, const FString& ClassName)
 {
 	if (!ClassName.IsEmpty())
 	{
-		UE_LOG(LogUObjectGlobals, Warning, TEXT("Property %s refers to %s, which is not a reflected class"), *Property->GetName(), *ClassName);
+		// Game data may name asset classes that this runtime does not provide yet; such a property holds nothing.
+		UE_LOG(LogUObjectGlobals, Verbose, TEXT("Property %s refers to %s, which is not a reflected class"), *Property->GetName(), *ClassName);
 	}
 }
 

@@ -9,6 +9,7 @@
 #include "Core/Name.h"
 #include "Core/Set.h"
 #include "CoreUObject/CoreNet.h"
+#include "CoreUObject/EnumAsByte.h"
 #include "CoreUObject/Object.h"
 #include "CoreUObject/ObjectPtr.h"
 #include "CoreUObject/ScriptDelegates.h"

@@ -3,6 +3,7 @@
 #include "Core/Logging.h"
 #include "Engine/Actor.h"
 #include "Engine/Level.h"
+#include "Engine/SceneComponent.h"
 #include "Engine/World.h"
 
 UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)

@@ -12,12 +12,12 @@ ACharacter::ACharacter(const FObjectInitializer& ObjectInitializer) : Super(Obje
 {
 	CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>(CapsuleComponentName);
 	CapsuleComponent->InitCapsuleSize(34.0f, 96.0f);
-	RootComponent = CapsuleComponent;
+	RootComponent = CapsuleComponent.Get();
 
 	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);
 	if (CharacterMovement)
 	{
-		CharacterMovement->UpdatedComponent = CapsuleComponent;
+		CharacterMovement->UpdatedComponent = CapsuleComponent.Get();
 	}
 
 	// Optional, so a subclass may go without a body mesh (DoNotCreateDefaultSubobject).

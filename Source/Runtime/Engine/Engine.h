@@ -7,7 +7,7 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/EngineTypes.h"
-#include "Engine/URL.h"
+#include "Net/URL.h"
 #include "Engine/WorldContext.h"
 
 #include <memory>
@@ -66,7 +66,8 @@ public:
 
 	virtual void Init();
 	virtual void Start() {}
-	// Runs pending travels, then ticks every context's world and the game instances' timers.
+	// Runs pending travels, then ticks the world of every context a game instance owns (contexts made for private
+	// worlds are ticked by whoever made them) and the game instances' timers.
 	virtual void Tick(float DeltaSeconds, bool bIdleMode);
 	// Ends play everywhere (EEndPlayReason::Quit), shuts the game instances down and destroys the worlds.
 	virtual void PreExit();
@@ -87,6 +88,9 @@ public:
 	ENetMode GetNetMode(const UWorld* World = nullptr) const;
 	APlayerController* GetFirstLocalPlayerController(const UWorld* InWorld) const;
 	ULocalPlayer* GetFirstGamePlayer(const UWorld* InWorld) const;
+
+	// The connection of the world's context was lost: it travels back to the default map at the next tick.
+	void HandleDisconnect(UWorld* InWorld);
 
 	// Called by UWorld::CreateWorld / DestroyWorld for worlds that inform the engine.
 	void WorldAdded(UWorld* World);

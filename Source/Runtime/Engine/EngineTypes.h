@@ -183,5 +183,13 @@ enum class EDetachmentRule : uint8
 	KeepWorld,
 };
 
+// How a travel URL combines with the current one.
+enum ETravelType : uint8
+{
+	TRAVEL_Absolute,
+	TRAVEL_Partial,
+	TRAVEL_Relative,
+};
+
 // Whether a dedicated server runs in this process: "-server" on the command line.
 bool IsRunningDedicatedServer();

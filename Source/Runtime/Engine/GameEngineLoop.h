@@ -15,8 +15,10 @@ public:
 	FGameEngineLoop(const FGameEngineLoop&) = delete;
 	FGameEngineLoop& operator=(const FGameEngineLoop&) = delete;
 
-	// False (logged) when the engine or the start map cannot be made; Exit is still safe to call.
-	bool Init();
+	// False (logged) when the engine or the start map cannot be made; Exit is still safe to call. Without
+	// bStartGame the engine and its game instance exist (with an empty world) but no map is loaded: for processes
+	// that only run checks, which make worlds of their own.
+	bool Init(bool bStartGame = true);
 	void Tick(double DeltaSeconds);
 	void Exit();
 	bool IsInitialized() const { return bInitialized; }

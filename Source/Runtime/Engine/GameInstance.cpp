@@ -90,7 +90,7 @@ void UGameInstance::StartGameInstance()
 		return;
 	}
 	FString Error;
-	if (Engine->Browse(*WorldContext, FURL(nullptr, *DefaultMap, TRAVEL_Absolute), Error) != EBrowseReturnVal::Success)
+	if (Engine->Browse(*WorldContext, FURL(*DefaultMap), Error) != EBrowseReturnVal::Success)
 	{
 		UE_LOG(LogTemp, Error, TEXT("The default map %s could not be loaded: %s"), *DefaultMap, *Error);
 		return;

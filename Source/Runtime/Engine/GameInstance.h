@@ -3,9 +3,10 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/GameInstanceSubsystem.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/SubsystemCollection.h"
 #include "Engine/TimerManager.h"
-#include "Engine/URL.h"
+#include "Net/URL.h"
 
 #include <memory>
 

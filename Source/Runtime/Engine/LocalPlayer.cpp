@@ -32,7 +32,7 @@ bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld*
 												 : TEXT("The world has no game mode to log in to.");
 		return false;
 	}
-	FURL PlayerURL(nullptr, *URL, TRAVEL_Absolute);
+	FURL PlayerURL(*URL);
 	if (!PlayerURL.HasOption(TEXT("Name")))
 	{
 		PlayerURL.AddOption(*FString::Printf(TEXT("Name=%s"), *GetNickname()));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/Player.h"
-#include "Engine/URL.h"
+#include "Net/URL.h"
 
 #include "LocalPlayer.generated.h"
 

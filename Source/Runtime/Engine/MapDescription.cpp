@@ -175,7 +175,7 @@ int32 FMapDescription::SpawnInto(UWorld* World) const
 		UClass* Class = FindActorClass(Entry.ClassPath);
 		if (!Class)
 		{
-			UE_LOG(LogTemp, Warning, TEXT("Map %s: the actor class %s was not found; the actor is skipped."), *PackageName, *Entry.ClassPath);
+			UE_LOG(LogTemp, Warning, TEXT("Map %s: the actor class %s was not found; the actor is skipped."), *SourceFile, *Entry.ClassPath);
 			continue;
 		}
 		FActorSpawnParameters SpawnParameters;
@@ -186,7 +186,7 @@ int32 FMapDescription::SpawnInto(UWorld* World) const
 		AActor* Actor = World->SpawnActor(Class, &Transform, SpawnParameters);
 		if (!Actor)
 		{
-			UE_LOG(LogTemp, Warning, TEXT("Map %s: the actor %s of class %s could not be spawned."), *PackageName, *Entry.Name,
+			UE_LOG(LogTemp, Warning, TEXT("Map %s: the actor %s of class %s could not be spawned."), *SourceFile, *Entry.Name,
 				*Entry.ClassPath);
 			continue;
 		}

@@ -18,17 +18,25 @@ void UMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponen
 void UMovementComponent::OnRegister()
 {
 	Super::OnRegister();
-	if (!UpdatedComponent && bAutoRegisterUpdatedComponent && GetOwner())
-	{
-		SetUpdatedComponent(GetOwner()->GetRootComponent());
-	}
+	BindUpdatedComponent();
 }
 
 void UMovementComponent::InitializeComponent()
 {
 	Super::InitializeComponent();
-	if (!UpdatedComponent && bAutoRegisterUpdatedComponent && GetOwner())
+	BindUpdatedComponent();
+}
+
+void UMovementComponent::BindUpdatedComponent()
+{
+	// A component set in a constructor (assigned, not set) still needs the owner references SetUpdatedComponent keeps.
+	USceneComponent* Target = UpdatedComponent.Get();
+	if (!Target && bAutoRegisterUpdatedComponent && GetOwner())
 	{
-		SetUpdatedComponent(GetOwner()->GetRootComponent());
+		Target = GetOwner()->GetRootComponent();
+	}
+	if (Target)
+	{
+		SetUpdatedComponent(Target);
 	}
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Math/Vector.h"
+#include "CoreUObject/EnumAsByte.h"
 #include "Engine/ActorComponent.h"
 
 #include "MovementComponent.generated.h"
@@ -29,4 +31,7 @@ public:
 
 	void InitializeComponent() override;
 	void OnRegister() override;
+
+private:
+	void BindUpdatedComponent();
 };

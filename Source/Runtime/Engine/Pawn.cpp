@@ -50,7 +50,7 @@ void APawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimePro
 
 void APawn::SetPlayerState(APlayerState* NewPlayerState)
 {
-	if (PlayerState && PlayerState->PawnPrivate == this)
+	if (PlayerState && PlayerState->PawnPrivate.Get() == this)
 	{
 		PlayerState->PawnPrivate = nullptr;
 	}

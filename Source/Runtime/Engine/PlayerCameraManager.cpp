@@ -41,7 +41,7 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
 	{
 		return;
 	}
-	if (ViewTarget == PCOwner && PCOwner)
+	if (PCOwner && ViewTarget.Get() == PCOwner.Get())
 	{
 		PCOwner->AController::GetPlayerViewPoint(CameraLocation, CameraRotation);
 	}

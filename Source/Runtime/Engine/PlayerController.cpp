@@ -40,7 +40,7 @@ void APlayerController::Destroyed()
 		PlayerCameraManager->Destroy();
 		PlayerCameraManager = nullptr;
 	}
-	if (Player && Player->PlayerController == this)
+	if (Player && Player->PlayerController.Get() == this)
 	{
 		Player->PlayerController = nullptr;
 	}

@@ -7,5 +7,5 @@ APlayerStart::APlayerStart(const FObjectInitializer& ObjectInitializer) : Super(
 	CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>(TEXT("CollisionCapsule"));
 	CapsuleComponent->InitCapsuleSize(40.0f, 92.0f);
 	CapsuleComponent->SetMobility(EComponentMobility::Static);
-	RootComponent = CapsuleComponent;
+	RootComponent = CapsuleComponent.Get();
 }

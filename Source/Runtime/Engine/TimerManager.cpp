@@ -11,6 +11,11 @@ namespace
 constexpr int32 MaxTimerSlots = 1 << 24;
 } // namespace
 
+const void* FTimerManager::FTimerTarget::GetBoundObject() const
+{
+	return Callback ? nullptr : Delegate.GetObjectForTimerManager();
+}
+
 void FTimerManager::FTimerTarget::Execute() const
 {
 	if (Callback)
@@ -91,6 +96,11 @@ FTimerHandle FTimerManager::AddTimer(FTimerTarget&& Target, double Rate, bool bL
 	Timer.bLoop = bLoop;
 	Timer.Rate = Rate;
 	Timer.Period = FirstDelay;
+	Timer.BoundObject = Timer.Target.GetBoundObject();
+	if (Timer.BoundObject)
+	{
+		TimersByObject.FindOrAdd(Timer.BoundObject).Add(Index);
+	}
 	++NumTimers;
 	Handle.SetIndexAndSerialNumber(Index, Timer.SerialNumber);
 	if (bForNextTick)
@@ -146,6 +156,17 @@ void FTimerManager::RemoveTimer(int32 Index)
 	{
 		return;
 	}
+	if (Timer.BoundObject)
+	{
+		if (TArray<int32>* Slots = TimersByObject.Find(Timer.BoundObject))
+		{
+			Slots->RemoveSwap(Index);
+			if (Slots->IsEmpty())
+			{
+				TimersByObject.Remove(Timer.BoundObject);
+			}
+		}
+	}
 	// Heap entries of the slot go stale by the status change; they are dropped when they reach the top.
 	Timer = FTimerData();
 	FreeIndices.Add(Index);
@@ -163,16 +184,15 @@ void FTimerManager::ClearTimer(FTimerHandle& InHandle)
 
 void FTimerManager::ClearAllTimersForObject(const void* Object)
 {
-	if (!Object)
+	const TArray<int32>* Slots = Object ? TimersByObject.Find(Object) : nullptr;
+	if (!Slots)
 	{
 		return;
 	}
-	for (int32 Index = 0; Index < Timers.Num(); ++Index)
+	const TArray<int32> Bound = *Slots;
+	for (const int32 Index : Bound)
 	{
-		if (Timers[Index].Status != ETimerStatus::Free && Timers[Index].Target.IsBoundToObject(Object))
-		{
-			RemoveTimer(Index);
-		}
+		RemoveTimer(Index);
 	}
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Array.h"
 #include "Core/Delegate.h"
 #include "Core/Function.h"
+#include "Core/Map.h"
 #include "CoreUObject/DelegateObjectLifetime.h"
 #include "Engine/TimerHandle.h"
 
@@ -100,7 +101,8 @@ private:
 		TFunction<void()> Callback;
 
 		bool IsBound() const { return Callback ? true : Delegate.IsBound(); }
-		bool IsBoundToObject(const void* Object) const { return !Callback && Delegate.IsBoundToObject(Object); }
+		// The object the delegate calls into; null for callbacks and free lambdas.
+		const void* GetBoundObject() const;
 		void Execute() const;
 	};
 
@@ -117,6 +119,7 @@ private:
 		double ExpireTime = 0.0;
 		// Orders timers that expire together, and tells the live heap entry from stale ones.
 		uint64 Sequence = 0;
+		const void* BoundObject = nullptr;
 	};
 
 	struct FHeapEntry
@@ -140,6 +143,8 @@ private:
 	TArray<int32> FreeIndices;
 	std::vector<FHeapEntry> Heap;
 	TArray<FTimerHandle> PendingTimers;
+	// The slots of the timers bound to each object, so ClearAllTimersForObject does not walk every timer.
+	TMap<const void*, TArray<int32>> TimersByObject;
 	double InternalTime = 0.0;
 	uint64 NextSerialNumber = 1;
 	uint64 NextSequence = 1;

@@ -3,6 +3,7 @@
 #include "Core/Logging.h"
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "CoreUObject/UObjectHash.h"
 #include "Engine/Actor.h"
 #include "Engine/Controller.h"
 #include "Engine/Engine.h"
@@ -12,6 +13,7 @@
 #include "Engine/Level.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/PlayerController.h"
+#include "Engine/SceneComponent.h"
 #include "Engine/WorldSettings.h"
 
 namespace
@@ -183,17 +185,18 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 	GameState = nullptr;
 	ControllerList.Reset();
 	PlayerControllerList.Reset();
-	// Timers and tick functions of the world's actors must never run again.
-	TimerManager = std::make_unique<FTimerManager>();
 	if ((bInformEngineOfWorld || bInformedEngine) && GEngine)
 	{
 		GEngine->WorldDestroyed(this);
 	}
 	RemoveFromRoot();
 	MarkAsGarbage();
-	if (UPackage* Package = GetPackage())
+	// The world's own package goes with it; a package it shares with other objects (the transient one) stays.
+	TArray<UObject*> PackageContents;
+	UPackage* Package = GetPackage();
+	GetObjectsWithOuter(Package, PackageContents, false);
+	if (Package && Package != GetTransientPackage() && PackageContents.Num() == 1 && PackageContents[0] == this)
 	{
-		// A package made for the world holds nothing else; a loaded map package would survive as a standalone asset.
 		Package->ClearFlags(RF_Standalone);
 		Package->MarkAsGarbage();
 	}

@@ -12,7 +12,7 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/TickTaskManager.h"
 #include "Engine/TimerManager.h"
-#include "Engine/URL.h"
+#include "Net/URL.h"
 
 #include <memory>
 

@@ -6,3 +6,13 @@ void FWorldContext::SetCurrentWorld(UWorld* World)
 {
 	ThisCurrentWorld = World;
 }
+
+UWorld* FWorldContext::World() const
+{
+	return ThisCurrentWorld.Get();
+}
+
+UWorld* FWorldContext::WorldEvenIfGarbage() const
+{
+	return ThisCurrentWorld.Get(true);
+}

@@ -4,7 +4,7 @@
 #include "Core/Name.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/EngineTypes.h"
-#include "Engine/URL.h"
+#include "Net/URL.h"
 
 class UWorld;
 class UGameInstance;
@@ -25,7 +25,10 @@ struct FWorldContext
 	UGameViewportClient* GameViewport = nullptr;
 	int32 PIEInstance = INDEX_NONE;
 
-	UWorld* World() const { return ThisCurrentWorld.Get(); }
+	// Null once the world is destroyed (marked as garbage).
+	UWorld* World() const;
+	// The world until it is collected, also while it is being destroyed.
+	UWorld* WorldEvenIfGarbage() const;
 	void SetCurrentWorld(UWorld* World);
 
 private:

@@ -1,0 +1,49 @@
+#include "Ostrel_Grove/OstrelPlayer.h"
+
+#include "Engine/CapsuleComponent.h"
+#include "Engine/CharacterMovementComponent.h"
+#include "Engine/SkeletalMeshComponent.h"
+
+AOstrelPlayer::AOstrelPlayer(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	// Relevant to clients within 5,000 units.
+	NetCullDistanceSquared = 25000000.0f;
+	GetCapsuleComponent()->InitCapsuleSize(34.0f, 96.0f);
+
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->MaxWalkSpeed = 300.0f;
+		Movement->JumpZVelocity = 350.0f;
+		Movement->AirControl = 0.1f;
+		Movement->FallingLateralFriction = 0.5f;
+		Movement->GravityScale = 1.2f;
+		Movement->SetCrouchedHalfHeight(65.0f);
+		Movement->GetNavAgentPropertiesRef().bCanCrouch = true;
+	}
+	JumpMaxCount = 1;
+	JumpMaxHoldTime = 0.1f;
+
+	// The body is for other players' eyes; the owner sees the first-person parts.
+	if (USkeletalMeshComponent* Body = GetMesh())
+	{
+		Body->SetOwnerNoSee(true);
+		Body->SetCastShadow(true);
+		Body->bCastDynamicShadow = true;
+	}
+}
+
+void AOstrelPlayer::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AOstrelPlayer, bIsSprinting);
+	DOREPLIFETIME(AOstrelPlayer, CurrentStamina);
+	DOREPLIFETIME(AOstrelPlayer, bIsExhausted);
+	DOREPLIFETIME(AOstrelPlayer, CurrentSanity);
+	DOREPLIFETIME(AOstrelPlayer, bFlashlightOn);
+	DOREPLIFETIME(AOstrelPlayer, bIsSwimming);
+	DOREPLIFETIME(AOstrelPlayer, bIsWading);
+	// The owner predicts diving and prone itself; the server's values must not overwrite its own.
+	DOREPLIFETIME_CONDITION(AOstrelPlayer, bIsDiving, COND_SkipOwner);
+	DOREPLIFETIME(AOstrelPlayer, bFlashlightDisabledByTheme);
+	DOREPLIFETIME_CONDITION(AOstrelPlayer, bIsProne, COND_SkipOwner);
+}

@@ -1,0 +1,5 @@
+#include "Ostrel_Grove/OstrelPlayerController.h"
+
+AOstrelPlayerController::AOstrelPlayerController(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

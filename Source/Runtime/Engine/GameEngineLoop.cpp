@@ -1,0 +1,78 @@
+#include "Engine/GameEngineLoop.h"
+
+#include "Core/Logging.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/Package.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Ticker.h"
+#include "Engine/World.h"
+
+FGameEngineLoop::~FGameEngineLoop()
+{
+	Exit();
+}
+
+bool FGameEngineLoop::Init(bool bStartGame)
+{
+	if (bInitialized)
+	{
+		return true;
+	}
+	if (GEngine)
+	{
+		UE_LOG(LogInit, Error, TEXT("The engine cannot start twice in one process."));
+		return false;
+	}
+	UGameEngine* Engine = NewObject<UGameEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+	if (!Engine)
+	{
+		UE_LOG(LogInit, Error, TEXT("The game engine could not be made."));
+		return false;
+	}
+	Engine->AddToRoot();
+	GEngine = Engine;
+	bInitialized = true;
+	Engine->Init();
+	if (!bStartGame)
+	{
+		return Engine->GameInstance != nullptr;
+	}
+	Engine->Start();
+
+	const UWorld* World = Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
+	if (!World || !World->HasBegunPlay())
+	{
+		UE_LOG(LogInit, Error, TEXT("The start map did not load; the engine stops."));
+		return false;
+	}
+	return true;
+}
+
+void FGameEngineLoop::Tick(double DeltaSeconds)
+{
+	const float Delta = static_cast<float>(DeltaSeconds);
+	FTSTicker::GetCoreTicker().Tick(Delta);
+	if (GEngine && bInitialized)
+	{
+		GEngine->Tick(Delta, false);
+	}
+}
+
+void FGameEngineLoop::Exit()
+{
+	if (!bInitialized)
+	{
+		return;
+	}
+	bInitialized = false;
+	if (UEngine* Engine = GEngine)
+	{
+		Engine->PreExit();
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+		GEngine = nullptr;
+	}
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+}

@@ -1,0 +1,97 @@
+// The engine's side of the executable: a "-server" process runs the project's play map as a dedicated server with
+// the configured game mode; a client starts in the menu map with its local player.
+
+#include "EngineTestFixture.h"
+
+#include "Core/CommandLine.h"
+#include "Engine/ActorIterator.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameEngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameModeBase.h"
+#include "Engine/PlayerController.h"
+#include "Engine/PlayerStart.h"
+
+namespace
+{
+class GameEngineLoopTest : public ::testing::Test
+{
+protected:
+	void SetUp() override { SavedCommandLine = FCommandLine::Get(); }
+	void TearDown() override { FCommandLine::Set(*SavedCommandLine); }
+
+	FString SavedCommandLine;
+};
+
+TEST_F(GameEngineLoopTest, ADedicatedServerRunsThePlayMapWithTheGamesGameMode)
+{
+	FCommandLine::Set(*(SavedCommandLine + TEXT(" -server")));
+	FGameEngineLoop Loop;
+	ASSERT_TRUE(Loop.Init());
+	UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+	ASSERT_NE(Engine, nullptr);
+	UWorld* World = Engine->GameInstance->GetWorld();
+	ASSERT_NE(World, nullptr);
+	EXPECT_EQ(World->URL.Map, TEXT("/Game/_Game/Maps/Lvl_0_Lobby"));
+	EXPECT_EQ(World->GetNetMode(), NM_DedicatedServer);
+	ASSERT_NE(World->GetAuthGameMode(), nullptr);
+	EXPECT_EQ(World->GetAuthGameMode()->GetClass()->GetPathName(), TEXT("/Script/Ostrel_Grove.OstrelGameMode"));
+	EXPECT_TRUE(TActorIterator<APlayerStart>(World)) << "the map's player start";
+	EXPECT_EQ(Engine->GameViewport, nullptr) << "a dedicated server has no viewport";
+	EXPECT_EQ(Engine->GameInstance->GetNumLocalPlayers(), 0);
+
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		Loop.Tick(1.0 / 30.0);
+	}
+	EXPECT_NEAR(World->GetTimeSeconds(), 2.0, 1e-4);
+
+	const TWeakObjectPtr<UWorld> WeakWorld(World);
+	Loop.Exit();
+	EXPECT_EQ(GEngine, nullptr);
+	EXPECT_FALSE(WeakWorld.IsValid(true)) << "exit frees the world";
+}
+
+TEST_F(GameEngineLoopTest, AClientStartsInTheMenuMapWithItsLocalPlayer)
+{
+	FGameEngineLoop Loop;
+	ASSERT_TRUE(Loop.Init());
+	UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+	UWorld* World = Engine->GameInstance->GetWorld();
+	ASSERT_NE(World, nullptr);
+	EXPECT_EQ(World->URL.Map, TEXT("/Game/_Game/Maps/MainMenu"));
+	EXPECT_EQ(World->GetNetMode(), NM_Standalone);
+	EXPECT_NE(Engine->GameViewport, nullptr);
+	APlayerController* Controller = Engine->GameInstance->GetFirstLocalPlayerController(World);
+	ASSERT_NE(Controller, nullptr);
+	EXPECT_TRUE(Controller->IsLocalController());
+	Loop.Tick(0.1);
+	Loop.Exit();
+	EXPECT_EQ(GEngine, nullptr);
+}
+
+TEST_F(GameEngineLoopTest, WithoutTheGameTheEngineOnlyHasItsEmptyWorld)
+{
+	FGameEngineLoop Loop;
+	ASSERT_TRUE(Loop.Init(false));
+	UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+	ASSERT_NE(Engine, nullptr);
+	ASSERT_NE(Engine->GameInstance, nullptr);
+	const UWorld* World = Engine->GameInstance->GetWorld();
+	ASSERT_NE(World, nullptr);
+	EXPECT_FALSE(World->HasBegunPlay());
+	EXPECT_EQ(World->GetAuthGameMode(), nullptr);
+	Loop.Exit();
+}
+
+TEST_F(GameEngineLoopTest, ASecondEngineIsRefused)
+{
+	FGameEngineLoop First;
+	ASSERT_TRUE(First.Init());
+	FGameEngineLoop Second;
+	EXPECT_FALSE(Second.Init());
+	Second.Exit();
+	EXPECT_NE(GEngine, nullptr) << "the failed second start leaves the first engine alone";
+	First.Exit();
+}
+} // namespace

@@ -1,0 +1,196 @@
+// Maps described in content files: reading them, refusing what is not a map, and loading them into a world.
+
+#include "EngineTestFixture.h"
+#include "EngineTestTypes.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Logging.h"
+#include "CoreUObject/AssetLoader.h"
+#include "CoreUObject/Package.h"
+#include "Engine/ActorIterator.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameModeBase.h"
+#include "Engine/MapDescription.h"
+#include "Engine/PlayerController.h"
+#include "Engine/PlayerStart.h"
+#include "Engine/WorldSettings.h"
+
+#include <filesystem>
+
+namespace
+{
+TEST(MapDescription, ReadsActorsAndWorldSettings)
+{
+	FMapDescription Map;
+	FString Error;
+	ASSERT_TRUE(FMapDescription::Parse(TEXT(R"({
+		"Class": "/Script/Engine.World",
+		"WorldSettings": {"KillZ": -500},
+		"Actors": [
+			{"Class": "/Script/Engine.PlayerStart", "Name": "Start", "Location": [1, 2, 3], "Rotation": [0, 90, 0],
+			 "Properties": {"PlayerStartTag": "Hub"}},
+			{"Class": "PlayerStart"}
+		]})"),
+		TEXT("test"), Map, Error))
+		<< Error.ToUtf8();
+	ASSERT_EQ(Map.Actors.Num(), 2);
+	EXPECT_EQ(Map.Actors[0].ClassPath, TEXT("/Script/Engine.PlayerStart"));
+	EXPECT_EQ(Map.Actors[0].Name, TEXT("Start"));
+	EXPECT_EQ(Map.Actors[0].Location, FVector(1.0, 2.0, 3.0));
+	EXPECT_EQ(Map.Actors[0].Rotation, FRotator(0.0, 90.0, 0.0));
+	EXPECT_EQ(Map.Actors[1].Scale, FVector::OneVector);
+	EXPECT_TRUE(Map.Actors[0].PropertiesJson.Contains(TEXT("Hub")));
+	EXPECT_TRUE(Map.WorldSettingsJson.Contains(TEXT("KillZ")));
+	EXPECT_EQ(FMapDescription::ToPackageName(TEXT("/Game/_Game/Maps/MainMenu.MainMenu")), TEXT("/Game/_Game/Maps/MainMenu"));
+}
+
+TEST(MapDescription, RefusesWhatIsNotAMap)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		const TCHAR* Reason;
+	};
+	const FCase Cases[] = {
+		{TEXT("not json"), TEXT("not a JSON object")},
+		{TEXT(R"({"Class": "/Script/Ostrel_Grove.OstrelLevelTheme"})"), TEXT("does not describe a map")},
+		{TEXT(R"({"Class": "/Script/Engine.World", "Actors": {}})"), TEXT("must be an array")},
+		{TEXT(R"({"Class": "/Script/Engine.World", "Actors": [{"Name": "NoClass"}]})"), TEXT("has no \"Class\"")},
+		{TEXT(R"({"Class": "/Script/Engine.World", "Actors": [{"Class": "PlayerStart", "Location": [1, 2]}]})"),
+			TEXT("three numbers")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FMapDescription Map;
+		FString Error;
+		EXPECT_FALSE(FMapDescription::Parse(Case.Text, TEXT("test"), Map, Error)) << FString(Case.Text).ToUtf8();
+		EXPECT_TRUE(Error.Contains(Case.Reason)) << Error.ToUtf8();
+	}
+	FMapDescription Map;
+	FString Error;
+	EXPECT_FALSE(FMapDescription::Load(TEXT("/Game/No/Such/Map"), Map, Error));
+	EXPECT_TRUE(Error.Contains(TEXT("has no content file")));
+	EXPECT_FALSE(FMapDescription::Load(TEXT("/Elsewhere/Map"), Map, Error));
+}
+
+using MapSpawnTest = FEngineWorldTest;
+
+TEST_F(MapSpawnTest, SpawnsTheActorsWithTheirPropertiesAndSkipsUnknownClasses)
+{
+	FMapDescription Map;
+	FString Error;
+	ASSERT_TRUE(FMapDescription::Parse(TEXT(R"({
+		"Class": "/Script/Engine.World",
+		"WorldSettings": {"DefaultGameMode": "/Script/EngineTests.EngineTestGameMode", "KillZ": -500},
+		"Actors": [
+			{"Class": "/Script/Engine.PlayerStart", "Name": "Start", "Location": [10, 0, 92], "Properties": {"PlayerStartTag": "Hub"}},
+			{"Class": "/Script/Nowhere.Nothing"}
+		]})"),
+		TEXT("test"), Map, Error));
+	FLogCapture Log;
+	EXPECT_EQ(Map.SpawnInto(World), 1);
+	EXPECT_TRUE(Log.Contains(TEXT("/Script/Nowhere.Nothing was not found")));
+	EXPECT_EQ(World->GetWorldSettings()->DefaultGameMode.Get(), AEngineTestGameMode::StaticClass());
+	EXPECT_FLOAT_EQ(World->GetWorldSettings()->KillZ, -500.0f);
+	TActorIterator<APlayerStart> Start(World);
+	ASSERT_TRUE(Start);
+	EXPECT_EQ(Start->GetName(), TEXT("Start"));
+	EXPECT_EQ(Start->PlayerStartTag, FName(TEXT("Hub")));
+	EXPECT_EQ(Start->GetActorLocation(), FVector(10.0, 0.0, 92.0));
+}
+
+// An engine of its own with maps from a private content folder.
+class EngineMapTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ContentDir = std::filesystem::temp_directory_path() / ("engine-maps-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+		std::filesystem::create_directories(ContentDir / "Maps");
+		WriteMap(TEXT("Arena"), TEXT(R"({"Class": "/Script/Engine.World",
+			"WorldSettings": {"DefaultGameMode": "/Script/EngineTests.EngineTestGameMode"},
+			"Actors": [{"Class": "/Script/Engine.PlayerStart", "Location": [0, 0, 100]}]})"));
+		WriteMap(TEXT("Lobby"), TEXT(R"({"Class": "/Script/Engine.World"})"));
+		FAssetLoader::SetContentDirOverride(FString(ContentDir.string().c_str()));
+
+		PreviousEngine = GEngine;
+		Engine = NewObject<UGameEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+		Engine->AddToRoot();
+		GEngine = Engine;
+		GameInstance = NewObject<UGameInstance>(Engine);
+		Engine->GameInstance = GameInstance;
+		GameInstance->InitializeStandalone();
+		FString Error;
+		ASSERT_NE(GameInstance->CreateInitialPlayer(Error), nullptr) << Error.ToUtf8();
+	}
+
+	void TearDown() override
+	{
+		Engine->PreExit();
+		GEngine = PreviousEngine;
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+		CollectGarbage();
+		FAssetLoader::SetContentDirOverride(FString());
+		std::error_code Ignored;
+		std::filesystem::remove_all(ContentDir, Ignored);
+	}
+
+	void WriteMap(const TCHAR* Name, const TCHAR* Json)
+	{
+		const std::filesystem::path File = ContentDir / "Maps" / (FString(Name).ToUtf8() + ".json");
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(Json, *FString(File.string().c_str())));
+	}
+
+	std::filesystem::path ContentDir;
+	UEngine* PreviousEngine = nullptr;
+	UGameEngine* Engine = nullptr;
+	UGameInstance* GameInstance = nullptr;
+};
+
+TEST_F(EngineMapTest, LoadMapMakesTheWorldItsGameModeAndTheLocalPlayersController)
+{
+	FWorldContext& Context = *GameInstance->GetWorldContext();
+	FString Error;
+	ASSERT_EQ(Engine->Browse(Context, FURL(TEXT("/Game/Maps/Arena?Name=Ann")), Error), EBrowseReturnVal::Success)
+		<< Error.ToUtf8();
+	UWorld* World = Context.World();
+	ASSERT_NE(World, nullptr);
+	EXPECT_EQ(World->GetMapName(), TEXT("Arena"));
+	EXPECT_TRUE(World->HasBegunPlay());
+	EXPECT_EQ(World->GetGameInstance(), GameInstance);
+	ASSERT_NE(World->GetAuthGameMode(), nullptr);
+	EXPECT_EQ(World->GetAuthGameMode()->GetClass(), AEngineTestGameMode::StaticClass());
+	APlayerController* Controller = GameInstance->GetFirstLocalPlayerController(World);
+	ASSERT_NE(Controller, nullptr);
+	ASSERT_NE(Controller->GetPawn(), nullptr);
+	EXPECT_EQ(Controller->GetPawn()->GetActorLocation(), FVector(0.0, 0.0, 100.0));
+
+	// The engine ticks the game's own world.
+	Engine->Tick(0.5f, false);
+	EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 0.5);
+
+	// A travel replaces the world at the next tick; the old one is gone.
+	const TWeakObjectPtr<UWorld> OldWorld(World);
+	GameInstance->SetTravelURL(TEXT("/Game/Maps/Lobby"), TRAVEL_Absolute);
+	Engine->Tick(0.1f, false);
+	EXPECT_FALSE(OldWorld.IsValid(true));
+	ASSERT_NE(Context.World(), nullptr);
+	EXPECT_EQ(Context.World()->GetMapName(), TEXT("Lobby"));
+	EXPECT_NE(GameInstance->GetFirstLocalPlayerController(Context.World()), nullptr);
+}
+
+TEST_F(EngineMapTest, AMissingMapLeavesTheCurrentWorld)
+{
+	FWorldContext& Context = *GameInstance->GetWorldContext();
+	UWorld* Before = Context.World();
+	FString Error;
+	EXPECT_EQ(Engine->Browse(Context, FURL(TEXT("/Game/Maps/Nowhere")), Error), EBrowseReturnVal::Failure);
+	EXPECT_TRUE(Error.Contains(TEXT("has no content file")));
+	EXPECT_EQ(Context.World(), Before);
+	EXPECT_EQ(Engine->Browse(Context, FURL(TEXT("10.0.0.1:7777/Game/Maps/Arena")), Error),
+		EBrowseReturnVal::Failure);
+	EXPECT_TRUE(Error.Contains(TEXT("net driver")));
+}
+} // namespace
