@@ -17,7 +17,7 @@ void RegisterEngineConsoleVariables(IConsoleManager& Manager)
 
 	// Lighting, reflections and anti-aliasing read by the level lighting and the network viewport reports.
 	Manager.RegisterConsoleVariable(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1,
-		TEXT("Whether dynamic global illumination may be used (0 selects the low-spec lighting path)."),
+		TEXT("Whether dynamic global illumination may be used (0 selects the cheaper lighting path)."),
 		ECVF_Scalability | ECVF_RenderThreadSafe);
 	Manager.RegisterConsoleVariable(TEXT("r.Lumen.Reflections.Allow"), 1, TEXT("Whether dynamic reflections may be used."),
 		ECVF_Scalability | ECVF_RenderThreadSafe);
