@@ -168,6 +168,8 @@ public:
 	void Reset() { Data.clear(); }
 	void Reserve(int32 Count) { Data.reserve(static_cast<size_t>(Count)); }
 	void SetNum(int32 Count) { Data.resize(static_cast<size_t>(Count)); }
+	// Every element ends up value-initialised (zero for plain data), the kept ones too: buffers reused for bit
+	// copies rely on starting from zeros.
 	void SetNumZeroed(int32 Count) { Data.assign(static_cast<size_t>(Count), T()); }
 	void Init(const T& Value, int32 Count) { Data.assign(static_cast<size_t>(Count), Value); }
 

@@ -30,10 +30,14 @@ class AController;
 class AWorldSettings;
 class UGameInstance;
 class FTimerManager;
+class UNetConnection;
+class UNetDriver;
 struct FHitResult;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, DestroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, Actor, EEndPlayReason::Type, EndPlayReason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorBeginOverlapSignature, AActor*, OverlappedActor, AActor*, OtherActor);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndOverlapSignature, AActor*, OverlappedActor, AActor*, OtherActor);
 
 // Something placed or spawned in a world. Its life, in order: construction (default subobjects), registration of its
 // components, PostActorCreated, OnConstruction, PreInitializeComponents, the components' InitializeComponent,
@@ -121,6 +125,15 @@ public:
 	UPROPERTY(BlueprintAssignable)
 	FActorEndPlaySignature OnEndPlay;
 
+	// The first of this actor's components began overlapping one of Other's / the last such overlap ended. The base
+	// versions broadcast OnActorBeginOverlap / OnActorEndOverlap.
+	virtual void NotifyActorBeginOverlap(AActor* OtherActor);
+	virtual void NotifyActorEndOverlap(AActor* OtherActor);
+	UPROPERTY(BlueprintAssignable)
+	FActorBeginOverlapSignature OnActorBeginOverlap;
+	UPROPERTY(BlueprintAssignable)
+	FActorEndOverlapSignature OnActorEndOverlap;
+
 	void BeginDestroy() override;
 	UWorld* GetWorld() const override;
 	ULevel* GetLevel() const;
@@ -143,12 +156,22 @@ public:
 	void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
 	void SetAutonomousProxy(bool bInAutonomousProxy, bool bAllowForcePropertyCompare = true);
-	// Asks the net driver to consider this actor for replication at once (no net driver yet: nothing to do).
-	void ForceNetUpdate() {}
+	// Asks the net driver to consider this actor for replication at its next flush, whatever its update frequency.
+	void ForceNetUpdate();
+	// How often per second the net driver considers the actor for replication.
+	void SetNetUpdateFrequency(float Frequency) { NetUpdateFrequency = Frequency; }
+	float GetNetUpdateFrequency() const { return NetUpdateFrequency; }
 	ENetMode GetNetMode() const;
 	bool IsNetMode(ENetMode Mode) const { return GetNetMode() == Mode; }
 	bool IsSupportedForNetworking() const override { return true; }
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	// Remote calls: with a net driver, Server calls go from the owning client to the server, Client calls from the
+	// server to the owning client, multicasts to every client the actor is relevant to; without one they run here.
+	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+	UNetDriver* GetNetDriver() const;
+	// The connection of the player controller this actor belongs to (through its owners), if any.
+	UNetConnection* GetNetConnection() const;
 
 	UFUNCTION()
 	virtual void OnRep_Owner() {}
@@ -363,4 +386,5 @@ private:
 
 	friend class UWorld;
 	friend class ULevel;
+	friend class UNetDriver;
 };

@@ -45,6 +45,7 @@ public:
 	// Activated when registered.
 	UPROPERTY(EditAnywhere)
 	bool bAutoActivate = false;
+	void SetAutoActivate(bool bNewAutoActivate) { bAutoActivate = bNewAutoActivate; }
 	// InitializeComponent runs only for components that ask for it.
 	bool bWantsInitializeComponent = false;
 

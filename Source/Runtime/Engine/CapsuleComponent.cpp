@@ -14,6 +14,7 @@ void UCapsuleComponent::SetCapsuleSize(float InRadius, float InHalfHeight, bool 
 {
 	InitCapsuleSize(InRadius, InHalfHeight);
 	UpdateBounds();
+	RecreatePhysicsState();
 }
 
 float UCapsuleComponent::GetScaledCapsuleRadius() const
@@ -43,4 +44,10 @@ FBoxSphereBounds UCapsuleComponent::CalcBounds(const FTransform& LocalToWorld) c
 {
 	const FVector Extent(CapsuleRadius, CapsuleRadius, CapsuleHalfHeight);
 	return FBoxSphereBounds(FVector::ZeroVector, Extent, CapsuleHalfHeight).TransformBy(LocalToWorld);
+}
+
+void UCapsuleComponent::GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const
+{
+	FPrimitiveCollisionPart& Part = OutParts.AddDefaulted_GetRef();
+	Part.Geometry = FCollisionGeometry::MakeCapsule(CapsuleRadius, CapsuleHalfHeight);
 }

@@ -29,6 +29,7 @@ public:
 	void GetUnscaledCapsuleSize(float& OutRadius, float& OutHalfHeight) const;
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+	void GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const override;
 
 private:
 	UPROPERTY(EditAnywhere)

@@ -12,6 +12,7 @@ ACharacter::ACharacter(const FObjectInitializer& ObjectInitializer) : Super(Obje
 {
 	CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>(CapsuleComponentName);
 	CapsuleComponent->InitCapsuleSize(34.0f, 96.0f);
+	CapsuleComponent->SetCollisionProfileName(TEXT("Pawn"));
 	RootComponent = CapsuleComponent.Get();
 
 	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);

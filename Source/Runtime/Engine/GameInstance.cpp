@@ -250,6 +250,16 @@ void UGameInstance::ReturnToMainMenu()
 	SetTravelURL(GetDefault<UGameMapsSettings>()->GameDefaultMap, TRAVEL_Absolute);
 }
 
+void UGameInstance::ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate)
+{
+	Delegate.ExecuteIfBound(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("This server does not accept encrypted joins.")));
+}
+
+void UGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate)
+{
+	Delegate.ExecuteIfBound(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("No connection key is held for this join.")));
+}
+
 void UGameInstance::SetTravelURL(const FString& URL, ETravelType TravelType)
 {
 	if (WorldContext)

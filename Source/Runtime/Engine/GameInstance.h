@@ -6,6 +6,8 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/SubsystemCollection.h"
 #include "Engine/TimerManager.h"
+#include "Core/Text.h"
+#include "Net/EncryptionKeyResponse.h"
 #include "Net/URL.h"
 
 #include <memory>
@@ -84,6 +86,15 @@ public:
 	// Travels to the default (menu) map at the engine's next tick.
 	virtual void ReturnToMainMenu();
 	void SetTravelURL(const FString& URL, ETravelType TravelType);
+	// The reason the server gave when it last sent this client back to the main menu.
+	FText ReturnToMainMenuReason;
+
+	// ---- Encrypted joins ----
+	// Server: a joining client's EncryptionToken option; answer through Delegate (bound to the client's net
+	// connection) with the 32-byte key or a refusal. This base class has no keys and refuses.
+	virtual void ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate);
+	// Client: the server accepted the token; answer with the same key. This base class has none and refuses.
+	virtual void ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate);
 
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
 

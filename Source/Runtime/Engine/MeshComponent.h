@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/MaterialInterface.h"
 #include "Engine/PrimitiveComponent.h"
 
 #include "MeshComponent.generated.h"
@@ -12,4 +13,15 @@ class UMeshComponent : public UPrimitiveComponent
 
 public:
 	explicit UMeshComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	// Materials set on the component, by element; a null entry keeps the mesh's own material for that element.
+	UPROPERTY(EditAnywhere)
+	TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;
+
+	int32 GetNumMaterials() const override { return OverrideMaterials.Num(); }
+	int32 GetNumOverrideMaterials() const { return OverrideMaterials.Num(); }
+	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
+	// Grows the override list to reach ElementIndex; a negative index is ignored.
+	void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) override;
+	void EmptyOverrideMaterials() { OverrideMaterials.Empty(); }
 };

@@ -4,6 +4,8 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/Pawn.h"
 #include "Engine/World.h"
 
@@ -245,8 +247,14 @@ void APlayerController::ClientRestart_Implementation(APawn* NewPawn)
 void APlayerController::ClientReturnToMainMenuWithTextReason_Implementation(const FText& ReturnReason)
 {
 	UE_LOG(LogTemp, Log, TEXT("%s returns to the main menu: %s"), *GetName(), *ReturnReason.ToString());
+	// Leave the server first, so it logs the player out with the same reason.
+	if (UNetDriver* Driver = GetNetDriver(); Driver && !Driver->IsServer() && Driver->ServerConnection)
+	{
+		Driver->ServerConnection->Close(ReturnReason.ToString());
+	}
 	if (UGameInstance* GameInstance = GetGameInstance())
 	{
+		GameInstance->ReturnToMainMenuReason = ReturnReason;
 		GameInstance->ReturnToMainMenu();
 	}
 	else if (GEngine)

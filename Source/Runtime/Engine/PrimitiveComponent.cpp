@@ -2,6 +2,7 @@
 
 UPrimitiveComponent::UPrimitiveComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
+	BodyInstance.Settings.bGenerateOverlapEvents = true;
 }
 
 FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld) const
@@ -13,10 +14,21 @@ void UPrimitiveComponent::OnUpdateTransform(ETeleportType Teleport)
 {
 	Super::OnUpdateTransform(Teleport);
 	UpdateBounds();
+	SyncCollisionTransforms();
+	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::OnRegister()
 {
 	Super::OnRegister();
 	UpdateBounds();
+	CreateCollisionBodies();
+	UpdateOverlaps();
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+	ClearOverlaps();
+	DestroyCollisionBodies();
+	Super::OnUnregister();
 }

@@ -1,6 +1,7 @@
 #include "Engine/World.h"
 
 #include "Core/Logging.h"
+#include "Core/PlatformTime.h"
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
@@ -12,6 +13,7 @@
 #include "Engine/GameStateBase.h"
 #include "Engine/Level.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetDriver.h"
 #include "Engine/PlayerController.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/WorldSettings.h"
@@ -163,6 +165,10 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 	{
 		return;
 	}
+	if (NetDriver)
+	{
+		NetDriver->Shutdown();
+	}
 	EndPlay(EEndPlayReason::RemovedFromWorld);
 	bIsTearingDown = true;
 	for (AActor* Actor : GetAllActors())
@@ -217,6 +223,10 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		return;
 	}
 	bInTick = true;
+	if (NetDriver)
+	{
+		NetDriver->TickDispatch(FPlatformTime::Seconds());
+	}
 	const float RealDelta = FMath::IsFinite(DeltaSeconds) && DeltaSeconds > 0.0f ? DeltaSeconds : 0.0f;
 	const AWorldSettings* WorldSettings = GetWorldSettings(false, false);
 	const float GameDelta = RealDelta * (WorldSettings ? WorldSettings->GetEffectiveTimeDilation() : 1.0f);
@@ -250,6 +260,10 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 	TickTaskManager->RunTickGroup(TG_PostUpdateWork);
 	TickTaskManager->RunTickGroup(TG_LastDemotable);
 	TickTaskManager->EndFrame();
+	if (NetDriver)
+	{
+		NetDriver->TickFlush(FPlatformTime::Seconds());
+	}
 	bInTick = false;
 }
 
@@ -431,16 +445,6 @@ void UWorld::RemoveActorFromLevel(AActor* Actor)
 			Level->Actors.RemoveAt(Index);
 		}
 	}
-}
-
-bool UWorld::EncroachingBlockingGeometry(const AActor* TestActor, const FVector& TestLocation, const FRotator& TestRotation,
-	FVector* ProposedAdjustment) const
-{
-	if (ProposedAdjustment)
-	{
-		*ProposedAdjustment = FVector::ZeroVector;
-	}
-	return false;
 }
 
 bool UWorld::FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, const FRotator& TestRotation) const

@@ -11,7 +11,12 @@
 #include "Engine/ActorSpawnParameters.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/TickTaskManager.h"
+#include "Engine/SceneQueryStat.h"
 #include "Engine/TimerManager.h"
+#include "PhysicsCore/CollisionQueryParams.h"
+#include "PhysicsCore/CollisionShape.h"
+#include "PhysicsCore/HitResult.h"
+#include "PhysicsCore/OverlapResult.h"
 #include "Net/URL.h"
 
 #include <memory>
@@ -20,6 +25,7 @@
 
 class AActor;
 class AController;
+class FCollisionScene;
 class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
@@ -27,6 +33,7 @@ class AWorldSettings;
 class UGameInstance;
 class ULevel;
 class ULocalPlayer;
+class UNetDriver;
 class UPackage;
 
 // Walks a list of weak references, as the engine's player-controller iterator does: `It->Get()`, `*It`, `++It`,
@@ -180,11 +187,46 @@ public:
 	// false for one of another world and for the world settings.
 	bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
 
-	// Collision hooks of spawning and teleports: whether the actor would overlap blocking geometry at the spot, and
-	// a nearby free spot. Without collision nothing blocks, so every spot is free.
+	// Collision hooks of spawning and teleports: whether the actor's root primitive, placed at the spot, would overlap
+	// blocking geometry (other than the actor's own), and a nearby free spot.
 	bool EncroachingBlockingGeometry(const AActor* TestActor, const FVector& TestLocation, const FRotator& TestRotation,
 		FVector* ProposedAdjustment = nullptr) const;
 	bool FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, const FRotator& TestRotation) const;
+
+	// ---- Scene queries (against the bodies of registered primitive components) ----
+	FCollisionScene& GetCollisionScene() const;
+	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
+		const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+	bool LineTraceMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,
+		const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+	bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+		const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot,
+		ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
+		const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+	bool OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
+		const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
+		const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
+		const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot,
+		const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
 
 	UPROPERTY(Transient)
 	TObjectPtr<ULevel> PersistentLevel;
@@ -240,6 +282,12 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> OwningGameInstance;
 
+	// The world's networking (a server's listening driver or a client's connection); null in a standalone world.
+	// The world ticks it: dispatch before its actors, flush after them.
+	UPROPERTY(Transient)
+	TObjectPtr<UNetDriver> NetDriver;
+	UNetDriver* GetNetDriver() const { return NetDriver; }
+
 	// The URL the world was loaded with (map and options).
 	FURL URL;
 	// The short name of the world's map ("Lvl_0_Lobby").
@@ -261,6 +309,8 @@ private:
 
 	std::unique_ptr<FTimerManager> TimerManager;
 	std::unique_ptr<FTickTaskManager> TickTaskManager;
+	// Made on first use; shared_ptr so this header needs no complete scene type.
+	mutable std::shared_ptr<FCollisionScene> CollisionScene;
 	TArray<TWeakObjectPtr<AController>> ControllerList;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllerList;
 	ENetMode NetMode = NM_Standalone;

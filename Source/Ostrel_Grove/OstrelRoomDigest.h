@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/String.h"
+
+class AOstrelLevelGenerator;
+
+// A fixed text of what the generator decides for each cell of a block, and its SHA-1, so two machines or two runs
+// can be compared by one line. One line per cell, X-major then Y, each "X,Y walls=NSEW exit=E gallery=G special=S"
+// where a wall side is its letter or '-', and E (the cell holds an exit), G (raised gallery) and S (the
+// special room's roll claims it) are 0 or 1. Room construction adds its components' lines later.
+struct FOstrelRoomDigest
+{
+	FString Text;
+	// Uppercase hexadecimal SHA-1 of the text's UTF-8 bytes.
+	FString Hash;
+
+	// The block from (MinX, MinY) of Width x Height cells on the generator's active layer.
+	static FOstrelRoomDigest MakeGridDigest(const AOstrelLevelGenerator& Generator, int32 MinX, int32 MinY, int32 Width, int32 Height);
+	// One cell's line, without the line end.
+	static FString DescribeCell(const AOstrelLevelGenerator& Generator, int32 GridX, int32 GridY);
+};

@@ -1,0 +1,5 @@
+#include "Engine/CameraComponent.h"
+
+UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,5 @@
+#include "Engine/LightComponent.h"
+
+ULightComponent::ULightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,166 @@
+#include "Engine/PackageMap.h"
+
+#include "CoreUObject/Class.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+
+namespace
+{
+// Longest path or name a reader accepts; references are short.
+constexpr int32 MaxReferenceChars = 1024;
+} // namespace
+
+uint32 UPackageMap::GetOrAssignNetGUID(AActor* Actor)
+{
+	if (!Actor || !Actor->GetIsReplicated())
+	{
+		return 0;
+	}
+	if (const uint32* Found = ActorToGuid.Find(Actor))
+	{
+		const TWeakObjectPtr<AActor>* Known = GuidToActor.Find(*Found);
+		if (Known && Known->Get() == Actor)
+		{
+			return *Found;
+		}
+	}
+	const uint32 NetGUID = NextGUID++;
+	ActorToGuid.Add(Actor, NetGUID);
+	GuidToActor.Add(NetGUID, TWeakObjectPtr<AActor>(Actor));
+	return NetGUID;
+}
+
+uint32 UPackageMap::FindNetGUID(const UObject* Object) const
+{
+	const uint32* Found = Object ? ActorToGuid.Find(Object) : nullptr;
+	return Found && GetActorFromNetGUID(*Found) == Object ? *Found : 0;
+}
+
+AActor* UPackageMap::GetActorFromNetGUID(uint32 NetGUID) const
+{
+	const TWeakObjectPtr<AActor>* Found = GuidToActor.Find(NetGUID);
+	return Found ? Found->Get() : nullptr;
+}
+
+void UPackageMap::RegisterRemoteActor(uint32 NetGUID, AActor* Actor)
+{
+	GuidToActor.Add(NetGUID, TWeakObjectPtr<AActor>(Actor));
+	ActorToGuid.Add(Actor, NetGUID);
+}
+
+void UPackageMap::RemoveNetGUID(uint32 NetGUID)
+{
+	if (const TWeakObjectPtr<AActor>* Found = GuidToActor.Find(NetGUID))
+	{
+		ActorToGuid.Remove(Found->Get());
+		GuidToActor.Remove(NetGUID);
+	}
+}
+
+void UPackageMap::WriteObject(FBitWriter& Writer, UObject* Object)
+{
+	uint32 Kind = static_cast<uint32>(EObjectRef::Null);
+	AActor* Actor = Cast<AActor>(Object);
+	UActorComponent* Component = Cast<UActorComponent>(Object);
+	uint32 NetGUID = 0;
+	if (Actor)
+	{
+		NetGUID = GetOrAssignNetGUID(Actor);
+		Kind = static_cast<uint32>(NetGUID ? EObjectRef::Actor : EObjectRef::Null);
+	}
+	else if (Component && Component->GetOwner())
+	{
+		NetGUID = GetOrAssignNetGUID(Component->GetOwner());
+		Kind = static_cast<uint32>(NetGUID ? EObjectRef::Subobject : EObjectRef::Null);
+	}
+	else if (Object)
+	{
+		Kind = static_cast<uint32>(EObjectRef::Path);
+	}
+	Writer.SerializeInt(Kind, 4);
+	switch (static_cast<EObjectRef>(Kind))
+	{
+	case EObjectRef::Actor:
+		Writer.SerializeIntPacked(NetGUID);
+		break;
+	case EObjectRef::Subobject:
+	{
+		Writer.SerializeIntPacked(NetGUID);
+		FString Name = Component->GetName();
+		Writer << Name;
+		break;
+	}
+	case EObjectRef::Path:
+	{
+		FString Path = Object->GetPathName();
+		Writer << Path;
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+bool UPackageMap::ReadObject(FBitReader& Reader, UObject*& OutObject, uint32& OutUnresolvedGUID) const
+{
+	OutObject = nullptr;
+	OutUnresolvedGUID = 0;
+	uint32 Kind = 0;
+	Reader.SerializeInt(Kind, 4);
+	switch (static_cast<EObjectRef>(Kind))
+	{
+	case EObjectRef::Null:
+		break;
+	case EObjectRef::Actor:
+	{
+		uint32 NetGUID = 0;
+		Reader.SerializeIntPacked(NetGUID);
+		OutObject = GetActorFromNetGUID(NetGUID);
+		OutUnresolvedGUID = OutObject ? 0 : NetGUID;
+		break;
+	}
+	case EObjectRef::Subobject:
+	{
+		uint32 NetGUID = 0;
+		FString Name;
+		Reader.SerializeIntPacked(NetGUID);
+		Reader << Name;
+		if (Reader.IsError() || Name.Len() > MaxReferenceChars)
+		{
+			return false;
+		}
+		if (AActor* Owner = GetActorFromNetGUID(NetGUID))
+		{
+			for (UActorComponent* Component : Owner->GetComponents())
+			{
+				if (Component && Component->GetName() == Name)
+				{
+					OutObject = Component;
+					break;
+				}
+			}
+		}
+		break;
+	}
+	case EObjectRef::Path:
+	{
+		FString Path;
+		Reader << Path;
+		if (Reader.IsError() || Path.Len() > MaxReferenceChars)
+		{
+			return false;
+		}
+		OutObject = StaticFindFirstObject(UObject::StaticClass(), *Path);
+		if (!OutObject && Path.StartsWith(TEXT("/")))
+		{
+			OutObject = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+		}
+		break;
+	}
+	default:
+		Reader.SetError();
+		break;
+	}
+	return !Reader.IsError();
+}

@@ -1,0 +1,5 @@
+#include "Engine/PointLightComponent.h"
+
+UPointLightComponent::UPointLightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

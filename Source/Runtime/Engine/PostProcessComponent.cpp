@@ -1,0 +1,5 @@
+#include "Engine/PostProcessComponent.h"
+
+UPostProcessComponent::UPostProcessComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector4.h"
+#include "CoreUObject/Object.h"
+
+#include "PostProcessSettings.generated.h"
+
+// An object blended into the post-process chain (a post-process material) with its weight.
+USTRUCT(BlueprintType)
+struct FWeightedBlendable
+{
+	GENERATED_BODY()
+
+	// 0 leaves it out, 1 applies it fully.
+	UPROPERTY(EditAnywhere)
+	float Weight = -1.0f;
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<UObject> Object;
+
+	FWeightedBlendable() = default;
+	FWeightedBlendable(float InWeight, UObject* InObject) : Weight(InWeight), Object(InObject) {}
+};
+
+USTRUCT(BlueprintType)
+struct FWeightedBlendables
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	TArray<FWeightedBlendable> Array;
+};
+
+// Screen effect values. A value only takes effect where its bOverride_ flag is set; the rest come from whatever
+// lies under it (the defaults, volumes of lower priority, the camera).
+USTRUCT(BlueprintType)
+struct FPostProcessSettings
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ColorSaturation = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ColorContrast = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ColorGamma = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ColorGain = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ColorOffset = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_SceneColorTint = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_SceneFringeIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_VignetteIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_FilmGrainIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_BloomIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureBias = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureMinBrightness = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureMaxBrightness = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_MotionBlurAmount = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AmbientOcclusionIntensity = false;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FVector4 ColorContrast = FVector4(1.0, 1.0, 1.0, 1.0);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FVector4 ColorGamma = FVector4(1.0, 1.0, 1.0, 1.0);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FVector4 ColorGain = FVector4(1.0, 1.0, 1.0, 1.0);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FVector4 ColorOffset = FVector4(0.0, 0.0, 0.0, 0.0);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FLinearColor SceneColorTint = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+	// Chromatic aberration, in percent of the screen.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float SceneFringeIntensity = 0.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float VignetteIntensity = 0.4f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float FilmGrainIntensity = 0.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float BloomIntensity = 0.675f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AutoExposureBias = 1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AutoExposureMinBrightness = 0.03f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AutoExposureMaxBrightness = 8.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float MotionBlurAmount = 0.5f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AmbientOcclusionIntensity = 0.5f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FWeightedBlendables WeightedBlendables;
+
+	// Adds the object with the weight, or changes the weight when it is already there. Null is refused.
+	void AddBlendable(UObject* InBlendableObject, float InWeight);
+	void RemoveBlendable(UObject* InBlendableObject);
+	// The weight of the object, or -1 when it is not a blendable here.
+	float GetBlendableWeight(const UObject* InBlendableObject) const;
+
+	// Lays Src over this with Weight in [0, 1]: every value Src overrides moves that fraction of the way to Src's
+	// value and becomes overridden here; Src's blendables join with their weights scaled by Weight (added to the weight
+	// of one already here, up to 1). A weight of 0 or less changes nothing.
+	void OverrideWith(const FPostProcessSettings& Src, float Weight);
+};

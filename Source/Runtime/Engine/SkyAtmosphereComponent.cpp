@@ -1,0 +1,5 @@
+#include "Engine/SkyAtmosphereComponent.h"
+
+USkyAtmosphereComponent::USkyAtmosphereComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Math/BoxSphereBounds.h"
+#include "Core/Name.h"
+#include "CoreUObject/Object.h"
+
+#include "StaticMesh.generated.h"
+
+// One box of a mesh's simple collision, in the mesh's space.
+struct FStaticMeshCollisionBox
+{
+	FVector Center = FVector::ZeroVector;
+	FVector HalfExtent = FVector::ZeroVector;
+};
+
+// A mesh asset as the stand-in content describes it: local bounds, simple collision boxes and material slots. Its
+// "Mesh" section is read by the importer registered with the asset loader:
+//   "Mesh": {"Bounds": {"Origin": [0,0,0], "BoxExtent": [50,50,50]},
+//            "SimpleBoxes": [{"Center": [0,0,0], "Extent": [50,50,50]}], "Materials": ["Material"]}
+UCLASS(BlueprintType)
+class UStaticMesh : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UStaticMesh();
+
+	FBoxSphereBounds GetBounds() const { return Bounds; }
+	FBox GetBoundingBox() const { return Bounds.GetBox(); }
+	void SetBounds(const FBoxSphereBounds& InBounds) { Bounds = InBounds; }
+
+	const TArray<FStaticMeshCollisionBox>& GetSimpleCollisionBoxes() const { return SimpleBoxes; }
+	void AddSimpleCollisionBox(const FVector& Center, const FVector& HalfExtent);
+
+	const TArray<FName>& GetMaterialSlotNames() const { return MaterialSlots; }
+	int32 GetNumMaterialSlots() const { return MaterialSlots.Num(); }
+	// INDEX_NONE for a name that is no slot.
+	int32 GetMaterialIndex(FName SlotName) const { return MaterialSlots.Find(SlotName); }
+
+	// Reads the "Mesh" section of a content file; false with the reason when it is malformed (nothing changes then).
+	bool ImportFromJson(const FString& JsonText, FString& OutError);
+
+private:
+	FBoxSphereBounds Bounds = FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0);
+	TArray<FStaticMeshCollisionBox> SimpleBoxes;
+	TArray<FName> MaterialSlots;
+};

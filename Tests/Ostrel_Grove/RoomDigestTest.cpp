@@ -1,0 +1,64 @@
+// The room digest: a fixed text of the grid's decisions and its hash, identical across runs.
+
+#include "LevelGeneratorTestFixture.h"
+
+#include "Ostrel_Grove/OstrelRoomDigest.h"
+
+namespace
+{
+using RoomDigestTest = FLevelGeneratorTest;
+
+FOstrelRoomDigest StartBlockDigest(const AOstrelLevelGenerator& Generator)
+{
+	return FOstrelRoomDigest::MakeGridDigest(Generator, Generator.GetActiveStartGridX() - 20, Generator.GetActiveStartGridY() - 20, 41, 41);
+}
+
+TEST_F(RoomDigestTest, GridDigestIsStableAcrossRuns)
+{
+	Prepare(*Generator, 12345);
+	const FOstrelRoomDigest First = StartBlockDigest(*Generator);
+
+	AOstrelLevelGenerator* Second = SpawnGenerator(MakeTheme(EOstrelLevelId::Level0));
+	ASSERT_NE(Second, nullptr);
+	Prepare(*Second, 12345);
+	const FOstrelRoomDigest Again = StartBlockDigest(*Second);
+
+	EXPECT_EQ(First.Text, Again.Text);
+	EXPECT_EQ(First.Hash, Again.Hash);
+	EXPECT_TRUE(First.Text.StartsWith(TEXT("-22,-4 walls=")));
+	EXPECT_EQ(First.Text.ToUtf8().find("\n-22,-3 walls="), First.Text.ToUtf8().find('\n'));
+	EXPECT_EQ(First.Hash.ToUtf8(), "BB16C3F9DF7FE7D25B452C3E4A8A8922EC41B629");
+}
+
+TEST_F(RoomDigestTest, DigestChangesWithSeedAndLevel)
+{
+	Prepare(*Generator, 12345);
+	const FOstrelRoomDigest Base = FOstrelRoomDigest::MakeGridDigest(*Generator, 0, 0, 16, 16);
+	Generator->SeedWorld(12346);
+	EXPECT_NE(FOstrelRoomDigest::MakeGridDigest(*Generator, 0, 0, 16, 16).Hash, Base.Hash);
+	Generator->SeedWorld(12345);
+	Generator->CurrentTheme = MakeTheme(EOstrelLevelId::LevelFun);
+	EXPECT_NE(FOstrelRoomDigest::MakeGridDigest(*Generator, 0, 0, 16, 16).Hash, Base.Hash);
+}
+
+TEST_F(RoomDigestTest, CellLineHasTheFixedForm)
+{
+	Prepare(*Generator, 12345);
+	Theme->MaxActiveTransitions = 64;
+	const int32 SX = Generator->GetActiveStartGridX();
+	const int32 SY = Generator->GetActiveStartGridY();
+	// The start cell is open and never holds an exit.
+	EXPECT_EQ(FOstrelRoomDigest::DescribeCell(*Generator, SX, SY).ToUtf8(),
+		FString::Printf(TEXT("%d,%d walls=---- exit=0 gallery=0 special=0"), SX, SY).ToUtf8());
+	// With every roll passing and no block limit, a walled cell far out holds one.
+	Theme->TransitionSpawnChance = 1.0f;
+	for (int32 Y = SY + 30; Y < SY + 60; ++Y)
+	{
+		if (Generator->GetWallFlags(SX + 30, Y).Count() > 0)
+		{
+			EXPECT_NE(FOstrelRoomDigest::DescribeCell(*Generator, SX + 30, Y).ToUtf8().find(" exit=1 "), std::string::npos);
+			break;
+		}
+	}
+}
+} // namespace
