@@ -100,7 +100,8 @@ FDateTime FTestClock::GetUtcNow() const
 	return CurrentUtc;
 }
 
-bool FTestClock::ReadActiveSeconds(double& OutSeconds)
+template <typename ValueType>
+bool FTestClock::ReadActive(ValueType FTestClock::*Reading, ValueType& OutValue)
 {
 	if (!ActiveTestClock.load(std::memory_order_acquire))
 	{
@@ -112,22 +113,16 @@ bool FTestClock::ReadActiveSeconds(double& OutSeconds)
 	{
 		return false;
 	}
-	OutSeconds = Clock->CurrentSeconds;
+	OutValue = Clock->*Reading;
 	return true;
+}
+
+bool FTestClock::ReadActiveSeconds(double& OutSeconds)
+{
+	return ReadActive(&FTestClock::CurrentSeconds, OutSeconds);
 }
 
 bool FTestClock::ReadActiveUtcNow(FDateTime& OutUtcNow)
 {
-	if (!ActiveTestClock.load(std::memory_order_acquire))
-	{
-		return false;
-	}
-	std::lock_guard<std::mutex> Guard(TestClockLock);
-	const FTestClock* Clock = ActiveTestClock.load();
-	if (!Clock)
-	{
-		return false;
-	}
-	OutUtcNow = Clock->CurrentUtc;
-	return true;
+	return ReadActive(&FTestClock::CurrentUtc, OutUtcNow);
 }

@@ -39,6 +39,8 @@ private:
 	// The active clock's readings; false when no test clock is active.
 	static bool ReadActiveSeconds(double& OutSeconds);
 	static bool ReadActiveUtcNow(FDateTime& OutUtcNow);
+	template <typename ValueType>
+	static bool ReadActive(ValueType FTestClock::*Reading, ValueType& OutValue);
 
 	double CurrentSeconds;
 	FDateTime CurrentUtc;
