@@ -92,10 +92,14 @@ void UActorComponent::RegisterComponentWithWorld(UWorld* InWorld)
 			InitializeComponent();
 		}
 	}
-	if (OwnerPrivate && (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay()) && !bHasBegunPlay)
+	// Unregistering took the tick away; a component registered again in play gets it back.
+	if (OwnerPrivate && (OwnerPrivate->HasActorBegunPlay() || OwnerPrivate->IsActorBeginningPlay()))
 	{
 		RegisterComponentTickFunctions(true);
-		BeginPlay();
+		if (!bHasBegunPlay)
+		{
+			BeginPlay();
+		}
 	}
 }
 

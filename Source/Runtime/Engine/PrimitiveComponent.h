@@ -6,6 +6,7 @@
 #include "CoreUObject/ScriptDelegates.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/BodyInstance.h"
+#include "Engine/FirstPersonPrimitiveType.h"
 #include "Engine/SceneComponent.h"
 #include "PhysicsCore/CollisionBody.h"
 #include "PhysicsCore/CollisionQueryParams.h"
@@ -64,6 +65,9 @@ public:
 	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
 	void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+	UPROPERTY(EditAnywhere)
+	EFirstPersonPrimitiveType FirstPersonPrimitiveType = EFirstPersonPrimitiveType::None;
+	void SetFirstPersonPrimitiveType(EFirstPersonPrimitiveType NewType) { FirstPersonPrimitiveType = NewType; }
 
 	// World-space bounds, kept up to date with the transform.
 	FBoxSphereBounds Bounds;

@@ -99,6 +99,8 @@ TEST(LightComponentTest, LightColourIsStoredAsEightBitColour)
 	UPointLightComponent* Light = MakeComponent<UPointLightComponent>();
 	Light->SetLightColor(FLinearColor(0.5f, 0.0f, 1.0f));
 	EXPECT_EQ(Light->LightColor, FColor(188, 0, 255)) << "sRGB by default";
+	EXPECT_NEAR(Light->GetLightColor().R, 0.5f, 0.005f) << "read back as linear";
+	EXPECT_FLOAT_EQ(Light->GetLightColor().B, 1.0f);
 	Light->SetLightColor(FLinearColor(0.5f, 0.0f, 1.0f), false);
 	EXPECT_EQ(Light->LightColor, FColor(127, 0, 255)) << "linear on request";
 	Light->SetLightFColor(FColor(10, 20, 30));

@@ -159,6 +159,8 @@ TEST_F(SkeletalMeshComponentTest, SingleAnimationAdvancesWithPlayRate)
 
 TEST_F(SkeletalMeshComponentTest, FirstPersonArmsSeenOnlyByTheOwner)
 {
+	EXPECT_EQ(Mesh->FirstPersonPrimitiveType, EFirstPersonPrimitiveType::None);
+	Mesh->SetFirstPersonPrimitiveType(EFirstPersonPrimitiveType::FirstPerson);
 	Mesh->SetOnlyOwnerSee(true);
 	Mesh->SetCastShadow(false);
 	Mesh->bCastDynamicShadow = false;
@@ -167,6 +169,7 @@ TEST_F(SkeletalMeshComponentTest, FirstPersonArmsSeenOnlyByTheOwner)
 	EXPECT_FALSE(Mesh->bOwnerNoSee);
 	EXPECT_FALSE(Mesh->CastShadow);
 	EXPECT_FALSE(Mesh->IsVisible());
+	EXPECT_EQ(Mesh->FirstPersonPrimitiveType, EFirstPersonPrimitiveType::FirstPerson);
 }
 
 TEST(SkeletalMeshAssetTest, MeshesAndAnimationsLoadFromContent)
