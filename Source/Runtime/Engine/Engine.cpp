@@ -322,8 +322,7 @@ EBrowseReturnVal::Type UEngine::Browse(FWorldContext& WorldContext, FURL URL, FS
 	}
 	if (!URL.Host.IsEmpty())
 	{
-		Error = FString::Printf(TEXT("Joining %s needs a net driver, which this engine does not have yet."), *URL.GetHostPortString());
-		return EBrowseReturnVal::Failure;
+		return ConnectToServer(WorldContext, URL, Error) ? EBrowseReturnVal::Success : EBrowseReturnVal::Failure;
 	}
 	return LoadMap(WorldContext, URL, Error) ? EBrowseReturnVal::Success : EBrowseReturnVal::Failure;
 }

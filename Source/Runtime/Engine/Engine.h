@@ -99,13 +99,17 @@ public:
 	FWorldDestroyedEvent& OnWorldDestroyed() { return WorldDestroyedEvent; }
 
 	// ---- Maps ----
-	// Loads the URL's map into the context now (see LoadMap); a URL with a host needs the net driver.
+	// Loads the URL's map into the context now (see LoadMap); a URL with a host joins that server (ConnectToServer).
 	virtual EBrowseReturnVal::Type Browse(FWorldContext& WorldContext, FURL URL, FString& Error);
 	// Replaces the context's world with a new world of the map described under Content/ (its world settings and
 	// actors), spawns its game mode, initialises its actors, logs in the local players and begins play.
 	virtual bool LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error);
 	// Travels the context to its pending TravelURL, if any.
 	void TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds);
+	// Replaces the context's world with an empty client world whose net driver joins the URL's server over UDP.
+	virtual bool ConnectToServer(FWorldContext& WorldContext, const FURL& URL, FString& Error);
+	// Makes a server world listen on UDP: the URL's port, or the command line's -Port= (0 takes a free port).
+	bool ListenForClients(UWorld* World, FURL URL, FString& Error);
 
 	// A line for the screen (kept in the log here, as nothing draws them).
 	void AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,

@@ -1,6 +1,8 @@
 #include "Engine/GameEngineLoop.h"
 
+#include "Core/CommandLine.h"
 #include "Core/Logging.h"
+#include "Core/Parse.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
@@ -41,10 +43,40 @@ bool FGameEngineLoop::Init(bool bStartGame)
 	}
 	Engine->Start();
 
-	const UWorld* World = Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
+	UWorld* World = Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
 	if (!World || !World->HasBegunPlay())
 	{
 		UE_LOG(LogInit, Error, TEXT("The start map did not load; the engine stops."));
+		return false;
+	}
+	return IsRunningDedicatedServer() ? Listen(*Engine, World) : JoinCommandLineURL(*Engine);
+}
+
+bool FGameEngineLoop::Listen(UGameEngine& Engine, UWorld* World)
+{
+	FString Error;
+	if (!Engine.ListenForClients(World, World->URL, Error))
+	{
+		UE_LOG(LogInit, Error, TEXT("The server cannot take players: %s"), *Error);
+		return false;
+	}
+	return true;
+}
+
+bool FGameEngineLoop::JoinCommandLineURL(UGameEngine& Engine)
+{
+	// As in the engine, a first command-line word that is not a switch is the address to join.
+	const TCHAR* Stream = FCommandLine::Get();
+	const FString FirstWord = FParse::Token(Stream);
+	FWorldContext* Context = Engine.GameInstance ? Engine.GameInstance->GetWorldContext() : nullptr;
+	if (FirstWord.IsEmpty() || FirstWord.StartsWith(TEXT("-")) || !Context)
+	{
+		return true;
+	}
+	FString Error;
+	if (Engine.Browse(*Context, FURL(*FirstWord), Error) != EBrowseReturnVal::Success)
+	{
+		UE_LOG(LogInit, Error, TEXT("Could not join %s: %s"), *FirstWord, *Error);
 		return false;
 	}
 	return true;

@@ -2,6 +2,9 @@
 
 #include "Core/CoreTypes.h"
 
+class UGameEngine;
+class UWorld;
+
 // The engine's side of the executable's frame loop. Init makes GEngine (a UGameEngine) from the configuration and
 // starts the game: a "-server" process runs the server map (UGameMapsSettings::ServerDefaultMap) as a dedicated
 // server world with its game mode; a client loads the default map with its local player. Tick runs one frame: the
@@ -24,5 +27,9 @@ public:
 	bool IsInitialized() const { return bInitialized; }
 
 private:
+	// A dedicated server listens for players; a client started with an address joins it.
+	static bool Listen(UGameEngine& Engine, UWorld* World);
+	static bool JoinCommandLineURL(UGameEngine& Engine);
+
 	bool bInitialized = false;
 };

@@ -193,6 +193,7 @@ void AGameModeBase::PostLogin(APlayerController* NewPlayer)
 	{
 		return;
 	}
+	UE_LOG(LogTemp, Log, TEXT("PostLogin: %s"), *NewPlayer->GetName());
 	GenericPlayerInitialization(NewPlayer);
 	HandleStartingNewPlayer(NewPlayer);
 }
@@ -210,6 +211,7 @@ void AGameModeBase::GenericPlayerInitialization(AController* C)
 
 void AGameModeBase::Logout(AController* Exiting)
 {
+	UE_LOG(LogTemp, Log, TEXT("Logout: %s"), Exiting ? *Exiting->GetName() : TEXT("None"));
 	if (GameSession)
 	{
 		GameSession->UnregisterPlayer(Cast<APlayerController>(Exiting));

@@ -258,12 +258,12 @@ void UNetDriver::Shutdown(const FString& Reason)
 	const double Now = FPlatformTime::Seconds();
 	if (Server)
 	{
-		Server->Shutdown(Reason, Now);
+		Server->Shutdown(Reason.IsEmpty() ? FString(TEXT("The server is shutting down.")) : Reason, Now);
 		Server->Tick(Now);
 	}
 	if (Client)
 	{
-		Client->Disconnect(Reason, Now);
+		Client->Disconnect(Reason.IsEmpty() ? FString(TEXT("The player left the game.")) : Reason, Now);
 		Client->Tick(Now);
 	}
 	Server.reset();
@@ -276,6 +276,11 @@ void UNetDriver::Shutdown(const FString& Reason)
 		World->NetDriver = nullptr;
 	}
 	World = nullptr;
+}
+
+uint16 UNetDriver::GetLocalPort() const
+{
+	return Transport ? Transport->GetLocalAddress().Port : 0;
 }
 
 bool UNetDriver::IsConnectedToServer() const

@@ -40,13 +40,16 @@ public:
 	bool InitListen(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport = nullptr);
 	// Connects to URL's host and port (UDP unless a transport is given); URL's options go to the server's login.
 	bool InitConnect(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport = nullptr);
-	// Closes every connection with the reason and detaches from the world.
-	void Shutdown(const FString& Reason = FString(TEXT("The server is shutting down.")));
+	// Closes every connection with the reason (by default, that the server shuts down or the client leaves) and
+	// detaches from the world.
+	void Shutdown(const FString& Reason = FString());
 
 	void TickDispatch(double Now);
 	void TickFlush(double Now);
 
 	bool IsServer() const { return Server != nullptr; }
+	// The port the transport is bound to (0 without one).
+	uint16 GetLocalPort() const;
 	UWorld* GetWorld() const override { return World; }
 	UPackageMap& GetPackageMap() { return PackageMap; }
 

@@ -9,7 +9,7 @@ run_dir="$(mktemp -d)"
 trap 'rm -rf "$run_dir"' EXIT
 
 timeout --preserve-status --kill-after=10 --signal="$signal" 2 \
-  "$executable" -server -SavedDir="$run_dir/Saved" -UserDir="$run_dir/User" >"$run_dir/output.txt" 2>&1
+  "$executable" -server -Port=0 -SavedDir="$run_dir/Saved" -UserDir="$run_dir/User" >"$run_dir/output.txt" 2>&1
 status=$?
 cat "$run_dir/output.txt"
 

@@ -9,6 +9,7 @@
 #include "Engine/GameEngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameModeBase.h"
+#include "Engine/NetDriver.h"
 #include "Engine/PlayerController.h"
 #include "Engine/PlayerStart.h"
 
@@ -25,7 +26,8 @@ protected:
 
 TEST_F(GameEngineLoopTest, ADedicatedServerRunsThePlayMapWithTheGamesGameMode)
 {
-	FCommandLine::Set(*(SavedCommandLine + TEXT(" -server")));
+	// A free port, so that other tests' servers do not collide with this one.
+	FCommandLine::Set(*(SavedCommandLine + TEXT(" -server -Port=0")));
 	FGameEngineLoop Loop;
 	ASSERT_TRUE(Loop.Init());
 	UGameEngine* Engine = Cast<UGameEngine>(GEngine);
@@ -34,6 +36,9 @@ TEST_F(GameEngineLoopTest, ADedicatedServerRunsThePlayMapWithTheGamesGameMode)
 	ASSERT_NE(World, nullptr);
 	EXPECT_EQ(World->URL.Map, TEXT("/Game/_Game/Maps/Lvl_0_Lobby"));
 	EXPECT_EQ(World->GetNetMode(), NM_DedicatedServer);
+	ASSERT_NE(World->GetNetDriver(), nullptr) << "a dedicated server listens for players";
+	EXPECT_TRUE(World->GetNetDriver()->IsServer());
+	EXPECT_NE(World->GetNetDriver()->GetLocalPort(), 0);
 	ASSERT_NE(World->GetAuthGameMode(), nullptr);
 	EXPECT_EQ(World->GetAuthGameMode()->GetClass()->GetPathName(), TEXT("/Script/Ostrel_Grove.OstrelGameMode"));
 	EXPECT_TRUE(TActorIterator<APlayerStart>(World)) << "the map's player start";

@@ -12,11 +12,15 @@
 #include "Engine/GameInstance.h"
 #include "Engine/GameModeBase.h"
 #include "Engine/MapDescription.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/PlayerController.h"
 #include "Engine/PlayerStart.h"
 #include "Engine/WorldSettings.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -189,8 +193,52 @@ TEST_F(EngineMapTest, AMissingMapLeavesTheCurrentWorld)
 	EXPECT_EQ(Engine->Browse(Context, FURL(TEXT("/Game/Maps/Nowhere")), Error), EBrowseReturnVal::Failure);
 	EXPECT_TRUE(Error.Contains(TEXT("has no content file")));
 	EXPECT_EQ(Context.World(), Before);
-	EXPECT_EQ(Engine->Browse(Context, FURL(TEXT("10.0.0.1:7777/Game/Maps/Arena")), Error),
+	// A server address that cannot be connected to keeps the current world too.
+	EXPECT_EQ(Engine->Browse(Context, FURL(TEXT("no.such.host:7777/Game/Maps/Arena")), Error),
 		EBrowseReturnVal::Failure);
-	EXPECT_TRUE(Error.Contains(TEXT("net driver")));
+	EXPECT_TRUE(Error.Contains(TEXT("not an address to connect to")));
+	EXPECT_EQ(Context.World(), Before);
+}
+
+TEST_F(EngineMapTest, BrowsingToAServerAddressJoinsItOverUdp)
+{
+	// The server: a world of its own with the test game mode, listening on a free loopback port.
+	UWorld* ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
+	AGameModeBase* GameMode = UGameInstance::SpawnGameMode(AEngineTestGameMode::StaticClass(), ServerWorld);
+	ASSERT_NE(GameMode, nullptr);
+	ServerWorld->AuthorityGameMode = GameMode;
+	ServerWorld->InitializeActorsForPlay(FURL());
+	ServerWorld->BeginPlay();
+	FURL ListenURL;
+	ListenURL.Port = 0;
+	FString Error;
+	ASSERT_TRUE(Engine->ListenForClients(ServerWorld, ListenURL, Error)) << Error.ToUtf8();
+	UNetDriver* ServerDriver = ServerWorld->GetNetDriver();
+	ASSERT_NE(ServerDriver, nullptr);
+	const int32 Port = ServerDriver->GetLocalPort();
+	ASSERT_NE(Port, 0);
+
+	FWorldContext& Context = *GameInstance->GetWorldContext();
+	ASSERT_EQ(Engine->Browse(Context, FURL(*FString::Printf(TEXT("127.0.0.1:%d?UniqueId=ann"), Port)), Error), EBrowseReturnVal::Success)
+		<< Error.ToUtf8();
+	UWorld* ClientWorld = Context.World();
+	ASSERT_NE(ClientWorld, nullptr);
+	EXPECT_TRUE(ClientWorld->IsNetMode(NM_Client));
+	UNetDriver* ClientDriver = ClientWorld->GetNetDriver();
+	ASSERT_NE(ClientDriver, nullptr);
+	// Real sockets run on the real clock: both worlds tick until the login is through, for at most three seconds.
+	for (int32 Frame = 0; Frame < 300 && !ClientDriver->ServerConnection->PlayerController; ++Frame)
+	{
+		ServerWorld->Tick(LEVELTICK_All, 0.01f);
+		ClientWorld->Tick(LEVELTICK_All, 0.01f);
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_NE(ClientDriver->ServerConnection->PlayerController, nullptr);
+	EXPECT_EQ(GameInstance->GetFirstLocalPlayerController(ClientWorld), ClientDriver->ServerConnection->PlayerController)
+		<< "the local player plays through the server's controller";
+	EXPECT_EQ(Context.LastURL.Port, Port);
+	ASSERT_EQ(ServerDriver->ClientConnections.Num(), 1);
+	EXPECT_NE(ServerDriver->ClientConnections[0]->PlayerController, nullptr);
+	ServerWorld->DestroyWorld(false);
 }
 } // namespace
