@@ -66,7 +66,9 @@ endfunction()
 # Programs linking the library take every object of it: registration objects of reflected types are referenced
 # by nothing and a plain static link would drop them.
 function(ostrel_link_whole_archive target)
-  target_link_options(${target} INTERFACE "LINKER:--whole-archive" "$<TARGET_FILE:${target}>" "LINKER:--no-whole-archive")
+  # One option per library: CMake drops repeated options, so separate --whole-archive flags would wrap only the
+  # first library.
+  target_link_options(${target} INTERFACE "LINKER:--whole-archive,$<TARGET_FILE:${target}>,--no-whole-archive")
 endfunction()
 
 # ostrel_reflected_module(<target> MODULE <module> PACKAGE <package> SOURCE_DIR <dir> [LINK <libraries...>])

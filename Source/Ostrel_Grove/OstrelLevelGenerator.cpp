@@ -5,11 +5,21 @@
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
 #include "CoreUObject/CoreNet.h"
+#include "Engine/CapsuleComponent.h"
+#include "Engine/Character.h"
+#include "Engine/CharacterMovementComponent.h"
 #include "Engine/GameplayStatics.h"
+#include "Engine/MaterialInterface.h"
 #include "Engine/Pawn.h"
+#include "Engine/PlayerController.h"
 #include "Engine/SceneComponent.h"
+#include "Engine/SkyLightComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/StaticMeshComponent.h"
 #include "Engine/World.h"
 #include "Ostrel_Grove/OstrelServerStore.h"
+
+#include <initializer_list>
 
 AOstrelLevelGenerator::AOstrelLevelGenerator(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
@@ -20,6 +30,7 @@ AOstrelLevelGenerator::AOstrelLevelGenerator(const FObjectInitializer& ObjectIni
 
 	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(TEXT("RootComponent"));
 	Root->SetMobility(EComponentMobility::Movable);
+	Root->SetCanEverAffectNavigation(false);
 	SetRootComponent(Root);
 
 	// One rand() value seeds both, so a generator that never reaches its start-up still has a consistent cell stream.
@@ -29,11 +40,42 @@ AOstrelLevelGenerator::AOstrelLevelGenerator(const FObjectInitializer& ObjectIni
 
 void AOstrelLevelGenerator::BeginDestroy()
 {
+	NoclipPostProcess = nullptr;
 	if (UWorld* World = GetWorld())
 	{
 		// The timers of this actor die with it; nothing else of the world may outlive it here.
 		World->GetTimerManager().ClearAllTimersForObject(this);
 	}
+	// Drop, without destroying, what the generator only borrowed or made for effects, so nothing reaches through
+	// a half-destroyed generator to them.
+	VHSGlitchMID = nullptr;
+	LevelPostProcess = nullptr;
+	BackgroundMusicComponent = nullptr;
+	WaterAmbienceComponent = nullptr;
+	BackgroundMusicSound = nullptr;
+	WaterAmbienceSound = nullptr;
+	WaterFootstepSound = nullptr;
+	WaterSplashSound = nullptr;
+	FloorFootstepSound = nullptr;
+	WaterPlaneComponent = nullptr;
+	for (TObjectPtr<UStaticMesh>* Mesh : {&WallMesh, &FloorMesh, &CeilingMesh, &LightFixtureMesh, &SealerPlaneMesh, &WaterMesh, &PillarMesh,
+			 &ColumnMesh, &LadderMesh, &RailingMesh, &PipeMesh, &StaircaseMesh, &SlideMesh, &DivingBoardMesh, &DrainMesh, &ChairMesh,
+			 &TableMesh, &OutletMesh, &FilingCabinetMesh})
+	{
+		*Mesh = nullptr;
+	}
+	for (TObjectPtr<UMaterialInterface>* Material :
+		{&WallMaterial, &FloorMaterial, &CeilingMaterial, &LightFixtureMaterial, &SealerPlaneMaterial, &WaterMaterial, &PillarMaterial,
+			&ColumnMaterial, &DeepPoolFloorMaterial, &LadderMaterial, &RailingMaterial, &PipeMaterial, &StaircaseMaterial, &SlideMaterial,
+			&DivingBoardMaterial, &DrainMaterial, &ChairMaterial, &TableMaterial, &OutletMaterial, &FilingCabinetMaterial})
+	{
+		*Material = nullptr;
+	}
+	SealerPlaneComponent = nullptr;
+	FluorescentHumSound = nullptr;
+	WallPhysicsMaterial = nullptr;
+	BlackoutStartSound = nullptr;
+	BlackoutEndSound = nullptr;
 	Super::BeginDestroy();
 }
 
@@ -61,7 +103,7 @@ void AOstrelLevelGenerator::BeginPlay()
 	if (!CurrentTheme)
 	{
 		UE_LOG(LogTemp, Error,
-			TEXT("OstrelGenerator %s: No CurrentTheme set \u2014 BeginPlay SKIPPED. Set a theme in the Details panel or delete this actor from the level."),
+			TEXT("OstrelGenerator %s: No CurrentTheme set — BeginPlay SKIPPED. Set a theme in the Details panel or delete this actor from the level."),
 			*GetName());
 		SetActorTickEnabled(false);
 		return;
@@ -87,14 +129,22 @@ void AOstrelLevelGenerator::BeginPlay()
 		}
 	}
 
-	// 3.
+	// 3. The user's render radius setting follows on the first frame; only the designer's cap is fixed here.
 	MaxRenderRadius = FMath::Max(RenderRadius, 3);
 
-	// 7. Theme application.
+	// 5. Nothing of an earlier run or of the editor survives below the root.
+	DestroyGeneratedComponents();
+
+	// 7.
 	ApplyTheme();
+	if (HasAuthority())
+	{
+		ShowLevelTransitionPopup(CurrentTheme);
+	}
 
 	// 8.
 	LoadedRooms.Empty();
+	RoomsBuiltCount = 0;
 
 	if (HasAuthority())
 	{
@@ -103,23 +153,21 @@ void AOstrelLevelGenerator::BeginPlay()
 		{
 			return;
 		}
-		// 15. Players present at start-up stand in the middle of the start cell.
-		APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);
-		CachedPlayerPawn = Pawn;
-		if (Pawn)
+		// 13.
+		if (bLinearHallway)
 		{
-			RegisterPlayerPawn(Pawn);
-			const FVector Origin = GetActorLocation();
-			const FVector Start(ActiveStartGridX * RoomSize + Origin.X + RoomSize / 2.0f, ActiveStartGridY * RoomSize + Origin.Y + RoomSize / 2.0f,
-				Origin.Z + CurrentLevelZOffset + 90.0f);
-			Pawn->SetActorLocation(Start);
-			if (bLinearHallway)
-			{
-				Pawn->SetActorRotation(FRotator(0.0, 90.0, 0.0));
-			}
+			RebuildLayerBookkeeping();
 		}
+		// 14. The rooms around the start cell exist before the first frame ends.
+		GenerateFirstRooms();
+		// 15.
+		PlaceStartupPlayers();
 		// 16.
 		bGeneratorInitialized = true;
+		if (SkyLightComponent && !SkyLightComponent->IsBeingDestroyed())
+		{
+			SkyLightComponent->RecaptureSky();
+		}
 		return;
 	}
 
@@ -131,10 +179,107 @@ void AOstrelLevelGenerator::BeginPlay()
 	if (Pawn)
 	{
 		RegisterPlayerPawn(Pawn);
+		if (ACharacter* Character = Cast<ACharacter>(Pawn))
+		{
+			Character->GetCharacterMovement()->StopMovementImmediately();
+		}
 	}
 	if (bWorldSeedReady)
 	{
 		OnRep_WorldSeed();
+	}
+}
+
+void AOstrelLevelGenerator::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// The distant shell and the navigation bounds are ours; neither outlives the play session.
+	for (UStaticMeshComponent* Shell : DistantIndoorShell)
+	{
+		if (Shell)
+		{
+			Shell->DestroyComponent();
+		}
+	}
+	DistantIndoorShell.Empty();
+	ClearRuntimeNavigation();
+	Super::EndPlay(EndPlayReason);
+}
+
+void AOstrelLevelGenerator::DestroyGeneratedComponents()
+{
+	USceneComponent* Root = GetRootComponent();
+	if (!Root)
+	{
+		return;
+	}
+	TArray<USceneComponent*> Descendants;
+	Root->GetChildrenComponents(true, Descendants);
+	for (USceneComponent* Component : Descendants)
+	{
+		if (Component && !Component->IsBeingDestroyed())
+		{
+			Component->DestroyComponent();
+		}
+	}
+}
+
+FVector AOstrelLevelGenerator::GetStartCellCentre(float Z) const
+{
+	const FVector Origin = GetActorLocation();
+	return FVector(ActiveStartGridX * RoomSize + Origin.X + RoomSize / 2.0f, ActiveStartGridY * RoomSize + Origin.Y + RoomSize / 2.0f, Z);
+}
+
+void AOstrelLevelGenerator::PlaceStartupPlayers()
+{
+	const FRotator HallwayFacing(0.0, 90.0, 0.0);
+	const FVector Start = GetStartCellCentre(GetLayerFloorZ(ActiveLayerIndex) + 90.0f);
+	APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);
+	CachedPlayerPawn = Pawn;
+	if (Pawn)
+	{
+		RegisterPlayerPawn(Pawn);
+		Pawn->SetActorLocation(Start);
+		// Registration recorded the cell the pawn stood in before it was moved; its state names where it is now.
+		if (HasAuthority() && FindPlayerThemeState(Pawn))
+		{
+			UpdatePlayerThemeState(Pawn, CurrentTheme, Start);
+		}
+		if (bLinearHallway)
+		{
+			Pawn->SetActorRotation(HallwayFacing);
+			if (APlayerController* Controller = Cast<APlayerController>(Pawn->GetController()))
+			{
+				Controller->SetControlRotation(HallwayFacing);
+			}
+		}
+		UpdateRuntimeNavigation();
+	}
+
+	// The first player stands on the floor the start rooms just built, not 90 cm above where it might be.
+	APlayerController* FirstController = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+	APawn* FirstPawn = FirstController ? FirstController->GetPawn() : nullptr;
+	if (!FirstPawn)
+	{
+		return;
+	}
+	FVector Landing = Start;
+	FCollisionQueryParams Params(FName(TEXT("SpawnFloorLand")), false, FirstPawn);
+	FHitResult Hit;
+	ACharacter* Character = Cast<ACharacter>(FirstPawn);
+	if (GetWorld()->LineTraceSingleByChannel(Hit, Start, Start - FVector(0.0, 0.0, 500.0), ECC_WorldStatic, Params) && Character)
+	{
+		Landing.Z = Hit.ImpactPoint.Z + Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() + 1.0;
+	}
+	FirstPawn->SetActorLocation(Landing, false, nullptr, ETeleportType::TeleportPhysics);
+	if (Character)
+	{
+		Character->GetCharacterMovement()->Velocity = FVector::ZeroVector;
+		Character->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+	}
+	if (bLinearHallway)
+	{
+		FirstPawn->SetActorRotation(HallwayFacing);
+		FirstController->SetControlRotation(HallwayFacing);
 	}
 }
 
@@ -156,9 +301,10 @@ bool AOstrelLevelGenerator::ChooseWorldSeed()
 		}
 		Seed = StoredSeed;
 	}
-	// 11 and 12.
+	// 11 and 12. The arrival instance names this server world in every arrival from now on.
 	SeedWorld(Seed);
 	UE_LOG(LogTemp, Log, TEXT("OstrelGenerator: WorldSeed = %d"), WorldSeed);
+	EnsureArrivalInstanceId();
 	bWorldSeedReady = true;
 	return true;
 }
@@ -203,6 +349,26 @@ void AOstrelLevelGenerator::ApplyTheme()
 	bLevelHasWater = Theme.bSpawnWater || bPoolrooms;
 	CurrentWaterHeight = Theme.WaterHeight;
 	bPoolroomsDecorations = Theme.bSpawnPoolroomsDecorations || bPoolrooms;
+	// The room surfaces are the theme's own, none where it names none; water keeps the designer's unless the theme
+	// brings its own.
+	WallMesh = Theme.WallMesh.LoadSynchronous();
+	FloorMesh = Theme.FloorMesh.LoadSynchronous();
+	CeilingMesh = Theme.CeilingMesh.LoadSynchronous();
+	LightFixtureMesh = Theme.LightFixtureMesh.LoadSynchronous();
+	WallMaterial = Theme.WallMaterial.LoadSynchronous();
+	FloorMaterial = Theme.FloorMaterial.LoadSynchronous();
+	CeilingMaterial = Theme.CeilingMaterial.LoadSynchronous();
+	LightFixtureMaterial = Theme.LightFixtureMaterial.LoadSynchronous();
+	if (UStaticMesh* ThemeWater = Theme.WaterMesh.LoadSynchronous())
+	{
+		WaterMesh = ThemeWater;
+	}
+	if (UMaterialInterface* ThemeWaterMaterial = Theme.WaterMaterial.LoadSynchronous())
+	{
+		WaterMaterial = ThemeWaterMaterial;
+	}
+	OutletMesh = Theme.OutletMesh.LoadSynchronous();
+	OutletMaterial = Theme.OutletMaterial.LoadSynchronous();
 }
 
 void AOstrelLevelGenerator::OnRep_WorldSeed()
@@ -236,43 +402,4 @@ bool AOstrelLevelGenerator::IsAnyPlayerAtZOffset(float ZOffset) const
 {
 	return PlayerThemeStates.ContainsByPredicate(
 		[ZOffset](const FPlayerThemeState& State) { return FMath::Abs(State.LevelZOffset - ZOffset) <= 1.0f; });
-}
-
-void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
-{
-	if (!Pawn || FindPlayerThemeState(Pawn))
-	{
-		return;
-	}
-	AllPlayerPawns.AddUnique(Pawn);
-	FPlayerThemeState State;
-	State.PlayerId = static_cast<int32>(Pawn->GetUniqueID());
-	State.PlayerPawn = Pawn;
-	State.CurrentTheme = CurrentTheme.Get();
-	State.LevelZOffset = CurrentLevelZOffset;
-	State.LayerIndex = ActiveLayerIndex;
-	State.GridX = ActiveStartGridX;
-	State.GridY = ActiveStartGridY;
-	PlayerThemeStates.Add(State);
-}
-
-const FPlayerThemeState* AOstrelLevelGenerator::FindPlayerThemeState(const APawn* Pawn) const
-{
-	if (!Pawn)
-	{
-		return nullptr;
-	}
-	return PlayerThemeStates.FindByPredicate([Pawn](const FPlayerThemeState& State) { return State.PlayerPawn.Get() == Pawn; });
-}
-
-UOstrelLevelTheme* AOstrelLevelGenerator::GetLayerTheme(int32 LayerIndex) const
-{
-	for (const FLevelLayerInfo& Layer : LevelLayers)
-	{
-		if (Layer.LayerIndex == LayerIndex)
-		{
-			return Layer.Theme.Get();
-		}
-	}
-	return LayerIndex == ActiveLayerIndex ? CurrentTheme.Get() : nullptr;
 }

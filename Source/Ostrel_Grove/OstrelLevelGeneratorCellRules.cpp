@@ -1,9 +1,12 @@
-// The small per-element rules the streaming routines run: a pawn's cell, the keep radius and the sightline order.
+// The small per-element rules the streaming, travel, navigation and distant-scenery routines run.
 
 #include "Ostrel_Grove/OstrelLevelGenerator.h"
 
 #include "Core/Math/MathUtility.h"
+#include "Engine/InstancedStaticMeshComponent.h"
+#include "Engine/MaterialInstanceDynamic.h"
 #include "Engine/Pawn.h"
+#include "Engine/PrimitiveComponent.h"
 
 void AOstrelLevelGenerator::CollectPawnCellsLambda(TArray<FOstrelStreamingCell>& OutCells, const APawn* Pawn) const
 {
@@ -77,4 +80,107 @@ bool AOstrelLevelGenerator::SightlineCellOrderLambda(int32 CenterX, int32 Center
 		return Distance(A) < Distance(B);
 	}
 	return A.X != B.X ? A.X < B.X : A.Y < B.Y;
+}
+
+void AOstrelLevelGenerator::CollectPawnPointsLambda(TArray<double>& OutPoints, const APawn* Pawn) const
+{
+	if (!Pawn || Pawn->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	int32 Layer = 0;
+	const UOstrelLevelTheme* Theme = nullptr;
+	if (const FPlayerThemeState* State = FindPlayerThemeState(Pawn))
+	{
+		Layer = State->LayerIndex;
+		Theme = State->CurrentTheme.Get();
+		if (!Theme)
+		{
+			Theme = GetLayerTheme(Layer);
+		}
+	}
+	const double Size = Theme ? Theme->RoomSize : RoomSize;
+	const FVector Origin = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
+	const double DeltaX = Pawn->GetActorLocation().X - Origin.X;
+	const double DeltaY = Pawn->GetActorLocation().Y - Origin.Y;
+	if (!FMath::IsFinite(Size) || Size <= 1.0 || !FMath::IsFinite(DeltaX) || !FMath::IsFinite(DeltaY))
+	{
+		return;
+	}
+	OutPoints.Add(DeltaX / Size - 0.5);
+	OutPoints.Add(DeltaY / Size - 0.5);
+	OutPoints.Add(static_cast<double>(Layer));
+}
+
+void AOstrelLevelGenerator::CollectPawnPoints(TArray<double>& OutPoints) const
+{
+	CollectPawnPointsLambda(OutPoints, CachedPlayerPawn.Get());
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		CollectPawnPointsLambda(OutPoints, Pawn.Get());
+	}
+}
+
+bool AOstrelLevelGenerator::IsArrivalCellAffordableLambda(int32 DestinationLayer, int32 RoomCountAtTravelStart, int32 GridX, int32 GridY) const
+{
+	constexpr int32 MaxRoomsPerTravel = 20;
+	return LoadedRooms.Contains(MakeRoomKey(GridX, GridY, DestinationLayer)) || LoadedRooms.Num() - RoomCountAtTravelStart < MaxRoomsPerTravel;
+}
+
+void AOstrelLevelGenerator::PregenerateArrivalRoomsLambda(int32 DestinationLayer, int32 RoomCountAtTravelStart, int32 GridX, int32 GridY, int32 Radius)
+{
+	constexpr int32 MaxRoomsPerTravel = 20;
+	// 1 and 2. GatherCellsAround keeps a hallway's strip only and sorts nearest first.
+	for (const FIntPoint& Cell : GatherCellsAround(GridX, GridY, Radius))
+	{
+		// 3. A loaded room costs nothing; new ones stop once the travel's budget is spent.
+		if (!LoadedRooms.Contains(MakeRoomKey(Cell.X, Cell.Y, DestinationLayer)) && LoadedRooms.Num() - RoomCountAtTravelStart >= MaxRoomsPerTravel)
+		{
+			break;
+		}
+		GenerateRoom(Cell.X, Cell.Y);
+	}
+}
+
+float AOstrelLevelGenerator::GetSharedWallHeightLambda(int32 GridX, int32 GridY, bool bUseCellHeights, float DefaultHeight, int32 OffsetX,
+	int32 OffsetY) const
+{
+	if (!bUseCellHeights || !CurrentTheme || !CurrentTheme->bPoolroomsCeilingBays)
+	{
+		return DefaultHeight;
+	}
+	const int32 NeighbourX = GridX + OffsetX;
+	const int32 NeighbourY = GridY + OffsetY;
+	const float Ceiling = FMath::Max(GetCellCeilingHeight(GridX, GridY), GetCellCeilingHeight(NeighbourX, NeighbourY));
+	const float LowestFloor = FMath::Min(GetFloodedFloorOffset(GridX, GridY), GetFloodedFloorOffset(NeighbourX, NeighbourY));
+	return Ceiling + 10.0f - FloorZOffset - LowestFloor;
+}
+
+UInstancedStaticMeshComponent* AOstrelLevelGenerator::NewMeshComponentLambda(UMaterialInterface* Material, bool bVisible, UStaticMesh* Mesh)
+{
+	UInstancedStaticMeshComponent* Component = NewObject<UInstancedStaticMeshComponent>(this);
+	Component->SetMobility(EComponentMobility::Movable);
+	Component->SetStaticMesh(Mesh);
+	Component->SetMaterial(0, UMaterialInstanceDynamic::Create(Material, this));
+	// Distant scenery is only seen: nothing collides with it or casts shadows from it.
+	Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Component->SetGenerateOverlapEvents(false);
+	Component->SetCastShadow(false);
+	Component->SetVisibility(bVisible, true);
+	Component->RegisterComponent();
+	return Component;
+}
+
+void AOstrelLevelGenerator::UpdateNavigationBoundsLambda(TMap<int32, FBox>& LayerBounds, int32 LayerIndex, const USceneComponent* Component)
+{
+	// Only colliding geometry that may shape navigation counts; a component without collision is not relevant.
+	const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+	if (!Primitive || Primitive->IsBeingDestroyed() || !Primitive->IsRegistered() || !Primitive->CanEverAffectNavigation() ||
+		!Primitive->IsCollisionEnabled())
+	{
+		return;
+	}
+	const FBox ComponentBox = FBox::BuildAABB(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
+	FBox& Box = LayerBounds.FindOrAdd(LayerIndex);
+	Box = Box.IsValid ? Box + ComponentBox : ComponentBox;
 }

@@ -2,7 +2,13 @@
 
 #include "Engine/CapsuleComponent.h"
 #include "Engine/CharacterMovementComponent.h"
+#include "Engine/PlayerController.h"
 #include "Engine/SkeletalMeshComponent.h"
+#include "Engine/World.h"
+#include "Ostrel_Grove/OstrelGameMode.h"
+#include "Ostrel_Grove/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/OstrelPlayerState.h"
+#include "Ostrel_Grove/OstrelVoiceChat.h"
 
 AOstrelPlayer::AOstrelPlayer(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
@@ -46,4 +52,62 @@ void AOstrelPlayer::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLif
 	DOREPLIFETIME_CONDITION(AOstrelPlayer, bIsDiving, COND_SkipOwner);
 	DOREPLIFETIME(AOstrelPlayer, bFlashlightDisabledByTheme);
 	DOREPLIFETIME_CONDITION(AOstrelPlayer, bIsProne, COND_SkipOwner);
+}
+
+void AOstrelPlayer::OnRep_PlayerState()
+{
+	Super::OnRep_PlayerState();
+	SetPlayerState(GetPlayerState());
+}
+
+bool AOstrelPlayer::CanAcceptGameplayInput() const
+{
+	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
+	if (!IsValid(Generator))
+	{
+		// A client without its generator cannot have built the rooms it would walk into.
+		if (GetNetMode() == NM_Client)
+		{
+			return false;
+		}
+	}
+	else if (Generator->IsLocalLevelDirty())
+	{
+		return false;
+	}
+
+	const UWorld* World = GetWorld();
+	if (const AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr)
+	{
+		if (GameMode->DeadPlayerPawns.Contains(TWeakObjectPtr<APawn>(const_cast<AOstrelPlayer*>(this))))
+		{
+			return false;
+		}
+		if (GetNetMode() == NM_DedicatedServer && !GameMode->IsPlayerLoginDatabaseValidated(GetController<APlayerController>()))
+		{
+			return false;
+		}
+	}
+
+	const UCharacterMovementComponent* Movement = GetCharacterMovement();
+	return Movement && Movement->MovementMode != MOVE_None;
+}
+
+void AOstrelPlayer::CancelMovementActions()
+{
+	ConsumeMovementInputVector();
+	if (const AOstrelPlayerState* OstrelState = GetPlayerState<AOstrelPlayerState>())
+	{
+		if (UOstrelVoiceChat* Voice = OstrelState->FindComponentByClass<UOstrelVoiceChat>())
+		{
+			Voice->StopTransmitting();
+		}
+	}
+	StopJumping();
+	bIsSprinting = false;
+	bIsDiving = false;
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->StopMovementImmediately();
+	}
 }

@@ -2,10 +2,13 @@
 
 #include "Core/Math/Transform.h"
 #include "CoreUObject/ObjectPtr.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Character.h"
+#include "Ostrel_Grove/OstrelArrival.h"
 
 #include "OstrelPlayer.generated.h"
 
+class AOstrelLevelGenerator;
 class UOstrelLevelRegistry;
 class UOstrelLevelTheme;
 
@@ -21,6 +24,27 @@ public:
 	explicit AOstrelPlayer(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	// A client learns the pawn's player state by replication; the state must know its pawn there too, since chat and
+	// voice find the player's pawn through it.
+	void OnRep_PlayerState() override;
+
+	// ---- Gameplay-input gate ----
+	// The one predicate in front of every gameplay action: closed while the local level is being prepared (or a
+	// network client has no generator yet), while the server holds the player's death or, on a dedicated server,
+	// while the player's login or lease is not current, and while movement is off.
+	UFUNCTION(BlueprintPure, Category = "Input")
+	bool CanAcceptGameplayInput() const;
+	// The common freeze: drops pending input, stops voice, jumping, sprinting and diving, and halts the movement.
+	// Overlays, the flashlight and the movement mode are left as they are.
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void CancelMovementActions();
+
+	// ---- Level arrival ----
+	// The world's level generator that runs this pawn's arrival.
+	TWeakObjectPtr<AOstrelLevelGenerator> LevelGenerator;
+	// A commit received from the server, held until the level generator takes it.
+	FOstrelArrivalCommit PendingArrivalCommit;
+	bool bHasPendingArrivalCommit = false;
 
 	// ---- Camera ----
 	UPROPERTY(EditAnywhere, Category = "Camera")

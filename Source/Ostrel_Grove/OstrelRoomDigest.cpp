@@ -1,21 +1,9 @@
 #include "Ostrel_Grove/OstrelRoomDigest.h"
 
 #include "Core/SecureHash.h"
+#include "Engine/BoxComponent.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "Ostrel_Grove/OstrelLevelGenerator.h"
-
-namespace
-{
-// Whether the theme's special room would claim this cell (the roll the room builder asks before loading it).
-bool RollsSpecialRoom(const AOstrelLevelGenerator& Generator, int32 GridX, int32 GridY)
-{
-	const UOstrelLevelTheme* Theme = Generator.GetCurrentTheme();
-	if (!Theme || Theme->SpecialRoomLevel.IsNull())
-	{
-		return false;
-	}
-	return AOstrelLevelGenerator::DrawFraction(Generator.MakeCellSeed(GridX, GridY), 1) < Theme->SpecialRoomChance;
-}
-} // namespace
 
 FString FOstrelRoomDigest::DescribeCell(const AOstrelLevelGenerator& Generator, int32 GridX, int32 GridY)
 {
@@ -27,7 +15,7 @@ FString FOstrelRoomDigest::DescribeCell(const AOstrelLevelGenerator& Generator, 
 	WallText += Walls.bWest ? TEXT("W") : TEXT("-");
 	const bool bExit = Generator.IsExitCandidate(GridX, GridY) && Generator.IsExitCell(GridX, GridY);
 	return FString::Printf(TEXT("%d,%d walls=%s exit=%d gallery=%d special=%d"), GridX, GridY, *WallText, bExit ? 1 : 0,
-		Generator.IsUpperGalleryCell(GridX, GridY) ? 1 : 0, RollsSpecialRoom(Generator, GridX, GridY) ? 1 : 0);
+		Generator.IsUpperGalleryCell(GridX, GridY) ? 1 : 0, Generator.RollsSpecialRoom(GridX, GridY) ? 1 : 0);
 }
 
 FOstrelRoomDigest FOstrelRoomDigest::MakeGridDigest(const AOstrelLevelGenerator& Generator, int32 MinX, int32 MinY, int32 Width, int32 Height)
@@ -43,4 +31,40 @@ FOstrelRoomDigest FOstrelRoomDigest::MakeGridDigest(const AOstrelLevelGenerator&
 	}
 	Digest.Hash = FSHA1::HashStringUtf8(Digest.Text).ToString();
 	return Digest;
+}
+
+FOstrelRoomDigest FOstrelRoomDigest::MakeLoadedRoomsDigest(const AOstrelLevelGenerator& Generator)
+{
+	FOstrelRoomDigest Digest;
+	for (const auto& Pair : Generator.LoadedRooms)
+	{
+		const FRoomData& Room = Pair.Value;
+		Digest.Text += FString::Printf(TEXT("room %d,%d layer=%d exit=%d transition=%d at=%s\n"), Room.GridX, Room.GridY, Room.LayerIndex,
+			Room.bHasExit ? 1 : 0, Room.ExitTransitionIndex, *DescribeVector(Room.bHasExit ? Room.ExitLocation : FVector::ZeroVector));
+		for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+		{
+			if (Box)
+			{
+				Digest.Text += FString::Printf(TEXT("  box %s at=%s extent=%s profile=%s walkable=%d\n"), *Box->GetName(),
+					*DescribeVector(Box->GetComponentLocation()), *DescribeVector(Box->GetUnscaledBoxExtent()),
+					*Box->GetCollisionProfileName().ToString(), Box->ComponentHasTag(FName(TEXT("GeneratedWalkable"))) ? 1 : 0);
+			}
+		}
+	}
+	for (const TObjectPtr<ULevelStreamingDynamic>& Special : Generator.LoadedSpecialRooms)
+	{
+		if (Special)
+		{
+			Digest.Text += FString::Printf(TEXT("special %s at=%s loaded=%d\n"), *Special->GetWorldAssetPackageName(),
+				*DescribeVector(Special->GetLevelTransform().GetLocation()), Special->IsLevelLoaded() ? 1 : 0);
+		}
+	}
+	Digest.Hash = FSHA1::HashStringUtf8(Digest.Text).ToString();
+	return Digest;
+}
+
+FString FOstrelRoomDigest::DescribeVector(const FVector& Vector)
+{
+	// Rounded to a hundredth of a centimetre, so the text names positions, not the last bits of a double.
+	return FString::Printf(TEXT("(%.2f,%.2f,%.2f)"), Vector.X, Vector.Y, Vector.Z);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math/Vector.h"
 #include "Core/String.h"
 
 class AOstrelLevelGenerator;
@@ -19,4 +20,11 @@ struct FOstrelRoomDigest
 	static FOstrelRoomDigest MakeGridDigest(const AOstrelLevelGenerator& Generator, int32 MinX, int32 MinY, int32 Width, int32 Height);
 	// One cell's line, without the line end.
 	static FString DescribeCell(const AOstrelLevelGenerator& Generator, int32 GridX, int32 GridY);
+	// What the generator has built, in build order: per loaded room a line "room X,Y layer=L exit=E transition=T at=P"
+	// and a line per collision box (name, centre, extent, profile, walkable), then a line per special room
+	// "special Package at=P loaded=0|1".
+	static FOstrelRoomDigest MakeLoadedRoomsDigest(const AOstrelLevelGenerator& Generator);
+
+private:
+	static FString DescribeVector(const FVector& Vector);
 };

@@ -139,6 +139,8 @@ void FOstrelServerOutbox::SendServerOperation(const FString& OperationId)
 	{
 		return;
 	}
+	// Posting now supersedes a retry that was still waiting for its time.
+	RetryDueSeconds.Remove(OperationId);
 	FOstrelOutboxPost Post;
 	Post.OperationId = OperationId;
 	FString Operation;

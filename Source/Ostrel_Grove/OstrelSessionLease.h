@@ -3,6 +3,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Guid.h"
 #include "Core/String.h"
+#include "Http/IHttpRequest.h"
 
 // What the lease watchdog does with one lease on its tick.
 enum class EOstrelLeaseAction : uint8
@@ -32,6 +33,8 @@ struct FOstrelSessionLease
 	// Platform-clock seconds when the lease began or was last confirmed.
 	double LastValidatedAtSeconds = 0.0;
 	bool bValidationInFlight = false;
+	// The outstanding validation, kept so that it can be cancelled before its completion runs.
+	FHttpRequestPtr PendingRequest;
 
 	static bool IsWellFormedServerSession(const FString& Session);
 

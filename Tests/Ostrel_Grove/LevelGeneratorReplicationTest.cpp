@@ -139,11 +139,15 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	ASSERT_NE(Server, nullptr);
 	ASSERT_TRUE(Server->IsGeneratorInitialized());
 	ASSERT_EQ(Server->WorldSeed, AnchorSeed);
-	// Start-up leaves the instance id unset, so give it one that cannot match a default.
-	Server->ArrivalInstanceId = FGuid::NewGuid();
+	// The server world names its arrival instance at start-up.
+	ASSERT_TRUE(Server->ArrivalInstanceId.IsValid());
 
+	// A second level another player reached; the start theme's layer came with the joined player's registration.
+	UOstrelLevelTheme* Pools = MakeTheme();
+	Pools->LevelId = EOstrelLevelId::Poolrooms;
+	Pools->LevelZOffset = -4000.0f;
 	FLevelLayerInfo Layer;
-	Layer.Theme = Theme;
+	Layer.Theme = Pools;
 	Layer.ZOffset = -4000.0f;
 	Layer.LayerSeed = 9917;
 	Layer.StartingGridX = -7;
@@ -156,7 +160,7 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 
 	FPlayerThemeState State;
 	State.PlayerId = 31;
-	State.CurrentTheme = Theme;
+	State.CurrentTheme = Pools;
 	State.LevelZOffset = -4000.0f;
 	State.LayerIndex = 1;
 	State.GridX = -6;
@@ -173,7 +177,7 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	ASSERT_TRUE(RunUntil(
 		[&] {
 			Client = ClientCopy<AOstrelLevelGenerator>(Server);
-			return Client && Client->IsGeneratorInitialized() && Client->LevelLayers.Num() == 1 && Client->PlayerThemeStates.Num() == Server->PlayerThemeStates.Num();
+			return Client && Client->IsGeneratorInitialized() && Client->LevelLayers.Num() == 2 && Client->PlayerThemeStates.Num() == Server->PlayerThemeStates.Num();
 		},
 		3.0));
 
@@ -191,8 +195,14 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	EXPECT_EQ(Client->RoomSize, 640.0f);
 	EXPECT_EQ(Client->WallSpawnChance, 0.3f);
 
-	const FLevelLayerInfo& ClientLayer = Client->LevelLayers[0];
-	EXPECT_EQ(ClientLayer.Theme.Get(), Theme);
+	const FLevelLayerInfo& StartLayer = Client->LevelLayers[0];
+	EXPECT_EQ(StartLayer.Theme.Get(), Theme);
+	EXPECT_EQ(StartLayer.LayerIndex, 0);
+	EXPECT_EQ(StartLayer.ActivePlayerCount, 1);
+	EXPECT_EQ(StartLayer.StartingGridX, Server->GetActiveStartGridX());
+	EXPECT_EQ(StartLayer.StartingGridY, Server->GetActiveStartGridY());
+	const FLevelLayerInfo& ClientLayer = Client->LevelLayers[1];
+	EXPECT_EQ(ClientLayer.Theme.Get(), Pools);
 	EXPECT_EQ(ClientLayer.ZOffset, Layer.ZOffset);
 	EXPECT_EQ(ClientLayer.LayerSeed, Layer.LayerSeed);
 	EXPECT_EQ(ClientLayer.StartingGridX, Layer.StartingGridX);
@@ -214,7 +224,7 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 		const FPlayerThemeState& Expected = Server->PlayerThemeStates[Index];
 		const FPlayerThemeState& Actual = Client->PlayerThemeStates[Index];
 		EXPECT_EQ(Actual.PlayerId, Expected.PlayerId) << Index;
-		EXPECT_EQ(Actual.CurrentTheme.Get(), Theme) << Index;
+		EXPECT_EQ(Actual.CurrentTheme.Get(), Expected.CurrentTheme.Get()) << Index;
 		EXPECT_EQ(Actual.LevelZOffset, Expected.LevelZOffset) << Index;
 		EXPECT_EQ(Actual.LayerIndex, Expected.LayerIndex) << Index;
 		EXPECT_EQ(Actual.GridX, Expected.GridX) << Index;

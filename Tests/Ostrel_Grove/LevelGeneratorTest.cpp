@@ -5,6 +5,9 @@
 #include "Core/Logging.h"
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
+#include "Engine/CapsuleComponent.h"
+#include "Engine/Character.h"
+#include "Engine/CharacterMovementComponent.h"
 #include "Engine/Pawn.h"
 #include "Engine/PlayerController.h"
 #include "Engine/SceneComponent.h"
@@ -210,7 +213,8 @@ TEST_F(LevelGeneratorTest, WithoutThemeBeginPlayIsSkipped)
 	Generator->CurrentTheme = nullptr;
 	const FLogCapture Log;
 	StartPlay();
-	EXPECT_EQ(Log.Count(TEXT("No CurrentTheme set")), 1);
+	EXPECT_EQ(Log.Count(TEXT("No CurrentTheme set — BeginPlay SKIPPED. Set a theme in the Details panel or delete this actor from the level.")), 1);
+	EXPECT_TRUE(Generator->LoadedRooms.IsEmpty());
 	EXPECT_FALSE(Generator->IsActorTickEnabled());
 	EXPECT_FALSE(Generator->bWorldSeedReady);
 }
@@ -265,5 +269,120 @@ TEST_F(LevelGeneratorTest, ClientWaitsForTheReplicatedSeed)
 	EXPECT_EQ(Generator->GetGenerationSeed(), 12345);
 	EXPECT_EQ(Generator->GetActiveStartGridX(), -2);
 	EXPECT_EQ(Generator->GetActiveStartGridY(), 16);
+}
+// The start-up build: rooms around the start cell and the players present at start-up.
+class LevelGeneratorStartupTest : public FLevelGeneratorTest
+{
+protected:
+	APlayerController* SpawnPossessed(APawn* Pawn) const
+	{
+		APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+		if (Controller && Pawn)
+		{
+			Controller->Possess(Pawn);
+		}
+		return Controller;
+	}
+
+	static int64 DistanceSquared(const FRoomData& Room, int32 X, int32 Y)
+	{
+		const int64 DX = Room.GridX - X;
+		const int64 DY = Room.GridY - Y;
+		return DX * DX + DY * DY;
+	}
+};
+
+TEST_F(LevelGeneratorStartupTest, FirstRoomsFillTheStartDiscNearestFirst)
+{
+	Generator->RenderRadius = 3;
+	StartPlay();
+	const int32 X = Generator->GetActiveStartGridX();
+	const int32 Y = Generator->GetActiveStartGridY();
+	// Radius 3 + 2: the 81 cells with dx^2 + dy^2 <= 25.
+	ASSERT_EQ(Generator->LoadedRooms.Num(), 81);
+	EXPECT_EQ(Generator->GetRoomsBuiltCount(), 81);
+	int64 Previous = 0;
+	for (const auto& Pair : Generator->LoadedRooms)
+	{
+		const FRoomData& Room = Pair.Value;
+		const int64 Distance = DistanceSquared(Room, X, Y);
+		EXPECT_LE(Distance, 25);
+		EXPECT_GE(Distance, Previous) << Room.GridX << "," << Room.GridY;
+		Previous = Distance;
+		EXPECT_EQ(Pair.Key, AOstrelLevelGenerator::MakeRoomKey(Room.GridX, Room.GridY, 0));
+	}
+}
+
+TEST_F(LevelGeneratorStartupTest, HallwayBuildsOnlyItsStripAndFacesDownIt)
+{
+	Theme->LevelId = EOstrelLevelId::LevelBang;
+	Theme->HallwayWidthTiles = 3;
+	Theme->bHordeChase = false;
+	Generator->RenderRadius = 4;
+	APawn* Pawn = SpawnPawnAt(FVector::ZeroVector);
+	SpawnPossessed(Pawn);
+	StartPlay();
+	ASSERT_TRUE(Generator->IsLinearHallway());
+	const int32 X = Generator->GetActiveStartGridX();
+	const int32 Y = Generator->GetActiveStartGridY();
+	int32 Expected = 0;
+	for (int32 DX = -1; DX <= 1; ++DX)
+	{
+		for (int32 DY = 0; DY <= 6; ++DY)
+		{
+			Expected += DX * DX + DY * DY <= 36 ? 1 : 0;
+			if (DX * DX + DY * DY <= 36)
+			{
+				EXPECT_TRUE(Generator->IsRoomLoaded(X + DX, Y + DY)) << DX << "," << DY;
+			}
+		}
+	}
+	EXPECT_EQ(Generator->LoadedRooms.Num(), Expected);
+	EXPECT_DOUBLE_EQ(Pawn->GetActorRotation().Yaw, 90.0);
+	EXPECT_DOUBLE_EQ(Pawn->GetController()->GetControlRotation().Yaw, 90.0);
+	// The hallway's layer exists from the start.
+	ASSERT_NE(Generator->FindLayerInfo(Theme), nullptr);
+}
+
+TEST_F(LevelGeneratorStartupTest, FirstCharacterLandsOnTheStartFloor)
+{
+	Generator->RenderRadius = 3;
+	ACharacter* Character = Cast<ACharacter>(World->SpawnActor(ACharacter::StaticClass()));
+	ASSERT_NE(Character, nullptr);
+	SpawnPossessed(Character);
+	Character->GetCharacterMovement()->Velocity = FVector(300.0, 0.0, 0.0);
+	StartPlay();
+	const double Size = Generator->RoomSize;
+	const FVector Location = Character->GetActorLocation();
+	EXPECT_DOUBLE_EQ(Location.X, Generator->GetActiveStartGridX() * Size + Size / 2);
+	EXPECT_DOUBLE_EQ(Location.Y, Generator->GetActiveStartGridY() * Size + Size / 2);
+	// The floor's top is the layer floor (FloorZOffset -1). Placed 1 cm above it, the walking character then keeps
+	// its usual small floor distance: it stands on the floor instead of 90 cm above it or inside it.
+	const double Gap = Location.Z - Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() - Generator->GetLayerFloorZ(0);
+	EXPECT_GE(Gap, 1.0 - 1e-3);
+	EXPECT_LE(Gap, 2.4 + 1e-3);
+	EXPECT_EQ(Character->GetCharacterMovement()->Velocity, FVector::ZeroVector);
+	EXPECT_EQ(Character->GetCharacterMovement()->MovementMode, MOVE_Walking);
+}
+
+TEST_F(LevelGeneratorStartupTest, LevelCardIsForLocalPlayersOnly)
+{
+	Generator->RenderRadius = 3;
+	SpawnPossessed(SpawnPawnAt(FVector::ZeroVector));
+	StartPlay();
+	EXPECT_EQ(Generator->GetLastShownTransitionTheme(), Theme);
+	Generator->ShowLevelTransitionPopup(nullptr);
+	EXPECT_EQ(Generator->GetLastShownTransitionTheme(), Theme);
+}
+
+TEST_F(LevelGeneratorStartupTest, StartUpClearsWhatAnEarlierRunLeftBelowTheRoot)
+{
+	Generator->RenderRadius = 3;
+	USceneComponent* Leftover = NewObject<USceneComponent>(Generator, TEXT("EditorLeftover"));
+	Leftover->SetupAttachment(Generator->GetRootComponent());
+	Leftover->RegisterComponent();
+	StartPlay();
+	EXPECT_TRUE(Leftover->IsBeingDestroyed());
+	EXPECT_FALSE(Generator->GetRootComponent()->CanEverAffectNavigation());
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Pawn.h"
+#include "Engine/SceneComponent.h"
 #include "Engine/World.h"
 #include "Net/URL.h"
 #include "Ostrel_Grove/OstrelLevelGenerator.h"
@@ -56,6 +58,20 @@ protected:
 	{
 		InGenerator.ApplyTheme();
 		InGenerator.SeedWorld(Seed);
+	}
+
+	// A pawn with a root component (a bare pawn has none to carry its location), at a location.
+	APawn* SpawnPawnAt(const FVector& Location) const
+	{
+		APawn* Pawn = Cast<APawn>(World->SpawnActor(APawn::StaticClass()));
+		if (Pawn)
+		{
+			USceneComponent* Root = NewObject<USceneComponent>(Pawn, TEXT("PawnRoot"));
+			Pawn->SetRootComponent(Root);
+			Root->RegisterComponent();
+			Pawn->SetActorLocation(Location);
+		}
+		return Pawn;
 	}
 
 	void StartPlay() const

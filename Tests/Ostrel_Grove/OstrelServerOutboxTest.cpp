@@ -206,6 +206,23 @@ TEST_F(ServerOutboxTest, FailedPostIsRetriedEveryTwoSecondsWithOneRequestInFligh
 	EXPECT_FALSE(Outbox->HasPendingOperationForAccount(TEXT("acc-1")));
 }
 
+TEST_F(ServerOutboxTest, PostMadeBeforeItsRetryIsDueReplacesTheRetry)
+{
+	const auto Outbox = MakeOutbox();
+	Outbox->Tick(100.0);
+	const FString Id = NewOperationId();
+	ASSERT_TRUE(Outbox->CommitServerOperation(Id, TEXT("save"), TEXT("acc-1"), TEXT("{}")));
+	Outbox->HandleServerOperationResponse(Id, false, true, 500, FString());
+	ASSERT_TRUE(Outbox->IsRetryScheduled(Id));
+
+	Outbox->SendServerOperation(Id);
+	EXPECT_EQ(Posts.size(), 2u);
+	EXPECT_FALSE(Outbox->IsRetryScheduled(Id));
+	Outbox->HandleServerOperationResponse(Id, false, true, 200, FString());
+	Outbox->Tick(110.0);
+	EXPECT_EQ(Posts.size(), 2u) << "the superseded retry must not post a confirmed operation";
+}
+
 TEST_F(ServerOutboxTest, RequestThatCannotStartIsRetriedLikeAFailedConnection)
 {
 	bSenderStarts = false;

@@ -1,4 +1,4 @@
-// The room digest: a fixed text of the grid's decisions and its hash, identical across runs.
+// The room digests: fixed texts of the grid's decisions and of the rooms built, and their hashes, identical across runs.
 
 #include "LevelGeneratorTestFixture.h"
 
@@ -60,5 +60,28 @@ TEST_F(RoomDigestTest, CellLineHasTheFixedForm)
 			break;
 		}
 	}
+}
+
+TEST_F(RoomDigestTest, BuiltRoomsDigestIsStableAcrossRunsAndFollowsTheSeed)
+{
+	const auto BuildRooms = [](AOstrelLevelGenerator& Target, int32 Seed)
+	{
+		Target.RenderRadius = 3;
+		Prepare(Target, Seed);
+		Target.GenerateFirstRooms();
+		return FOstrelRoomDigest::MakeLoadedRoomsDigest(Target);
+	};
+	const FOstrelRoomDigest First = BuildRooms(*Generator, 12345);
+	AOstrelLevelGenerator* Second = SpawnGenerator(MakeTheme(EOstrelLevelId::Level0));
+	AOstrelLevelGenerator* Other = SpawnGenerator(MakeTheme(EOstrelLevelId::Level0));
+	ASSERT_TRUE(Second && Other);
+	const FOstrelRoomDigest Again = BuildRooms(*Second, 12345);
+	EXPECT_EQ(First.Text, Again.Text);
+	EXPECT_EQ(First.Hash, Again.Hash);
+	EXPECT_NE(BuildRooms(*Other, 12346).Hash, First.Hash);
+	// The start cell comes first: open, so its floor is its only box.
+	const std::string Text = First.Text.ToUtf8();
+	EXPECT_EQ(Text.rfind("room -2,16 layer=0 exit=0 transition=-1 at=(0.00,0.00,0.00)\n  box FloorCol_", 0), 0u) << Text.substr(0, 200);
+	EXPECT_NE(Text.find("profile=BlockAll walkable=1\n"), std::string::npos);
 }
 } // namespace

@@ -14,6 +14,8 @@
 #include "Core/PlatformMisc.h"
 #include "Core/PlatformTime.h"
 #include "Engine/GameEngineLoop.h"
+#include "Http/HttpManager.h"
+#include "Http/HttpModule.h"
 #include "EngineLoop.h"
 #include "ExitSignals.h"
 
@@ -28,6 +30,13 @@ constexpr uint8 ExitCodeStartupFailure = 2;
 constexpr uint8 ExitCodeBadCommandLine = 3;
 
 constexpr double FramesPerSecond = 30.0;
+
+// One frame of the game: the engine, then the HTTP client, whose completions run here on the game thread.
+void TickFrame(FGameEngineLoop& GameEngine, double DeltaSeconds)
+{
+	GameEngine.Tick(DeltaSeconds);
+	FHttpModule::Get().GetHttpManager().Tick(static_cast<float>(DeltaSeconds));
+}
 
 // Writes the log to Saved/Logs/OstrelGrove.log (appended, so restarts keep earlier runs) besides standard output.
 std::unique_ptr<FOutputDeviceFile> OpenLogFile()
@@ -108,7 +117,7 @@ void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.Run([&Runner, &GameEngine](double DeltaSeconds) {
-		GameEngine.Tick(DeltaSeconds);
+		TickFrame(GameEngine, DeltaSeconds);
 		if (!Runner.IsFinished() && Runner.Tick())
 		{
 			FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
@@ -160,7 +169,7 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
 	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
-	const int64 Frames = Loop.Run([&GameEngine](double DeltaSeconds) { GameEngine.Tick(DeltaSeconds); });
+	const int64 Frames = Loop.Run([&GameEngine](double DeltaSeconds) { TickFrame(GameEngine, DeltaSeconds); });
 	GameEngine.Exit();
 	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);
 }

@@ -127,6 +127,9 @@ public:
 	// Replication reads which properties replicate and under which condition from here.
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const;
 	virtual bool IsSupportedForNetworking() const { return false; }
+	// The object's path names the same object on every machine without it being sent: it was loaded from a package
+	// or is a default subobject or class default (spawned-at-run-time objects are not).
+	virtual bool IsNameStableForNetworking() const { return HasAnyFlags(RF_WasLoaded | RF_DefaultSubObject | RF_ClassDefaultObject); }
 	virtual FPrimaryAssetId GetPrimaryAssetId() const { return FPrimaryAssetId(); }
 
 	// ---- Config ----

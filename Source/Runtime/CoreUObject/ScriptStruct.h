@@ -5,7 +5,9 @@
 #include <concepts>
 #include <new>
 
+class FArchive;
 class FOutputDevice;
+class UPackageMap;
 
 // A reflected C++ struct (USTRUCT). Construction, destruction and copies go through the C++ type; comparison and
 // text go through the C++ type when it offers them and through the properties otherwise.
@@ -29,6 +31,9 @@ public:
 		virtual bool HasImportTextItem() const = 0;
 		// Reads the value and advances Buffer; false when the text is not this struct's form.
 		virtual bool ImportTextItem(const TCHAR*& Buffer, void* Data, int32 PortFlags) const = 0;
+		// A struct with its own wire form: bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess).
+		virtual bool HasNetSerializer() const = 0;
+		virtual bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess, void* Data) const = 0;
 		int32 GetSize() const { return Size; }
 		int32 GetAlignment() const { return Alignment; }
 
@@ -110,7 +115,23 @@ public:
 		return false;
 	}
 
+	bool HasNetSerializer() const override { return bHasNetSerializer; }
+	bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess, void* Data) const override
+	{
+		if constexpr (bHasNetSerializer)
+		{
+			return static_cast<T*>(Data)->NetSerialize(Ar, Map, bOutSuccess);
+		}
+		bOutSuccess = false;
+		return false;
+	}
+
 private:
+	static constexpr bool bHasNetSerializer = requires(T& Value, FArchive& Ar, UPackageMap* Map, bool& bOutSuccess) {
+		{
+			Value.NetSerialize(Ar, Map, bOutSuccess)
+		} -> std::convertible_to<bool>;
+	};
 	static constexpr bool bHasCustomIdentical = requires(const T& A, const T& B) { TStructTextFormat<T>::Identical(A, B); };
 	static constexpr bool bHasEquality = requires(const T& A, const T& B) {
 		{

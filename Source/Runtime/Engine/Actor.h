@@ -23,6 +23,7 @@
 
 class UActorComponent;
 class USceneComponent;
+class UPrimitiveComponent;
 class UWorld;
 class ULevel;
 class APawn;
@@ -86,6 +87,9 @@ public:
 	void FinishSpawning(const FTransform& Transform, bool bIsDefaultTransform = false);
 	bool IsSpawnFinished() const { return bSpawnFinished; }
 	virtual void PostActorCreated() {}
+	// A blocking hit while this actor moved (bSelfMoved) or was run into; the actor's own reaction to it.
+	virtual void NotifyHit(UPrimitiveComponent* MyComp, AActor* Other, UPrimitiveComponent* OtherComp, bool bSelfMoved,
+		FVector HitLocation, FVector HitNormal, FVector NormalImpulse, const FHitResult& Hit) {}
 	virtual void OnConstruction(const FTransform& Transform) {}
 	virtual void PreInitializeComponents();
 	virtual void PostInitializeComponents();
@@ -155,6 +159,9 @@ public:
 	bool GetIsReplicated() const { return bReplicates; }
 	void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
 	bool IsReplicatingMovement() const { return bReplicateMovement; }
+	// A client received the root's replicated location, rotation and velocity; by default the root goes there at once
+	// (a predicting or smoothing subclass decides otherwise).
+	virtual void PostNetReceiveLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, const FVector& NewVelocity);
 	void SetAutonomousProxy(bool bInAutonomousProxy, bool bAllowForcePropertyCompare = true);
 	// Asks the net driver to consider this actor for replication at its next flush, whatever its update frequency.
 	void ForceNetUpdate();

@@ -90,6 +90,11 @@ public:
 	virtual void OnComponentCreated();
 	virtual void OnComponentDestroyed(bool bDestroyingHierarchy);
 
+	// ---- Navigation ----
+	// Whether the component may ever shape navigation data; navigation bounds read only components that may.
+	bool CanEverAffectNavigation() const { return bCanEverAffectNavigation; }
+	void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+
 	// ---- Activation ----
 	virtual void Activate(bool bReset = false);
 	virtual void Deactivate();
@@ -108,10 +113,14 @@ public:
 	void AddTickPrerequisiteActor(AActor* PrerequisiteActor);
 	void AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
 
-	// ---- Replication (values only until components replicate) ----
+	// ---- Replication ----
+	// A replicated component travels with its replicated owner: its replicated properties (under the owner's
+	// conditions) and its remote calls, which go where its owner's would.
 	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
 	bool GetIsReplicated() const { return bReplicates; }
 	bool IsSupportedForNetworking() const override { return true; }
+	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
 
 	void PostInitProperties() override;
 	void BeginDestroy() override;
@@ -136,4 +145,5 @@ private:
 	bool bHasBeenInitialized = false;
 	bool bHasBegunPlay = false;
 	bool bIsBeingDestroyed = false;
+	bool bCanEverAffectNavigation = true;
 };

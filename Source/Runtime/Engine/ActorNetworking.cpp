@@ -5,6 +5,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/PlayerController.h"
+#include "Engine/SceneComponent.h"
 #include "Engine/World.h"
 
 UNetDriver* AActor::GetNetDriver() const
@@ -17,6 +18,15 @@ UNetConnection* AActor::GetNetConnection() const
 {
 	const UNetDriver* Driver = GetNetDriver();
 	return Driver ? Driver->GetOwningConnection(this) : nullptr;
+}
+
+void AActor::PostNetReceiveLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, const FVector& NewVelocity)
+{
+	SetActorLocationAndRotation(NewLocation, NewRotation, false, nullptr, ETeleportType::TeleportPhysics);
+	if (USceneComponent* Root = GetRootComponent())
+	{
+		Root->ComponentVelocity = NewVelocity;
+	}
 }
 
 void AActor::ForceNetUpdate()

@@ -10,6 +10,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/MapDescription.h"
+#include "Engine/NetDriver.h"
 #include "Engine/PlayerController.h"
 #include "Engine/World.h"
 
@@ -336,6 +337,11 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 	}
 	URL.Map = Map.PackageName;
 
+	// A listening server keeps listening across a map change, on the same port.
+	const UNetDriver* OldDriver = WorldContext.World() ? WorldContext.World()->GetNetDriver() : nullptr;
+	const bool bRelisten = OldDriver && OldDriver->IsServer();
+	const FNetServerSettings ListenSettings = bRelisten ? OldDriver->ServerSettings : FNetServerSettings();
+	const uint16 ListenPort = bRelisten ? OldDriver->GetLocalPort() : 0;
 	if (UWorld* OldWorld = WorldContext.World())
 	{
 		OldWorld->EndPlay(EEndPlayReason::LevelTransition);
@@ -375,6 +381,10 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 	}
 	WorldContext.LastURL = URL;
 	World->BeginPlay();
+	if (FString ListenError; bRelisten && !RelistenForClients(World, ListenSettings, ListenPort, ListenError))
+	{
+		UE_LOG(LogTemp, Error, TEXT("%s cannot take players: %s"), *Map.PackageName, *ListenError);
+	}
 
 	const AGameModeBase* GameMode = World->GetAuthGameMode();
 	UE_LOG(LogTemp, Log, TEXT("Loaded map %s: net mode %d, game mode %s."), *Map.PackageName, static_cast<int32>(World->GetNetMode()),

@@ -14,6 +14,7 @@
 
 #include "Engine.generated.h"
 
+struct FNetServerSettings;
 class APlayerController;
 class UGameInstance;
 class UGameViewportClient;
@@ -110,6 +111,8 @@ public:
 	virtual bool ConnectToServer(FWorldContext& WorldContext, const FURL& URL, FString& Error);
 	// Makes a server world listen on UDP: the URL's port, or the command line's -Port= (0 takes a free port).
 	bool ListenForClients(UWorld* World, FURL URL, FString& Error);
+	// Makes a server world that replaced a listening one listen again, on the same port with the same settings.
+	bool RelistenForClients(UWorld* World, const FNetServerSettings& Settings, uint16 Port, FString& Error);
 
 	// A line for the screen (kept in the log here, as nothing draws them).
 	void AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,

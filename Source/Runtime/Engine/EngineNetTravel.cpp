@@ -76,3 +76,26 @@ bool UEngine::ListenForClients(UWorld* World, FURL URL, FString& Error)
 	UE_LOG(LogTemp, Log, TEXT("Listening for clients on UDP port %d."), Driver->GetLocalPort());
 	return true;
 }
+
+bool UEngine::RelistenForClients(UWorld* World, const FNetServerSettings& Settings, uint16 Port, FString& Error)
+{
+	if (!World)
+	{
+		Error = TEXT("There is no world to listen for.");
+		return false;
+	}
+	if (World->GetNetDriver())
+	{
+		return true;
+	}
+	FURL URL = World->URL;
+	URL.Port = Port;
+	UNetDriver* Driver = NewObject<UNetDriver>(World);
+	Driver->ServerSettings = Settings;
+	if (!Driver->InitListen(World, URL, Error))
+	{
+		return false;
+	}
+	UE_LOG(LogTemp, Log, TEXT("Listening for clients on UDP port %d again."), Driver->GetLocalPort());
+	return true;
+}

@@ -1,6 +1,8 @@
 #include "Engine/GameSession.h"
 
+#include "CoreUObject/Casts.h"
 #include "Engine/GameplayStatics.h"
+#include "Engine/NetConnection.h"
 #include "Engine/PlayerController.h"
 
 AGameSession::AGameSession(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
@@ -44,4 +46,15 @@ void AGameSession::UnregisterPlayer(const APlayerController* ExitingPlayer)
 	RegisteredPlayers.RemoveAll([ExitingPlayer](const TWeakObjectPtr<APlayerController>& Entry) {
 		return !Entry.IsValid() || Entry.Get(true) == ExitingPlayer;
 	});
+}
+
+bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const FText& KickReason)
+{
+	UNetConnection* Connection = KickedPlayer ? Cast<UNetConnection>(KickedPlayer->Player.Get()) : nullptr;
+	if (!Connection)
+	{
+		return false;
+	}
+	Connection->Close(KickReason.ToString());
+	return true;
 }

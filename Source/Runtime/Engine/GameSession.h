@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Text.h"
 #include "Engine/Info.h"
 
 #include "GameSession.generated.h"
@@ -30,6 +31,9 @@ public:
 	virtual bool AtCapacity(bool bSpectator) const;
 	virtual void RegisterPlayer(APlayerController* NewPlayer, const FString& UniqueId, bool bWasFromInvite);
 	virtual void UnregisterPlayer(const APlayerController* ExitingPlayer);
+	// Ends a remote player's connection with the reason, which the client reports; its pawn and controller go when
+	// the connection closes. False for a player without a network connection.
+	virtual bool KickPlayer(APlayerController* KickedPlayer, const FText& KickReason);
 	virtual void HandleMatchIsWaitingToStart() {}
 	virtual void HandleMatchHasStarted() {}
 	int32 GetNumRegisteredPlayers() const { return RegisteredPlayers.Num(); }

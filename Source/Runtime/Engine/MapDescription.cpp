@@ -169,6 +169,15 @@ int32 FMapDescription::SpawnInto(UWorld* World) const
 	{
 		JsonPropertyImport::ApplyObjectJson(WorldSettings, WorldSettingsJson, SourceFile);
 	}
+	return SpawnActors(World, FTransform::Identity);
+}
+
+int32 FMapDescription::SpawnActors(UWorld* World, const FTransform& InstanceTransform, TArray<AActor*>* OutActors) const
+{
+	if (!World)
+	{
+		return 0;
+	}
 	int32 Spawned = 0;
 	for (const FActorEntry& Entry : Actors)
 	{
@@ -182,7 +191,7 @@ int32 FMapDescription::SpawnInto(UWorld* World) const
 		SpawnParameters.Name = Entry.Name.IsEmpty() ? FName() : FName(Entry.Name);
 		SpawnParameters.NameMode = ESpawnActorNameMode::Requested;
 		SpawnParameters.bDeferConstruction = true;
-		const FTransform Transform(Entry.Rotation, Entry.Location, Entry.Scale);
+		const FTransform Transform = FTransform(Entry.Rotation, Entry.Location, Entry.Scale) * InstanceTransform;
 		AActor* Actor = World->SpawnActor(Class, &Transform, SpawnParameters);
 		if (!Actor)
 		{
@@ -196,6 +205,10 @@ int32 FMapDescription::SpawnInto(UWorld* World) const
 			JsonPropertyImport::ApplyObjectJson(Actor, Entry.PropertiesJson, SourceFile);
 		}
 		Actor->FinishSpawning(Transform, true);
+		if (OutActors)
+		{
+			OutActors->Add(Actor);
+		}
 		++Spawned;
 	}
 	return Spawned;

@@ -5,7 +5,9 @@
 #include "Core/Math/Vector.h"
 #include "Core/String.h"
 
+class AActor;
 class UWorld;
+struct FTransform;
 
 // A map as its content file describes it (Content/<path>.json for "/Game/<path>"):
 //
@@ -51,4 +53,7 @@ struct FMapDescription
 	// Sets the world settings and spawns the actors into a new world. An actor whose class cannot be found or
 	// spawned is skipped with a warning; the rest of the map still loads. Returns how many actors were spawned.
 	int32 SpawnInto(UWorld* World) const;
+	// Spawns only the actors, each placed by its map transform within InstanceTransform (a level instance), and
+	// appends them to OutActors when given. Returns how many actors were spawned.
+	int32 SpawnActors(UWorld* World, const FTransform& InstanceTransform, TArray<AActor*>* OutActors = nullptr) const;
 };

@@ -2,16 +2,20 @@
 
 #include "Core/Logging.h"
 #include "Core/PlatformTime.h"
+#include "Core/Serialization/RotatorNetSerialization.h"
 #include "CoreUObject/Class.h"
 #include "CoreUObject/Function.h"
 #include "CoreUObject/Property.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Actor.h"
 #include "Engine/ActorChannel.h"
+#include "Engine/ActorComponent.h"
+#include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameModeBase.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
+#include "Engine/NetSerialization.h"
 #include "Engine/Pawn.h"
 #include "Engine/PlayerController.h"
 #include "Engine/SceneComponent.h"
@@ -87,58 +91,288 @@ FVector GetViewLocation(const APlayerController* Controller)
 	return Controller->GetActorLocation();
 }
 
-// Location and velocity travel rounded to a millimetre, as packed zigzag integers, so slow and small values take
-// few bytes; positions beyond the range of a 32-bit count of millimetres are clamped.
-void WriteQuantized(FBitWriter& Writer, double Value)
+// Replicated movement in the engine's quantized forms: location and velocity in whole centimetres as packed vectors
+// (FVector_NetQuantize; location with a wider range, as rooms reach far from the origin), rotation in the short
+// compressed form, where a zero axis costs one bit.
+constexpr int32 MovementLocationBits = 30;
+constexpr int32 MovementVelocityBits = 20;
+
+FVector QuantizeLocation(const FVector& Location)
 {
-	const double Scaled = FMath::IsFinite(Value) ? std::round(Value * 10.0) : 0.0;
-	const int32 Quantized = static_cast<int32>(Scaled > 2147483647.0 ? 2147483647.0 : (Scaled < -2147483647.0 ? -2147483647.0 : Scaled));
-	uint32 ZigZag = (static_cast<uint32>(Quantized) << 1) ^ static_cast<uint32>(Quantized >> 31);
-	Writer.SerializeIntPacked(ZigZag);
+	constexpr double Limit = static_cast<double>((int64(1) << (MovementLocationBits - 1)) - 1);
+	auto Quantize = [](double Value) { return std::isfinite(Value) ? FMath::Clamp(std::round(Value), -Limit, Limit) : 0.0; };
+	return FVector(Quantize(Location.X), Quantize(Location.Y), Quantize(Location.Z));
 }
 
-double ReadQuantized(FBitReader& Reader)
+// With a base (the location the channel last carried) the location goes as the step from it, which for an actor in
+// steady motion takes a few bits a component; without one, whole.
+void WriteMovement(FBitWriter& Writer, const AActor* Actor, const FVector* Base)
 {
-	uint32 ZigZag = 0;
-	Reader.SerializeIntPacked(ZigZag);
-	const int32 Quantized = static_cast<int32>((ZigZag >> 1) ^ (~(ZigZag & 1) + 1));
-	return Quantized / 10.0;
+	const FVector Location = QuantizeLocation(Actor->GetActorLocation());
+	Writer.WriteBit(Base ? 1 : 0);
+	if (Base)
+	{
+		VectorNetSerialization::WritePackedVector(Location - *Base, Writer, 1, MovementLocationBits + 1);
+	}
+	else
+	{
+		VectorNetSerialization::WritePackedVector(Location, Writer, 1, MovementLocationBits);
+	}
+	VectorNetSerialization::WritePackedVector(Actor->GetVelocity(), Writer, 1, MovementVelocityBits);
+	FRotator Rotation = Actor->GetActorRotation();
+	SerializeCompressedShort(Rotation, Writer);
 }
 
-void WriteMovement(FBitWriter& Writer, const AActor* Actor)
+bool ReadMovement(FBitReader& Reader, const FVector* Base, FVector& OutLocation, FRotator& OutRotation, FVector& OutVelocity)
 {
-	const FVector Location = Actor->GetActorLocation();
-	const FRotator Rotation = Actor->GetActorRotation();
-	const FVector Velocity = Actor->GetVelocity();
-	for (double Component : {Location.X, Location.Y, Location.Z, Velocity.X, Velocity.Y, Velocity.Z})
+	const bool bStep = Reader.ReadBit() != 0;
+	if (bStep && !Base)
 	{
-		WriteQuantized(Writer, Component);
+		Reader.SetError();
+		return false;
 	}
-	for (double Axis : {Rotation.Pitch, Rotation.Yaw, Rotation.Roll})
-	{
-		// The engine's short rotator form: 16 bits per axis.
-		uint16 Short = static_cast<uint16>(static_cast<int64>(std::floor(FRotator::ClampAxis(Axis) * 65536.0 / 360.0 + 0.5)) & 0xFFFF);
-		Writer << Short;
-	}
-}
-
-bool ReadMovement(FBitReader& Reader, FVector& OutLocation, FRotator& OutRotation, FVector& OutVelocity)
-{
-	double Values[6] = {};
-	for (double& Value : Values)
-	{
-		Value = ReadQuantized(Reader);
-	}
-	uint16 Shorts[3] = {};
-	for (uint16& Short : Shorts)
-	{
-		Reader << Short;
-	}
-	OutLocation = FVector(Values[0], Values[1], Values[2]);
-	OutVelocity = FVector(Values[3], Values[4], Values[5]);
-	OutRotation = FRotator(Shorts[0] * 360.0 / 65536.0, Shorts[1] * 360.0 / 65536.0, Shorts[2] * 360.0 / 65536.0);
+	FVector Location;
+	VectorNetSerialization::ReadPackedVector(Location, Reader, 1, bStep ? MovementLocationBits + 1 : MovementLocationBits);
+	OutLocation = bStep ? *Base + Location : Location;
+	VectorNetSerialization::ReadPackedVector(OutVelocity, Reader, 1, MovementVelocityBits);
+	OutRotation = FRotator::ZeroRotator;
+	SerializeCompressedShort(OutRotation, Reader);
 	return !Reader.IsError();
 }
+
+// The slots of Object's class whose value differs from what Shadow holds, with their new bits.
+void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map,
+	TArray<int32>& OutChanged, TArray<FRepShadowValue>& OutValues)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	Shadow.SetNum(Cmds.Num());
+	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+	{
+		const FRepLayoutCmd& Cmd = Cmds[Index];
+		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
+		{
+			continue;
+		}
+		FBitWriter ValueWriter(0, true);
+		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
+		FRepShadowValue Value = ToShadow(ValueWriter);
+		if (!SameShadow(Value, Shadow[Index]))
+		{
+			OutChanged.Add(Index);
+			OutValues.Add(std::move(Value));
+		}
+	}
+}
+
+// One bit when nothing changed (the common case of a moving actor); else the count and each slot's handle and bits.
+void WriteProperties(FBitWriter& Writer, const TArray<int32>& Changed, const TArray<FRepShadowValue>& Values)
+{
+	Writer.WriteBit(Changed.IsEmpty() ? 0 : 1);
+	if (Changed.IsEmpty())
+	{
+		return;
+	}
+	uint32 NumChanged = static_cast<uint32>(Changed.Num());
+	Writer.SerializeIntPacked(NumChanged);
+	for (int32 Index = 0; Index < Changed.Num(); ++Index)
+	{
+		uint32 Handle = static_cast<uint32>(Changed[Index]);
+		Writer.SerializeIntPacked(Handle);
+		WriteBits(Writer, Values[Index]);
+	}
+}
+
+// A replicated component's changes for one update; bFirst when the connection has not had it yet.
+struct FSubobjectDelta
+{
+	UActorComponent* Component = nullptr;
+	bool bFirst = false;
+	TArray<int32> Changed;
+	TArray<FRepShadowValue> Values;
+};
+
+// The actor's component of that name, or null.
+UActorComponent* FindComponentByName(const AActor* Actor, FName Name)
+{
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (Component && Component->GetFName() == Name)
+		{
+			return Component;
+		}
+	}
+	return nullptr;
+}
+
+// A replication callback waiting for the rest of its update, with the value the property had before.
+struct FRepNotify
+{
+	UObject* Object = nullptr;
+	const FRepLayoutCmd* Cmd = nullptr;
+	std::unique_ptr<FValueBuffer> OldValue;
+};
+
+// Reads one properties block (as WriteProperties wrote it) into Object; null Object skips the block. Slots naming
+// actors not yet here are remembered on the channel under Subobject. False when the block is malformed.
+bool ReadProperties(FBitReader& Reader, UObject* Object, FName Subobject, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& OutNotifies)
+{
+	const TArray<FRepLayoutCmd>* Cmds = Object ? &FRepLayout::Get(Object).GetCmds() : nullptr;
+	uint32 NumChanged = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumChanged);
+	}
+	for (uint32 Count = 0; Count < NumChanged; ++Count)
+	{
+		uint32 Handle = 0;
+		Reader.SerializeIntPacked(Handle);
+		FRepShadowValue Bits;
+		if (Reader.IsError() || !ReadBits(Reader, Bits))
+		{
+			return false;
+		}
+		if (!Cmds)
+		{
+			continue;
+		}
+		if (Handle >= static_cast<uint32>(Cmds->Num()))
+		{
+			return false;
+		}
+		const FRepLayoutCmd& Cmd = (*Cmds)[static_cast<int32>(Handle)];
+		void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex);
+		auto OldValue = std::make_unique<FValueBuffer>(Cmd.Property->ElementSize);
+		Cmd.Property->InitializeValue(OldValue->Get());
+		Cmd.Property->CopySingleValue(OldValue->Get(), Value);
+		FBitReader ValueReader(Bits.Bytes.GetData(), Bits.NumBits);
+		TArray<uint32> Unresolved;
+		RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, Map, &Unresolved);
+		Channel.Unresolved.RemoveAll([Subobject, Handle](const FRepUnresolvedSlot& Slot) {
+			return Slot.Subobject == Subobject && Slot.Cmd == static_cast<int32>(Handle);
+		});
+		if (!Unresolved.IsEmpty())
+		{
+			Channel.Unresolved.Add(FRepUnresolvedSlot{Subobject, static_cast<int32>(Handle), Bits, Unresolved});
+		}
+		const bool bChanged = !Cmd.Property->Identical(OldValue->Get(), Value);
+		if (!Cmd.Property->RepNotifyFunc.IsNone() && (bChanged || Cmd.RepNotifyCondition == REPNOTIFY_Always))
+		{
+			OutNotifies.Add(FRepNotify{Object, &Cmd, std::move(OldValue)});
+		}
+		else
+		{
+			Cmd.Property->DestroyValue(OldValue->Get());
+		}
+	}
+	return !Reader.IsError();
+}
+
+// Runs a replication callback, handing it the old value when it takes one.
+void CallRepNotify(FRepNotify& Notify)
+{
+	if (UFunction* Function = Notify.Object->GetClass()->FindFunctionByName(Notify.Cmd->Property->RepNotifyFunc))
+	{
+		FValueBuffer Parms(Function->ParmsSize);
+		Function->InitializeParms(Parms.Get());
+		const TArray<FProperty*> Parameters = Function->GetParameters();
+		if (!Parameters.IsEmpty() && Parameters[0]->ElementSize == Notify.Cmd->Property->ElementSize)
+		{
+			Parameters[0]->CopySingleValue(Parameters[0]->ContainerPtrToValuePtr<void>(Parms.Get()), Notify.OldValue->Get());
+		}
+		Function->Invoke(Notify.Object, Parms.Get());
+		Function->DestroyParms(Parms.Get());
+	}
+	Notify.Cmd->Property->DestroyValue(Notify.OldValue->Get());
+}
+
+// More components than any actor of the game carries: a server naming more is not followed.
+constexpr int32 MaxComponentsPerActor = 256;
+
+UActorComponent* SpawnReplicatedComponent(AActor* Actor, FName Name, const FString& ClassPath)
+{
+	if (Actor->GetComponents().Num() >= MaxComponentsPerActor)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s already has %d components; the replicated component %s is not made"), *Actor->GetName(),
+			MaxComponentsPerActor, *Name.ToString());
+		return nullptr;
+	}
+	UClass* Class = FindFirstObject<UClass>(*ClassPath);
+	if (!Class || !Class->IsChildOf(UActorComponent::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+	{
+		UE_LOG(LogNet, Warning, TEXT("The server replicated a component %s of unknown class %s on %s"), *Name.ToString(), *ClassPath,
+			*Actor->GetName());
+		return nullptr;
+	}
+	UActorComponent* Component = NewObject<UActorComponent>(Actor, Class, Name);
+	if (!Component)
+	{
+		return nullptr;
+	}
+	Component->SetIsReplicated(true);
+	Actor->AddInstanceComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
+
+// Reads the replicated components' blocks of an update, making the components the actor does not have yet.
+void ReadSubobjects(FBitReader& Reader, AActor* Actor, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& Notifies)
+{
+	uint32 NumSubobjects = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumSubobjects);
+	}
+	for (uint32 Count = 0; Count < NumSubobjects && !Reader.IsError(); ++Count)
+	{
+		FString Name;
+		Reader << Name;
+		const bool bFirst = Reader.ReadBit() != 0;
+		FString ClassPath;
+		if (bFirst)
+		{
+			Reader << ClassPath;
+		}
+		if (Reader.IsError() || Name.Len() > MaxClassPathChars || ClassPath.Len() > MaxClassPathChars)
+		{
+			return;
+		}
+		const FName SubobjectName(*Name);
+		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
+		if (!Component && bFirst)
+		{
+			Component = SpawnReplicatedComponent(Actor, SubobjectName, ClassPath);
+		}
+		// A component this side cannot have still has its block read past, so the rest of the update arrives.
+		if (!ReadProperties(Reader, Component, SubobjectName, Channel, Map, Notifies))
+		{
+			return;
+		}
+	}
+	// Components the server no longer replicates: those this side made for it go away.
+	uint32 NumRemoved = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumRemoved);
+	}
+	for (uint32 Count = 0; Count < NumRemoved && !Reader.IsError(); ++Count)
+	{
+		FString Name;
+		Reader << Name;
+		if (Reader.IsError() || Name.Len() > MaxClassPathChars)
+		{
+			return;
+		}
+		const FName SubobjectName(*Name);
+		Channel.Unresolved.RemoveAll([SubobjectName](const FRepUnresolvedSlot& Slot) { return Slot.Subobject == SubobjectName; });
+		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
+		if (Component && Component->CreationMethod == EComponentCreationMethod::Instance)
+		{
+			Component->DestroyComponent();
+		}
+	}
+}
+
+
 } // namespace
 
 // ---- Set-up ----
@@ -263,6 +497,7 @@ void UNetDriver::Shutdown(const FString& Reason)
 	}
 	if (Client)
 	{
+		bClosedLocally = true;
 		Client->Disconnect(Reason.IsEmpty() ? FString(TEXT("The player left the game.")) : Reason, Now);
 		Client->Tick(Now);
 	}
@@ -271,7 +506,10 @@ void UNetDriver::Shutdown(const FString& Reason)
 	ConnectionMap.Empty();
 	ClientConnections.Empty();
 	ServerConnection = nullptr;
-	if (World && World->NetDriver == this)
+	// The port is free again at once, for a server that listens on it in its next map.
+	Transport = nullptr;
+	OwnedTransport.reset();
+	if (World && World->GetNetDriver() == this)
 	{
 		World->NetDriver = nullptr;
 	}
@@ -344,6 +582,7 @@ void UNetDriver::TickFlush(double Now)
 			const FString Reason = Connection->PendingCloseReason;
 			if (Client && Connection == ServerConnection)
 			{
+				bClosedLocally = true;
 				Client->Disconnect(Reason, Now);
 			}
 			else
@@ -470,6 +709,27 @@ void UNetDriver::HandleClientClosed(const FString& Reason)
 	if (ServerConnection)
 	{
 		ServerConnection->ActorChannels.Empty();
+	}
+	if (!bClosedLocally)
+	{
+		ReportConnectionFailure();
+	}
+}
+
+void UNetDriver::ReportConnectionFailure()
+{
+	if (!World)
+	{
+		return;
+	}
+	if (UGameInstance* GameInstance = World->GetGameInstance())
+	{
+		GameInstance->ReturnToMainMenuReason = FText::FromString(ConnectionFailure);
+		GameInstance->ReturnToMainMenu();
+	}
+	else if (GEngine)
+	{
+		GEngine->HandleDisconnect(World);
 	}
 }
 
@@ -631,36 +891,50 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 	Flags.bAutonomous = Flags.bNetOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
 	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
 
-	const FRepLayout& Layout = FRepLayout::Get(Actor->GetClass(), Cast<AActor>(Actor->GetClass()->GetDefaultObject()));
-	const TArray<FRepLayoutCmd>& Cmds = Layout.GetCmds();
-	State.Shadow.SetNum(Cmds.Num());
 	TArray<int32> Changed;
 	TArray<FRepShadowValue> Values;
-	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+	DiffProperties(Actor, Flags, State.Shadow, PackageMap, Changed, Values);
+	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
+	TArray<FSubobjectDelta> Subobjects;
+	TArray<FName> Replicated;
+	for (UActorComponent* Component : Actor->GetComponents())
 	{
-		const FRepLayoutCmd& Cmd = Cmds[Index];
-		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
+		if (!Component || !Component->GetIsReplicated() || Component->IsBeingDestroyed())
 		{
 			continue;
 		}
-		FBitWriter ValueWriter(0, true);
-		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Actor, Cmd.ArrayIndex), PackageMap);
-		FRepShadowValue Value = ToShadow(ValueWriter);
-		if (!SameShadow(Value, State.Shadow[Index]))
+		Replicated.Add(Component->GetFName());
+		FSubobjectDelta Delta;
+		Delta.Component = Component;
+		TArray<FRepShadowValue>* Shadow = State.SubobjectShadows.Find(Component->GetFName());
+		Delta.bFirst = Shadow == nullptr;
+		TArray<FRepShadowValue> Empty;
+		DiffProperties(Component, Flags, Shadow ? *Shadow : Empty, PackageMap, Delta.Changed, Delta.Values);
+		if (Delta.bFirst || !Delta.Changed.IsEmpty())
 		{
-			Changed.Add(Index);
-			Values.Add(std::move(Value));
+			Subobjects.Add(std::move(Delta));
+		}
+	}
+	TArray<FName> Removed;
+	for (const auto& Pair : State.SubobjectShadows)
+	{
+		if (!Replicated.Contains(Pair.Key))
+		{
+			Removed.Add(Pair.Key);
 		}
 	}
 	FRepShadowValue Movement;
-	if (Actor->IsReplicatingMovement() && Actor->GetRootComponent())
+	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
+	// corrections from its own movement's calls instead.
+	if (Actor->IsReplicatingMovement() && Actor->GetRootComponent() && !Flags.bAutonomous)
 	{
+		// Compared in its whole form: the step form differs with its base.
 		FBitWriter MovementWriter(0, true);
-		WriteMovement(MovementWriter, Actor);
+		WriteMovement(MovementWriter, Actor, nullptr);
 		Movement = ToShadow(MovementWriter);
 	}
 	const bool bSendMovement = Movement.bValid && !SameShadow(Movement, State.MovementShadow);
-	if (State.bInitialSent && Changed.IsEmpty() && !bSendMovement && State.SentRole == ClientRole)
+	if (State.bInitialSent && Changed.IsEmpty() && Subobjects.IsEmpty() && Removed.IsEmpty() && !bSendMovement && State.SentRole == ClientRole)
 	{
 		return ChIndex;
 	}
@@ -685,15 +959,38 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 	Writer.WriteBit(bSendMovement ? 1 : 0);
 	if (bSendMovement)
 	{
-		WriteBits(Writer, Movement);
+		WriteMovement(Writer, Actor, State.bHasMovementBase ? &State.MovementBase : nullptr);
 	}
-	uint32 NumChanged = static_cast<uint32>(Changed.Num());
-	Writer.SerializeIntPacked(NumChanged);
-	for (int32 Index = 0; Index < Changed.Num(); ++Index)
+	WriteProperties(Writer, Changed, Values);
+	Writer.WriteBit(Subobjects.IsEmpty() ? 0 : 1);
+	uint32 NumSubobjects = static_cast<uint32>(Subobjects.Num());
+	if (NumSubobjects > 0)
 	{
-		uint32 Handle = static_cast<uint32>(Changed[Index]);
-		Writer.SerializeIntPacked(Handle);
-		WriteBits(Writer, Values[Index]);
+		Writer.SerializeIntPacked(NumSubobjects);
+	}
+	for (const FSubobjectDelta& Delta : Subobjects)
+	{
+		FString Name = Delta.Component->GetName();
+		Writer << Name;
+		Writer.WriteBit(Delta.bFirst ? 1 : 0);
+		if (Delta.bFirst)
+		{
+			// A component the actor made at run time has no counterpart on the client until this makes one.
+			FString ClassPath = Delta.Component->GetClass()->GetPathName();
+			Writer << ClassPath;
+		}
+		WriteProperties(Writer, Delta.Changed, Delta.Values);
+	}
+	Writer.WriteBit(Removed.IsEmpty() ? 0 : 1);
+	if (!Removed.IsEmpty())
+	{
+		uint32 NumRemoved = static_cast<uint32>(Removed.Num());
+		Writer.SerializeIntPacked(NumRemoved);
+		for (const FName& Name : Removed)
+		{
+			FString Text = Name.ToString();
+			Writer << Text;
+		}
 	}
 	if (!Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true))
 	{
@@ -704,9 +1001,24 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 	{
 		State.Shadow[Changed[Index]] = std::move(Values[Index]);
 	}
+	for (const FName& Name : Removed)
+	{
+		State.SubobjectShadows.Remove(Name);
+	}
+	for (FSubobjectDelta& Delta : Subobjects)
+	{
+		TArray<FRepShadowValue>& Shadow = State.SubobjectShadows.FindOrAdd(Delta.Component->GetFName());
+		Shadow.SetNum(FRepLayout::Get(Delta.Component).GetCmds().Num());
+		for (int32 Index = 0; Index < Delta.Changed.Num(); ++Index)
+		{
+			Shadow[Delta.Changed[Index]] = std::move(Delta.Values[Index]);
+		}
+	}
 	if (bSendMovement)
 	{
 		State.MovementShadow = std::move(Movement);
+		State.MovementBase = QuantizeLocation(Actor->GetActorLocation());
+		State.bHasMovementBase = true;
 	}
 	State.bInitialSent = true;
 	State.SentRole = ClientRole;
@@ -715,7 +1027,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 
 // ---- Remote calls ----
 
-void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms)
+void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject)
 {
 	if (!Actor || !Function)
 	{
@@ -731,7 +1043,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 				{
 					if (const uint32 ChIndex = ReplicateActor(Actor, Connection))
 					{
-						SendRemoteCall(Connection, ChIndex, Function, Parms);
+						SendRemoteCall(Connection, ChIndex, Function, Parms, SubObject);
 					}
 				}
 			}
@@ -742,7 +1054,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 		{
 			if (const uint32 ChIndex = ReplicateActor(Actor, Connection))
 			{
-				SendRemoteCall(Connection, ChIndex, Function, Parms);
+				SendRemoteCall(Connection, ChIndex, Function, Parms, SubObject);
 			}
 		}
 		return;
@@ -751,7 +1063,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	{
 		if (FActorChannel* Channel = ServerConnection->FindActorChannel(Actor))
 		{
-			SendRemoteCall(ServerConnection, Channel->ChIndex, Function, Parms);
+			SendRemoteCall(ServerConnection, Channel->ChIndex, Function, Parms, SubObject);
 			return;
 		}
 		UE_LOG(LogNet, Warning, TEXT("%s on %s: the actor is not on the server's connection; the call is dropped"), *Function->GetName(),
@@ -759,7 +1071,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	}
 }
 
-void UNetDriver::SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms)
+void UNetDriver::SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject)
 {
 	FNetChannel* Channel = Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(ChIndex) : nullptr;
 	if (!Channel)
@@ -769,6 +1081,13 @@ void UNetDriver::SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFun
 	FBitWriter Writer(0, true);
 	uint32 Message = static_cast<uint32>(EActorChannelMessage::RemoteCall);
 	Writer.SerializeInt(Message, 2);
+	// A component's call names the component; the receiver finds it on its copy of the actor.
+	Writer.WriteBit(SubObject ? 1 : 0);
+	if (SubObject)
+	{
+		FString SubObjectName = SubObject->GetName();
+		Writer << SubObjectName;
+	}
 	FString FunctionName = Function->GetName();
 	Writer << FunctionName;
 	RepSerialization::WriteParms(Writer, Function, Parms, PackageMap);
@@ -823,40 +1142,57 @@ void UNetDriver::ReceivedActorPayload(UNetConnection* Connection, uint32 ChIndex
 
 void UNetDriver::ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, FBitReader& Reader)
 {
+	UObject* Target = Actor;
+	if (Reader.ReadBit() != 0)
+	{
+		FString SubObjectName;
+		Reader << SubObjectName;
+		if (Reader.IsError() || SubObjectName.Len() > MaxFunctionNameChars)
+		{
+			return;
+		}
+		UActorComponent* Component = FindComponentByName(Actor, FName(*SubObjectName));
+		if (!Component || !Component->GetIsReplicated())
+		{
+			UE_LOG(LogNet, Warning, TEXT("Remote call for %s.%s, which does not replicate here; dropped"), *Actor->GetName(), *SubObjectName);
+			return;
+		}
+		Target = Component;
+	}
 	FString FunctionName;
 	Reader << FunctionName;
 	if (Reader.IsError() || FunctionName.Len() > MaxFunctionNameChars)
 	{
 		return;
 	}
-	UFunction* Function = Actor->GetClass()->FindFunctionByName(FName(*FunctionName));
+	UFunction* Function = Target->GetClass()->FindFunctionByName(FName(*FunctionName));
 	const EFunctionFlags Expected = Server ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
 	if (!Function || !Function->HasAnyFunctionFlags(Expected) || !Function->Func)
 	{
-		UE_LOG(LogNet, Warning, TEXT("Remote call %s on %s is not a call this side accepts; dropped"), *FunctionName, *Actor->GetName());
+		UE_LOG(LogNet, Warning, TEXT("Remote call %s on %s is not a call this side accepts; dropped"), *FunctionName, *Target->GetName());
 		return;
 	}
 	if (Server)
 	{
-		ReceivedServerCall(Connection, Actor, Function, Reader);
+		ReceivedServerCall(Connection, Actor, Target, Function, Reader);
 		return;
 	}
 	FValueBuffer Parms(Function->ParmsSize);
 	Function->InitializeParms(Parms.Get());
 	if (RepSerialization::ReadParms(Reader, Function, Parms.Get(), PackageMap))
 	{
-		Function->Invoke(Actor, Parms.Get());
+		Function->Invoke(Target, Parms.Get());
 	}
 	Function->DestroyParms(Parms.Get());
 }
 
-void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UFunction* Function, FBitReader& Reader)
+void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader)
 {
-	// Only the connection that owns an actor may call its Server functions.
+	// Only the connection that owns an actor may call its (and its components') Server functions.
 	if (GetOwningConnection(Actor) != Connection)
 	{
 		UE_LOG(LogNet, Warning, TEXT("%s on %s came from a connection that does not own the actor; dropped"), *Function->GetName(),
-			*Actor->GetName());
+			*Target->GetName());
 		return;
 	}
 	FValueBuffer Parms(Function->ParmsSize);
@@ -867,15 +1203,15 @@ void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, U
 		Connection->Close(FString::Printf(TEXT("Malformed remote call %s."), *Function->GetName()));
 		return;
 	}
-	if (Function->HasAnyFunctionFlags(FUNC_NetValidate) && Function->ValidateFunc && !Function->ValidateFunc(Actor, Parms.Get()))
+	if (Function->HasAnyFunctionFlags(FUNC_NetValidate) && Function->ValidateFunc && !Function->ValidateFunc(Target, Parms.Get()))
 	{
-		UE_LOG(LogNet, Warning, TEXT("%s_Validate failed on %s; closing the connection of %s"), *Function->GetName(), *Actor->GetName(),
+		UE_LOG(LogNet, Warning, TEXT("%s_Validate failed on %s; closing the connection of %s"), *Function->GetName(), *Target->GetName(),
 			*Connection->LowLevelGetRemoteAddress(true));
 		Function->DestroyParms(Parms.Get());
 		Connection->Close(FString::Printf(TEXT("Remote call %s failed validation."), *Function->GetName()));
 		return;
 	}
-	Function->Func(Actor, Parms.Get());
+	Function->Func(Target, Parms.Get());
 	Function->DestroyParms(Parms.Get());
 }
 
@@ -956,77 +1292,28 @@ void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBit
 	}
 	Actor->SetRole(Role);
 
-	bool bMovement = Reader.ReadBit() != 0;
-	FRepShadowValue MovementBits;
-	if (bMovement && !ReadBits(Reader, MovementBits))
+	const bool bMovement = Reader.ReadBit() != 0;
+	FVector Location;
+	FRotator Rotation;
+	FVector Velocity;
+	if (bMovement)
 	{
-		return;
+		if (!ReadMovement(Reader, Channel->bHasMovementBase ? &Channel->MovementBase : nullptr, Location, Rotation, Velocity))
+		{
+			return;
+		}
+		Channel->MovementBase = Location;
+		Channel->bHasMovementBase = true;
 	}
 
-	struct FNotify
+	TArray<FRepNotify> Notifies;
+	if (ReadProperties(Reader, Actor, NAME_None, *Channel, PackageMap, Notifies))
 	{
-		const FRepLayoutCmd* Cmd;
-		std::unique_ptr<FValueBuffer> OldValue;
-	};
-	TArray<FNotify> Notifies;
-	const FRepLayout& Layout = FRepLayout::Get(Actor->GetClass(), Cast<AActor>(Actor->GetClass()->GetDefaultObject()));
-	const TArray<FRepLayoutCmd>& Cmds = Layout.GetCmds();
-	uint32 NumChanged = 0;
-	Reader.SerializeIntPacked(NumChanged);
-	for (uint32 Count = 0; Count < NumChanged && !Reader.IsError(); ++Count)
-	{
-		uint32 Handle = 0;
-		Reader.SerializeIntPacked(Handle);
-		FRepShadowValue Bits;
-		if (!ReadBits(Reader, Bits) || Handle >= static_cast<uint32>(Cmds.Num()))
-		{
-			break;
-		}
-		const FRepLayoutCmd& Cmd = Cmds[static_cast<int32>(Handle)];
-		void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Actor, Cmd.ArrayIndex);
-		auto OldValue = std::make_unique<FValueBuffer>(Cmd.Property->ElementSize);
-		Cmd.Property->InitializeValue(OldValue->Get());
-		Cmd.Property->CopySingleValue(OldValue->Get(), Value);
-		FBitReader ValueReader(Bits.Bytes.GetData(), Bits.NumBits);
-		TArray<uint32> Unresolved;
-		RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, PackageMap, &Unresolved);
-		const int32 Existing = Channel->UnresolvedCmds.Find(static_cast<int32>(Handle));
-		if (Existing != INDEX_NONE)
-		{
-			Channel->UnresolvedCmds.RemoveAt(Existing);
-			Channel->UnresolvedValues.RemoveAt(Existing);
-			Channel->UnresolvedGUIDs.RemoveAt(Existing);
-		}
-		if (!Unresolved.IsEmpty())
-		{
-			Channel->UnresolvedCmds.Add(static_cast<int32>(Handle));
-			Channel->UnresolvedValues.Add(Bits);
-			Channel->UnresolvedGUIDs.Add(Unresolved);
-		}
-		const bool bChanged = !Cmd.Property->Identical(OldValue->Get(), Value);
-		if (!Cmd.Property->RepNotifyFunc.IsNone() && (bChanged || Cmd.RepNotifyCondition == REPNOTIFY_Always))
-		{
-			Notifies.Add(FNotify{&Cmd, std::move(OldValue)});
-		}
-		else
-		{
-			Cmd.Property->DestroyValue(OldValue->Get());
-		}
+		ReadSubobjects(Reader, Actor, *Channel, PackageMap, Notifies);
 	}
 	if (bMovement)
 	{
-		FBitReader MovementReader(MovementBits.Bytes.GetData(), MovementBits.NumBits);
-		FVector Location;
-		FRotator Rotation;
-		FVector Velocity;
-		if (ReadMovement(MovementReader, Location, Rotation, Velocity))
-		{
-			Actor->SetActorLocationAndRotation(Location, Rotation, false, nullptr, ETeleportType::TeleportPhysics);
-			if (USceneComponent* Root = Actor->GetRootComponent())
-			{
-				Root->ComponentVelocity = Velocity;
-			}
-		}
+		Actor->PostNetReceiveLocationAndRotation(Location, Rotation, Velocity);
 	}
 	if (bSpawned)
 	{
@@ -1043,22 +1330,9 @@ void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBit
 		}
 	}
 	// Notifications run once the whole update is in, as the receiver may read other properties in them.
-	for (FNotify& Notify : Notifies)
+	for (FRepNotify& Notify : Notifies)
 	{
-		UFunction* Function = Actor->GetClass()->FindFunctionByName(Notify.Cmd->Property->RepNotifyFunc);
-		if (Function)
-		{
-			FValueBuffer Parms(Function->ParmsSize);
-			Function->InitializeParms(Parms.Get());
-			const TArray<FProperty*> Parameters = Function->GetParameters();
-			if (!Parameters.IsEmpty() && Parameters[0]->ElementSize == Notify.Cmd->Property->ElementSize)
-			{
-				Parameters[0]->CopySingleValue(Parameters[0]->ContainerPtrToValuePtr<void>(Parms.Get()), Notify.OldValue->Get());
-			}
-			Function->Invoke(Actor, Parms.Get());
-			Function->DestroyParms(Parms.Get());
-		}
-		Notify.Cmd->Property->DestroyValue(Notify.OldValue->Get());
+		CallRepNotify(Notify);
 	}
 	if (bSpawned)
 	{
@@ -1076,33 +1350,39 @@ void UNetDriver::ResolvePendingReferences(UNetConnection* Connection, uint32 Net
 		{
 			continue;
 		}
-		const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Actor->GetClass(), Cast<AActor>(Actor->GetClass()->GetDefaultObject())).GetCmds();
-		for (int32 Index = Channel.UnresolvedCmds.Num() - 1; Index >= 0; --Index)
+		for (int32 Index = Channel.Unresolved.Num() - 1; Index >= 0; --Index)
 		{
-			if (!Channel.UnresolvedGUIDs[Index].Contains(NetGUID))
+			FRepUnresolvedSlot& Slot = Channel.Unresolved[Index];
+			if (!Slot.GUIDs.Contains(NetGUID))
 			{
 				continue;
 			}
-			const FRepLayoutCmd& Cmd = Cmds[Channel.UnresolvedCmds[Index]];
-			void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Actor, Cmd.ArrayIndex);
-			FBitReader ValueReader(Channel.UnresolvedValues[Index].Bytes.GetData(), Channel.UnresolvedValues[Index].NumBits);
+			UObject* Object = Slot.Subobject.IsNone() ? static_cast<UObject*>(Actor) : FindComponentByName(Actor, Slot.Subobject);
+			const TArray<FRepLayoutCmd>* Cmds = Object ? &FRepLayout::Get(Object).GetCmds() : nullptr;
+			if (!Cmds || !Cmds->IsValidIndex(Slot.Cmd))
+			{
+				Channel.Unresolved.RemoveAt(Index);
+				continue;
+			}
+			const FRepLayoutCmd& Cmd = (*Cmds)[Slot.Cmd];
+			void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex);
+			FBitReader ValueReader(Slot.Value.Bytes.GetData(), Slot.Value.NumBits);
 			TArray<uint32> Unresolved;
 			RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, PackageMap, &Unresolved);
+			const FName NotifyName = Cmd.Property->RepNotifyFunc;
 			if (Unresolved.IsEmpty())
 			{
-				Channel.UnresolvedCmds.RemoveAt(Index);
-				Channel.UnresolvedValues.RemoveAt(Index);
-				Channel.UnresolvedGUIDs.RemoveAt(Index);
+				Channel.Unresolved.RemoveAt(Index);
 			}
 			else
 			{
-				Channel.UnresolvedGUIDs[Index] = Unresolved;
+				Slot.GUIDs = Unresolved;
 			}
-			if (UFunction* Function = Cmd.Property->RepNotifyFunc.IsNone() ? nullptr : Actor->GetClass()->FindFunctionByName(Cmd.Property->RepNotifyFunc);
+			if (UFunction* Function = NotifyName.IsNone() ? nullptr : Object->GetClass()->FindFunctionByName(NotifyName);
 				Function && Function->GetParameters().IsEmpty())
 			{
 				FValueBuffer Parms(Function->ParmsSize);
-				Function->Invoke(Actor, Parms.Get());
+				Function->Invoke(Object, Parms.Get());
 			}
 		}
 	}

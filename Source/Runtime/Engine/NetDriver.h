@@ -64,12 +64,16 @@ public:
 
 	// Client: why the connection to the server ended (or could not start); empty while it is open.
 	const FString& GetConnectionFailure() const { return ConnectionFailure; }
+	// Client: this side ended the connection (Shutdown, or a Close of the server connection). Such an end is not a
+	// failure; any other end sends the client back to the menu map with the reason.
+	bool WasClosedLocally() const { return bClosedLocally; }
 	bool IsConnectedToServer() const;
 
 	// ---- Remote calls and replication (AActor routes through these) ----
 	// The connection that owns the actor: its owner chain ends at a player controller of that connection.
 	UNetConnection* GetOwningConnection(const AActor* Actor) const;
-	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms);
+	// A remote call on the actor or, with SubObject, on one of its replicated components.
+	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject = nullptr);
 	void ForceNetUpdate(AActor* Actor);
 
 	// Bytes of game traffic sent over all connections, for the bandwidth figures.
@@ -81,6 +85,9 @@ private:
 	void HandleJoin(FPacketConnection& Connection, const FString& Options, const FString& UniqueId, FString& ErrorMessage);
 	void HandleConnectionClosed(FPacketConnection& Connection, const FString& Reason, bool bWasJoined);
 	void HandleClientClosed(const FString& Reason);
+	// The connection to the server failed: the game instance returns to the menu with the reason (without one, the
+	// world's context travels to the default map).
+	void ReportConnectionFailure();
 	void AttachChannel(UNetConnection* NetConnection, FNetChannel& Channel);
 	UNetConnection* FindOrAddConnection(FPacketConnection& Connection);
 
@@ -92,8 +99,8 @@ private:
 	// or 0 when it could not be sent.
 	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
-	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms);
-	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UFunction* Function, FBitReader& Reader);
+	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
+	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
 
 	// ---- Client ----
 	void ReceivedActorPayload(UNetConnection* Connection, uint32 ChIndex, const TArray<uint8>& Payload);
@@ -114,5 +121,6 @@ private:
 	// Server: when each replicated actor is next considered.
 	TMap<const AActor*, double> NextUpdateTimes;
 	FString ConnectionFailure;
+	bool bClosedLocally = false;
 	double CurrentTime = 0.0;
 };

@@ -16,7 +16,13 @@
 #include <cstring>
 #include <memory>
 
-const FRepLayout& FRepLayout::Get(const UClass* Class, const AActor* DefaultActor)
+const FRepLayout& FRepLayout::Get(const UObject* Object)
+{
+	const UClass* Class = Object->GetClass();
+	return Get(Class, Class->GetDefaultObject());
+}
+
+const FRepLayout& FRepLayout::Get(const UClass* Class, const UObject* DefaultObject)
 {
 	static TMap<const UClass*, std::unique_ptr<FRepLayout>> Layouts;
 	if (const std::unique_ptr<FRepLayout>* Found = Layouts.Find(Class))
@@ -25,7 +31,7 @@ const FRepLayout& FRepLayout::Get(const UClass* Class, const AActor* DefaultActo
 	}
 	auto Layout = std::make_unique<FRepLayout>();
 	TArray<FLifetimeProperty> Lifetime;
-	DefaultActor->GetLifetimeReplicatedProps(Lifetime);
+	DefaultObject->GetLifetimeReplicatedProps(Lifetime);
 	const FName RoleName(TEXT("Role"));
 	const FName RemoteRoleName(TEXT("RemoteRole"));
 	for (const FLifetimeProperty& Entry : Lifetime)
@@ -83,6 +89,14 @@ bool HasFields(const FStructProperty* StructProperty)
 {
 	return StructProperty->Struct && !StructProperty->Struct->GetPropertiesBaseFirst().IsEmpty();
 }
+
+// The struct's own wire form, when its C++ type has one.
+const UScriptStruct::ICppStructOps* NetSerializer(const FProperty* Property)
+{
+	const FStructProperty* StructProperty = CastField<FStructProperty>(Property);
+	const UScriptStruct::ICppStructOps* Ops = StructProperty && StructProperty->Struct ? StructProperty->Struct->GetCppStructOps() : nullptr;
+	return Ops && Ops->HasNetSerializer() ? Ops : nullptr;
+}
 } // namespace
 
 void WriteValue(FBitWriter& Writer, const FProperty* Property, const void* Value, UPackageMap& Map)
@@ -109,6 +123,12 @@ void WriteValue(FBitWriter& Writer, const FProperty* Property, const void* Value
 			 ObjectProperty && !CastField<FSoftObjectProperty>(Property))
 	{
 		Map.WriteObject(Writer, ObjectProperty->GetObjectPropertyValue(Value));
+	}
+	else if (const UScriptStruct::ICppStructOps* Ops = NetSerializer(Property))
+	{
+		// NetSerialize takes its value mutable on both sides; a saving archive only reads it.
+		bool bSuccess = true;
+		Ops->NetSerialize(Writer, &Map, bSuccess, const_cast<void*>(Value));
 	}
 	else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property); StructProperty && HasFields(StructProperty))
 	{
@@ -193,6 +213,15 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 		if (Unresolved && OutUnresolved)
 		{
 			OutUnresolved->Add(Unresolved);
+		}
+	}
+	else if (const UScriptStruct::ICppStructOps* Ops = NetSerializer(Property))
+	{
+		bool bSuccess = true;
+		if (!Ops->NetSerialize(Reader, &Map, bSuccess, Value) || Reader.IsError())
+		{
+			Reader.SetError();
+			return false;
 		}
 	}
 	else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property); StructProperty && HasFields(StructProperty))

@@ -5,10 +5,10 @@
 #include "Core/Serialization/BitWriter.h"
 #include "CoreUObject/CoreNet.h"
 
-class AActor;
 class FProperty;
 class UClass;
 class UFunction;
+class UObject;
 class UPackageMap;
 
 // What a receiver is to one replicated actor: decides which conditional properties it gets.
@@ -29,14 +29,15 @@ struct FRepLayoutCmd
 	ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
 };
 
-// The replicated properties of an actor class, in the order of its GetLifetimeReplicatedProps list, which both
+// The replicated properties of an actor or component class, in the order of its GetLifetimeReplicatedProps list, which both
 // ends build from the same tables, so a slot's position in the list is its handle on the wire. Role and RemoteRole
 // are left out: they travel swapped in every update's header.
 class FRepLayout
 {
 public:
-	// Built once per class.
-	static const FRepLayout& Get(const UClass* Class, const AActor* DefaultActor);
+	// Built once per class from its default object's lifetime list.
+	static const FRepLayout& Get(const UClass* Class, const UObject* DefaultObject);
+	static const FRepLayout& Get(const UObject* Object);
 
 	const TArray<FRepLayoutCmd>& GetCmds() const { return Cmds; }
 	static bool ShouldSend(ELifetimeCondition Condition, const FReplicationFlags& Flags);

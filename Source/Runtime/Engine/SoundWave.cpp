@@ -42,6 +42,9 @@ const bool bImporterRegistered = [] {
 }();
 } // namespace
 
+// Out of line so that the class's registration keeps this file, and with it the importer, in the program.
+USoundWave::USoundWave() = default;
+
 bool USoundWave::SynthesizeTone(float Frequency, float Amplitude, FString& OutError)
 {
 	if (!(Duration > 0.0f && Duration <= MaxDuration))

@@ -15,7 +15,7 @@ class USoundWave : public USoundBase
 	GENERATED_BODY()
 
 public:
-	USoundWave() = default;
+	USoundWave();
 
 	static constexpr float MaxDuration = 600.0f;
 

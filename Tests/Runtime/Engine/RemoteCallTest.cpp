@@ -202,6 +202,8 @@ TEST_F(FRemoteCallTest, RandomAndTruncatedActorPayloadsAreDroppedWithoutHarm)
 	FBitWriter Valid(0, true);
 	uint32 Message = 1;
 	Valid.SerializeInt(Message, 2);
+	// On the actor itself, not one of its components.
+	Valid.WriteBit(0);
 	FString Name(TEXT("ServerSubmit"));
 	Valid << Name;
 	int32 Value = 41;

@@ -24,6 +24,7 @@ void AReplTestActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLi
 	DOREPLIFETIME(AReplTestActor, Items);
 	DOREPLIFETIME(AReplTestActor, Target);
 	DOREPLIFETIME(AReplTestActor, SomeClass);
+	DOREPLIFETIME(AReplTestActor, Aim);
 }
 
 void AReplTestActor::OnRep_Health(int32 OldHealth)
@@ -56,6 +57,17 @@ void AReplTestActor::ClientNotify_Implementation(int32 Value)
 void AReplTestActor::MulticastAnnounce_Implementation(const FString& Text)
 {
 	Announcements.Add(Text);
+}
+
+void AReplTestActor::ServerAim_Implementation(const FVector_NetQuantize100& Where, int32 Sequence)
+{
+	AimsReceived.Add(Where);
+	ServerReceived.Add(Sequence);
+}
+
+void AReplTestActor::ClientFace_Implementation(const FVector_NetQuantizeNormal& Direction)
+{
+	FacesReceived.Add(Direction);
 }
 
 AReplTestGameMode::AReplTestGameMode(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
@@ -101,4 +113,10 @@ void UReplTestGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyR
 	FEncryptionKeyResponse Response(EEncryptionResponse::Success, FString());
 	Response.EncryptionData.Key = Key;
 	Delegate.ExecuteIfBound(Response);
+}
+
+void UReplTestGameInstance::ReturnToMainMenu()
+{
+	MenuReturns.Add(ReturnToMainMenuReason.ToString());
+	Super::ReturnToMainMenu();
 }

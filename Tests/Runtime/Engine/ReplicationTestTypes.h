@@ -5,6 +5,7 @@
 #include "Engine/Actor.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameModeBase.h"
+#include "Engine/NetSerialization.h"
 
 #include "ReplicationTestTypes.generated.h"
 
@@ -71,6 +72,10 @@ public:
 	UPROPERTY(Replicated)
 	TObjectPtr<UClass> SomeClass;
 
+	// Travels in its own quantized form.
+	UPROPERTY(Replicated)
+	FVector_NetQuantize10 Aim;
+
 	UFUNCTION()
 	void OnRep_Health(int32 OldHealth);
 
@@ -86,12 +91,20 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastAnnounce(const FString& Text);
 
+	UFUNCTION(Server, Unreliable)
+	void ServerAim(const FVector_NetQuantize100& Where, int32 Sequence);
+
+	UFUNCTION(Client, Unreliable)
+	void ClientFace(const FVector_NetQuantizeNormal& Direction);
+
 	// Old and new values each OnRep_Health saw.
 	TArray<int32> OldHealths;
 	TArray<int32> NewHealths;
 	TArray<int32> ServerReceived;
 	TArray<int32> ClientReceived;
 	TArray<FString> Announcements;
+	TArray<FVector> AimsReceived;
+	TArray<FVector> FacesReceived;
 	int32 ValidateCalls = 0;
 };
 
@@ -114,7 +127,8 @@ public:
 	TArray<AController*> LoggedOut;
 };
 
-// Hands out (or refuses) one fixed connection key on both sides of an encrypted join and records the engine's calls.
+// Hands out (or refuses) one fixed connection key on both sides of an encrypted join and records the engine's calls,
+// returns to the menu among them.
 UCLASS()
 class UReplTestGameInstance : public UGameInstance
 {
@@ -123,6 +137,7 @@ class UReplTestGameInstance : public UGameInstance
 public:
 	void ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate) override;
 	void ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate) override;
+	void ReturnToMainMenu() override;
 
 	TArray<uint8> Key;
 	// Non-empty: the server refuses the token with this text.
@@ -131,4 +146,6 @@ public:
 	// The object the engine bound the server's delegate to.
 	const UObject* DelegateTarget = nullptr;
 	int32 Acks = 0;
+	// Reasons the engine gave each time it sent this game instance back to the menu.
+	TArray<FString> MenuReturns;
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Core/Math/Rotator.h"
+#include "Core/Math/Vector.h"
+
+class FArchive;
+class FSavedMove_Character;
+class UCharacterMovementComponent;
+class UPackageMap;
+
+// Which of the up to three moves of one packed server move a record is.
+enum class ENetworkMoveType : uint8
+{
+	NewMove,
+	PendingMove,
+	OldMove,
+};
+
+// One move as it travels to the server inside the packed server move. Subclasses add fields: they extend
+// ClientFillNetworkMoveData (from their own saved move) and Serialize (after the engine's fields), and install
+// records of their type through their own container.
+class FCharacterNetworkMoveData
+{
+public:
+	FCharacterNetworkMoveData() = default;
+	virtual ~FCharacterNetworkMoveData() = default;
+
+	ENetworkMoveType NetworkMoveType = ENetworkMoveType::NewMove;
+	float TimeStamp = 0.0f;
+	// Tenths of a unit on the wire.
+	FVector Acceleration = FVector::ZeroVector;
+	// Where the client ended the move; hundredths of a unit on the wire.
+	FVector Location = FVector::ZeroVector;
+	FRotator ControlRotation = FRotator::ZeroRotator;
+	uint8 CompressedMoveFlags = 0;
+	// Where the client ended the move: its movement mode (see FSavedMove_Character::PackMovementMode).
+	uint8 MovementMode = 0;
+
+	virtual void ClientFillNetworkMoveData(const FSavedMove_Character& ClientMove, ENetworkMoveType MoveType);
+	// Writes or reads the record; false when reading failed (the record is then not to be used).
+	virtual bool Serialize(UCharacterMovementComponent& CharacterMovement, FArchive& Ar, UPackageMap* PackageMap, ENetworkMoveType MoveType);
+};
+
+// The moves of one packed server move: the new move, and optionally the pending move sent with it and an old
+// important move sent again in case it was lost. The records are the container's own by default; a subclass
+// container points them at records of its own type (and must outlive its use by the component).
+class FCharacterNetworkMoveDataContainer
+{
+public:
+	FCharacterNetworkMoveDataContainer();
+	virtual ~FCharacterNetworkMoveDataContainer() = default;
+	FCharacterNetworkMoveDataContainer(const FCharacterNetworkMoveDataContainer&) = delete;
+	FCharacterNetworkMoveDataContainer& operator=(const FCharacterNetworkMoveDataContainer&) = delete;
+
+	virtual void ClientFillNetworkMoveData(const FSavedMove_Character* ClientNewMove, const FSavedMove_Character* ClientPendingMove,
+		const FSavedMove_Character* ClientOldMove);
+	// The presence bits and the records; false when reading failed (a reader then has no usable move).
+	virtual bool Serialize(UCharacterMovementComponent& CharacterMovement, FArchive& Ar, UPackageMap* PackageMap);
+
+	FCharacterNetworkMoveData* GetNewMoveData() const { return NewMoveData; }
+	FCharacterNetworkMoveData* GetPendingMoveData() const { return PendingMoveData; }
+	FCharacterNetworkMoveData* GetOldMoveData() const { return OldMoveData; }
+	bool HasPendingMove() const { return bHasPendingMove; }
+	bool HasOldMove() const { return bHasOldMove; }
+	// Whether Data is one of this container's three records.
+	bool OwnsMoveData(const FCharacterNetworkMoveData* Data) const;
+
+protected:
+	FCharacterNetworkMoveData* NewMoveData = nullptr;
+	FCharacterNetworkMoveData* PendingMoveData = nullptr;
+	FCharacterNetworkMoveData* OldMoveData = nullptr;
+	bool bHasPendingMove = false;
+	bool bHasOldMove = false;
+
+private:
+	FCharacterNetworkMoveData BaseDefaultMoveData[3];
+};
