@@ -30,6 +30,7 @@ ACharacter::ACharacter(const FObjectInitializer& ObjectInitializer) : Super(Obje
 		BaseTranslationOffset = Mesh->GetRelativeLocation();
 	}
 	bUseControllerRotationYaw = true;
+	SetReplicateMovement(true);
 }
 
 UPawnMovementComponent* ACharacter::GetMovementComponent() const

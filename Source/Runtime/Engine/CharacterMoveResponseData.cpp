@@ -1,7 +1,6 @@
 #include "Engine/CharacterMoveResponseData.h"
 
 #include "Core/Serialization/Archive.h"
-#include "Engine/NetQuantizedVector.h"
 
 void FCharacterMoveResponseDataContainer::ServerFillResponseData(const UCharacterMovementComponent& CharacterMovement,
 	const FCharacterMoveResponseData& PendingAdjustment)
@@ -18,8 +17,10 @@ bool FCharacterMoveResponseDataContainer::Serialize(UCharacterMovementComponent&
 		return !Ar.IsError();
 	}
 	Ar << ClientAdjustment.DeltaTime;
-	NetQuantizedVector::Serialize(Ar, ClientAdjustment.NewLoc, NetQuantizedVector::LocationScale);
-	NetQuantizedVector::Serialize(Ar, ClientAdjustment.NewVel, NetQuantizedVector::VelocityScale);
+	// The server already continues from the clamped values, so clamping is no failure here.
+	bool bInRange = true;
+	ClientAdjustment.NewLoc.NetSerialize(Ar, PackageMap, bInRange);
+	ClientAdjustment.NewVel.NetSerialize(Ar, PackageMap, bInRange);
 	Ar << ClientAdjustment.MovementMode;
 	return !Ar.IsError();
 }

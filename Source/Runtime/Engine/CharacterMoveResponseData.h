@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Math/Vector.h"
+#include "Engine/NetSerialization.h"
 
 class FArchive;
 class UCharacterMovementComponent;
@@ -13,8 +14,8 @@ struct FCharacterMoveResponseData
 	float TimeStamp = 0.0f;
 	// The move the correction is for took this long on the server.
 	float DeltaTime = 0.0f;
-	FVector NewLoc = FVector::ZeroVector;
-	FVector NewVel = FVector::ZeroVector;
+	FVector_NetQuantize100 NewLoc = FVector::ZeroVector;
+	FVector_NetQuantize10 NewVel = FVector::ZeroVector;
 	bool bAckGoodMove = false;
 	// Packed as FSavedMove_Character::PackMovementMode.
 	uint8 MovementMode = 0;

@@ -10,7 +10,7 @@
 #include "Engine/CharacterNetworkSerializationPackedBits.h"
 #include "Engine/Controller.h"
 #include "Engine/NetDriver.h"
-#include "Engine/NetQuantizedVector.h"
+#include "Engine/NetSerialization.h"
 #include "Engine/PlayerController.h"
 #include "Engine/SkeletalMeshComponent.h"
 #include "Engine/World.h"
@@ -552,8 +552,8 @@ void UCharacterMovementComponent::SendClientAdjustment()
 	if (!Adjustment.bAckGoodMove)
 	{
 		// The server continues from exactly the values the client receives, so a replay can match it to the bit.
-		Adjustment.NewLoc = NetQuantizedVector::Quantize(Adjustment.NewLoc, NetQuantizedVector::LocationScale);
-		Adjustment.NewVel = NetQuantizedVector::Quantize(Adjustment.NewVel, NetQuantizedVector::VelocityScale);
+		Adjustment.NewLoc = FVector_NetQuantize100::Quantize(Adjustment.NewLoc);
+		Adjustment.NewVel = FVector_NetQuantize10::Quantize(Adjustment.NewVel);
 		UpdatedComponent->SetWorldLocation(Adjustment.NewLoc, false, nullptr, ETeleportType::TeleportPhysics);
 		Velocity = Adjustment.NewVel;
 	}

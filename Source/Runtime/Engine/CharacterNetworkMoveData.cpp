@@ -2,7 +2,6 @@
 
 #include "Core/Serialization/Archive.h"
 #include "Core/Serialization/RotatorNetSerialization.h"
-#include "Engine/NetQuantizedVector.h"
 #include "Engine/SavedMove_Character.h"
 
 void FCharacterNetworkMoveData::ClientFillNetworkMoveData(const FSavedMove_Character& ClientMove, ENetworkMoveType MoveType)
@@ -21,8 +20,10 @@ bool FCharacterNetworkMoveData::Serialize(UCharacterMovementComponent& Character
 {
 	NetworkMoveType = MoveType;
 	Ar << TimeStamp;
-	NetQuantizedVector::Serialize(Ar, Acceleration, NetQuantizedVector::AccelerationScale);
-	NetQuantizedVector::Serialize(Ar, Location, NetQuantizedVector::LocationScale);
+	// A component past the wire's range travels clamped; only a failed archive makes the record unusable.
+	bool bInRange = true;
+	Acceleration.NetSerialize(Ar, PackageMap, bInRange);
+	Location.NetSerialize(Ar, PackageMap, bInRange);
 	SerializeCompressedShort(ControlRotation, Ar);
 	Ar << CompressedMoveFlags;
 	Ar << MovementMode;

@@ -2,6 +2,7 @@
 
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
+#include "Engine/NetSerialization.h"
 
 class FArchive;
 class FSavedMove_Character;
@@ -27,10 +28,9 @@ public:
 
 	ENetworkMoveType NetworkMoveType = ENetworkMoveType::NewMove;
 	float TimeStamp = 0.0f;
-	// Tenths of a unit on the wire.
-	FVector Acceleration = FVector::ZeroVector;
-	// Where the client ended the move; hundredths of a unit on the wire.
-	FVector Location = FVector::ZeroVector;
+	FVector_NetQuantize10 Acceleration = FVector::ZeroVector;
+	// Where the client ended the move.
+	FVector_NetQuantize100 Location = FVector::ZeroVector;
 	FRotator ControlRotation = FRotator::ZeroRotator;
 	uint8 CompressedMoveFlags = 0;
 	// Where the client ended the move: its movement mode (see FSavedMove_Character::PackMovementMode).

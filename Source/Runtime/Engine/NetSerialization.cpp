@@ -40,6 +40,22 @@ bool ValidMaxBits(int32 MaxBitsPerComponent)
 {
 	return MaxBitsPerComponent >= 2 && MaxBitsPerComponent <= static_cast<int32>(CountFieldMax);
 }
+
+// A component takes Bits magnitude bits and one for the sign, so Bits stays below MaxBitsPerComponent.
+int64 ComponentLimit(int32 MaxBitsPerComponent)
+{
+	return (int64(1) << (MaxBitsPerComponent - 1)) - 1;
+}
+
+// The packed forms of the quantised vector structs.
+struct FPackedForm
+{
+	int32 ScaleFactor;
+	int32 MaxBitsPerComponent;
+};
+constexpr FPackedForm Centimetres{1, 20};
+constexpr FPackedForm Millimetres{10, 24};
+constexpr FPackedForm TenthsOfMillimetres{100, 30};
 } // namespace
 
 namespace VectorNetSerialization
@@ -51,8 +67,7 @@ bool WritePackedVector(const FVector& Vector, FArchive& Ar, int32 ScaleFactor, i
 		Ar.SetError();
 		return false;
 	}
-	// A component takes Bits magnitude bits and one for the sign, so Bits stays below MaxBitsPerComponent.
-	const int64 Limit = (int64(1) << (MaxBitsPerComponent - 1)) - 1;
+	const int64 Limit = ComponentLimit(MaxBitsPerComponent);
 	bool bFits = true;
 	const int64 Components[3] = {ScaledComponent(Vector.X, ScaleFactor, Limit, bFits), ScaledComponent(Vector.Y, ScaleFactor, Limit, bFits),
 		ScaledComponent(Vector.Z, ScaleFactor, Limit, bFits)};
@@ -109,6 +124,19 @@ bool SerializePackedVector(FVector& Vector, FArchive& Ar, int32 ScaleFactor, int
 						  : WritePackedVector(Vector, Ar, ScaleFactor, MaxBitsPerComponent);
 }
 
+FVector QuantizePackedVector(const FVector& Vector, int32 ScaleFactor, int32 MaxBitsPerComponent)
+{
+	if (!ValidMaxBits(MaxBitsPerComponent) || ScaleFactor <= 0)
+	{
+		return FVector(0.0, 0.0, 0.0);
+	}
+	const int64 Limit = ComponentLimit(MaxBitsPerComponent);
+	bool bFits = true;
+	const auto Quantized = [&](double Component)
+	{ return static_cast<double>(ScaledComponent(Component, ScaleFactor, Limit, bFits)) / ScaleFactor; };
+	return FVector(Quantized(Vector.X), Quantized(Vector.Y), Quantized(Vector.Z));
+}
+
 bool SerializeFixedNormal(FVector& Vector, FArchive& Ar)
 {
 	constexpr double Steps = 32767.0;
@@ -136,20 +164,30 @@ bool SerializeFixedNormal(FVector& Vector, FArchive& Ar)
 
 bool FVector_NetQuantize::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
 {
-	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, 1, 20);
+	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, Centimetres.ScaleFactor, Centimetres.MaxBitsPerComponent);
 	return !Ar.IsError();
 }
 
 bool FVector_NetQuantize10::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
 {
-	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, 10, 24);
+	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, Millimetres.ScaleFactor, Millimetres.MaxBitsPerComponent);
 	return !Ar.IsError();
+}
+
+FVector FVector_NetQuantize10::Quantize(const FVector& Vector)
+{
+	return VectorNetSerialization::QuantizePackedVector(Vector, Millimetres.ScaleFactor, Millimetres.MaxBitsPerComponent);
 }
 
 bool FVector_NetQuantize100::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
 {
-	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, 100, 30);
+	bOutSuccess = VectorNetSerialization::SerializePackedVector(*this, Ar, TenthsOfMillimetres.ScaleFactor, TenthsOfMillimetres.MaxBitsPerComponent);
 	return !Ar.IsError();
+}
+
+FVector FVector_NetQuantize100::Quantize(const FVector& Vector)
+{
+	return VectorNetSerialization::QuantizePackedVector(Vector, TenthsOfMillimetres.ScaleFactor, TenthsOfMillimetres.MaxBitsPerComponent);
 }
 
 bool FVector_NetQuantizeNormal::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)

@@ -18,6 +18,8 @@ bool WritePackedVector(const FVector& Vector, FArchive& Ar, int32 ScaleFactor, i
 // False when the stream is malformed or claims more bits than MaxBitsPerComponent allows; Vector is then zero.
 bool ReadPackedVector(FVector& Vector, FArchive& Ar, int32 ScaleFactor, int32 MaxBitsPerComponent);
 bool SerializePackedVector(FVector& Vector, FArchive& Ar, int32 ScaleFactor, int32 MaxBitsPerComponent);
+// What ReadPackedVector delivers for a packed Vector, so a sender can go on with exactly the value its peer gets.
+FVector QuantizePackedVector(const FVector& Vector, int32 ScaleFactor, int32 MaxBitsPerComponent);
 // Each component clamped to [-1, 1] in 16 bits; 0 and +-1 arrive exactly.
 bool SerializeFixedNormal(FVector& Vector, FArchive& Ar);
 } // namespace VectorNetSerialization
@@ -46,6 +48,8 @@ struct FVector_NetQuantize10 : public FVector
 	FVector_NetQuantize10(double InX, double InY, double InZ) : FVector(InX, InY, InZ) {}
 
 	bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess);
+	// Vector as NetSerialize delivers it to the other end.
+	static FVector Quantize(const FVector& Vector);
 };
 
 // Tenths of a millimetre, up to 2^29 of them per component.
@@ -59,6 +63,8 @@ struct FVector_NetQuantize100 : public FVector
 	FVector_NetQuantize100(double InX, double InY, double InZ) : FVector(InX, InY, InZ) {}
 
 	bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess);
+	// Vector as NetSerialize delivers it to the other end.
+	static FVector Quantize(const FVector& Vector);
 };
 
 // A direction: components in [-1, 1], 16 bits each.

@@ -2,7 +2,7 @@
 
 #include "Engine/Character.h"
 #include "Engine/CharacterMovementComponent.h"
-#include "Engine/NetQuantizedVector.h"
+#include "Engine/NetSerialization.h"
 #include "Engine/NetworkPredictionData_Client_Character.h"
 #include "Engine/PrimitiveComponent.h"
 
@@ -170,7 +170,7 @@ uint8 FSavedMove_Character::GetCompressedFlags() const
 
 FVector FSavedMove_Character::RoundAcceleration(const FVector& InAccel)
 {
-	return NetQuantizedVector::Quantize(InAccel, NetQuantizedVector::AccelerationScale);
+	return FVector_NetQuantize10::Quantize(InAccel);
 }
 
 uint8 FSavedMove_Character::PackMovementMode(uint8 MovementMode, uint8 CustomMode)

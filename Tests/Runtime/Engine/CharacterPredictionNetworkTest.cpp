@@ -248,7 +248,7 @@ TEST_F(FCharacterPredictionNetworkTest, UnpackedMovesKeepTheClientWithTheServerW
 	// A plain character: the test subclass accepts only its own packed records.
 	ACharacter* Server = ServerWorld->SpawnActor<ACharacter>(FVector(500.0, 500.0, 96.0 + UCharacterMovementComponent::MAX_FLOOR_DIST - 0.2), FRotator::ZeroRotator);
 	ASSERT_NE(Server, nullptr);
-	Server->SetReplicateMovement(true);
+	EXPECT_TRUE(Server->IsReplicatingMovement());
 	ServerController(0)->Possess(Server);
 	ACharacter* Client = nullptr;
 	ASSERT_TRUE(RunUntil(

@@ -4,6 +4,7 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/BitWriter.h"
+#include "CoreUObject/ScriptStruct.h"
 #include "Engine/NetworkPredictionData_Server_Character.h"
 #include "Engine/SkeletalMeshComponent.h"
 
@@ -268,6 +269,86 @@ TEST_F(FCharacterPredictionTest, TruncatedOrInconsistentPackedBitsAreRefused)
 	FCharacterServerMovePackedBits TooLarge;
 	EXPECT_FALSE(TooLarge.SetFrom(Huge));
 	EXPECT_EQ(TooLarge.NumBits, 0);
+}
+
+// The remote calls carry the packed structs through their own wire form: the bit count, then the bits.
+TEST_F(FCharacterPredictionTest, PackedBitsTravelAsCountAndBitsWithinTheSizeLimit)
+{
+	const UScriptStruct::ICppStructOps* MoveOps = FCharacterServerMovePackedBits::StaticStruct()->GetCppStructOps();
+	const UScriptStruct::ICppStructOps* ResponseOps = FCharacterMoveResponsePackedBits::StaticStruct()->GetCppStructOps();
+	ASSERT_TRUE(MoveOps && ResponseOps);
+	EXPECT_TRUE(MoveOps->HasNetSerializer());
+	EXPECT_TRUE(ResponseOps->HasNetSerializer());
+
+	FCharacterServerMovePackedBits Sent = Pack(MakeMove(2.0f, FVector(250.0, -3.3, 0.0), FVector(40.0, 50.0, 60.0), 7));
+	FBitWriter Writer(0, true);
+	bool bSuccess = false;
+	ASSERT_TRUE(Sent.NetSerialize(Writer, nullptr, bSuccess));
+	EXPECT_TRUE(bSuccess);
+	FBitWriter CountOnly(0, true);
+	uint32 Count = static_cast<uint32>(Sent.NumBits);
+	CountOnly.SerializeIntPacked(Count);
+	EXPECT_EQ(Writer.GetNumBits(), CountOnly.GetNumBits() + Sent.NumBits);
+
+	FCharacterServerMovePackedBits Received;
+	FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+	ASSERT_TRUE(Received.NetSerialize(Reader, nullptr, bSuccess));
+	EXPECT_TRUE(bSuccess);
+	EXPECT_EQ(Reader.GetBitsLeft(), 0);
+	EXPECT_EQ(Received.NumBits, Sent.NumBits);
+	FPredictionTestMoveDataContainer Moves;
+	FBitReader MoveReader;
+	ASSERT_TRUE(Received.MakeReader(MoveReader));
+	ASSERT_TRUE(Moves.Serialize(*Movement, MoveReader, nullptr));
+	EXPECT_EQ(static_cast<const FPredictionTestMoveData&>(*Moves.GetNewMoveData()).MoveToken, 7);
+	EXPECT_EQ(Moves.GetNewMoveData()->Acceleration, FVector(250.0, -3.3, 0.0));
+
+	for (int64 Length = 0; Length < Writer.GetNumBits(); ++Length)
+	{
+		FCharacterServerMovePackedBits Cut;
+		FBitReader CutReader(Writer.GetData(), Length);
+		EXPECT_FALSE(Cut.NetSerialize(CutReader, nullptr, bSuccess)) << Length;
+		EXPECT_FALSE(bSuccess);
+		EXPECT_EQ(Cut.NumBits, 0);
+	}
+}
+
+TEST_F(FCharacterPredictionTest, PackedBitsWireFormRefusesOversizedCountsAndSendsInconsistentStreamsEmpty)
+{
+	const uint32 Limit = static_cast<uint32>(FCharacterNetworkSerializationPackedBits::MaxBytes) * 8;
+	for (const uint32 Count : {Limit, Limit + 1})
+	{
+		FBitWriter Writer(0, true);
+		uint32 Claimed = Count;
+		Writer.SerializeIntPacked(Claimed);
+		for (uint32 Byte = 0; Byte < Limit / 8 + 1; ++Byte)
+		{
+			uint8 Value = 0x5A;
+			Writer << Value;
+		}
+		FCharacterMoveResponsePackedBits Received;
+		FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+		bool bSuccess = false;
+		EXPECT_EQ(Received.NetSerialize(Reader, nullptr, bSuccess), Count == Limit) << Count;
+		EXPECT_EQ(bSuccess, Count == Limit);
+		EXPECT_EQ(Received.NumBits, Count == Limit ? static_cast<int32>(Limit) : 0);
+		EXPECT_EQ(Reader.IsError(), Count != Limit);
+	}
+
+	FCharacterServerMovePackedBits Lying = Pack(MakeMove(1.0f, FVector(1.0, 0.0, 0.0)));
+	Lying.NumBits = Lying.DataBits.Num() * 8 + 1;
+	FBitWriter Writer(0, true);
+	bool bSuccess = true;
+	EXPECT_TRUE(Lying.NetSerialize(Writer, nullptr, bSuccess));
+	EXPECT_FALSE(bSuccess);
+	FCharacterServerMovePackedBits Received;
+	FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+	EXPECT_TRUE(Received.NetSerialize(Reader, nullptr, bSuccess));
+	EXPECT_EQ(Received.NumBits, 0);
+	FPredictionTestMoveDataContainer Moves;
+	FBitReader MoveReader;
+	ASSERT_TRUE(Received.MakeReader(MoveReader));
+	EXPECT_FALSE(Moves.Serialize(*Movement, MoveReader, nullptr));
 }
 
 TEST_F(FCharacterPredictionTest, MoveResponsesRoundTripAcknowledgementsAndCorrections)

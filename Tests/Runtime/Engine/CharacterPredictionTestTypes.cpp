@@ -184,7 +184,6 @@ void UPredictionTestMovement::SendClientAdjustment()
 APredictionTestCharacter::APredictionTestCharacter(const FObjectInitializer& ObjectInitializer)
 	: Super(ObjectInitializer.SetDefaultSubobjectClass<UPredictionTestMovement>(ACharacter::CharacterMovementComponentName))
 {
-	bReplicateMovement = true;
 	bAlwaysRelevant = true;
 }
 

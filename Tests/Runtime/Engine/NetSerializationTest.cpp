@@ -75,6 +75,30 @@ TEST(VectorNetQuantize, FinerFormsKeepTheirDecimals)
 	EXPECT_FALSE(bSuccess);
 }
 
+// A sender simulates with Quantize's value, so it must be exactly what the reader gets, clamped and non-finite
+// components included.
+TEST(VectorNetQuantize, QuantizeGivesExactlyWhatTheReaderGets)
+{
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	const double Inf = std::numeric_limits<double>::infinity();
+	const FVector Inputs[] = {
+		FVector(0.0, 0.0, 0.0),
+		FVector(123.456, -7.05, 0.049),
+		FVector(-12.25, 300.04, 1.0e-7),
+		FVector(838860.7, -838860.7, 5368709.11),
+		FVector(1.0e9, -1.0e9, 0.5),
+		FVector(NaN, Inf, -Inf),
+	};
+	for (const FVector& In : Inputs)
+	{
+		bool bSuccess = false;
+		ExpectVector(FVector_NetQuantize10::Quantize(In), RoundTrip(FVector_NetQuantize10(In), bSuccess), In);
+		ExpectVector(FVector_NetQuantize100::Quantize(In), RoundTrip(FVector_NetQuantize100(In), bSuccess), In);
+	}
+	ExpectVector(FVector_NetQuantize10::Quantize(FVector(-12.25, 1.0e9, NaN)), FVector(-12.3, 838860.7, 0.0), FVector::ZeroVector);
+	ExpectVector(FVector_NetQuantize100::Quantize(FVector(10.006, -1.0e9, 0.0)), FVector(10.01, -5368709.11, 0.0), FVector::ZeroVector);
+}
+
 TEST(VectorNetQuantize, SmallVectorsCostFewBits)
 {
 	bool bSuccess = false;
