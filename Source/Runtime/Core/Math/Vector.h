@@ -289,6 +289,4 @@ uint32 GetTypeHash(const TVector<T>& V)
 	return HashCombine(HashCombine(::GetTypeHash(V.X + T(0)), ::GetTypeHash(V.Y + T(0))), ::GetTypeHash(V.Z + T(0)));
 }
 
-extern template struct TVector<float>;
-extern template struct TVector<double>;
 } // namespace UE::Math

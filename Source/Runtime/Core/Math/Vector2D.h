@@ -180,6 +180,4 @@ uint32 GetTypeHash(const TVector2<T>& V)
 	return HashCombine(::GetTypeHash(V.X + T(0)), ::GetTypeHash(V.Y + T(0)));
 }
 
-extern template struct TVector2<float>;
-extern template struct TVector2<double>;
 } // namespace UE::Math
