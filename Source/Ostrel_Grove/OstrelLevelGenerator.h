@@ -589,6 +589,9 @@ public:
 	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers.
 	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
 	const FPlayerThemeState* FindPlayerThemeState(const APawn* Pawn) const;
+	// The pawn's layer and theme from its theme state (the layer's theme when the state names none); layer 0 and
+	// no theme for a pawn without a state.
+	const UOstrelLevelTheme* FindPawnLayerTheme(const APawn* Pawn, int32& OutLayer) const;
 	FPlayerThemeState* GetPlayerThemeState(const APawn* Pawn);
 	UFUNCTION(BlueprintCallable, Category = "Players")
 	bool GetPlayerThemeStateByRef(APawn* Player, FPlayerThemeState& OutState) const;

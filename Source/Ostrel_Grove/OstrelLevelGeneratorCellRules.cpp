@@ -8,6 +8,19 @@
 #include "Engine/Pawn.h"
 #include "Engine/PrimitiveComponent.h"
 
+const UOstrelLevelTheme* AOstrelLevelGenerator::FindPawnLayerTheme(const APawn* Pawn, int32& OutLayer) const
+{
+	OutLayer = 0;
+	const FPlayerThemeState* State = FindPlayerThemeState(Pawn);
+	if (!State)
+	{
+		return nullptr;
+	}
+	OutLayer = State->LayerIndex;
+	const UOstrelLevelTheme* Theme = State->CurrentTheme.Get();
+	return Theme ? Theme : GetLayerTheme(OutLayer);
+}
+
 void AOstrelLevelGenerator::CollectPawnCellsLambda(TArray<FOstrelStreamingCell>& OutCells, const APawn* Pawn) const
 {
 	if (!Pawn || Pawn->IsActorBeingDestroyed())
@@ -15,16 +28,7 @@ void AOstrelLevelGenerator::CollectPawnCellsLambda(TArray<FOstrelStreamingCell>&
 		return;
 	}
 	int32 Layer = 0;
-	const UOstrelLevelTheme* Theme = nullptr;
-	if (const FPlayerThemeState* State = FindPlayerThemeState(Pawn))
-	{
-		Layer = State->LayerIndex;
-		Theme = State->CurrentTheme.Get();
-		if (!Theme)
-		{
-			Theme = GetLayerTheme(Layer);
-		}
-	}
+	const UOstrelLevelTheme* Theme = FindPawnLayerTheme(Pawn, Layer);
 	const float Size = Theme ? Theme->RoomSize : RoomSize;
 	if (!FMath::IsFinite(Size) || Size <= 1.0f)
 	{
@@ -89,16 +93,7 @@ void AOstrelLevelGenerator::CollectPawnPointsLambda(TArray<double>& OutPoints, c
 		return;
 	}
 	int32 Layer = 0;
-	const UOstrelLevelTheme* Theme = nullptr;
-	if (const FPlayerThemeState* State = FindPlayerThemeState(Pawn))
-	{
-		Layer = State->LayerIndex;
-		Theme = State->CurrentTheme.Get();
-		if (!Theme)
-		{
-			Theme = GetLayerTheme(Layer);
-		}
-	}
+	const UOstrelLevelTheme* Theme = FindPawnLayerTheme(Pawn, Layer);
 	const double Size = Theme ? Theme->RoomSize : RoomSize;
 	const FVector Origin = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
 	const double DeltaX = Pawn->GetActorLocation().X - Origin.X;
