@@ -1,6 +1,10 @@
 #include "Engine/CharacterMoveResponseData.h"
 
 #include "Core/Serialization/Archive.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/BitWriter.h"
+#include "Engine/PackageMap.h"
+#include "Engine/PrimitiveComponent.h"
 
 void FCharacterMoveResponseDataContainer::ServerFillResponseData(const UCharacterMovementComponent& CharacterMovement,
 	const FCharacterMoveResponseData& PendingAdjustment)
@@ -22,5 +26,55 @@ bool FCharacterMoveResponseDataContainer::Serialize(UCharacterMovementComponent&
 	ClientAdjustment.NewLoc.NetSerialize(Ar, PackageMap, bInRange);
 	ClientAdjustment.NewVel.NetSerialize(Ar, PackageMap, bInRange);
 	Ar << ClientAdjustment.MovementMode;
+	return SerializeBase(Ar, PackageMap);
+}
+
+bool FCharacterMoveResponseDataContainer::SerializeBase(FArchive& Ar, UPackageMap* PackageMap)
+{
+	FCharacterMoveResponseData& Adjustment = ClientAdjustment;
+	if (Ar.IsSaving())
+	{
+		FBitWriter* Writer = dynamic_cast<FBitWriter*>(&Ar);
+		// Without a package map no reference can be written: the world location alone is then the answer.
+		bool bSendBase = Adjustment.bHasBase && Adjustment.NewBase && PackageMap && Writer;
+		Ar.SerializeBool(bSendBase);
+		if (!bSendBase)
+		{
+			return !Ar.IsError();
+		}
+		PackageMap->WriteObject(*Writer, Adjustment.NewBase);
+		Ar << Adjustment.NewBaseBoneName;
+		Ar.SerializeBool(Adjustment.bBaseRelativePosition);
+		if (Adjustment.bBaseRelativePosition)
+		{
+			bool bInRange = true;
+			Adjustment.NewBaseRelativeLoc.NetSerialize(Ar, PackageMap, bInRange);
+		}
+		return !Ar.IsError();
+	}
+	Adjustment.NewBase = nullptr;
+	Adjustment.NewBaseBoneName = NAME_None;
+	Adjustment.bBaseRelativePosition = false;
+	Ar.SerializeBool(Adjustment.bHasBase);
+	if (!Adjustment.bHasBase || Ar.IsError())
+	{
+		return !Ar.IsError();
+	}
+	FBitReader* Reader = dynamic_cast<FBitReader*>(&Ar);
+	UObject* Object = nullptr;
+	uint32 UnresolvedGUID = 0;
+	if (!PackageMap || !Reader || !PackageMap->ReadObject(*Reader, Object, UnresolvedGUID))
+	{
+		Ar.SetError();
+		return false;
+	}
+	Adjustment.NewBase = Cast<UPrimitiveComponent>(Object);
+	Ar << Adjustment.NewBaseBoneName;
+	Ar.SerializeBool(Adjustment.bBaseRelativePosition);
+	if (Adjustment.bBaseRelativePosition)
+	{
+		bool bInRange = true;
+		Adjustment.NewBaseRelativeLoc.NetSerialize(Ar, PackageMap, bInRange);
+	}
 	return !Ar.IsError();
 }

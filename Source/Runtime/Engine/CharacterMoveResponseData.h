@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Core/Math/Vector.h"
+#include "Core/Name.h"
 #include "Engine/NetSerialization.h"
 
 class FArchive;
 class UCharacterMovementComponent;
+class UPrimitiveComponent;
 class UPackageMap;
 
 // The server's answer to a client's move: either an acknowledgement of the move with TimeStamp, or a correction
@@ -19,6 +21,13 @@ struct FCharacterMoveResponseData
 	bool bAckGoodMove = false;
 	// Packed as FSavedMove_Character::PackMovementMode.
 	uint8 MovementMode = 0;
+	// The base the server has the character on, when the client can name it; with bBaseRelativePosition (a moving
+	// base) NewBaseRelativeLoc is where on it, which the client prefers to NewLoc while it can resolve the base.
+	UPrimitiveComponent* NewBase = nullptr;
+	FName NewBaseBoneName;
+	bool bHasBase = false;
+	bool bBaseRelativePosition = false;
+	FVector_NetQuantize100 NewBaseRelativeLoc = FVector::ZeroVector;
 };
 
 // What the move response carries. Subclasses add fields: they extend ServerFillResponseData (from their
@@ -38,4 +47,8 @@ public:
 	bool IsCorrection() const { return !ClientAdjustment.bAckGoodMove; }
 
 	FCharacterMoveResponseData ClientAdjustment;
+
+protected:
+	// The server's base (through the package map, bit archives only) after the correction's other fields.
+	bool SerializeBase(FArchive& Ar, UPackageMap* PackageMap);
 };

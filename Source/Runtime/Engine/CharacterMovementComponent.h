@@ -326,9 +326,11 @@ public:
 	// An acknowledgement or a correction, from this component's response container.
 	virtual void ClientHandleMoveResponse(const FCharacterMoveResponseDataContainer& MoveResponse);
 	virtual void ClientAckGoodMove(float TimeStamp);
-	// The server had the character at NewLocation after the move with TimeStamp: put it there and replay the moves
-	// made since (before the next move).
-	virtual void ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, uint8 ServerMovementMode);
+	// The server had the character at NewLocation after the move with TimeStamp, standing on NewBase: put it there and
+	// replay the moves made since (before the next move). With bBaseRelativePosition and a NewBase NewLocation is
+	// relative to it, which lands the character on the platform wherever this machine has it now.
+	virtual void ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, UPrimitiveComponent* NewBase,
+		FName NewBaseBoneName, bool bHasBase, bool bBaseRelativePosition, uint8 ServerMovementMode);
 	// Replays every unacknowledged move after a correction (bClientUpdating is set meanwhile) and puts the current
 	// input back; true when moves were replayed.
 	virtual bool ClientUpdatePositionAfterServerUpdate();
@@ -351,13 +353,25 @@ public:
 	// A move is performed only when its timestamp is newer than the last accepted one (or the client's clock was
 	// restarted); duplicates, moves overtaken by newer ones and non-finite timestamps are refused.
 	virtual bool VerifyClientTimeStamp(float TimeStamp, FNetworkPredictionData_Server_Character& ServerData, bool& bOutTimeStampResetDetected);
-	virtual void ServerMoveHandleClientError(float ClientTimeStamp, float DeltaTime, const FVector& Accel, const FVector& ClientLocation,
-		uint8 ClientMovementMode);
+	// RelativeClientLocation is relative to ClientMovementBase when the client stood on one it could name (see
+	// CanSendMovementBase), else in the world; the base's transform here turns it into a world location.
+	virtual void ServerMoveHandleClientError(float ClientTimeStamp, float DeltaTime, const FVector& Accel, const FVector& RelativeClientLocation,
+		UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 	// Where the client ended the move is too far from the server's result, or in another movement mode.
 	virtual bool ServerCheckClientError(float ClientTimeStamp, float DeltaTime, const FVector& Accel, const FVector& ClientLocation,
 		uint8 ClientMovementMode) const;
 	// Sends the answer owed for the moves received (ACharacter::ClientMoveResponsePacked).
 	virtual void SendClientAdjustment();
+
+	// ---- Movement bases over the network ----
+	// A base that moves: positions on it travel relative to it, since each machine has it somewhere else at a time.
+	static bool UsesRelativeLocation(const UPrimitiveComponent* Base);
+	// A reference to the base means the same component on the other machine: its name is stable (loaded or built
+	// in) or it replicates, and its owner is a replicated actor the reference goes through. Others are not sent.
+	static bool CanSendMovementBase(const UPrimitiveComponent* Base);
+	// Between world locations and locations relative to a base's position and rotation (its scale is ignored).
+	static FVector BaseRelativeToWorld(const UPrimitiveComponent* Base, const FVector& RelativeLocation);
+	static FVector WorldToBaseRelative(const UPrimitiveComponent* Base, const FVector& WorldLocation);
 
 	// ---- Simulated proxies ----
 	// The capsule jumped from OldLocation to NewLocation (a replicated update): the mesh stays where it was and
@@ -402,6 +416,8 @@ protected:
 	// The mesh of the owner offset by the smoothing (relative to its own unsmoothed place).
 	void ApplyMeshTranslationOffset();
 	// Performs one move that arrived without packing, as the packed form's record of that type would be.
+	// The server's base for a correction, as the client can name it.
+	void FillAdjustmentBase(FCharacterMoveResponseData& Adjustment) const;
 	void PerformUnpackedMove(ENetworkMoveType MoveType, float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 CompressedMoveFlags,
 		const FRotator& ControlRotation, uint8 ClientMovementMode);
 

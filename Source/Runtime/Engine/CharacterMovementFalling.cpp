@@ -86,7 +86,6 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
 		float TimeTick = GetSimulationTimeStep(RemainingTime, Iterations);
 		RemainingTime -= TimeTick;
 
-		const FVector OldLocation = UpdatedComponent->GetComponentLocation();
 		const FQuat PawnRotation = UpdatedComponent->GetComponentQuat();
 		bJustTeleported = false;
 		const FVector OldVelocity = Velocity;

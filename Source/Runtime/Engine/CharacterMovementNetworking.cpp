@@ -12,6 +12,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/NetSerialization.h"
 #include "Engine/PlayerController.h"
+#include "Engine/PrimitiveComponent.h"
 #include "Engine/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 
@@ -142,7 +143,7 @@ void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const F
 	if (const FSavedMovePtr Pending = ClientData->PendingMove; Pending.IsValid() && Pending->CanCombineWith(NewMove, CharacterOwner, ClientData->MaxMoveDeltaTime))
 	{
 		// The held-back move has not been sent: it is replaced by one move over both times, simulated from its start.
-		NewMove->CombineWith(Pending.Get(), CharacterOwner, PC, Pending->StartLocation);
+		NewMove->CombineWith(Pending.Get(), CharacterOwner, PC, Pending->GetRevertedLocation());
 		ClientData->SavedMoves.Remove(Pending);
 		ClientData->FreeMove(Pending);
 		const FSavedMove_Character* Previous = !ClientData->SavedMoves.IsEmpty() ? ClientData->SavedMoves.Last().Get() : ClientData->LastAckedMove.Get();
@@ -253,7 +254,10 @@ void UCharacterMovementComponent::ClientHandleMoveResponse(const FCharacterMoveR
 		ClientAckGoodMove(Adjustment.TimeStamp);
 		return;
 	}
-	ClientAdjustPosition(Adjustment.TimeStamp, Adjustment.NewLoc, Adjustment.NewVel, Adjustment.MovementMode);
+	// The relative place only helps while this machine knows the base; the world location stands in otherwise.
+	const bool bUseRelative = Adjustment.bHasBase && Adjustment.bBaseRelativePosition && Adjustment.NewBase;
+	ClientAdjustPosition(Adjustment.TimeStamp, bUseRelative ? FVector(Adjustment.NewBaseRelativeLoc) : FVector(Adjustment.NewLoc), Adjustment.NewVel,
+		Adjustment.NewBase, Adjustment.NewBaseBoneName, Adjustment.bHasBase, bUseRelative, Adjustment.MovementMode);
 }
 
 void UCharacterMovementComponent::ClientAckGoodMove(float TimeStamp)
@@ -270,7 +274,8 @@ void UCharacterMovementComponent::ClientAckGoodMove(float TimeStamp)
 	}
 }
 
-void UCharacterMovementComponent::ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, uint8 ServerMovementMode)
+void UCharacterMovementComponent::ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity,
+	UPrimitiveComponent* NewBase, FName NewBaseBoneName, bool bHasBase, bool bBaseRelativePosition, uint8 ServerMovementMode)
 {
 	if (!HasValidData())
 	{
@@ -288,12 +293,18 @@ void UCharacterMovementComponent::ClientAdjustPosition(float TimeStamp, const FV
 		// The answer to a move already settled; arriving late, it would throw away newer state.
 		return;
 	}
-	UpdatedComponent->SetWorldLocation(NewLocation, false, nullptr, ETeleportType::TeleportPhysics);
+	const bool bRelative = bBaseRelativePosition && bHasBase && NewBase;
+	const FVector WorldLocation = bRelative ? BaseRelativeToWorld(NewBase, NewLocation) : NewLocation;
+	UpdatedComponent->SetWorldLocation(WorldLocation, false, nullptr, ETeleportType::TeleportPhysics);
 	Velocity = NewVelocity;
 	uint8 Mode = 0;
 	uint8 CustomMode = 0;
 	FSavedMove_Character::UnpackMovementMode(ServerMovementMode, Mode, CustomMode);
 	SetMovementMode(Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None, CustomMode);
+	// A base the server could not name (or none) leaves the replay's floor checks to find it.
+	SetBase(bHasBase ? NewBase : nullptr, bHasBase && NewBase ? NewBaseBoneName : NAME_None);
+	// Moved on the base: the replay owes it no base motion from before the correction.
+	SaveBaseLocation();
 	bJustTeleported = true;
 	bForceNextFloorCheck = true;
 	ClientData->bUpdatePosition = true;
@@ -421,7 +432,13 @@ void UCharacterMovementComponent::ServerMove_PerformMovement(const FCharacterNet
 	// An old move is a repeat for safety: newer moves decide the answer.
 	if (MoveData.NetworkMoveType != ENetworkMoveType::OldMove)
 	{
-		ServerMoveHandleClientError(MoveData.TimeStamp, DeltaTime, MoveData.Acceleration, MoveData.Location, MoveData.MovementMode);
+		// A base the client named but this machine cannot resolve leaves its location unusable: answer with ours.
+		if (MoveData.bRelativeToBase && !MoveData.MovementBase)
+		{
+			ServerData->bForceClientUpdate = true;
+		}
+		ServerMoveHandleClientError(MoveData.TimeStamp, DeltaTime, MoveData.Acceleration, MoveData.Location,
+			MoveData.bRelativeToBase ? MoveData.MovementBase : nullptr, MoveData.MovementBaseBoneName, MoveData.MovementMode);
 	}
 }
 
@@ -510,9 +527,11 @@ bool UCharacterMovementComponent::VerifyClientTimeStamp(float TimeStamp, FNetwor
 }
 
 void UCharacterMovementComponent::ServerMoveHandleClientError(float ClientTimeStamp, float DeltaTime, const FVector& Accel,
-	const FVector& ClientLocation, uint8 ClientMovementMode)
+	const FVector& RelativeClientLocation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode)
 {
 	FNetworkPredictionData_Server_Character* ServerData = GetPredictionData_Server_Character();
+	// Where the base is here now: the client's copy of a moving base lags, but the place on it is the same.
+	const FVector ClientLocation = ClientMovementBase ? BaseRelativeToWorld(ClientMovementBase, RelativeClientLocation) : RelativeClientLocation;
 	FCharacterMoveResponseData& Adjustment = ServerData->PendingAdjustment;
 	const bool bError = ServerData->bForceClientUpdate || ServerCheckClientError(ClientTimeStamp, DeltaTime, Accel, ClientLocation, ClientMovementMode);
 	Adjustment.TimeStamp = ClientTimeStamp;
@@ -552,10 +571,20 @@ void UCharacterMovementComponent::SendClientAdjustment()
 	if (!Adjustment.bAckGoodMove)
 	{
 		// The server continues from exactly the values the client receives, so a replay can match it to the bit.
-		Adjustment.NewLoc = FVector_NetQuantize100::Quantize(Adjustment.NewLoc);
+		FillAdjustmentBase(Adjustment);
+		if (Adjustment.bBaseRelativePosition)
+		{
+			Adjustment.NewBaseRelativeLoc = FVector_NetQuantize100::Quantize(WorldToBaseRelative(Adjustment.NewBase, Adjustment.NewLoc));
+			Adjustment.NewLoc = BaseRelativeToWorld(Adjustment.NewBase, Adjustment.NewBaseRelativeLoc);
+		}
+		else
+		{
+			Adjustment.NewLoc = FVector_NetQuantize100::Quantize(Adjustment.NewLoc);
+		}
 		Adjustment.NewVel = FVector_NetQuantize10::Quantize(Adjustment.NewVel);
 		UpdatedComponent->SetWorldLocation(Adjustment.NewLoc, false, nullptr, ETeleportType::TeleportPhysics);
 		Velocity = Adjustment.NewVel;
+		SaveBaseLocation();
 	}
 	FCharacterMoveResponseDataContainer& Response = GetMoveResponseDataContainer();
 	Response.ServerFillResponseData(*this, Adjustment);
@@ -570,6 +599,48 @@ void UCharacterMovementComponent::SendClientAdjustment()
 		return;
 	}
 	CharacterOwner->ClientMoveResponsePacked(PackedBits);
+}
+
+void UCharacterMovementComponent::FillAdjustmentBase(FCharacterMoveResponseData& Adjustment) const
+{
+	// The base as it is now, not as a pointer kept since the move: it may be gone.
+	UPrimitiveComponent* Base = GetMovementBase();
+	Adjustment.bHasBase = CanSendMovementBase(Base);
+	Adjustment.NewBase = Adjustment.bHasBase ? Base : nullptr;
+	Adjustment.NewBaseBoneName = Adjustment.bHasBase && CharacterOwner ? CharacterOwner->GetBasedMovement().BoneName : NAME_None;
+	Adjustment.bBaseRelativePosition = Adjustment.bHasBase && UsesRelativeLocation(Base);
+}
+
+// ---- Movement bases over the network ----
+
+bool UCharacterMovementComponent::UsesRelativeLocation(const UPrimitiveComponent* Base)
+{
+	return Base && Base->IsMovable();
+}
+
+bool UCharacterMovementComponent::CanSendMovementBase(const UPrimitiveComponent* Base)
+{
+	const AActor* Owner = Base ? Base->GetOwner() : nullptr;
+	if (!Owner || !Owner->GetIsReplicated() || !Base->IsSupportedForNetworking())
+	{
+		return false;
+	}
+	// Spawned on a client only: the server has no such actor behind the reference.
+	if (Owner->GetNetMode() == NM_Client && Owner->GetLocalRole() == ROLE_Authority)
+	{
+		return false;
+	}
+	return Base->IsNameStableForNetworking() || Base->GetIsReplicated();
+}
+
+FVector UCharacterMovementComponent::BaseRelativeToWorld(const UPrimitiveComponent* Base, const FVector& RelativeLocation)
+{
+	return Base ? Base->GetComponentLocation() + Base->GetComponentQuat().RotateVector(RelativeLocation) : RelativeLocation;
+}
+
+FVector UCharacterMovementComponent::WorldToBaseRelative(const UPrimitiveComponent* Base, const FVector& WorldLocation)
+{
+	return Base ? Base->GetComponentQuat().Inverse().RotateVector(WorldLocation - Base->GetComponentLocation()) : WorldLocation;
 }
 
 // ---- Simulated proxies ----

@@ -2,6 +2,11 @@
 
 #include "Core/Serialization/Archive.h"
 #include "Core/Serialization/RotatorNetSerialization.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/BitWriter.h"
+#include "Engine/CharacterMovementComponent.h"
+#include "Engine/PackageMap.h"
+#include "Engine/PrimitiveComponent.h"
 #include "Engine/SavedMove_Character.h"
 
 void FCharacterNetworkMoveData::ClientFillNetworkMoveData(const FSavedMove_Character& ClientMove, ENetworkMoveType MoveType)
@@ -9,7 +14,11 @@ void FCharacterNetworkMoveData::ClientFillNetworkMoveData(const FSavedMove_Chara
 	NetworkMoveType = MoveType;
 	TimeStamp = ClientMove.TimeStamp;
 	Acceleration = ClientMove.Acceleration;
-	Location = ClientMove.SavedLocation;
+	UPrimitiveComponent* Base = ClientMove.EndBase.Get();
+	bRelativeToBase = UCharacterMovementComponent::UsesRelativeLocation(Base) && UCharacterMovementComponent::CanSendMovementBase(Base);
+	MovementBase = bRelativeToBase ? Base : nullptr;
+	MovementBaseBoneName = bRelativeToBase ? ClientMove.EndBoneName : NAME_None;
+	Location = bRelativeToBase ? ClientMove.SavedRelativeLocation : ClientMove.SavedLocation;
 	ControlRotation = ClientMove.SavedControlRotation;
 	CompressedMoveFlags = ClientMove.GetCompressedFlags();
 	MovementMode = ClientMove.EndPackedMovementMode;
@@ -23,10 +32,55 @@ bool FCharacterNetworkMoveData::Serialize(UCharacterMovementComponent& Character
 	// A component past the wire's range travels clamped; only a failed archive makes the record unusable.
 	bool bInRange = true;
 	Acceleration.NetSerialize(Ar, PackageMap, bInRange);
+	if (!SerializeMovementBase(Ar, PackageMap))
+	{
+		return false;
+	}
 	Location.NetSerialize(Ar, PackageMap, bInRange);
 	SerializeCompressedShort(ControlRotation, Ar);
 	Ar << CompressedMoveFlags;
 	Ar << MovementMode;
+	return !Ar.IsError();
+}
+
+bool FCharacterNetworkMoveData::SerializeMovementBase(FArchive& Ar, UPackageMap* PackageMap)
+{
+	if (Ar.IsSaving())
+	{
+		FBitWriter* Writer = dynamic_cast<FBitWriter*>(&Ar);
+		if (bRelativeToBase && (!MovementBase || !PackageMap || !Writer))
+		{
+			// No reference can be written here: the location goes in the world instead, as for a base not sent.
+			Location = MovementBase ? UCharacterMovementComponent::BaseRelativeToWorld(MovementBase, Location) : Location;
+			bRelativeToBase = false;
+			MovementBase = nullptr;
+			MovementBaseBoneName = NAME_None;
+		}
+		Ar.SerializeBool(bRelativeToBase);
+		if (bRelativeToBase)
+		{
+			PackageMap->WriteObject(*Writer, MovementBase);
+			Ar << MovementBaseBoneName;
+		}
+		return !Ar.IsError();
+	}
+	MovementBase = nullptr;
+	MovementBaseBoneName = NAME_None;
+	Ar.SerializeBool(bRelativeToBase);
+	if (!bRelativeToBase || Ar.IsError())
+	{
+		return !Ar.IsError();
+	}
+	FBitReader* Reader = dynamic_cast<FBitReader*>(&Ar);
+	UObject* Object = nullptr;
+	uint32 UnresolvedGUID = 0;
+	if (!PackageMap || !Reader || !PackageMap->ReadObject(*Reader, Object, UnresolvedGUID))
+	{
+		Ar.SetError();
+		return false;
+	}
+	MovementBase = Cast<UPrimitiveComponent>(Object);
+	Ar << MovementBaseBoneName;
 	return !Ar.IsError();
 }
 

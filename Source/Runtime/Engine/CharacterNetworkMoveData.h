@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Core/Math/Rotator.h"
+#include "Core/Name.h"
 #include "Core/Math/Vector.h"
 #include "Engine/NetSerialization.h"
 
 class FArchive;
 class FSavedMove_Character;
+class UPrimitiveComponent;
 class UCharacterMovementComponent;
 class UPackageMap;
 
@@ -29,8 +31,13 @@ public:
 	ENetworkMoveType NetworkMoveType = ENetworkMoveType::NewMove;
 	float TimeStamp = 0.0f;
 	FVector_NetQuantize10 Acceleration = FVector::ZeroVector;
-	// Where the client ended the move.
+	// Where the client ended the move: relative to MovementBase when bRelativeToBase, else in the world.
 	FVector_NetQuantize100 Location = FVector::ZeroVector;
+	// The moving base the client ended the move on, when it can be named over the network. A reader that cannot
+	// resolve the reference keeps bRelativeToBase with a null base: the location is then of no use to it.
+	UPrimitiveComponent* MovementBase = nullptr;
+	FName MovementBaseBoneName;
+	bool bRelativeToBase = false;
 	FRotator ControlRotation = FRotator::ZeroRotator;
 	uint8 CompressedMoveFlags = 0;
 	// Where the client ended the move: its movement mode (see FSavedMove_Character::PackMovementMode).
@@ -39,6 +46,11 @@ public:
 	virtual void ClientFillNetworkMoveData(const FSavedMove_Character& ClientMove, ENetworkMoveType MoveType);
 	// Writes or reads the record; false when reading failed (the record is then not to be used).
 	virtual bool Serialize(UCharacterMovementComponent& CharacterMovement, FArchive& Ar, UPackageMap* PackageMap, ENetworkMoveType MoveType);
+
+protected:
+	// The base reference goes through the package map (bit archives only); a writer without one sends the world
+	// location and no base.
+	bool SerializeMovementBase(FArchive& Ar, UPackageMap* PackageMap);
 };
 
 // The moves of one packed server move: the new move, and optionally the pending move sent with it and an old

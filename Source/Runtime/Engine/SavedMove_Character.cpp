@@ -50,6 +50,9 @@ void FSavedMove_Character::SetInitialPosition(ACharacter* Character)
 	StartPackedMovementMode = Movement ? PackMovementMode(Movement->MovementMode, Movement->CustomMovementMode) : 0;
 	MaxSpeed = Movement ? Movement->GetMaxSpeed() : 0.0f;
 	StartBase = Character->GetMovementBase();
+	StartBoneName = Character->GetBasedMovement().BoneName;
+	// Kept by the last update: a base moved since carries the character there before this move runs.
+	StartRelativeLocation = UCharacterMovementComponent::UsesRelativeLocation(StartBase.Get()) ? Character->GetBasedMovement().Location : FVector::ZeroVector;
 }
 
 void FSavedMove_Character::PostUpdate(ACharacter* Character, EPostUpdateMode PostUpdateMode)
@@ -61,6 +64,10 @@ void FSavedMove_Character::PostUpdate(ACharacter* Character, EPostUpdateMode Pos
 	SavedControlRotation = Character->GetControlRotation().Clamp();
 	EndPackedMovementMode = Movement ? PackMovementMode(Movement->MovementMode, Movement->CustomMovementMode) : 0;
 	EndBase = Character->GetMovementBase();
+	EndBoneName = Character->GetBasedMovement().BoneName;
+	SavedRelativeLocation = UCharacterMovementComponent::UsesRelativeLocation(EndBase.Get())
+		? UCharacterMovementComponent::WorldToBaseRelative(EndBase.Get(), SavedLocation)
+		: FVector::ZeroVector;
 	if (PostUpdateMode == PostUpdate_Record)
 	{
 		JumpCurrentCount = Character->JumpCurrentCount;
@@ -108,7 +115,8 @@ bool FSavedMove_Character::CanCombineWith(const FSavedMovePtr& NewMove, ACharact
 	{
 		return false;
 	}
-	if (StartBase.Get() != NewMove->StartBase.Get() || EndBase.Get() != NewMove->StartBase.Get())
+	if (StartBase.Get() != NewMove->StartBase.Get() || EndBase.Get() != NewMove->StartBase.Get() || StartBoneName != NewMove->StartBoneName ||
+		EndBoneName != NewMove->StartBoneName)
 	{
 		return false;
 	}
@@ -128,6 +136,9 @@ void FSavedMove_Character::CombineWith(const FSavedMove_Character* OldMove, ACha
 		uint8 Custom = 0;
 		UnpackMovementMode(OldMove->StartPackedMovementMode, Mode, Custom);
 		Movement->SetMovementMode(static_cast<EMovementMode>(Mode), Custom);
+		// The merged move starts on the old move's base, with no base motion owed from before the revert.
+		Movement->SetBase(OldMove->StartBase.Get(), OldMove->StartBoneName);
+		Movement->SaveBaseLocation();
 	}
 	StartLocation = OldMove->StartLocation;
 	StartRotation = OldMove->StartRotation;
@@ -135,6 +146,8 @@ void FSavedMove_Character::CombineWith(const FSavedMove_Character* OldMove, ACha
 	StartControlRotation = OldMove->StartControlRotation;
 	StartPackedMovementMode = OldMove->StartPackedMovementMode;
 	StartBase = OldMove->StartBase;
+	StartBoneName = OldMove->StartBoneName;
+	StartRelativeLocation = OldMove->StartRelativeLocation;
 	DeltaTime += OldMove->DeltaTime;
 	InCharacter->JumpCurrentCount = OldMove->JumpCurrentCount;
 	InCharacter->JumpKeyHoldTime = OldMove->JumpKeyHoldTime;
@@ -152,6 +165,13 @@ void FSavedMove_Character::PrepMoveFor(ACharacter* Character)
 	{
 		Movement->bWantsToCrouch = bWantsToCrouch;
 	}
+}
+
+FVector FSavedMove_Character::GetRevertedLocation() const
+{
+	const UPrimitiveComponent* Base = StartBase.Get();
+	return UCharacterMovementComponent::UsesRelativeLocation(Base) ? UCharacterMovementComponent::BaseRelativeToWorld(Base, StartRelativeLocation)
+																	: StartLocation;
 }
 
 uint8 FSavedMove_Character::GetCompressedFlags() const

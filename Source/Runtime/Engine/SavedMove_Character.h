@@ -3,6 +3,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 #include "Core/SharedPointer.h"
+#include "Core/Name.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
 class ACharacter;
@@ -67,6 +68,9 @@ public:
 	FRotator StartControlRotation = FRotator::ZeroRotator;
 	uint8 StartPackedMovementMode = 0;
 	TWeakObjectPtr<UPrimitiveComponent> StartBase;
+	FName StartBoneName;
+	// Where the move started on StartBase, when that base moves (see UCharacterMovementComponent::UsesRelativeLocation).
+	FVector StartRelativeLocation = FVector::ZeroVector;
 
 	// After the move.
 	FVector SavedLocation = FVector::ZeroVector;
@@ -75,6 +79,9 @@ public:
 	FRotator SavedControlRotation = FRotator::ZeroRotator;
 	uint8 EndPackedMovementMode = 0;
 	TWeakObjectPtr<UPrimitiveComponent> EndBase;
+	FName EndBoneName;
+	// Where the move ended on EndBase, when that base moves.
+	FVector SavedRelativeLocation = FVector::ZeroVector;
 
 	// The input: already rounded to what the server receives.
 	FVector Acceleration = FVector::ZeroVector;
@@ -99,6 +106,8 @@ public:
 	// Sets the character's input to this move's before it is replayed.
 	virtual void PrepMoveFor(ACharacter* Character);
 	virtual uint8 GetCompressedFlags() const;
+	// Where the move started, on its start base as that base is now (a moving base has carried it meanwhile).
+	FVector GetRevertedLocation() const;
 	// A move that may wait to be sent together with the next one.
 	virtual bool CanDelaySendingMove() const { return true; }
 

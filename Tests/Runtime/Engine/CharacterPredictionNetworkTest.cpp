@@ -5,6 +5,7 @@
 #include "Engine/BoxComponent.h"
 #include "Engine/CapsuleComponent.h"
 #include "Engine/SkeletalMeshComponent.h"
+#include "Engine/World.h"
 
 #include <cmath>
 #include <functional>
@@ -23,10 +24,7 @@ protected:
 		FReplicationTest::SetUp();
 		Owner = &AddClient(FString(), TEXT("owner"));
 		Observer = &AddClient(FString(), TEXT("observer"));
-		for (UWorld* World : {ServerWorld, Owner->World, Observer->World})
-		{
-			SpawnFloor(World);
-		}
+		SpawnGround();
 		const FVector Start(0.0, 0.0, 96.0 + UCharacterMovementComponent::MAX_FLOOR_DIST - 0.2);
 		ServerPawn = ServerWorld->SpawnActor<APredictionTestCharacter>(Start, FRotator::ZeroRotator);
 		ASSERT_NE(ServerPawn, nullptr);
@@ -44,6 +42,15 @@ protected:
 		Bad.Delay = 0.1;
 		Bad.LossRate = 0.05;
 		Network.SetConditions(Bad);
+	}
+
+	// What the pawn stands on, under its start.
+	virtual void SpawnGround()
+	{
+		for (UWorld* World : {ServerWorld, Owner->World, Observer->World})
+		{
+			SpawnFloor(World);
+		}
 	}
 
 	static void SpawnFloor(UWorld* World)
@@ -122,6 +129,11 @@ TEST_F(FCharacterPredictionNetworkTest, PredictedWalkEndsWhereTheServerHasItAfte
 			}
 		});
 	ASSERT_GT(AdjustmentsBeforeShove, 0);
+	// Each machine's floor is its own, made at run time: not a base the server could resolve, so none was sent.
+	ASSERT_NE(OwnerPawn->GetMovementBase(), nullptr);
+	EXPECT_TRUE(OwnerPawn->GetMovementBase()->IsMovable());
+	EXPECT_FALSE(ServerPawn->GetTestMovement()->bLastReceivedRelativeToBase);
+	EXPECT_EQ(ServerPawn->GetTestMovement()->LastReceivedMoveBase.Get(), nullptr);
 	// Right after the script the client is ahead of the late server: it predicts instead of waiting.
 	EXPECT_GT(FVector::Dist(OwnerPawn->GetActorLocation(), ServerPawn->GetActorLocation()), 5.0);
 	Settle();
@@ -271,4 +283,103 @@ TEST_F(FCharacterPredictionNetworkTest, UnpackedMovesKeepTheClientWithTheServerW
 
 	EXPECT_GT(FVector::Dist2D(Start, Server->GetActorLocation()), 300.0);
 	EXPECT_LT(FVector::Dist(Client->GetActorLocation(), Server->GetActorLocation()), 1.0);
+}
+
+namespace
+{
+// The pawn rides a replicated platform that the server moves under it; each client sees the platform late.
+class FCharacterPredictionOnPlatformTest : public FCharacterPredictionNetworkTest
+{
+protected:
+	void SpawnGround() override
+	{
+		ServerPlatform = ServerWorld->SpawnActor<APredictionTestPlatform>(FVector(0.0, 0.0, -20.0), FRotator::ZeroRotator);
+		ASSERT_NE(ServerPlatform, nullptr);
+		ASSERT_TRUE(RunUntil([this] { return ClientCopy<APredictionTestPlatform>(*Owner, ServerPlatform) != nullptr; }, 3.0));
+		OwnerPlatform = ClientCopy<APredictionTestPlatform>(*Owner, ServerPlatform);
+	}
+
+	// The server carries the platform along X and back, so it never stands still while the pawn walks.
+	void MovePlatform(double Time)
+	{
+		const double X = 150.0 * std::sin(Time * 1.3) + 60.0 * Time;
+		ServerPlatform->SetActorLocation(FVector(X, 0.0, -20.0));
+	}
+
+	APredictionTestPlatform* ServerPlatform = nullptr;
+	APredictionTestPlatform* OwnerPlatform = nullptr;
+};
+} // namespace
+
+TEST_F(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheServersSpotWithoutLastingCorrections)
+{
+	UPredictionTestMovement* OwnerMovement = OwnerPawn->GetTestMovement();
+	UPredictionTestMovement* ServerMovement = ServerPawn->GetTestMovement();
+	double Time = 0.0;
+	const auto Carry = [&]
+	{
+		Time += FrameTime;
+		MovePlatform(Time);
+	};
+	// Standing first: the pawn's place on the platform it first sees late is corrected once.
+	Drive(1.0, [](double) { return FVector::ZeroVector; }, Carry);
+	ASSERT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
+	ASSERT_EQ(ServerPawn->GetMovementBase(), ServerPlatform->GetDeck());
+	const int32 AdjustmentsBeforeWalk = OwnerMovement->NumAdjustments;
+	const FVector StartOnPlatform = ServerPawn->GetActorLocation() - ServerPlatform->GetActorLocation();
+
+	Drive(2.4, WalkingScript, Carry);
+	EXPECT_EQ(ServerMovement->LastReceivedMoveBase.Get(), ServerPlatform->GetDeck()) << "the client named the platform";
+	EXPECT_TRUE(ServerMovement->bLastReceivedRelativeToBase);
+	// Still riding while every move is answered.
+	Drive(1.5, [](double) { return FVector::ZeroVector; }, Carry);
+
+	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsBeforeWalk) << "walking on the moving platform needed no correction";
+	EXPECT_GT(Network.GetDatagramsDropped(), 0);
+	const FVector ServerOnPlatform = ServerPawn->GetActorLocation() - ServerPlatform->GetActorLocation();
+	EXPECT_GT(FVector::Dist2D(StartOnPlatform, ServerOnPlatform), 500.0) << "the pawn walked on the platform";
+	EXPECT_EQ(ServerPawn->GetMovementBase(), ServerPlatform->GetDeck());
+	EXPECT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
+
+	// Once the platform stops and its last place reaches the client, the two agree in the world too.
+	Settle();
+	EXPECT_LT(FVector::Dist(OwnerPawn->GetActorLocation(), ServerPawn->GetActorLocation()), 1.0)
+		<< OwnerPawn->GetActorLocation().ToString().ToUtf8() << " vs " << ServerPawn->GetActorLocation().ToString().ToUtf8();
+	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsBeforeWalk);
+}
+
+TEST_F(FCharacterPredictionOnPlatformTest, CorrectionOnAMovingPlatformLandsTheClientOnItsOwnCopyOfThePlatform)
+{
+	UPredictionTestMovement* OwnerMovement = OwnerPawn->GetTestMovement();
+	double Time = 0.0;
+	bool bShoved = false;
+	int32 AdjustmentsBeforeShove = 0;
+	const auto CarryAndShove = [&]
+	{
+		Time += FrameTime;
+		MovePlatform(Time);
+		// The server alone pushes the pawn along the platform: only a correction can tell the client.
+		if (!bShoved && Time > 2.0)
+		{
+			bShoved = true;
+			AdjustmentsBeforeShove = OwnerMovement->NumAdjustments;
+			ServerPawn->SetActorLocation(ServerPawn->GetActorLocation() + FVector(0.0, 40.0, 0.0));
+		}
+	};
+	Drive(1.0, [](double) { return FVector::ZeroVector; }, CarryAndShove);
+	Drive(2.4, WalkingScript, CarryAndShove);
+	ASSERT_TRUE(bShoved);
+	EXPECT_GT(OwnerMovement->NumAdjustments, AdjustmentsBeforeShove) << "the shove was corrected";
+	const int32 AdjustmentsAfterWalk = OwnerMovement->NumAdjustments;
+
+	// Riding on: a correction placed in the world would sit off the late copy of the platform and be corrected again.
+	Drive(1.5, [](double) { return FVector::ZeroVector; }, CarryAndShove);
+	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsAfterWalk);
+	EXPECT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
+	// The place on the platform as of each side's last move (the server carries the pawn only when moves arrive).
+	EXPECT_LT(FVector::Dist(OwnerPawn->GetBasedMovement().Location, ServerPawn->GetBasedMovement().Location), 1.0);
+	EXPECT_GT(FVector::Dist(OwnerPlatform->GetActorLocation(), ServerPlatform->GetActorLocation()), 1.0) << "the client's platform lags";
+
+	Settle();
+	EXPECT_LT(FVector::Dist(OwnerPawn->GetActorLocation(), ServerPawn->GetActorLocation()), 1.0);
 }

@@ -5,7 +5,9 @@
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/BitWriter.h"
 #include "CoreUObject/ScriptStruct.h"
+#include "Engine/BoxComponent.h"
 #include "Engine/NetworkPredictionData_Server_Character.h"
+#include "Engine/PackageMap.h"
 #include "Engine/SkeletalMeshComponent.h"
 
 #include <limits>
@@ -512,7 +514,7 @@ TEST_F(FCharacterPredictionTest, CorrectionReplaysTheUnacknowledgedMovesFromTheC
 	const FVector Predicted = Character->GetActorLocation();
 	const FVector Shift(50.0, 0.0, 0.0);
 
-	Movement->ClientAdjustPosition(First->TimeStamp, First->SavedLocation + Shift, First->SavedVelocity, FlyingMode);
+	Movement->ClientAdjustPosition(First->TimeStamp, First->SavedLocation + Shift, First->SavedVelocity, nullptr, NAME_None, false, false, FlyingMode);
 	EXPECT_EQ(Data.SavedMoves.Num(), 9);
 	EXPECT_TRUE(Data.bUpdatePosition);
 	Movement->bWantsToSprint = true;
@@ -525,7 +527,7 @@ TEST_F(FCharacterPredictionTest, CorrectionReplaysTheUnacknowledgedMovesFromTheC
 
 	// An answer older than what is already acknowledged changes nothing.
 	const FVector Now = Character->GetActorLocation();
-	Movement->ClientAdjustPosition(First->TimeStamp - 1.0f, FVector::ZeroVector, FVector::ZeroVector, FlyingMode);
+	Movement->ClientAdjustPosition(First->TimeStamp - 1.0f, FVector::ZeroVector, FVector::ZeroVector, nullptr, NAME_None, false, false, FlyingMode);
 	EXPECT_EQ(Character->GetActorLocation(), Now);
 	EXPECT_FALSE(Data.bUpdatePosition);
 }
@@ -587,4 +589,214 @@ TEST_F(FCharacterPredictionTest, ProxyMeshClosesACorrectionNoFasterThanTheCharac
 	Movement->SmoothCorrection(New, FQuat::Identity, Far, FQuat::Identity);
 	EXPECT_TRUE(Movement->bNetworkSmoothingComplete);
 	EXPECT_LT(FVector::Dist(Mesh->GetRelativeLocation(), MeshRelative), 1.0e-6);
+}
+
+// ---- Movement bases ----
+
+namespace
+{
+// The flying character beside a replicated platform turned a quarter about the vertical, so that relative and world
+// locations differ in every way a wrong conversion would show.
+class FCharacterPredictionBaseTest : public FCharacterPredictionTest
+{
+protected:
+	void SetUp() override
+	{
+		FCharacterPredictionTest::SetUp();
+		Platform = Spawn<APredictionTestPlatform>(FVector(200.0, -100.0, 300.0), FRotator(0.0, 90.0, 0.0));
+		ASSERT_NE(Platform, nullptr);
+		Deck = Platform->GetDeck();
+	}
+
+	// A component made at run time: its name exists only on this machine.
+	UBoxComponent* AddRunTimeBox(AActor* Owner) const
+	{
+		UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+		Box->SetupAttachment(Owner->GetRootComponent());
+		Box->RegisterComponent();
+		return Box;
+	}
+
+	// A saved move that ended at World on Base.
+	FSavedMovePtr MoveEndingOn(UPrimitiveComponent* Base, const FVector& World, float TimeStamp = 0.5f) const
+	{
+		FSavedMovePtr Move = MakeMove(TimeStamp, FVector::ZeroVector, World);
+		Move->EndBase = Base;
+		Move->EndBoneName = Base ? FName(TEXT("Hinge")) : NAME_None;
+		Move->SavedRelativeLocation = UCharacterMovementComponent::WorldToBaseRelative(Base, World);
+		return Move;
+	}
+
+	// What the server answers to a move that ended at the client's location (relative to Base when given).
+	FCharacterMoveResponseData AnswerTo(float TimeStamp, UPrimitiveComponent* Base, const FVector& ClientLocation)
+	{
+		FCharacterNetworkMoveDataContainer& Container = Movement->GetNetworkMoveDataContainer();
+		const FSavedMovePtr Move = MakeMove(TimeStamp, FVector::ZeroVector, ClientLocation);
+		Container.ClientFillNetworkMoveData(Move.Get(), nullptr, nullptr);
+		FCharacterNetworkMoveData& Data = *Container.GetNewMoveData();
+		Data.bRelativeToBase = Base != nullptr;
+		Data.MovementBase = Base;
+		Data.Location = Base ? UCharacterMovementComponent::WorldToBaseRelative(Base, ClientLocation) : ClientLocation;
+		Movement->ServerMove_HandleMoveData(Container);
+		return Movement->LastSentAdjustment;
+	}
+
+	APredictionTestPlatform* Platform = nullptr;
+	UBoxComponent* Deck = nullptr;
+	UPackageMap PackageMap;
+};
+} // namespace
+
+TEST_F(FCharacterPredictionBaseTest, OnlyMovingBasesTheOtherMachineCanNameTravelWithTheMove)
+{
+	AActor* Local = Spawn<AActor>();
+	Local->SetRootComponent(AddRunTimeBox(Local));
+	UBoxComponent* RunTimeOnPlatform = AddRunTimeBox(Platform);
+	UBoxComponent* ReplicatedRunTime = AddRunTimeBox(Platform);
+	ReplicatedRunTime->SetIsReplicated(true);
+	UBoxComponent* StaticDeck = AddRunTimeBox(Platform);
+	StaticDeck->SetIsReplicated(true);
+	StaticDeck->SetMobility(EComponentMobility::Static);
+	struct FCase
+	{
+		const char* Name;
+		UPrimitiveComponent* Base;
+		bool bNameable;
+		bool bSent;
+	};
+	const FCase Cases[] = {
+		{"built-in component of a replicated actor", Deck, true, true},
+		{"run-time component of a replicated actor", RunTimeOnPlatform, false, false},
+		{"replicated run-time component", ReplicatedRunTime, true, true},
+		{"component of an actor that does not replicate", Cast<UPrimitiveComponent>(Local->GetRootComponent()), false, false},
+		{"base that never moves", StaticDeck, true, false},
+		{"no base", nullptr, false, false},
+	};
+	const FVector World(230.0, -60.0, 416.0);
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(UCharacterMovementComponent::CanSendMovementBase(Case.Base), Case.bNameable) << Case.Name;
+		FCharacterNetworkMoveData Data;
+		const FSavedMovePtr Move = MoveEndingOn(Case.Base, World);
+		Data.ClientFillNetworkMoveData(*Move, ENetworkMoveType::NewMove);
+		EXPECT_EQ(Data.bRelativeToBase, Case.bSent) << Case.Name;
+		EXPECT_EQ(Data.MovementBase, Case.bSent ? Case.Base : nullptr) << Case.Name;
+		EXPECT_EQ(Data.MovementBaseBoneName, Case.bSent ? FName(TEXT("Hinge")) : NAME_None) << Case.Name;
+		const FVector Expected = Case.bSent ? Move->SavedRelativeLocation : World;
+		EXPECT_LT(FVector::Dist(Data.Location, Expected), 1.0e-9) << Case.Name;
+	}
+	// Turned a quarter: (30, 40) off the deck's centre in the world is (40, -30) on it.
+	EXPECT_LT(FVector::Dist(UCharacterMovementComponent::WorldToBaseRelative(Deck, World), FVector(40.0, -30.0, 116.0)), 1.0e-9);
+	EXPECT_LT(FVector::Dist(UCharacterMovementComponent::BaseRelativeToWorld(Deck, FVector(40.0, -30.0, 116.0)), World), 1.0e-9);
+}
+
+TEST_F(FCharacterPredictionBaseTest, BaseReferenceTravelsThroughThePackageMapAndFallsBackToTheWorldWithoutOne)
+{
+	const FVector World(230.0, -60.0, 416.0);
+	FCharacterNetworkMoveData Out;
+	Out.ClientFillNetworkMoveData(*MoveEndingOn(Deck, World), ENetworkMoveType::NewMove);
+	FBitWriter Writer(0, true);
+	ASSERT_TRUE(Out.Serialize(*Movement, Writer, &PackageMap, ENetworkMoveType::NewMove));
+	FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+	FCharacterNetworkMoveData In;
+	ASSERT_TRUE(In.Serialize(*Movement, Reader, &PackageMap, ENetworkMoveType::NewMove));
+	EXPECT_TRUE(In.bRelativeToBase);
+	EXPECT_EQ(In.MovementBase, Deck);
+	EXPECT_EQ(In.MovementBaseBoneName, FName(TEXT("Hinge")));
+	EXPECT_LT(FVector::Dist(In.Location, FVector(40.0, -30.0, 116.0)), 0.006);
+
+	// The record names a base: a reader without a package map cannot use it, nor can a cut-off one.
+	FBitReader NoMap(Writer.GetData(), Writer.GetNumBits());
+	FCharacterNetworkMoveData Refused;
+	EXPECT_FALSE(Refused.Serialize(*Movement, NoMap, nullptr, ENetworkMoveType::NewMove));
+	FBitReader Cut(Writer.GetData(), Writer.GetNumBits() - 12);
+	EXPECT_FALSE(Refused.Serialize(*Movement, Cut, &PackageMap, ENetworkMoveType::NewMove));
+
+	// A writer without a package map sends the world location instead of a reference it cannot write.
+	FCharacterNetworkMoveData Plain;
+	Plain.ClientFillNetworkMoveData(*MoveEndingOn(Deck, World), ENetworkMoveType::NewMove);
+	FBitWriter PlainWriter(0, true);
+	ASSERT_TRUE(Plain.Serialize(*Movement, PlainWriter, nullptr, ENetworkMoveType::NewMove));
+	FBitReader PlainReader(PlainWriter.GetData(), PlainWriter.GetNumBits());
+	FCharacterNetworkMoveData PlainIn;
+	ASSERT_TRUE(PlainIn.Serialize(*Movement, PlainReader, nullptr, ENetworkMoveType::NewMove));
+	EXPECT_FALSE(PlainIn.bRelativeToBase);
+	EXPECT_EQ(PlainIn.MovementBase, nullptr);
+	EXPECT_LT(FVector::Dist(PlainIn.Location, World), 0.006);
+}
+
+TEST_F(FCharacterPredictionBaseTest, ServerPlacesTheClientsSpotOnTheBaseWhereTheBaseIsNow)
+{
+	Movement->StopMovementImmediately();
+	const FVector Here = Character->GetActorLocation();
+	EXPECT_TRUE(AnswerTo(0.1f, Deck, Here).bAckGoodMove);
+
+	// The client stood at the same world spot while its copy of the platform was 100 behind: on the platform as it
+	// is here, that spot is 100 away from the character.
+	const FVector OnPlatformBefore = UCharacterMovementComponent::WorldToBaseRelative(Deck, Here);
+	Platform->SetActorLocation(Platform->GetActorLocation() + FVector(100.0, 0.0, 0.0));
+	FCharacterNetworkMoveDataContainer& Container = Movement->GetNetworkMoveDataContainer();
+	const FSavedMovePtr Move = MakeMove(0.2f, FVector::ZeroVector);
+	Container.ClientFillNetworkMoveData(Move.Get(), nullptr, nullptr);
+	Container.GetNewMoveData()->bRelativeToBase = true;
+	Container.GetNewMoveData()->MovementBase = Deck;
+	Container.GetNewMoveData()->Location = OnPlatformBefore;
+	Movement->ServerMove_HandleMoveData(Container);
+	EXPECT_FALSE(Movement->LastSentAdjustment.bAckGoodMove);
+
+	// The same spot given relative to where the platform is now matches.
+	Character->SetActorLocation(Here);
+	Movement->StopMovementImmediately();
+	EXPECT_TRUE(AnswerTo(0.3f, Deck, Here).bAckGoodMove);
+
+	// A base the client named that this machine could not resolve leaves nothing to check against: corrected.
+	FCharacterNetworkMoveData& Unresolved = *Container.GetNewMoveData();
+	Container.ClientFillNetworkMoveData(MakeMove(0.4f, FVector::ZeroVector, Here).Get(), nullptr, nullptr);
+	Unresolved.bRelativeToBase = true;
+	Unresolved.MovementBase = nullptr;
+	Unresolved.Location = FVector::ZeroVector;
+	Movement->ServerMove_HandleMoveData(Container);
+	EXPECT_FALSE(Movement->LastSentAdjustment.bAckGoodMove);
+}
+
+TEST_F(FCharacterPredictionBaseTest, CorrectionCarriesTheServersBaseAndLandsOnTheClientsCopyOfIt)
+{
+	// The server has the character standing on the deck and a client that ended elsewhere.
+	Character->SetBase(Deck, FName(TEXT("Hinge")));
+	const FCharacterMoveResponseData Sent = AnswerTo(0.1f, nullptr, Character->GetActorLocation() + FVector(0.0, 0.0, 50.0));
+	ASSERT_FALSE(Sent.bAckGoodMove);
+	const FCharacterMoveResponseData& Filled = Movement->GetMoveResponseDataContainer().ClientAdjustment;
+	EXPECT_TRUE(Filled.bHasBase);
+	EXPECT_TRUE(Filled.bBaseRelativePosition);
+	EXPECT_EQ(Filled.NewBase, Deck);
+	EXPECT_EQ(Filled.NewBaseBoneName, FName(TEXT("Hinge")));
+	EXPECT_LT(FVector::Dist(UCharacterMovementComponent::BaseRelativeToWorld(Deck, Filled.NewBaseRelativeLoc), Character->GetActorLocation()), 1.0e-6)
+		<< "the server continues from the place on the base it sent";
+
+	FBitWriter Writer(0, true);
+	ASSERT_TRUE(Movement->GetMoveResponseDataContainer().Serialize(*Movement, Writer, &PackageMap));
+	FPredictionTestMoveResponseContainer In;
+	FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+	ASSERT_TRUE(In.Serialize(*Movement, Reader, &PackageMap));
+	EXPECT_EQ(In.ClientAdjustment.NewBase, Deck);
+	EXPECT_EQ(In.ClientAdjustment.NewBaseBoneName, FName(TEXT("Hinge")));
+	EXPECT_TRUE(In.ClientAdjustment.bBaseRelativePosition);
+	EXPECT_EQ(FVector(In.ClientAdjustment.NewBaseRelativeLoc), FVector(Filled.NewBaseRelativeLoc));
+	FBitReader NoMap(Writer.GetData(), Writer.GetNumBits());
+	FPredictionTestMoveResponseContainer Refused;
+	EXPECT_FALSE(Refused.Serialize(*Movement, NoMap, nullptr));
+
+	// The client's copy of the platform is elsewhere: the correction lands on it, not at the server's world spot.
+	Character->SetRole(ROLE_AutonomousProxy);
+	Character->SetBase(nullptr);
+	Movement->ClientNetSendMoveDeltaTime = 0.0f;
+	Movement->ReplicateMoveToServer(FrameTime, FVector::ZeroVector);
+	const float TimeStamp = ClientData().SavedMoves.Last()->TimeStamp;
+	Platform->SetActorLocation(Platform->GetActorLocation() + FVector(0.0, 75.0, 0.0));
+	In.ClientAdjustment.TimeStamp = TimeStamp;
+	Movement->ClientHandleMoveResponse(In);
+	EXPECT_EQ(Character->GetMovementBase(), Deck);
+	EXPECT_EQ(Character->GetBasedMovement().BoneName, FName(TEXT("Hinge")));
+	EXPECT_LT(FVector::Dist(Character->GetActorLocation(), UCharacterMovementComponent::BaseRelativeToWorld(Deck, Filled.NewBaseRelativeLoc)), 1.0e-6);
+	EXPECT_GT(FVector::Dist(Character->GetActorLocation(), FVector(Filled.NewLoc)), 70.0);
 }

@@ -1,6 +1,7 @@
 #include "CharacterPredictionTestTypes.h"
 
 #include "Core/Serialization/Archive.h"
+#include "Engine/BoxComponent.h"
 
 // ---- Move data and response ----
 
@@ -134,6 +135,11 @@ void UPredictionTestMovement::ServerMove_PerformMovement(const FCharacterNetwork
 	}
 	LastReceivedMoveToken = TestData->MoveToken;
 	bLastReceivedSprint = (MoveData.CompressedMoveFlags & FSavedMove_Character::FLAG_Custom_0) != 0;
+	if (MoveData.NetworkMoveType == ENetworkMoveType::NewMove)
+	{
+		LastReceivedMoveBase = MoveData.MovementBase;
+		bLastReceivedRelativeToBase = MoveData.bRelativeToBase;
+	}
 	Super::ServerMove_PerformMovement(MoveData);
 }
 
@@ -148,10 +154,11 @@ void UPredictionTestMovement::ClientHandleMoveResponse(const FCharacterMoveRespo
 	Super::ClientHandleMoveResponse(MoveResponse);
 }
 
-void UPredictionTestMovement::ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, uint8 ServerMovementMode)
+void UPredictionTestMovement::ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, UPrimitiveComponent* NewBase,
+	FName NewBaseBoneName, bool bHasBase, bool bBaseRelativePosition, uint8 ServerMovementMode)
 {
 	++NumAdjustments;
-	Super::ClientAdjustPosition(TimeStamp, NewLocation, NewVelocity, ServerMovementMode);
+	Super::ClientAdjustPosition(TimeStamp, NewLocation, NewVelocity, NewBase, NewBaseBoneName, bHasBase, bBaseRelativePosition, ServerMovementMode);
 }
 
 bool UPredictionTestMovement::ClientUpdatePositionAfterServerUpdate()
@@ -190,4 +197,16 @@ APredictionTestCharacter::APredictionTestCharacter(const FObjectInitializer& Obj
 UPredictionTestMovement* APredictionTestCharacter::GetTestMovement() const
 {
 	return Cast<UPredictionTestMovement>(GetCharacterMovement());
+}
+
+// ---- Platform ----
+
+APredictionTestPlatform::APredictionTestPlatform(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	bReplicates = true;
+	bAlwaysRelevant = true;
+	SetReplicateMovement(true);
+	Deck = CreateDefaultSubobject<UBoxComponent>(TEXT("Deck"));
+	Deck->SetBoxExtent(FVector(2000.0, 2000.0, 20.0), false);
+	SetRootComponent(Deck);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Actor.h"
 #include "Engine/Character.h"
 #include "Engine/CharacterMoveResponseData.h"
 #include "Engine/CharacterMovementComponent.h"
@@ -54,7 +55,8 @@ public:
 	float GetMaxSpeed() const override;
 	void ServerMove_PerformMovement(const FCharacterNetworkMoveData& MoveData) override;
 	void ClientHandleMoveResponse(const FCharacterMoveResponseDataContainer& MoveResponse) override;
-	void ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, uint8 ServerMovementMode) override;
+	void ClientAdjustPosition(float TimeStamp, const FVector& NewLocation, const FVector& NewVelocity, UPrimitiveComponent* NewBase, FName NewBaseBoneName,
+		bool bHasBase, bool bBaseRelativePosition, uint8 ServerMovementMode) override;
 	bool ClientUpdatePositionAfterServerUpdate() override;
 	void MoveAutonomous(float ClientTimeStamp, float DeltaTime, uint8 CompressedFlags, const FVector& NewAccel) override;
 	void SendClientAdjustment() override;
@@ -67,6 +69,9 @@ public:
 	int32 RequiredMoveToken = 0;
 	int32 LastReceivedMoveToken = -1;
 	bool bLastReceivedSprint = false;
+	// The base the last performed new move named, and whether its location was relative to one.
+	TWeakObjectPtr<UPrimitiveComponent> LastReceivedMoveBase;
+	bool bLastReceivedRelativeToBase = false;
 	int32 NumRefusedMoves = 0;
 	// The answer the server sent last.
 	FCharacterMoveResponseData LastSentAdjustment;
@@ -115,4 +120,23 @@ public:
 	explicit APredictionTestCharacter(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
 	UPredictionTestMovement* GetTestMovement() const;
+};
+
+class UBoxComponent;
+
+// A replicated moving platform: a wide deck (its built-in box, top face 20 above the actor) that the server moves
+// and every client sees through replicated movement.
+UCLASS()
+class APredictionTestPlatform : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	explicit APredictionTestPlatform(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	UBoxComponent* GetDeck() const { return Deck; }
+
+private:
+	UPROPERTY()
+	UBoxComponent* Deck = nullptr;
 };
