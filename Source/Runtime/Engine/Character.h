@@ -114,12 +114,13 @@ public:
 	UFUNCTION(Client, Unreliable)
 	void ClientMoveResponsePacked(const FCharacterMoveResponsePackedBits& PackedBits);
 	// The moves without packing (console variable "p.NetUsePackedMovementRPCs" off): one move, a held-back move with
-	// the new one, and an old important move sent again.
+	// the new one, and an old important move sent again. With a movement base the locations are relative to it.
 	UFUNCTION(Server, Unreliable)
-	void ServerMove(float TimeStamp, FVector InAccel, FVector ClientLoc, uint8 CompressedMoveFlags, FRotator ControlRotation, uint8 ClientMovementMode);
+	void ServerMove(float TimeStamp, FVector InAccel, FVector ClientLoc, uint8 CompressedMoveFlags, FRotator ControlRotation,
+		UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 	UFUNCTION(Server, Unreliable)
 	void ServerMoveDual(float TimeStamp0, FVector InAccel0, FVector ClientLoc0, uint8 PendingFlags, float TimeStamp, FVector InAccel, FVector ClientLoc,
-		uint8 NewFlags, FRotator ControlRotation, uint8 ClientMovementMode);
+		uint8 NewFlags, FRotator ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 	UFUNCTION(Server, Unreliable)
 	void ServerMoveOld(float OldTimeStamp, FVector OldAccel, uint8 OldMoveFlags);
 	// The owning client moves by its own prediction and the server's corrections, so replicated movement only

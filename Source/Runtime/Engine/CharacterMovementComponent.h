@@ -322,6 +322,8 @@ public:
 	virtual void CallServerMovePacked(const FSavedMove_Character* NewMove, const FSavedMove_Character* PendingMove, const FSavedMove_Character* OldMove);
 	// The moves without packing (when the console variable turns packing off).
 	virtual void CallServerMove(const FSavedMove_Character* NewMove, const FSavedMove_Character* PendingMove, const FSavedMove_Character* OldMove);
+	// One move record as the unpacked single-move call.
+	void CallServerMoveUnpacked(const FCharacterNetworkMoveData& MoveData);
 	virtual void MoveResponsePacked_ClientReceive(const FCharacterMoveResponsePackedBits& PackedBits);
 	// An acknowledgement or a correction, from this component's response container.
 	virtual void ClientHandleMoveResponse(const FCharacterMoveResponseDataContainer& MoveResponse);
@@ -343,10 +345,12 @@ public:
 	// refuses a move by not calling this.
 	virtual void ServerMove_PerformMovement(const FCharacterNetworkMoveData& MoveData);
 	// The moves sent without packing; each ends by answering the client except the old move, which a newer one follows.
+	// With a base, the client locations are relative to it (both moves of the dual form).
 	virtual void ServerMove_Implementation(float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 CompressedMoveFlags,
-		const FRotator& ControlRotation, uint8 ClientMovementMode);
+		const FRotator& ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 	virtual void ServerMoveDual_Implementation(float TimeStamp0, const FVector& InAccel0, const FVector& ClientLoc0, uint8 PendingFlags,
-		float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 NewFlags, const FRotator& ControlRotation, uint8 ClientMovementMode);
+		float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 NewFlags, const FRotator& ControlRotation,
+		UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 	virtual void ServerMoveOld_Implementation(float OldTimeStamp, const FVector& OldAccel, uint8 OldMoveFlags);
 	// Performs one move of a client (on the server, and on the client when replaying).
 	virtual void MoveAutonomous(float ClientTimeStamp, float DeltaTime, uint8 CompressedFlags, const FVector& NewAccel);
@@ -415,11 +419,11 @@ protected:
 	void ApplyNetworkAcceleration(const FVector& NewAccel);
 	// The mesh of the owner offset by the smoothing (relative to its own unsmoothed place).
 	void ApplyMeshTranslationOffset();
-	// Performs one move that arrived without packing, as the packed form's record of that type would be.
 	// The server's base for a correction, as the client can name it.
 	void FillAdjustmentBase(FCharacterMoveResponseData& Adjustment) const;
+	// Performs one move that arrived without packing, as the packed form's record of that type would be.
 	void PerformUnpackedMove(ENetworkMoveType MoveType, float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 CompressedMoveFlags,
-		const FRotator& ControlRotation, uint8 ClientMovementMode);
+		const FRotator& ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode);
 
 	mutable std::unique_ptr<FNetworkPredictionData_Client_Character> ClientPredictionData;
 	mutable std::unique_ptr<FNetworkPredictionData_Server_Character> ServerPredictionData;

@@ -210,19 +210,37 @@ void UCharacterMovementComponent::CallServerMove(const FSavedMove_Character* New
 	{
 		return;
 	}
+	// The same records as the packed form, so both name the base and place the character on it alike.
+	FCharacterNetworkMoveDataContainer& Container = GetNetworkMoveDataContainer();
+	Container.ClientFillNetworkMoveData(NewMove, PendingMove, OldMove);
+	UPackageMap* PackageMap = GetPackageMapOf(CharacterOwner);
+	FCharacterNetworkMoveData& NewData = *Container.GetNewMoveData();
+	NewData.DropBaseUnlessNamed(PackageMap);
 	if (OldMove)
 	{
 		CharacterOwner->ServerMoveOld(OldMove->TimeStamp, OldMove->Acceleration, OldMove->GetCompressedFlags());
 	}
 	if (PendingMove)
 	{
-		CharacterOwner->ServerMoveDual(PendingMove->TimeStamp, PendingMove->Acceleration, PendingMove->SavedLocation, PendingMove->GetCompressedFlags(),
-			NewMove->TimeStamp, NewMove->Acceleration, NewMove->SavedLocation, NewMove->GetCompressedFlags(), NewMove->SavedControlRotation,
-			NewMove->EndPackedMovementMode);
-		return;
+		FCharacterNetworkMoveData& PendingData = *Container.GetPendingMoveData();
+		PendingData.DropBaseUnlessNamed(PackageMap);
+		// The dual form has one base for both locations; moves on different bases go one by one.
+		if (PendingData.MovementBase == NewData.MovementBase && PendingData.MovementBaseBoneName == NewData.MovementBaseBoneName)
+		{
+			CharacterOwner->ServerMoveDual(PendingData.TimeStamp, PendingData.Acceleration, PendingData.Location, PendingData.CompressedMoveFlags,
+				NewData.TimeStamp, NewData.Acceleration, NewData.Location, NewData.CompressedMoveFlags, NewData.ControlRotation, NewData.MovementBase,
+				NewData.MovementBaseBoneName, NewData.MovementMode);
+			return;
+		}
+		CallServerMoveUnpacked(PendingData);
 	}
-	CharacterOwner->ServerMove(NewMove->TimeStamp, NewMove->Acceleration, NewMove->SavedLocation, NewMove->GetCompressedFlags(),
-		NewMove->SavedControlRotation, NewMove->EndPackedMovementMode);
+	CallServerMoveUnpacked(NewData);
+}
+
+void UCharacterMovementComponent::CallServerMoveUnpacked(const FCharacterNetworkMoveData& MoveData)
+{
+	CharacterOwner->ServerMove(MoveData.TimeStamp, MoveData.Acceleration, MoveData.Location, MoveData.CompressedMoveFlags, MoveData.ControlRotation,
+		MoveData.MovementBase, MoveData.MovementBaseBoneName, MoveData.MovementMode);
 }
 
 void UCharacterMovementComponent::MoveResponsePacked_ClientReceive(const FCharacterMoveResponsePackedBits& PackedBits)
@@ -443,7 +461,8 @@ void UCharacterMovementComponent::ServerMove_PerformMovement(const FCharacterNet
 }
 
 void UCharacterMovementComponent::PerformUnpackedMove(ENetworkMoveType MoveType, float TimeStamp, const FVector& InAccel, const FVector& ClientLoc,
-	uint8 CompressedMoveFlags, const FRotator& ControlRotation, uint8 ClientMovementMode)
+	uint8 CompressedMoveFlags, const FRotator& ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName,
+	uint8 ClientMovementMode)
 {
 	FCharacterNetworkMoveData MoveData;
 	MoveData.NetworkMoveType = MoveType;
@@ -451,6 +470,9 @@ void UCharacterMovementComponent::PerformUnpackedMove(ENetworkMoveType MoveType,
 	// The same rounding as the packed form, so both forms simulate alike.
 	MoveData.Acceleration = FSavedMove_Character::RoundAcceleration(InAccel);
 	MoveData.Location = ClientLoc;
+	MoveData.bRelativeToBase = ClientMovementBase != nullptr;
+	MoveData.MovementBase = ClientMovementBase;
+	MoveData.MovementBaseBoneName = ClientMovementBase ? ClientBaseBoneName : NAME_None;
 	MoveData.ControlRotation = ControlRotation;
 	MoveData.CompressedMoveFlags = CompressedMoveFlags;
 	MoveData.MovementMode = ClientMovementMode;
@@ -460,26 +482,30 @@ void UCharacterMovementComponent::PerformUnpackedMove(ENetworkMoveType MoveType,
 }
 
 void UCharacterMovementComponent::ServerMove_Implementation(float TimeStamp, const FVector& InAccel, const FVector& ClientLoc,
-	uint8 CompressedMoveFlags, const FRotator& ControlRotation, uint8 ClientMovementMode)
-{
-	if (!HasValidData() || CharacterOwner->GetLocalRole() != ROLE_Authority)
-	{
-		return;
-	}
-	PerformUnpackedMove(ENetworkMoveType::NewMove, TimeStamp, InAccel, ClientLoc, CompressedMoveFlags, ControlRotation, ClientMovementMode);
-	SendClientAdjustment();
-}
-
-void UCharacterMovementComponent::ServerMoveDual_Implementation(float TimeStamp0, const FVector& InAccel0, const FVector& ClientLoc0,
-	uint8 PendingFlags, float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 NewFlags, const FRotator& ControlRotation,
+	uint8 CompressedMoveFlags, const FRotator& ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName,
 	uint8 ClientMovementMode)
 {
 	if (!HasValidData() || CharacterOwner->GetLocalRole() != ROLE_Authority)
 	{
 		return;
 	}
-	PerformUnpackedMove(ENetworkMoveType::PendingMove, TimeStamp0, InAccel0, ClientLoc0, PendingFlags, ControlRotation, ClientMovementMode);
-	PerformUnpackedMove(ENetworkMoveType::NewMove, TimeStamp, InAccel, ClientLoc, NewFlags, ControlRotation, ClientMovementMode);
+	PerformUnpackedMove(ENetworkMoveType::NewMove, TimeStamp, InAccel, ClientLoc, CompressedMoveFlags, ControlRotation, ClientMovementBase,
+		ClientBaseBoneName, ClientMovementMode);
+	SendClientAdjustment();
+}
+
+void UCharacterMovementComponent::ServerMoveDual_Implementation(float TimeStamp0, const FVector& InAccel0, const FVector& ClientLoc0,
+	uint8 PendingFlags, float TimeStamp, const FVector& InAccel, const FVector& ClientLoc, uint8 NewFlags, const FRotator& ControlRotation,
+	UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode)
+{
+	if (!HasValidData() || CharacterOwner->GetLocalRole() != ROLE_Authority)
+	{
+		return;
+	}
+	PerformUnpackedMove(ENetworkMoveType::PendingMove, TimeStamp0, InAccel0, ClientLoc0, PendingFlags, ControlRotation, ClientMovementBase,
+		ClientBaseBoneName, ClientMovementMode);
+	PerformUnpackedMove(ENetworkMoveType::NewMove, TimeStamp, InAccel, ClientLoc, NewFlags, ControlRotation, ClientMovementBase, ClientBaseBoneName,
+		ClientMovementMode);
 	SendClientAdjustment();
 }
 
@@ -490,7 +516,7 @@ void UCharacterMovementComponent::ServerMoveOld_Implementation(float OldTimeStam
 		return;
 	}
 	PerformUnpackedMove(ENetworkMoveType::OldMove, OldTimeStamp, OldAccel, FVector::ZeroVector, OldMoveFlags, CharacterOwner->GetControlRotation(),
-		FSavedMove_Character::PackMovementMode(MovementMode, CustomMovementMode));
+		nullptr, NAME_None, FSavedMove_Character::PackMovementMode(MovementMode, CustomMovementMode));
 }
 
 void UCharacterMovementComponent::MoveAutonomous(float ClientTimeStamp, float DeltaTime, uint8 CompressedFlags, const FVector& NewAccel)

@@ -24,6 +24,17 @@ void FCharacterNetworkMoveData::ClientFillNetworkMoveData(const FSavedMove_Chara
 	MovementMode = ClientMove.EndPackedMovementMode;
 }
 
+void FCharacterNetworkMoveData::DropBaseUnlessNamed(UPackageMap* PackageMap)
+{
+	if (bRelativeToBase && (!MovementBase || !PackageMap || !PackageMap->CanReference(MovementBase)))
+	{
+		Location = MovementBase ? UCharacterMovementComponent::BaseRelativeToWorld(MovementBase, Location) : Location;
+		bRelativeToBase = false;
+		MovementBase = nullptr;
+		MovementBaseBoneName = NAME_None;
+	}
+}
+
 bool FCharacterNetworkMoveData::Serialize(UCharacterMovementComponent& CharacterMovement, FArchive& Ar, UPackageMap* PackageMap,
 	ENetworkMoveType MoveType)
 {
@@ -48,14 +59,7 @@ bool FCharacterNetworkMoveData::SerializeMovementBase(FArchive& Ar, UPackageMap*
 	if (Ar.IsSaving())
 	{
 		FBitWriter* Writer = dynamic_cast<FBitWriter*>(&Ar);
-		if (bRelativeToBase && (!MovementBase || !PackageMap || !Writer))
-		{
-			// No reference can be written here: the location goes in the world instead, as for a base not sent.
-			Location = MovementBase ? UCharacterMovementComponent::BaseRelativeToWorld(MovementBase, Location) : Location;
-			bRelativeToBase = false;
-			MovementBase = nullptr;
-			MovementBaseBoneName = NAME_None;
-		}
+		DropBaseUnlessNamed(Writer ? PackageMap : nullptr);
 		Ar.SerializeBool(bRelativeToBase);
 		if (bRelativeToBase)
 		{

@@ -44,6 +44,8 @@ public:
 	uint8 MovementMode = 0;
 
 	virtual void ClientFillNetworkMoveData(const FSavedMove_Character& ClientMove, ENetworkMoveType MoveType);
+	// A base the package map cannot name (or no map) is not sent: the location goes in the world instead.
+	void DropBaseUnlessNamed(UPackageMap* PackageMap);
 	// Writes or reads the record; false when reading failed (the record is then not to be used).
 	virtual bool Serialize(UCharacterMovementComponent& CharacterMovement, FArchive& Ar, UPackageMap* PackageMap, ENetworkMoveType MoveType);
 

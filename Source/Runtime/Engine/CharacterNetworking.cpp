@@ -22,21 +22,23 @@ void ACharacter::ClientMoveResponsePacked_Implementation(const FCharacterMoveRes
 }
 
 void ACharacter::ServerMove_Implementation(float TimeStamp, FVector InAccel, FVector ClientLoc, uint8 CompressedMoveFlags,
-	FRotator ControlRotation, uint8 ClientMovementMode)
+	FRotator ControlRotation, UPrimitiveComponent* ClientMovementBase, FName ClientBaseBoneName, uint8 ClientMovementMode)
 {
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
-		Movement->ServerMove_Implementation(TimeStamp, InAccel, ClientLoc, CompressedMoveFlags, ControlRotation, ClientMovementMode);
+		Movement->ServerMove_Implementation(TimeStamp, InAccel, ClientLoc, CompressedMoveFlags, ControlRotation, ClientMovementBase,
+			ClientBaseBoneName, ClientMovementMode);
 	}
 }
 
 void ACharacter::ServerMoveDual_Implementation(float TimeStamp0, FVector InAccel0, FVector ClientLoc0, uint8 PendingFlags, float TimeStamp,
-	FVector InAccel, FVector ClientLoc, uint8 NewFlags, FRotator ControlRotation, uint8 ClientMovementMode)
+	FVector InAccel, FVector ClientLoc, uint8 NewFlags, FRotator ControlRotation, UPrimitiveComponent* ClientMovementBase,
+	FName ClientBaseBoneName, uint8 ClientMovementMode)
 {
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
 		Movement->ServerMoveDual_Implementation(TimeStamp0, InAccel0, ClientLoc0, PendingFlags, TimeStamp, InAccel, ClientLoc, NewFlags,
-			ControlRotation, ClientMovementMode);
+			ControlRotation, ClientMovementBase, ClientBaseBoneName, ClientMovementMode);
 	}
 }
 

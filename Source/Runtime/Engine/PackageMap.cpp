@@ -17,13 +17,14 @@ uint32 UPackageMap::GetOrAssignNetGUID(AActor* Actor)
 	{
 		return 0;
 	}
-	if (const uint32* Found = ActorToGuid.Find(Actor))
+	if (const uint32 Known = FindNetGUID(Actor))
 	{
-		const TWeakObjectPtr<AActor>* Known = GuidToActor.Find(*Found);
-		if (Known && Known->Get() == Actor)
-		{
-			return *Found;
-		}
+		return Known;
+	}
+	// Only the server hands out GUIDs: one made up here means some other actor over there.
+	if (Actor->GetNetMode() == NM_Client)
+	{
+		return 0;
 	}
 	const uint32 NetGUID = NextGUID++;
 	ActorToGuid.Add(Actor, NetGUID);
@@ -58,26 +59,54 @@ void UPackageMap::RemoveNetGUID(uint32 NetGUID)
 	}
 }
 
+bool UPackageMap::IsPathStable(const UObject* Object)
+{
+	const AActor* Actor = Cast<AActor>(Object);
+	if (!Actor)
+	{
+		Actor = Object->GetTypedOuter<AActor>();
+	}
+	// Outside a client's world (classes, assets, the server's objects) the path is what names the object. Inside it,
+	// the object and its actor must both exist under that name on the server.
+	return !Actor || Actor->GetNetMode() != NM_Client || (Object->IsNameStableForNetworking() && Actor->IsNameStableForNetworking());
+}
+
+uint32 UPackageMap::ChooseReference(UObject* Object, uint32& OutNetGUID)
+{
+	OutNetGUID = 0;
+	AActor* Actor = Cast<AActor>(Object);
+	UActorComponent* Component = Actor ? nullptr : Cast<UActorComponent>(Object);
+	AActor* Owner = Actor ? Actor : (Component ? Component->GetOwner() : nullptr);
+	if (!Owner)
+	{
+		return static_cast<uint32>(Object && IsPathStable(Object) ? EObjectRef::Path : EObjectRef::Null);
+	}
+	const uint32 NetGUID = GetOrAssignNetGUID(Owner);
+	const EObjectRef ByGUID = Actor ? EObjectRef::Actor : EObjectRef::Subobject;
+	if (Owner->GetNetMode() != NM_Client)
+	{
+		OutNetGUID = NetGUID;
+		return static_cast<uint32>(NetGUID ? ByGUID : EObjectRef::Null);
+	}
+	// A client's own run-time component may share its name with another component on the server.
+	if (NetGUID && (Actor || Component->IsNameStableForNetworking() || Component->GetIsReplicated()))
+	{
+		OutNetGUID = NetGUID;
+		return static_cast<uint32>(ByGUID);
+	}
+	return static_cast<uint32>(IsPathStable(Object) ? EObjectRef::Path : EObjectRef::Null);
+}
+
+bool UPackageMap::CanReference(UObject* Object)
+{
+	uint32 NetGUID = 0;
+	return ChooseReference(Object, NetGUID) != static_cast<uint32>(EObjectRef::Null);
+}
+
 void UPackageMap::WriteObject(FBitWriter& Writer, UObject* Object)
 {
-	uint32 Kind = static_cast<uint32>(EObjectRef::Null);
-	AActor* Actor = Cast<AActor>(Object);
-	UActorComponent* Component = Cast<UActorComponent>(Object);
 	uint32 NetGUID = 0;
-	if (Actor)
-	{
-		NetGUID = GetOrAssignNetGUID(Actor);
-		Kind = static_cast<uint32>(NetGUID ? EObjectRef::Actor : EObjectRef::Null);
-	}
-	else if (Component && Component->GetOwner())
-	{
-		NetGUID = GetOrAssignNetGUID(Component->GetOwner());
-		Kind = static_cast<uint32>(NetGUID ? EObjectRef::Subobject : EObjectRef::Null);
-	}
-	else if (Object)
-	{
-		Kind = static_cast<uint32>(EObjectRef::Path);
-	}
+	uint32 Kind = ChooseReference(Object, NetGUID);
 	Writer.SerializeInt(Kind, 4);
 	switch (static_cast<EObjectRef>(Kind))
 	{
@@ -87,7 +116,7 @@ void UPackageMap::WriteObject(FBitWriter& Writer, UObject* Object)
 	case EObjectRef::Subobject:
 	{
 		Writer.SerializeIntPacked(NetGUID);
-		FString Name = Component->GetName();
+		FString Name = Object->GetName();
 		Writer << Name;
 		break;
 	}

@@ -287,10 +287,26 @@ TEST_F(FCharacterPredictionNetworkTest, UnpackedMovesKeepTheClientWithTheServerW
 
 namespace
 {
-// The pawn rides a replicated platform that the server moves under it; each client sees the platform late.
-class FCharacterPredictionOnPlatformTest : public FCharacterPredictionNetworkTest
+// The pawn rides a replicated platform that the server moves under it; each client sees the platform late. The
+// parameter says whether moves travel packed or as the unpacked calls; both must name the platform.
+class FCharacterPredictionOnPlatformTest : public FCharacterPredictionNetworkTest, public ::testing::WithParamInterface<bool>
 {
 protected:
+	void SetUp() override
+	{
+		PackedMoves = IConsoleManager::Get().RegisterConsoleVariable(TEXT("p.NetUsePackedMovementRPCs"), 1, TEXT("Packed moves."));
+		ASSERT_NE(PackedMoves, nullptr);
+		PackedMoves->Set(GetParam() ? 1 : 0);
+		FCharacterPredictionNetworkTest::SetUp();
+		ServerPawn->GetTestMovement()->bAcceptUnpackedMoves = true;
+	}
+
+	void TearDown() override
+	{
+		FCharacterPredictionNetworkTest::TearDown();
+		PackedMoves->Set(1);
+	}
+
 	void SpawnGround() override
 	{
 		ServerPlatform = ServerWorld->SpawnActor<APredictionTestPlatform>(FVector(0.0, 0.0, -20.0), FRotator::ZeroRotator);
@@ -308,10 +324,14 @@ protected:
 
 	APredictionTestPlatform* ServerPlatform = nullptr;
 	APredictionTestPlatform* OwnerPlatform = nullptr;
+	IConsoleVariable* PackedMoves = nullptr;
 };
 } // namespace
 
-TEST_F(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheServersSpotWithoutLastingCorrections)
+INSTANTIATE_TEST_SUITE_P(MoveForms, FCharacterPredictionOnPlatformTest, ::testing::Values(true, false),
+	[](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "Packed" : "Unpacked"; });
+
+TEST_P(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheServersSpotWithoutLastingCorrections)
 {
 	UPredictionTestMovement* OwnerMovement = OwnerPawn->GetTestMovement();
 	UPredictionTestMovement* ServerMovement = ServerPawn->GetTestMovement();
@@ -348,7 +368,7 @@ TEST_F(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheSer
 	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsBeforeWalk);
 }
 
-TEST_F(FCharacterPredictionOnPlatformTest, CorrectionOnAMovingPlatformLandsTheClientOnItsOwnCopyOfThePlatform)
+TEST_P(FCharacterPredictionOnPlatformTest, CorrectionOnAMovingPlatformLandsTheClientOnItsOwnCopyOfThePlatform)
 {
 	UPredictionTestMovement* OwnerMovement = OwnerPawn->GetTestMovement();
 	double Time = 0.0;

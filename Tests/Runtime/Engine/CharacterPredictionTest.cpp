@@ -485,7 +485,7 @@ TEST_F(FCharacterPredictionTest, UnpackedServerMovePerformsTheMoveAndTheSwitchFo
 {
 	ACharacter* Plain = Spawn<ACharacter>(FVector(0.0, 1000.0, 500.0));
 	Plain->GetCharacterMovement()->SetMovementMode(MOVE_Flying);
-	Plain->ServerMove(0.05f, FVector(0.0, 2048.0, 0.0), FVector::ZeroVector, 0, FRotator::ZeroRotator, FlyingMode);
+	Plain->ServerMove(0.05f, FVector(0.0, 2048.0, 0.0), FVector::ZeroVector, 0, FRotator::ZeroRotator, nullptr, NAME_None, FlyingMode);
 	EXPECT_GT(Plain->GetActorLocation().Y, 1000.0);
 	EXPECT_EQ(Plain->GetCharacterMovement()->GetPredictionData_Server_Character()->CurrentClientTimeStamp, 0.05f);
 

@@ -128,12 +128,13 @@ void UPredictionTestMovement::ServerMove_PerformMovement(const FCharacterNetwork
 {
 	const bool bOwnRecord = GetNetworkMoveDataContainer().OwnsMoveData(&MoveData) && GetCurrentNetworkMoveData() == &MoveData;
 	const FPredictionTestMoveData* TestData = bOwnRecord ? static_cast<const FPredictionTestMoveData*>(&MoveData) : nullptr;
-	if (!TestData || TestData->MoveToken != RequiredMoveToken)
+	const bool bUnpacked = !bOwnRecord && bAcceptUnpackedMoves && GetCurrentNetworkMoveData() == &MoveData;
+	if (!bUnpacked && (!TestData || TestData->MoveToken != RequiredMoveToken))
 	{
 		++NumRefusedMoves;
 		return;
 	}
-	LastReceivedMoveToken = TestData->MoveToken;
+	LastReceivedMoveToken = TestData ? TestData->MoveToken : RequiredMoveToken;
 	bLastReceivedSprint = (MoveData.CompressedMoveFlags & FSavedMove_Character::FLAG_Custom_0) != 0;
 	if (MoveData.NetworkMoveType == ENetworkMoveType::NewMove)
 	{

@@ -65,8 +65,10 @@ public:
 	bool bWantsToSprint = false;
 	int32 MoveToken = 0;
 
-	// Server: moves with another token are dropped.
+	// Server: moves with another token are dropped; moves sent without packing carry no token and are dropped too
+	// unless accepted here.
 	int32 RequiredMoveToken = 0;
+	bool bAcceptUnpackedMoves = false;
 	int32 LastReceivedMoveToken = -1;
 	bool bLastReceivedSprint = false;
 	// The base the last performed new move named, and whether its location was relative to one.
