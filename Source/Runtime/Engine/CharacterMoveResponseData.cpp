@@ -60,10 +60,8 @@ bool FCharacterMoveResponseDataContainer::SerializeBase(FArchive& Ar, UPackageMa
 	{
 		return !Ar.IsError();
 	}
-	FBitReader* Reader = dynamic_cast<FBitReader*>(&Ar);
 	UObject* Object = nullptr;
-	uint32 UnresolvedGUID = 0;
-	if (!PackageMap || !Reader || !PackageMap->ReadObject(*Reader, Object, UnresolvedGUID))
+	if (!PackageMap || !PackageMap->SerializeObject(Ar, Object))
 	{
 		Ar.SetError();
 		return false;

@@ -75,10 +75,8 @@ bool FCharacterNetworkMoveData::SerializeMovementBase(FArchive& Ar, UPackageMap*
 	{
 		return !Ar.IsError();
 	}
-	FBitReader* Reader = dynamic_cast<FBitReader*>(&Ar);
 	UObject* Object = nullptr;
-	uint32 UnresolvedGUID = 0;
-	if (!PackageMap || !Reader || !PackageMap->ReadObject(*Reader, Object, UnresolvedGUID))
+	if (!PackageMap || !PackageMap->SerializeObject(Ar, Object))
 	{
 		Ar.SetError();
 		return false;

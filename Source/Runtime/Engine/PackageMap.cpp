@@ -193,3 +193,27 @@ bool UPackageMap::ReadObject(FBitReader& Reader, UObject*& OutObject, uint32& Ou
 	}
 	return !Reader.IsError();
 }
+
+bool UPackageMap::SerializeObject(FArchive& Ar, UObject*& Object)
+{
+	if (Ar.IsSaving())
+	{
+		FBitWriter* Writer = dynamic_cast<FBitWriter*>(&Ar);
+		if (!Writer)
+		{
+			Ar.SetError();
+			return false;
+		}
+		WriteObject(*Writer, Object);
+		return !Ar.IsError();
+	}
+	FBitReader* Reader = dynamic_cast<FBitReader*>(&Ar);
+	uint32 UnresolvedGUID = 0;
+	if (!Reader || !ReadObject(*Reader, Object, UnresolvedGUID))
+	{
+		Object = nullptr;
+		Ar.SetError();
+		return false;
+	}
+	return true;
+}

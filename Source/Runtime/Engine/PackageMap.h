@@ -33,6 +33,9 @@ public:
 	// False when the reader failed. An actor this side does not know yet reads as null, with OutUnresolvedGUID set
 	// so the caller can fill it in once the actor arrives.
 	bool ReadObject(FBitReader& Reader, UObject*& OutObject, uint32& OutUnresolvedGUID) const;
+	// Writes or reads a reference in an archive that is a bit stream; a reference that cannot be read (or an
+	// archive that is not a bit stream) sets the archive's error and returns false. An unknown actor reads as null.
+	bool SerializeObject(FArchive& Ar, UObject*& Object);
 
 private:
 	// How the object travels: as its own or its owner's GUID, by path, or not at all.
