@@ -8,7 +8,7 @@ UStaticMeshComponent::UStaticMeshComponent(const FObjectInitializer& ObjectIniti
 
 bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 {
-	if (StaticMesh == NewMesh)
+	if (StaticMesh.Get() == NewMesh)
 	{
 		return false;
 	}
