@@ -237,13 +237,6 @@ protected:
 	void SetUp() override
 	{
 		FAssetLoader::SetContentDirOverride(Utf8(ContentRoot()));
-		// Named so that their code is linked in, whatever else the program uses.
-		UMaterial::StaticClass();
-		UStaticMesh::StaticClass();
-		USoundWave::StaticClass();
-		UNiagaraSystem::StaticClass();
-		USkeletalMesh::StaticClass();
-		UAnimSequence::StaticClass();
 		// Content names classes by path, which finds only built classes: build them all, as the engine does at start-up.
 		OstrelReflection::ConstructAllCompiledInTypes();
 	}
