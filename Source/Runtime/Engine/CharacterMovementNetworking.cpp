@@ -121,6 +121,8 @@ void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const F
 		ClientUpdatePositionAfterServerUpdate();
 	}
 	DeltaTime = ClientData->UpdateTimeStampAndDeltaTime(DeltaTime, *CharacterOwner, *this);
+	// Made first: making it may drop the oldest saved move, which must not then be sent as the old move.
+	FSavedMovePtr NewMove = ClientData->CreateSavedMove();
 
 	// The oldest unacknowledged move whose input matters, sent again in case its packet was lost.
 	FSavedMovePtr OldMove;
@@ -137,7 +139,6 @@ void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const F
 		}
 	}
 
-	FSavedMovePtr NewMove = ClientData->CreateSavedMove();
 	NewMove->SetMoveFor(CharacterOwner, DeltaTime, NewAcceleration, *ClientData);
 	APlayerController* PC = CharacterOwner->GetController<APlayerController>();
 	if (const FSavedMovePtr Pending = ClientData->PendingMove; Pending.IsValid() && Pending->CanCombineWith(NewMove, CharacterOwner, ClientData->MaxMoveDeltaTime))

@@ -14,19 +14,24 @@ FNetworkPredictionData_Client_Character::~FNetworkPredictionData_Client_Characte
 
 FSavedMovePtr FNetworkPredictionData_Client_Character::CreateSavedMove()
 {
+	FSavedMovePtr Move;
+	if (!FreeMoves.IsEmpty())
+	{
+		Move = FreeMoves.Pop();
+		Move->Clear();
+	}
+	else
+	{
+		Move = AllocateNewMove();
+	}
+	// The oldest unacknowledged move goes; should the server need it, its correction covers it. It goes to the pool
+	// only after the new move was taken, so the new move is never the one just dropped.
 	if (SavedMoves.Num() >= MaxSavedMoveCount)
 	{
-		// The oldest unacknowledged move goes; should the server need it, its correction covers it.
 		FreeMove(SavedMoves[0]);
 		SavedMoves.RemoveAt(0);
 	}
-	if (!FreeMoves.IsEmpty())
-	{
-		FSavedMovePtr Move = FreeMoves.Pop();
-		Move->Clear();
-		return Move;
-	}
-	return AllocateNewMove();
+	return Move;
 }
 
 FSavedMovePtr FNetworkPredictionData_Client_Character::AllocateNewMove()

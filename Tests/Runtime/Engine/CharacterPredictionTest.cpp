@@ -176,6 +176,16 @@ TEST_F(FCharacterPredictionTest, TooManyUnacknowledgedMovesDropTheOldest)
 	}
 	ASSERT_EQ(Data.SavedMoves.Num(), 4);
 	EXPECT_EQ(Data.SavedMoves[0]->TimeStamp, 3.0f);
+
+	// The move made when the list is full is neither a saved move nor the one it drops (which an old move sent
+	// alongside it may be).
+	const FSavedMove_Character* Dropped = Data.SavedMoves[0].Get();
+	const FSavedMovePtr Made = Data.CreateSavedMove();
+	EXPECT_NE(Made.Get(), Dropped);
+	for (const FSavedMovePtr& Saved : Data.SavedMoves)
+	{
+		EXPECT_NE(Made.Get(), Saved.Get());
+	}
 }
 
 TEST_F(FCharacterPredictionTest, MoveClockGivesTheServersTimeAndRestartsBeforeLosingPrecision)
