@@ -163,10 +163,12 @@ void UCharacterMovementComponent::FindFloor(const FVector& CapsuleLocation, FFin
 	const float FloorSweepTraceDist = FMath::Max(MAX_FLOOR_DIST, MaxStepHeight + HeightCheckAdjust);
 	const float FloorLineTraceDist = FloorSweepTraceDist;
 
-	if (bCanUseCachedLocation && !bForceNextFloorCheck && !bJustTeleported && CurrentFloor.IsWalkableFloor() &&
-		CurrentFloor.HitResult.GetComponent())
+	const UPrimitiveComponent* CachedFloor = CurrentFloor.HitResult.GetComponent();
+	if (bCanUseCachedLocation && !bForceNextFloorCheck && !bJustTeleported && CurrentFloor.IsWalkableFloor() && CachedFloor &&
+		CachedFloor->IsQueryCollisionEnabled() &&
+		CachedFloor->GetCollisionResponseToChannel(UpdatedPrimitive->GetCollisionObjectType()) == ECR_Block)
 	{
-		// Standing still on a static floor: the last result still holds.
+		// Standing still on a floor that still blocks the capsule: the last result still holds.
 		OutFloorResult = CurrentFloor;
 		return;
 	}

@@ -183,7 +183,17 @@ TEST_F(CharacterMovementWalkingTest, StandingStillNoticesWhenTheFloorGoesOrTheCh
 	Step(Character, FVector::ZeroVector);
 	EXPECT_TRUE(Movement->IsFalling());
 
-	// Back on the plank, which then disappears under the idle character.
+	// Back on the plank, whose collision is then switched off under the idle character.
+	Character->SetActorLocation(FVector(0.0, 0.0, 120.0 + 98.2));
+	Movement->SetMovementMode(MOVE_Walking);
+	Step(Character, FVector::ZeroVector, 5);
+	ASSERT_EQ(Character->GetMovementBase(), Plank);
+	Plank->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Step(Character, FVector::ZeroVector);
+	EXPECT_TRUE(Movement->IsFalling());
+
+	// Back on the plank once more, which then disappears under the idle character.
+	Plank->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
 	Character->SetActorLocation(FVector(0.0, 0.0, 120.0 + 98.2));
 	Movement->SetMovementMode(MOVE_Walking);
 	Step(Character, FVector::ZeroVector, 5);
