@@ -85,6 +85,8 @@ public:
 	bool HasLoginDatabaseConfiguration() const;
 	// The server key is a secret: it is only ever sent to an https address.
 	bool IsLoginDatabaseSecure() const;
+	// The validation path the join and the lease checks both use: "validate" when the setting is blank.
+	FString GetLoginDatabaseValidatePath() const;
 	// A POST of Body as JSON to Path of the account database with the server key; none (logged) when the address is
 	// not https.
 	FHttpRequestPtr CreateLoginDatabaseRequest(const FString& Path, const TSharedRef<FJsonObject>& Body) const;

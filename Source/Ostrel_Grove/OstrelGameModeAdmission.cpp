@@ -97,6 +97,11 @@ bool AOstrelGameMode::IsLoginDatabaseSecure() const
 	return LoginDatabaseURL.TrimStartAndEnd().StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
 }
 
+FString AOstrelGameMode::GetLoginDatabaseValidatePath() const
+{
+	return LoginDatabaseValidatePath.TrimStartAndEnd().IsEmpty() ? FString(TEXT("validate")) : LoginDatabaseValidatePath;
+}
+
 FHttpRequestPtr AOstrelGameMode::CreateLoginDatabaseRequest(const FString& Path, const TSharedRef<FJsonObject>& Body) const
 {
 	if (!IsLoginDatabaseSecure())
@@ -260,8 +265,7 @@ void AOstrelGameMode::ValidateJoiningPlayer(APlayerController* PC, const FString
 	Body->SetStringField(TEXT("player_ip"), PlayerAddress);
 	Body->SetStringField(TEXT("player_name"), PlayerState ? PlayerState->GetPlayerName() : FString(TEXT("Unknown")));
 	Body->SetStringField(TEXT("server_ip"), ResolvedPublicIP);
-	const FString Path = LoginDatabaseValidatePath.TrimStartAndEnd().IsEmpty() ? FString(TEXT("validate")) : LoginDatabaseValidatePath;
-	const FHttpRequestPtr Request = CreateLoginDatabaseRequest(Path, Body);
+	const FHttpRequestPtr Request = CreateLoginDatabaseRequest(GetLoginDatabaseValidatePath(), Body);
 	if (Request.IsValid())
 	{
 		Request->OnProcessRequestComplete().BindLambda(

@@ -15,15 +15,6 @@
 #include "Ostrel_Grove/OstrelPlayerState.h"
 #include "Ostrel_Grove/OstrelServerOutbox.h"
 
-namespace
-{
-// The server key is a secret shared with the account database; a plain-http address would send it in clear.
-bool IsSecureServiceURL(const FString& URL)
-{
-	return URL.TrimStartAndEnd().StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
-}
-} // namespace
-
 FOstrelServerOutbox& AOstrelGameMode::GetServerOutbox()
 {
 	if (!ServerOutbox)
@@ -49,7 +40,7 @@ bool AOstrelGameMode::PostServerOperation(const FOstrelOutboxPost& Post)
 		HandleServerOperationResponse(Post.OperationId, Post.bIsDeath, nullptr, false);
 		return true;
 	};
-	if (!IsSecureServiceURL(LoginDatabaseURL))
+	if (!IsLoginDatabaseSecure())
 	{
 		if (!bReportedInsecureLoginDatabaseURL)
 		{

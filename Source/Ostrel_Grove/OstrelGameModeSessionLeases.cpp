@@ -72,8 +72,7 @@ void AOstrelGameMode::RequestLeaseValidation(APlayerController* PC)
 	const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 	Body->SetStringField(TEXT("authtoken"), Lease->ServerSession);
 	Body->SetStringField(TEXT("account_id"), Session->AccountId);
-	const FString Path = LoginDatabaseValidatePath.IsEmpty() ? FString(TEXT("validate")) : LoginDatabaseValidatePath;
-	const FHttpRequestPtr Request = CreateLoginDatabaseRequest(Path, Body);
+	const FHttpRequestPtr Request = CreateLoginDatabaseRequest(GetLoginDatabaseValidatePath(), Body);
 
 	Lease->RequestId = FGuid::NewGuid();
 	Lease->bValidationInFlight = true;

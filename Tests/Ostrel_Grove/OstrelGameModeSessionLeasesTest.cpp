@@ -88,6 +88,14 @@ TEST_F(OstrelGameModeSessionLeasesTest, RevalidatesAfterThirtySecondsWithOneRequ
 	EXPECT_TRUE(GetLease()->bValidationInFlight);
 }
 
+TEST_F(OstrelGameModeSessionLeasesTest, BlankValidatePathRevalidatesWhereTheJoinWasValidated)
+{
+	// The join falls back to "validate" for a blank path; the lease must ask the same place, or it would lapse.
+	GameMode->LoginDatabaseValidatePath = TEXT("  ");
+	RunWatchdogUntil(1030.0);
+	EXPECT_EQ(CountLeaseRequests(), 1);
+}
+
 TEST_F(OstrelGameModeSessionLeasesTest, ConfirmationsWithinTheWindowKeepThePlayerForever)
 {
 	Fake->SetRouteReply(TEXT("POST"), ValidateURL(), FFakeHttpReply::Respond(200, TEXT("{\"valid\":true,\"account_id\":\"ACCT-1\"}")).After(4.0));
