@@ -52,4 +52,9 @@ AlsoKept=2"
 # Run again on its own output: nothing changes.
 "$services" server-config "$work/saved" >/dev/null 2>&1 || fail "A second server-config failed."
 [ "$(<"$config")" = "$expected" ] || fail "A second server-config changed the file."
+# A header saved with a trailing space and an indented old setting still name the one section to update.
+printf '%s\n' "[/Script/Ostrel_Grove.OstrelGameMode] " "  LoginDatabaseURL=https://old.example/ostrel" >"$config"
+"$services" server-config "$work/saved" >/dev/null 2>&1 || fail "server-config failed on a spaced header."
+[ "$(grep -c 'OstrelGameMode\]' "$config")" -eq 1 ] || fail "server-config added a second game mode section."
+! grep -q 'old.example' "$config" || fail "server-config kept the old service address."
 echo "server-config merged the service settings and kept everything else."
