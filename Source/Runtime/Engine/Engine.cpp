@@ -381,9 +381,12 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 	}
 	WorldContext.LastURL = URL;
 	World->BeginPlay();
+	// A server that can no longer take players must not report the map as loaded.
 	if (FString ListenError; bRelisten && !RelistenForClients(World, ListenSettings, ListenPort, ListenError))
 	{
 		UE_LOG(LogTemp, Error, TEXT("%s cannot take players: %s"), *Map.PackageName, *ListenError);
+		Error = ListenError;
+		return false;
 	}
 
 	const AGameModeBase* GameMode = World->GetAuthGameMode();
