@@ -71,8 +71,11 @@ public:
 	void ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate) override;
 	void HandleJoinRedeemResponse(const TWeakObjectPtr<UNetConnection>& WeakConnection, FHttpResponsePtr Response,
 		bool bConnectedSuccessfully, const FOnEncryptionKeyResponse& Delegate);
-	// A connection that cannot be encrypted is always refused: 1, reject.
-	int32 ReceivedNetworkEncryptionFailure(UNetConnection* Connection) const { return 1; }
+	// A connection that cannot be encrypted is always refused.
+	EEncryptionFailureAction ReceivedNetworkEncryptionFailure(UNetConnection* Connection) override
+	{
+		return EEncryptionFailureAction::RejectConnection;
+	}
 	// The server session redeemed for this connection, at most once; empty when none or lapsed.
 	FString TakeServerSessionForConnection(UNetConnection* Connection);
 

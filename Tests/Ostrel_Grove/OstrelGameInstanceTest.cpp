@@ -189,7 +189,7 @@ TEST_F(OstrelGameInstanceJoinTest, LapsedSessionsArePurgedByTheNextRedemption)
 	GameInstance->ServerHandshakeSessions.Add(TWeakObjectPtr<UNetConnection>(Earlier), FOstrelServerHandshakeSession{MakeServerSession(9), 999.0});
 	Present(JoinToken(1));
 	EXPECT_FALSE(GameInstance->ServerHandshakeSessions.Contains(TWeakObjectPtr<UNetConnection>(Earlier)));
-	EXPECT_EQ(GameInstance->ReceivedNetworkEncryptionFailure(Connection), 1);
+	EXPECT_EQ(GameInstance->ReceivedNetworkEncryptionFailure(Connection), EEncryptionFailureAction::RejectConnection);
 }
 
 // The level registry as the game instance hands it out: loaded once, forwarded, and empty-handed without one.

@@ -260,6 +260,11 @@ void UGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse&
 	Delegate.ExecuteIfBound(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("No connection key is held for this join.")));
 }
 
+EEncryptionFailureAction UGameInstance::ReceivedNetworkEncryptionFailure(UNetConnection* Connection)
+{
+	return EEncryptionFailureAction::Default;
+}
+
 void UGameInstance::SetTravelURL(const FString& URL, ETravelType TravelType)
 {
 	if (WorldContext)

@@ -19,6 +19,7 @@ class APlayerController;
 class UEngine;
 class UGameViewportClient;
 class ULocalPlayer;
+class UNetConnection;
 class UWorld;
 struct FWorldContext;
 
@@ -95,6 +96,8 @@ public:
 	virtual void ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate);
 	// Client: the server accepted the token; answer with the same key. This base class has none and refuses.
 	virtual void ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate);
+	// Server: the key for Connection could not be set up; the connection is refused in any case.
+	virtual EEncryptionFailureAction ReceivedNetworkEncryptionFailure(UNetConnection* Connection);
 
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
 

@@ -1,7 +1,11 @@
 #include "Engine/NetConnection.h"
 
+#include "Core/Logging.h"
 #include "Core/PlatformTime.h"
+#include "Engine/GameInstance.h"
 #include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Net/NetLog.h"
 #include "Net/PacketConnection.h"
 
 bool UNetConnection::IsOpen() const
@@ -28,9 +32,24 @@ void UNetConnection::Close(const FString& Reason)
 
 void UNetConnection::FinalizeEncryptedConnection(const FEncryptionKeyResponse& Response)
 {
+	if (Response.Response != EEncryptionResponse::Success)
+	{
+		NotifyEncryptionFailure();
+	}
 	FOnEncryptionKeyResponse Respond = PendingKeyResponse;
 	PendingKeyResponse.Unbind();
 	Respond.ExecuteIfBound(Response);
+}
+
+void UNetConnection::NotifyEncryptionFailure()
+{
+	UWorld* World = Driver ? Driver->GetWorld() : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (GameInstance && GameInstance->ReceivedNetworkEncryptionFailure(this) == EEncryptionFailureAction::AllowConnection)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s: the game allows an unencrypted join after a failed key; refused anyway"),
+			*LowLevelGetRemoteAddress(true));
+	}
 }
 
 FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor)

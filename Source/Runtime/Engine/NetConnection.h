@@ -34,6 +34,8 @@ public:
 	// The engine's answer to the game's key lookup for this connection (the delegate the game instance gets is
 	// bound to this connection): hands the key or the refusal to the transport.
 	void FinalizeEncryptedConnection(const FEncryptionKeyResponse& Response);
+	// Tells the world's game instance that this connection's key could not be set up.
+	void NotifyEncryptionFailure();
 
 	FActorChannel* FindActorChannel(const AActor* Actor);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);

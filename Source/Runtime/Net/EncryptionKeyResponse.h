@@ -14,6 +14,15 @@ enum class EEncryptionResponse : uint8
 	InvalidParams,
 };
 
+// What the game asks for a connection whose encryption could not be set up. The engine refuses such a connection
+// whatever the answer: an unencrypted join after a failed key would send in clear what should not be.
+enum class EEncryptionFailureAction : uint8
+{
+	Default,
+	RejectConnection,
+	AllowConnection,
+};
+
 struct FEncryptionData
 {
 	// The 32-byte AES-256-GCM key.

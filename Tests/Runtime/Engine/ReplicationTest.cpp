@@ -53,6 +53,7 @@ TEST_F(FReplicationTest, EncryptionTokenAndKeyGoThroughBothGameInstances)
 	EXPECT_EQ(ClientInstance->Acks, 1);
 	EXPECT_TRUE(ServerDriver->ClientConnections[0]->GetPacketConnection()->IsSendingEncrypted());
 	EXPECT_TRUE(Client.Driver->ServerConnection->GetPacketConnection()->IsSendingEncrypted());
+	EXPECT_TRUE(ServerInstance->EncryptionFailures.IsEmpty());
 	Client.World->SetGameInstance(nullptr);
 	ServerWorld->SetGameInstance(nullptr);
 }
@@ -66,6 +67,9 @@ TEST_F(FReplicationTest, RefusedEncryptionTokenEndsTheJoinWithTheGameInstancesTe
 	ASSERT_TRUE(RunUntil([&Client] { return !Client.Driver->GetConnectionFailure().IsEmpty(); }, 3.0));
 	EXPECT_TRUE(Client.Driver->GetConnectionFailure().Contains(TEXT("Encrypted account service unavailable.")));
 	EXPECT_EQ(GameMode->PostLogins, 0);
+	// The game instance heard of the failure for that connection, and its wish to allow the join was not granted.
+	ASSERT_EQ(ServerInstance->EncryptionFailures.Num(), 1);
+	EXPECT_NE(ServerInstance->EncryptionFailures[0], nullptr);
 	ServerWorld->SetGameInstance(nullptr);
 }
 

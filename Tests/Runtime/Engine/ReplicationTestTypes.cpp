@@ -115,6 +115,12 @@ void UReplTestGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyR
 	Delegate.ExecuteIfBound(Response);
 }
 
+EEncryptionFailureAction UReplTestGameInstance::ReceivedNetworkEncryptionFailure(UNetConnection* Connection)
+{
+	EncryptionFailures.Add(Connection);
+	return EEncryptionFailureAction::AllowConnection;
+}
+
 void UReplTestGameInstance::ReturnToMainMenu()
 {
 	MenuReturns.Add(ReturnToMainMenuReason.ToString());

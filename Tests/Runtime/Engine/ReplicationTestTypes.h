@@ -137,6 +137,8 @@ class UReplTestGameInstance : public UGameInstance
 public:
 	void ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate) override;
 	void ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate) override;
+	// Records the call and asks to allow the join, which the engine must refuse all the same.
+	EEncryptionFailureAction ReceivedNetworkEncryptionFailure(UNetConnection* Connection) override;
 	void ReturnToMainMenu() override;
 
 	TArray<uint8> Key;
@@ -146,6 +148,7 @@ public:
 	// The object the engine bound the server's delegate to.
 	const UObject* DelegateTarget = nullptr;
 	int32 Acks = 0;
+	TArray<const UNetConnection*> EncryptionFailures;
 	// Reasons the engine gave each time it sent this game instance back to the menu.
 	TArray<FString> MenuReturns;
 };
