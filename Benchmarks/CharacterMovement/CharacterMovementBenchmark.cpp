@@ -3,11 +3,11 @@
 // the moves do the floor checks, step-ups and wall slides of real play.
 #include "Core/ConfigCacheIni.h"
 #include "CoreUObject/GarbageCollection.h"
-#include "Engine/BoxComponent.h"
-#include "Engine/CapsuleComponent.h"
-#include "Engine/Character.h"
-#include "Engine/CharacterMovementComponent.h"
-#include "Engine/World.h"
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Character.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/World/World.h"
 
 #include <benchmark/benchmark.h>
 

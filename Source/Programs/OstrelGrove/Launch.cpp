@@ -13,7 +13,7 @@
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
 #include "Core/PlatformTime.h"
-#include "Engine/GameEngineLoop.h"
+#include "Engine/GameFramework/GameEngineLoop.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpModule.h"
 #include "EngineLoop.h"

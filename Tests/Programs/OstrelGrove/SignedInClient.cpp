@@ -12,13 +12,13 @@
 #include "Core/Logging.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/Casts.h"
-#include "Engine/Engine.h"
-#include "Engine/GameEngine.h"
-#include "Engine/Pawn.h"
-#include "Engine/PlayerController.h"
-#include "Engine/Ticker.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameEngine.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/Ticker.h"
 #include "Launch.h"
-#include "Ostrel_Grove/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
 #include <cstdio>
 #include <cstring>

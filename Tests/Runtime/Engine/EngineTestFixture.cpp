@@ -1,6 +1,6 @@
-#include "EngineTestFixture.h"
+#include "Runtime/Engine/EngineTestFixture.h"
 
-#include "EngineTestTypes.h"
+#include "Runtime/Engine/EngineTestTypes.h"
 
 #include "Core/CommandLine.h"
 #include "Core/ConfigCacheIni.h"

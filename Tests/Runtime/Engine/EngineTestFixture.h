@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreUObject/GarbageCollection.h"
-#include "Engine/Actor.h"
-#include "Engine/World.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/World/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "EngineTestTypes.h"
+#include "Runtime/Engine/EngineTestTypes.h"
 
-#include "Engine/PlayerController.h"
-#include "Engine/SubsystemCollection.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/GameFramework/SubsystemCollection.h"
 
 TArray<FString>& FEngineTestLog::Events()
 {

@@ -2,13 +2,13 @@
 
 #include "Core/Array.h"
 #include "Core/String.h"
-#include "Engine/Actor.h"
-#include "Engine/ActorComponent.h"
-#include "Engine/Character.h"
-#include "Engine/CharacterMovementComponent.h"
-#include "Engine/GameInstanceSubsystem.h"
-#include "Engine/GameModeBase.h"
-#include "Engine/SceneComponent.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/Components/ActorComponent.h"
+#include "Engine/GameFramework/Character.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/GameFramework/GameInstanceSubsystem.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/Components/SceneComponent.h"
 
 #include "EngineTestTypes.generated.h"
 

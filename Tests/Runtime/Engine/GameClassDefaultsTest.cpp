@@ -1,18 +1,18 @@
 // The game's framework classes exist with the defaults their constructors give. Reached by reflection only: the
 // runtime and its tests know the game's classes by their paths, never by their headers.
 
-#include "EngineTestFixture.h"
+#include "Runtime/Engine/EngineTestFixture.h"
 
 #include "CoreUObject/Property.h"
 #include "CoreUObject/UObjectGlobals.h"
-#include "Engine/CapsuleComponent.h"
-#include "Engine/Character.h"
-#include "Engine/CharacterMovementComponent.h"
-#include "Engine/GameMode.h"
-#include "Engine/Pawn.h"
-#include "Engine/PlayerController.h"
-#include "Engine/PlayerState.h"
-#include "Engine/SkeletalMeshComponent.h"
+#include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Character.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/GameFramework/GameMode.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/GameFramework/PlayerState.h"
+#include "Engine/Components/SkeletalMeshComponent.h"
 
 namespace
 {

@@ -1,17 +1,17 @@
 // The engine's side of the executable: a "-server" process runs the project's play map as a dedicated server with
 // the configured game mode; a client starts in the menu map with its local player.
 
-#include "EngineTestFixture.h"
+#include "Runtime/Engine/EngineTestFixture.h"
 
 #include "Core/CommandLine.h"
-#include "Engine/ActorIterator.h"
-#include "Engine/GameEngine.h"
-#include "Engine/GameEngineLoop.h"
-#include "Engine/GameInstance.h"
-#include "Engine/GameModeBase.h"
-#include "Engine/NetDriver.h"
-#include "Engine/PlayerController.h"
-#include "Engine/PlayerStart.h"
+#include "Engine/World/ActorIterator.h"
+#include "Engine/GameFramework/GameEngine.h"
+#include "Engine/GameFramework/GameEngineLoop.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/Replication/NetDriver.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/GameFramework/PlayerStart.h"
 
 namespace
 {

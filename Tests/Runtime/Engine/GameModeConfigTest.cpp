@@ -2,13 +2,13 @@
 // Config/DefaultGame.ini sets the game mode's config properties on its class default object and on every game mode
 // spawned. The game's classes are reached through reflection only, as the runtime knows nothing of the game.
 
-#include "EngineTestFixture.h"
+#include "Runtime/Engine/EngineTestFixture.h"
 
 #include "Core/ConfigCacheIni.h"
 #include "CoreUObject/Property.h"
 #include "CoreUObject/UObjectGlobals.h"
-#include "Engine/GameModeBase.h"
-#include "Engine/GameInstance.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/GameFramework/GameInstance.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "TestContentDir.h"
+#include "Runtime/Engine/TestContentDir.h"
 
 #include "Core/FileHelper.h"
 #include "CoreUObject/AssetLoader.h"

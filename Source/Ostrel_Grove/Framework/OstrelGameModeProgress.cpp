@@ -1,0 +1,257 @@
+// A player's progress between the game server and the account database: the save bodies the server writes while
+// the player plays, and the profile reply that brings a joining player back to where they were.
+
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+
+#include "Core/Guid.h"
+#include "Core/Logging.h"
+#include "Core/Math/Rotator.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Http/HttpModule.h"
+#include "Http/IHttpResponse.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Ostrel_Grove/Persistence/OstrelProgressRecords.h"
+
+namespace
+{
+// 0 standing, 1 crouched, 2 prone: the stance the pawn's capsule is in.
+uint8 GetPawnStance(const AOstrelPlayer& Player)
+{
+	if (Player.bIsProne)
+	{
+		return 2;
+	}
+	return Player.bIsCrouched ? 1 : 0;
+}
+
+// An inventory item must load as the game's item definition; a server without that class knows no items.
+bool IsInventoryItemAvailable(const FString& AssetPath)
+{
+	UClass* ItemClass = FindClassByName(TEXT("OstrelItem"));
+	return ItemClass && StaticLoadObject(ItemClass, nullptr, *AssetPath) != nullptr;
+}
+// Placement of a joining player while the level generator has no travel of its own: only into the level the
+// generator is running. A fresh arrival keeps the start cell the login placed the pawn on; a checkpoint puts the pawn
+// back where it was saved (rescaled to the theme's room size), facing the saved way.
+bool PlaceInRunningLevel(AOstrelLevelGenerator* Generator, UOstrelLevelTheme* Theme, APawn* Pawn,
+	const FOstrelStanceCheckpoint* Checkpoint)
+{
+	if (!Generator || !Theme || !Pawn || Generator->GetCurrentTheme() != Theme)
+	{
+		return false;
+	}
+	if (!Checkpoint)
+	{
+		return true;
+	}
+	FVector Location;
+	if (!Checkpoint->PlanRestoreLocation(Theme->RoomSize, Theme->LegacyCheckpointRoomSize, Generator->GetActorLocation(), Location))
+	{
+		return false;
+	}
+	const FRotator Facing(0.0, Checkpoint->Yaw, 0.0);
+	if (!Pawn->TeleportTo(Location, Facing))
+	{
+		return false;
+	}
+	if (AController* Controller = Pawn->GetController())
+	{
+		Controller->SetControlRotation(Facing);
+	}
+	return true;
+}
+} // namespace
+
+bool AOstrelGameMode::BuildPlayerSaveBody(APlayerController* PC, const FString& LevelId, FString& OutAccountId, FString& OutBody)
+{
+	FOstrelAuthenticatedPlayerSession Session;
+	if (!PC || !PlayerLifeIds.Contains(PC) || !PlayerSaveRevisions.Contains(PC) || LoginDatabaseURL.TrimStartAndEnd().IsEmpty() ||
+		LoginDatabaseSavePath.TrimStartAndEnd().IsEmpty() || !GetAuthenticatedPlayerSession(PC, Session) ||
+		!Session.bLoginDatabaseValidated)
+	{
+		return false;
+	}
+	AOstrelPlayer* Player = Cast<AOstrelPlayer>(PC->GetPawn());
+	AOstrelLevelGenerator* Generator = GetLevelGenerator();
+	if (!Player || !Generator || !Generator->bWorldSeedReady)
+	{
+		return false;
+	}
+	FPlayerThemeState ThemeState;
+	const UOstrelLevelTheme* Theme =
+		Generator->GetPlayerThemeStateByRef(Player, ThemeState) ? ThemeState.CurrentTheme.LoadSynchronous() : nullptr;
+	if (!Theme)
+	{
+		return false;
+	}
+
+	FOstrelSaveBodySource Source;
+	Source.Checkpoint.WorldSeed = Generator->WorldSeed;
+	const FVector Location = Player->GetActorLocation();
+	Source.Checkpoint.X = Location.X;
+	Source.Checkpoint.Y = Location.Y;
+	Source.Checkpoint.Z = Location.Z;
+	Source.Checkpoint.Stance = GetPawnStance(*Player);
+	Source.Checkpoint.Yaw = FRotator::NormalizeAxis(PC->GetControlRotation().Yaw);
+	Source.Checkpoint.RoomSize = Theme->RoomSize;
+	if (!Source.Checkpoint.IsValid())
+	{
+		EndPlayerConnection(PC, TEXT("Your server position could not be saved safely."));
+		return false;
+	}
+
+	Source.AccountId = Session.AccountId;
+	Source.PlayerAddress = Session.PlayerAddress;
+	Source.ServerPublicIP = bPublicIPResolved ? ResolvedPublicIP : FString();
+	Source.LevelId = LevelId;
+	Source.LifeId = PlayerLifeIds.FindRef(PC);
+	Source.CurrentStamina = Player->CurrentStamina;
+	Source.MaxStamina = Player->MaxStamina;
+	Source.CurrentSanity = Player->CurrentSanity;
+	Source.MaxSanity = Player->MaxSanity;
+	if (const AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>())
+	{
+		Source.bHasProfileIdentity = true;
+		Source.ProfileId = PlayerState->GetProfileId();
+		Source.SaveSlotId = PlayerState->GetSaveSlotId();
+	}
+	int64& Revision = PlayerSaveRevisions.FindOrAdd(PC);
+	Source.Revision = Revision + 1;
+	if (!FOstrelProgressRecords::BuildSaveBody(Source, OutBody))
+	{
+		return false;
+	}
+	Revision = Source.Revision;
+	OutAccountId = Session.AccountId;
+	return true;
+}
+
+void AOstrelGameMode::CommitPlayerProgressSnapshot(APlayerController* PC, const FString& LastKnownLevelId)
+{
+	FString AccountId;
+	FString Body;
+	if (!BuildPlayerSaveBody(PC, LastKnownLevelId, AccountId, Body))
+	{
+		return;
+	}
+	const FString OperationId = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	if (!CommitServerOperation(OperationId, TEXT("save"), AccountId, Body))
+	{
+		EndPlayerConnection(PC, TEXT("Server storage is unavailable. Progress cannot safely continue."));
+	}
+}
+
+void AOstrelGameMode::RecordPlayerLevelSnapshot(APlayerController* PC, const FString& LastKnownLevelId)
+{
+	const FString LevelId = LastKnownLevelId.TrimStartAndEnd();
+	if (!PC || LevelId.IsEmpty())
+	{
+		return;
+	}
+	if (AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>())
+	{
+		PlayerState->SetLastKnownLevelId(LevelId);
+	}
+	CommitPlayerProgressSnapshot(PC, LevelId);
+}
+
+void AOstrelGameMode::ResolveServerPublicIP()
+{
+	const FString URL = ServerPublicIPResolveURL.TrimStartAndEnd();
+	if (URL.IsEmpty())
+	{
+		UE_LOG(LogTemp, Error, TEXT("MasterServer: ServerPublicIPResolveURL is empty - all connections will be rejected"));
+		bPublicIPResolved = false;
+		return;
+	}
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(URL);
+	Request->SetVerb(TEXT("GET"));
+	Request->OnProcessRequestComplete().BindLambda(
+		[WeakThis = TWeakObjectPtr<AOstrelGameMode>(this)](FHttpRequestPtr Completed, FHttpResponsePtr Response, bool bConnectedSuccessfully)
+		{
+			if (AOstrelGameMode* GameMode = WeakThis.Get())
+			{
+				GameMode->HandleServerPublicIPResponse(Completed, Response, bConnectedSuccessfully);
+			}
+		});
+	if (!Request->ProcessRequest())
+	{
+		UE_LOG(LogTemp, Error, TEXT("MasterServer: Could not start public IP resolve request"));
+		bPublicIPResolved = false;
+	}
+}
+
+void AOstrelGameMode::HandleProfileResponse(const TWeakObjectPtr<APlayerController>& WeakPC, const FString& PlayerName,
+	FHttpResponsePtr Response, bool bConnectedSuccessfully)
+{
+	APlayerController* PC = WeakPC.Get();
+	if (!PC)
+	{
+		return;
+	}
+	const bool bHasResponse = bConnectedSuccessfully && Response.IsValid();
+	FOstrelProfileReply Reply;
+	FString Failure;
+	const bool bRead = FOstrelProgressRecords::ReadProfileResponse(bHasResponse, bHasResponse ? Response->GetResponseCode() : 0,
+		bHasResponse ? Response->GetContentAsString() : FString(), PlayerName, IsInventoryItemAvailable, Reply, Failure);
+	if (Reply.bIdentityRead)
+	{
+		if (AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>())
+		{
+			PlayerState->SetServerProfileSnapshot(Reply.ProfileId, Reply.SaveSlotId, Reply.LevelId);
+		}
+	}
+	if (!bRead)
+	{
+		EndPlayerConnection(PC, Failure);
+		return;
+	}
+
+	UOstrelGameInstance* GameInstance = GetGameInstance<UOstrelGameInstance>();
+	UOstrelLevelTheme* Theme = GameInstance ? GameInstance->FindRegisteredThemeByStableId(Reply.LevelId) : nullptr;
+	AOstrelLevelGenerator* Generator = GetLevelGenerator();
+	if (!Theme || !Generator || !Generator->bWorldSeedReady || (Reply.bHasCheckpoint && Reply.Checkpoint.WorldSeed != Generator->WorldSeed))
+	{
+		EndPlayerConnection(PC, TEXT("Your saved world is unavailable. Please reconnect after server maintenance."));
+		return;
+	}
+
+	FinalizePlayerLogin(PC);
+	AOstrelPlayer* Player = Cast<AOstrelPlayer>(PC->GetPawn());
+	// Items are carried only by the player's inventory, which this server does not have yet: a profile that holds
+	// items cannot be restored without losing them.
+	if (!Player || !Reply.Items.IsEmpty())
+	{
+		EndPlayerConnection(PC, TEXT("Inventory could not be restored."));
+		return;
+	}
+	const auto ApplyVitals = [Player, &Reply]()
+	{
+		Player->CurrentStamina = static_cast<float>(Player->MaxStamina * Reply.Stamina * 0.01);
+		Player->CurrentSanity = static_cast<float>(Player->MaxSanity * Reply.Sanity * 0.01);
+	};
+	ApplyVitals();
+	PlayerLifeIds.Add(PC, Reply.LifeId);
+	PlayerSaveRevisions.Add(PC, Reply.Revision);
+
+	const FOstrelStanceCheckpoint* Checkpoint = Reply.bHasCheckpoint ? &Reply.Checkpoint : nullptr;
+	const bool bPlaced =
+		PlacePlayerArrival ? PlacePlayerArrival(Theme, Player, Checkpoint) : PlaceInRunningLevel(Generator, Theme, Player, Checkpoint);
+	if (!bPlaced)
+	{
+		// No snapshot may ever be written for a player who was not placed where their progress says.
+		PlayerLifeIds.Remove(PC);
+		PlayerSaveRevisions.Remove(PC);
+		EndPlayerConnection(PC, Reply.bHasCheckpoint
+									? TEXT("Your checkpoint no longer has a safe floor or clear space. Server recovery is required.")
+									: TEXT("A safe online arrival could not be prepared. Please reconnect."));
+		return;
+	}
+	ApplyVitals();
+}

@@ -1,0 +1,826 @@
+#pragma once
+
+#include "Core/Guid.h"
+#include "Core/Map.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/BoxSphereBounds.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/Math/RandomStream.h"
+#include "Core/Math/Transform.h"
+#include "Core/Math/Vector.h"
+#include "Core/Set.h"
+#include "CoreUObject/SoftObjectPtr.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Ostrel_Grove/Arrival/OstrelArrival.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+
+#include "OstrelLevelGenerator.generated.h"
+
+class AOstrelNavigationBounds;
+class APawn;
+class ULevelStreamingDynamic;
+class UBoxComponent;
+class UDirectionalLightComponent;
+class UExponentialHeightFogComponent;
+class UInstancedStaticMeshComponent;
+class UMaterialInterface;
+class UNiagaraComponent;
+class UNiagaraSystem;
+class UPhysicalMaterial;
+class UPostProcessComponent;
+class UProceduralMeshComponent;
+class USkyAtmosphereComponent;
+class USkyLightComponent;
+class USoundBase;
+class UStaticMesh;
+class UPointLightComponent;
+class UPrimitiveComponent;
+class URectLightComponent;
+class USceneComponent;
+class UStaticMeshComponent;
+class UAudioComponent;
+class UMaterialInstanceDynamic;
+
+// One loaded room: the components that make it, its light state and its level exit.
+USTRUCT()
+struct FRoomData
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TArray<TObjectPtr<UStaticMeshComponent>> MeshComponents;
+	UPROPERTY()
+	TArray<TObjectPtr<UBoxComponent>> CollisionBoxes;
+	// The room's loot pickups.
+	UPROPERTY()
+	TArray<TWeakObjectPtr<AActor>> GeneratedSupplies;
+	UPROPERTY()
+	TObjectPtr<UPointLightComponent> Light;
+	UPROPERTY()
+	TObjectPtr<URectLightComponent> RectLight;
+	UPROPERTY()
+	TObjectPtr<UAudioComponent> HumAudio;
+	UPROPERTY()
+	TObjectPtr<UStaticMeshComponent> LightFixture;
+	UPROPERTY()
+	TObjectPtr<UMaterialInstanceDynamic> LightFixtureMID;
+	UPROPERTY()
+	TObjectPtr<UMaterialInstanceDynamic> CeilingHandoffMID;
+
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> StreamingFadeComponents;
+	// The wall components of each side, so streaming can show one of two facing walls.
+	TArray<TWeakObjectPtr<USceneComponent>> NorthWallComponents;
+	TArray<TWeakObjectPtr<USceneComponent>> SouthWallComponents;
+	TArray<TWeakObjectPtr<USceneComponent>> EastWallComponents;
+	TArray<TWeakObjectPtr<USceneComponent>> WestWallComponents;
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> SurfaceLightingComponents;
+	// -1 while no fade runs.
+	double StreamingFadeStartTime = -1.0;
+	float StreamingFadeDuration = 0.0f;
+	int32 GridX = 0;
+	int32 GridY = 0;
+	int32 LayerIndex = 0;
+	float LightBaseIntensity = 4000.0f;
+	float RectLightBaseIntensity = 5000.0f;
+	float LowSpecFillLumens = 0.0f;
+	FVector LowSpecFillOffset = FVector::ZeroVector;
+	float LowSpecFillRadius = 0.0f;
+	bool bLightIsLowSpecFill = false;
+	float FlickerLevel = 1.0f;
+	float NextFlickerTime = 0.0f;
+	int32 FlickerEventCount = 0;
+	float LightDimFactor = 1.0f;
+	float LightDistanceFade = 1.0f;
+	bool bHasExit = false;
+	FVector ExitLocation = FVector::ZeroVector;
+	// Index into the theme's PossibleTransitions; -1 = none.
+	int32 ExitTransitionIndex = -1;
+
+	UPROPERTY()
+	TObjectPtr<UAudioComponent> TransitionAudio;
+};
+
+// One live level layer of the world.
+USTRUCT(BlueprintType)
+struct FLevelLayerInfo
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TSoftObjectPtr<UOstrelLevelTheme> Theme;
+	UPROPERTY()
+	float ZOffset = 0.0f;
+	UPROPERTY()
+	int32 LayerSeed = 0;
+	UPROPERTY()
+	int32 StartingGridX = 0;
+	UPROPERTY()
+	int32 StartingGridY = 0;
+	// The layer's chase controller, null until a hallway chase creates it.
+	UPROPERTY()
+	TObjectPtr<AActor> ChaseController;
+	UPROPERTY()
+	bool bInitialized = false;
+	UPROPERTY()
+	int32 ActivePlayerCount = 0;
+	UPROPERTY()
+	int32 LayerIndex = 0;
+	UPROPERTY()
+	bool bInBlackout = false;
+
+	bool bBlackoutTimerArmed = false;
+	float BlackoutTimer = 0.0f;
+};
+
+// One registered pawn's level.
+USTRUCT(BlueprintType)
+struct FPlayerThemeState
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 PlayerId = 0;
+	UPROPERTY()
+	TWeakObjectPtr<APawn> PlayerPawn;
+	UPROPERTY()
+	TSoftObjectPtr<UOstrelLevelTheme> CurrentTheme;
+	UPROPERTY()
+	float LevelZOffset = 0.0f;
+	UPROPERTY()
+	int32 LayerIndex = 0;
+	UPROPERTY()
+	int32 GridX = 0;
+	UPROPERTY()
+	int32 GridY = 0;
+	UPROPERTY()
+	float LevelEntryTime = 0.0f;
+	UPROPERTY()
+	FOstrelArrivalCommit Arrival;
+};
+
+// What every machine needs to show one player's level transition.
+USTRUCT(BlueprintType)
+struct FThemeTransitionData
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 PlayerId = 0;
+	UPROPERTY()
+	TSoftObjectPtr<UOstrelLevelTheme> DestinationTheme;
+	UPROPERTY()
+	float DestinationZOffset = 0.0f;
+	UPROPERTY()
+	FVector NewLocation = FVector::ZeroVector;
+	UPROPERTY()
+	EOstrelTransitionType TransitionType = EOstrelTransitionType::Door;
+};
+
+// A pawn's cell and layer for streaming.
+struct FOstrelStreamingCell
+{
+	int32 X = 0;
+	int32 Y = 0;
+	int32 Layer = 0;
+};
+
+// Which sides of a cell have a wall (North = +Y, South = -Y, East = +X, West = -X).
+struct FOstrelWallFlags
+{
+	bool bNorth = false;
+	bool bSouth = false;
+	bool bEast = false;
+	bool bWest = false;
+
+	int32 Count() const { return int32(bNorth) + int32(bSouth) + int32(bEast) + int32(bWest); }
+	bool operator==(const FOstrelWallFlags& Other) const = default;
+};
+
+// The one generator of the world's endless room grid. Every machine builds the same rooms from the world seed, the
+// theme, the layer and the cell, so only the seed, theme, layers and players' level states replicate.
+UCLASS()
+class AOstrelLevelGenerator : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	explicit AOstrelLevelGenerator(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	void BeginDestroy() override;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+	// ---- Grid and geometry (overwritten from the theme) ----
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float RoomSize = 800.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float WallHeight = 350.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float WallSpawnChance = 0.55f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float RoomHoleChance = 0.1f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float CorridorBlockingChance = 0.15f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float TileOverlap = 2.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float FloorZOffset = -1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float WallZOffset = 0.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
+	float CeilingZOffset = 350.0f;
+
+	// ---- Streaming ----
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	int32 RenderRadius = 18;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	int32 DedicatedServerRenderRadius = 10;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	float UpdateInterval = 0.1f;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	float VisualFollowerUpdateInterval = 0.033f;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	float LightFadeUpdateInterval = 0.1f;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	int32 MaxRoomsPerFrame = 4;
+	UPROPERTY(EditAnywhere, Category = "Streaming")
+	int32 DedicatedServerMaxRoomsPerFrame = 16;
+
+	// ---- Stalkers ----
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	bool bSpawnStalker = true;
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	int32 NumStalkersToSpawn = 3;
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	float StalkersPerPlayerRatio = 0.15f;
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	float StalkerSpawnDelay = 10.0f;
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	float StalkerSpawnInterval = 5.0f;
+
+	// ---- Other settings ----
+	UPROPERTY(EditAnywhere, Category = "Transitions")
+	float TransitionDoorPlayerThreshold = 0.25f;
+	UPROPERTY(EditAnywhere, Category = "Effects")
+	float GlitchFadeDuration = 1.5f;
+	UPROPERTY(EditAnywhere, Category = "Effects")
+	TObjectPtr<UMaterialInterface> VHSGlitchMaterial;
+
+	// ---- Assets (walls, floor, ceiling and fixture follow the theme; sealer and physics keep the designer's) ----
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> WallMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> FloorMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> CeilingMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> LightFixtureMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> SealerPlaneMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UStaticMesh> WaterMesh;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> WallMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> FloorMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> CeilingMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> LightFixtureMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> SealerPlaneMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UMaterialInterface> WaterMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<UPhysicalMaterial> WallPhysicsMaterial;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<USoundBase> FluorescentHumSound;
+
+	// ---- Replicated world state ----
+	UPROPERTY(ReplicatedUsing = OnRep_WorldSeed)
+	int32 WorldSeed = 0;
+	UPROPERTY(ReplicatedUsing = OnRep_WorldSeed)
+	FGuid ArrivalInstanceId;
+	UPROPERTY(ReplicatedUsing = OnRep_WorldSeed)
+	bool bWorldSeedReady = false;
+	UPROPERTY(Replicated)
+	int32 LevelSwitchCounter = 0;
+	// The level designer's starting theme.
+	UPROPERTY(EditAnywhere, ReplicatedUsing = OnRep_CurrentTheme, Category = "Theme")
+	TObjectPtr<UOstrelLevelTheme> CurrentTheme;
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerThemeStates)
+	TArray<FPlayerThemeState> PlayerThemeStates;
+	UPROPERTY(ReplicatedUsing = OnRep_LevelLayers)
+	TArray<FLevelLayerInfo> LevelLayers;
+	UPROPERTY(Replicated)
+	float TimeOfDay = 0.35f;
+	UPROPERTY(Replicated)
+	bool bHordeStarted = false;
+	UPROPERTY(Replicated)
+	bool bFinishLineReached = false;
+
+	// ---- Active level ----
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Level")
+	float CurrentLevelZOffset = 0.0f;
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Level")
+	float CurrentWaterHeight = 0.0f;
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Level")
+	bool bWaterActive = false;
+
+	// ---- Per-theme assets, resolved when a theme is applied ----
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> PillarMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> PillarMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> ColumnMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> ColumnMaterial;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> DeepPoolFloorMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> LadderMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> LadderMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> RailingMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> RailingMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> PipeMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> PipeMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> StaircaseMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> StaircaseMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> SlideMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> SlideMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> DivingBoardMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> DivingBoardMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> DrainMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> DrainMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> WallTrimMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> WallTrimMaterial;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> CeilingConnectorMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> ChairMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> ChairMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> TableMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> TableMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> OutletMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> OutletMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> FilingCabinetMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> FilingCabinetMaterial;
+	UPROPERTY()
+	TObjectPtr<UNiagaraSystem> DustNiagaraSystem;
+	UPROPERTY()
+	TObjectPtr<UNiagaraSystem> MistNiagaraSystem;
+	UPROPERTY()
+	TObjectPtr<UNiagaraSystem> AmbientFXNiagaraSystem;
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<USoundBase>> ResolvedAmbientSounds;
+	UPROPERTY()
+	TObjectPtr<USoundBase> BackgroundMusicSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> WaterAmbienceSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> WaterFootstepSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> WaterSplashSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> FloorFootstepSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> HordeSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> BlackoutStartSound;
+	UPROPERTY()
+	TObjectPtr<USoundBase> BlackoutEndSound;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> HallwayDoorMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> HallwayDoorMaterial;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> HallwayLockedDoorMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> HallwayExitSignMesh;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> HallwayExitSignMaterial;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> HallwayObstacleMesh;
+	UPROPERTY()
+	TArray<TObjectPtr<UStaticMesh>> HallwayObstacleMeshList;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> HallwayObstacleMaterial;
+	UPROPERTY()
+	TObjectPtr<UOstrelLevelTheme> FinishDoorDestination;
+	UPROPERTY()
+	TObjectPtr<UOstrelLevelTheme> ShortcutDoorDestination;
+	UPROPERTY()
+	TObjectPtr<UOstrelLevelTheme> EmergencyExitDestination;
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UStaticMesh>> VisualDecorationMeshes;
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UMaterialInterface>> VisualDecorationMaterials;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> TerrainMaterial;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> TerrainMaterialSecondary;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> GrassMeshAsset;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> GrassMaterialAsset;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> TreeMeshAsset;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> TreeMaterialAsset;
+	UPROPERTY()
+	TArray<TObjectPtr<UStaticMesh>> StructureMeshList;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> StructureMaterialAsset;
+	UPROPERTY()
+	TObjectPtr<UStaticMesh> CastleMeshAsset;
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> CastleMaterialAsset;
+	UPROPERTY()
+	TObjectPtr<UOstrelLevelTheme> CastleExitDestination;
+
+	// ---- Components made at run time ----
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UStaticMeshComponent> SealerPlaneComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UStaticMeshComponent> WaterPlaneComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UMaterialInstanceDynamic> WaterMID;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UExponentialHeightFogComponent> VoidFogComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UExponentialHeightFogComponent> AtmosphericFogComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<USkyLightComponent> SkyLightComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UDirectionalLightComponent> SunLightComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<USkyAtmosphereComponent> OutdoorSkyComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UPostProcessComponent> LevelPostProcess;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UPostProcessComponent> NoclipPostProcess;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UMaterialInstanceDynamic> VHSGlitchMID;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TArray<TObjectPtr<UNiagaraComponent>> DustParticleComponents;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TArray<TObjectPtr<UNiagaraComponent>> MistParticleComponents;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TArray<TObjectPtr<UNiagaraComponent>> AmbientFXComponents;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UAudioComponent> BackgroundMusicComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UAudioComponent> WaterAmbienceComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UAudioComponent> HordeAudioComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UStaticMeshComponent> HordeWallMesh;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UStaticMeshComponent> CastleMeshComponent;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UInstancedStaticMeshComponent> DistantPoolCeilings;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UInstancedStaticMeshComponent> DistantPoolRisers;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UInstancedStaticMeshComponent> DistantPoolEndWalls;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UInstancedStaticMeshComponent> DistantMazeWalls;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TObjectPtr<UInstancedStaticMeshComponent> DistantMazeFixtures;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TArray<TObjectPtr<UStaticMeshComponent>> DistantIndoorShell;
+	UPROPERTY(VisibleAnywhere, Instanced)
+	TMap<int64, TObjectPtr<UProceduralMeshComponent>> TerrainChunks;
+	// Server only: one navigation bounds volume per layer that has loaded rooms.
+	UPROPERTY(VisibleAnywhere)
+	TMap<int32, TObjectPtr<AOstrelNavigationBounds>> RuntimeNavigationBounds;
+
+	// ---- Bookkeeping ----
+	// Keyed by MakeRoomKey.
+	TMap<int64, FRoomData> LoadedRooms;
+	// The special rooms streamed in, in load order.
+	UPROPERTY()
+	TArray<TObjectPtr<ULevelStreamingDynamic>> LoadedSpecialRooms;
+
+	UPROPERTY()
+	TWeakObjectPtr<APawn> CachedPlayerPawn;
+	UPROPERTY()
+	TArray<TWeakObjectPtr<APawn>> AllPlayerPawns;
+
+	UFUNCTION()
+	void OnRep_WorldSeed();
+	UFUNCTION()
+	void OnRep_CurrentTheme();
+	UFUNCTION()
+	void OnRep_PlayerThemeStates();
+	UFUNCTION()
+	void OnRep_LevelLayers();
+
+	UFUNCTION(BlueprintPure, Category = "Theme")
+	UOstrelLevelTheme* GetCurrentTheme() const { return CurrentTheme; }
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	bool IsLinearHallway() const { return bLinearHallway; }
+
+	bool IsNight() const { return TimeOfDay < 0.2f || TimeOfDay > 0.8f; }
+	bool IsAnyPlayerAtZOffset(float ZOffset) const;
+
+	// ---- Remote calls (their visible effects belong to the lighting, sound and transition code) ----
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastPlayTransitionSound(FVector Location);
+	virtual void MulticastPlayTransitionSound_Implementation(FVector Location);
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastEndBlackout();
+	virtual void MulticastEndBlackout_Implementation();
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastStartBlackout();
+	virtual void MulticastStartBlackout_Implementation();
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastLayerBlackout(int32 LayerIndex, bool bBlackout);
+	virtual void MulticastLayerBlackout_Implementation(int32 LayerIndex, bool bBlackout);
+	UFUNCTION(NetMulticast, Reliable)
+	void MulticastOnPlayerTransition(const FThemeTransitionData& TransitionData);
+	virtual void MulticastOnPlayerTransition_Implementation(const FThemeTransitionData& TransitionData);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void ServerRequestLevelTransition(const FThemeTransitionData& TransitionData);
+	virtual bool ServerRequestLevelTransition_Validate(const FThemeTransitionData& TransitionData);
+	virtual void ServerRequestLevelTransition_Implementation(const FThemeTransitionData& TransitionData);
+
+	// Shows the level card of a theme to the local player after a local level change.
+	UFUNCTION(BlueprintCallable, Category = "Transitions")
+	void ShowLevelTransitionPopup(UOstrelLevelTheme* Theme);
+	// The theme whose card this machine showed last; none on a machine without a local player.
+	const UOstrelLevelTheme* GetLastShownTransitionTheme() const { return LastShownTransitionTheme.Get(); }
+	// Transitions seen through MulticastOnPlayerTransition, newest last; the transition card reads them.
+	const TArray<FThemeTransitionData>& GetReceivedTransitions() const { return ReceivedTransitions; }
+	// Layer blackouts announced by the server: layer index -> in blackout.
+	const TMap<int32, bool>& GetAnnouncedLayerBlackouts() const { return AnnouncedLayerBlackouts; }
+
+	// ---- Players and layers ----
+	// Registers a pawn once: appended to AllPlayerPawns, cached when no pawn is, and on the server given a theme
+	// state on the current theme.
+	void RegisterPlayerPawn(APawn* Pawn);
+	// Forgets a pawn that leaves: its travel mark, its layer's player count and theme state, its registration.
+	void UnregisterPlayerPawn(APawn* Pawn);
+	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers.
+	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
+	const FPlayerThemeState* FindPlayerThemeState(const APawn* Pawn) const;
+	// The pawn's layer and theme from its theme state (the layer's theme when the state names none); layer 0 and
+	// no theme for a pawn without a state.
+	const UOstrelLevelTheme* FindPawnLayerTheme(const APawn* Pawn, int32& OutLayer) const;
+	FPlayerThemeState* GetPlayerThemeState(const APawn* Pawn);
+	UFUNCTION(BlueprintCallable, Category = "Players")
+	bool GetPlayerThemeStateByRef(APawn* Player, FPlayerThemeState& OutState) const;
+	FLevelLayerInfo* FindLayerInfo(const UOstrelLevelTheme* Theme);
+	// The theme's layer, created at the end of LevelLayers on first use; none only for a null theme.
+	FLevelLayerInfo* GetOrCreateLayerForTheme(UOstrelLevelTheme* Theme);
+	// The layer's theme: its record's theme, else the current theme on the active layer.
+	UOstrelLevelTheme* GetLayerTheme(int32 LayerIndex) const;
+	// The floor height of a layer: its theme's level offset (the active one without a theme) above the generator.
+	float GetLayerFloorZ(int32 LayerIndex) const;
+	// Sets up the active linear hallway: its layer and start, extent, safe zone, shortcut door and emergency exits.
+	void RebuildLayerBookkeeping();
+	double GetHallwayStartY() const { return HallwayStartY; }
+	double GetHallwayEndY() const { return HallwayEndY; }
+	float GetSafeZoneEndY() const { return SafeZoneEndY; }
+	bool IsSafeZoneDisabled() const { return bSafeZoneDisabled; }
+	bool HasShortcutDoors() const { return bShortcutDoors; }
+	int32 GetShortcutGridY() const { return ShortcutGridY; }
+	// Hallway row -> the emergency exit there is unlocked.
+	const TMap<int32, bool>& GetEmergencyExits() const { return EmergencyExits; }
+	// Makes a layer the one rooms are built on, saving the current context; every call is paired with one
+	// RestoreActiveLayer. A layer without a theme record only changes the index.
+	void SetActiveLayer(int32 LayerIndex);
+	void RestoreActiveLayer();
+	// Gives the world its arrival instance once; it then stays for the generator's lifetime.
+	void EnsureArrivalInstanceId();
+	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
+	TSet<TWeakObjectPtr<APawn>> TravelledPawns;
+
+	// ---- Room grid ----
+	static int64 MakeRoomKey(int32 GridX, int32 GridY, int32 LayerIndex);
+	int64 GetRoomKey(int32 GridX, int32 GridY) const { return MakeRoomKey(GridX, GridY, ActiveLayerIndex); }
+	FRandomStream MakeCellSeed(int32 GridX, int32 GridY) const;
+	FVector GetCellWorldLocation(int32 GridX, int32 GridY) const;
+	FOstrelStreamingCell GetPawnStreamingCell(const APawn* Pawn) const;
+	bool IsNearSpawnCell(int32 GridX, int32 GridY) const;
+	bool IsCellInsideLevel(int32 GridX, int32 GridY, int32 LayerIndex) const;
+	bool IsCellInsideHallway(int32 GridX, int32 GridY) const;
+	FOstrelWallFlags GetUnsharedWallFlags(int32 GridX, int32 GridY) const;
+	FOstrelWallFlags GetWallFlags(int32 GridX, int32 GridY) const;
+	bool IsUpperGalleryCell(int32 GridX, int32 GridY) const;
+	bool IsDeepPoolCell(int32 GridX, int32 GridY) const;
+	bool IsDryCourtCell(int32 GridX, int32 GridY) const;
+	// The floor drop of a flooded cell (cm, 0 or negative).
+	float GetFloodedFloorOffset(int32 GridX, int32 GridY) const;
+	float GetDeepPoolDepth(int32 GridX, int32 GridY) const;
+	// (min, max) ceiling height of a theme; (0, 0) without one.
+	static TPair<double, double> GetThemeCeilingHeightRange(const UOstrelLevelTheme* Theme);
+	float GetCellCeilingHeight(int32 GridX, int32 GridY) const;
+	bool IsExitCell(int32 GridX, int32 GridY) const;
+	// The cell's own case for an exit: outside the spawn area, far enough, its roll below the theme's chance and a
+	// wall to hold the door (exactly three on dead-end-only levels). Needs a theme.
+	bool IsExitCandidate(int32 GridX, int32 GridY) const;
+	bool IsRoomLoaded(int32 GridX, int32 GridY) const { return LoadedRooms.Contains(GetRoomKey(GridX, GridY)); }
+	UFUNCTION(BlueprintCallable, Category = "Generation")
+	bool IsWorldLocationInLoadedRoom(FVector WorldLocation, int32 LayerIndex) const;
+	static bool IsPoolroomsTheme(const UOstrelLevelTheme* Theme);
+	// Streams the theme's special room in at the cell when its roll claims the cell; true when it did.
+	bool TrySpawnSpecialRoom(int32 GridX, int32 GridY);
+	bool IsSpecialRoomCell(int32 GridX, int32 GridY) const { return SpecialRoomCells.Contains(GetRoomKey(GridX, GridY)); }
+	// Whether the theme's special room would claim the cell (the first draw of the cell stream).
+	bool RollsSpecialRoom(int32 GridX, int32 GridY) const;
+	// A loaded room of the layer around the pawn whose exit is within 2 m and leads somewhere; none otherwise.
+	const FRoomData* FindExitRoomNearPawn(const APawn* Pawn, const UOstrelLevelTheme* Theme, int32 LayerIndex) const;
+	// The same, but a pawn that arrived by travel gets none until it has stood away from every exit once.
+	const FRoomData* FindExitRoomForTravel(APawn* Pawn, const UOstrelLevelTheme* Theme, int32 LayerIndex);
+	// An element (a door) standing against wall WallIndex at Anchor, centred along it, 2 cm proud of its face.
+	static FTransform MakeWallTransform(const FBoxSphereBounds& MeshBounds, const FVector& Scale, const FVector& Anchor, int32 WallIndex,
+		float WallHalfThickness);
+	// A wall outlet at distance Along from the room corner on wall WallIndex; needs OutletMesh and WallMesh.
+	FTransform GetOutletTransform(const FVector& RoomCorner, int32 WallIndex, float Along) const;
+	// The highest free walkable surface of the room under Location, for resting loot on furniture or floor.
+	bool FindSupplySurface(const FRoomData& Room, const FVector& Location, FVector& OutSurfacePoint) const;
+	bool IsPawnNearCastle(const APawn* Pawn) const;
+	// The engine's prototyping cube, which room construction treats as a placeholder.
+	static bool IsStockCubeMesh(const UStaticMesh* Mesh);
+	// Smooth 2-D value noise (the classic integer hash, smoothstep-blended corners).
+	static float ValueNoise2D(float X, float Y);
+
+	// Removes everything of the current level build (rooms, special rooms, water, particles, music, the hallway
+	// state of the active layer) and starts a new generation; seed, layers, theme states and the theme stay.
+	UFUNCTION(BlueprintCallable, Category = "Generation")
+	void ClearLevel();
+	int32 GetLevelGeneration() const { return LevelGeneration; }
+
+	// ---- Room construction ----
+	// Builds the room of a cell on the active layer (its floor, walls and exit) unless the cell is outside the
+	// level, loaded or given to a special room.
+	void GenerateRoom(int32 GridX, int32 GridY);
+	// Builds, nearest first in one frame, every room within the render radius plus two of the start cell.
+	void GenerateFirstRooms();
+	// Grows each layer's navigation box by the loaded rooms' colliding components.
+	TMap<int32, FBox> CollectLayerNavigationBounds() const;
+	// Server: sizes one navigation bounds volume per layer to its loaded rooms and removes those of empty layers.
+	void UpdateRuntimeNavigation();
+	void ClearRuntimeNavigation();
+	// The cells a start-up build gathers: within radius B of the cell, on a hallway only its strip; nearest first.
+	TArray<FIntPoint> GatherCellsAround(int32 CenterX, int32 CenterY, int32 Radius) const;
+	// Rooms built since the level was last cleared.
+	int32 GetRoomsBuiltCount() const { return RoomsBuiltCount; }
+	// A hallway theme's length in cells: at least 10, halves rounded upward.
+	static int32 GetHallwayLengthInCells(const UOstrelLevelTheme& Theme);
+
+	// The cell under a world position for a cell size (floor in double precision).
+	FIntPoint GetCellOfLocation(const FVector& Location, double CellSize) const;
+
+	// ---- Connected maze ----
+	FIntPoint MazeParentCellLambda(int32 GridX, int32 GridY) const;
+	bool AreCellsConnectedLambda(int32 AX, int32 AY, int32 BX, int32 BY) const;
+
+	// ---- Cell rules ----
+	void CollectPawnCellsLambda(TArray<FOstrelStreamingCell>& OutCells, const APawn* Pawn) const;
+	bool IsRoomNearPlayersLambda(const TArray<FOstrelStreamingCell>& PlayerCells, const FRoomData& Room) const;
+	// Appends the pawn's position in cell units (whole numbers on cell centres) and its layer; duplicates stay.
+	void CollectPawnPointsLambda(TArray<double>& OutPoints, const APawn* Pawn) const;
+	void CollectPawnPoints(TArray<double>& OutPoints) const;
+	// Travel budget: a loaded cell may always be tried, a new one only while fewer than 20 rooms were built since
+	// the travel began.
+	bool IsArrivalCellAffordableLambda(int32 DestinationLayer, int32 RoomCountAtTravelStart, int32 GridX, int32 GridY) const;
+	// Builds the rooms within Radius of an arrival cell, nearest first, within the travel budget.
+	void PregenerateArrivalRoomsLambda(int32 DestinationLayer, int32 RoomCountAtTravelStart, int32 GridX, int32 GridY, int32 Radius);
+	// The height of the distant wall between a cell and its neighbour at (OffsetX, OffsetY).
+	float GetSharedWallHeightLambda(int32 GridX, int32 GridY, bool bUseCellHeights, float DefaultHeight, int32 OffsetX, int32 OffsetY) const;
+	// A new mesh component of the distant indoor shell: no collision, no shadows, registered.
+	UInstancedStaticMeshComponent* NewMeshComponentLambda(UMaterialInterface* Material, bool bVisible, UStaticMesh* Mesh);
+	static void UpdateNavigationBoundsLambda(TMap<int32, FBox>& LayerBounds, int32 LayerIndex, const USceneComponent* Component);
+	static bool SightlineCellOrderLambda(int32 CenterX, int32 CenterY, int32 Radius, const TSet<FIntPoint>& RayEndCells,
+		const FIntPoint& A, const FIntPoint& B);
+
+	// ---- Start-up state ----
+	bool IsGeneratorInitialized() const { return bGeneratorInitialized; }
+	int32 GetActiveLayerIndex() const { return ActiveLayerIndex; }
+	int32 GetActiveStartGridX() const { return ActiveStartGridX; }
+	int32 GetActiveStartGridY() const { return ActiveStartGridY; }
+	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
+	bool IsLocalLevelDirty() const { return bLocalLevelDirty; }
+	// The streaming centre cell.
+	FIntPoint GetCenterCell() const { return CenterCell; }
+
+	// ---- Client arrival state ----
+	// An arrival commit is being prepared or awaits confirmation.
+	bool bClientArrivalPending = false;
+	// Set once an arrival was rejected; later commits are ignored.
+	bool bClientArrivalRejected = false;
+	// Platform seconds by which the client must have prepared its arrival; 0 when none is being prepared.
+	double ClientArrivalDeadline = 0.0;
+	// The client gives up its arrival (it is leaving the server): rejected, no longer pending or preparing.
+	void RejectClientArrival()
+	{
+		bClientArrivalPending = false;
+		bClientArrivalRejected = true;
+		bLocalLevelDirty = false;
+		ClientArrivalDeadline = 0.0;
+	}
+
+	// Sets the generation seed and the start cell it implies, as the authority's start-up does.
+	void SeedWorld(int32 Seed);
+	// Caches the theme values the grid reads (grid settings, hallway shape, water and Poolrooms flags).
+	void ApplyTheme();
+
+	// The hallway cache; theme application writes it, tests may set it directly.
+	bool bLinearHallway = false;
+	int32 HallwayLengthTiles = 0;
+	int32 HallwayWidthTiles = 1;
+	// Poolrooms cache.
+	bool bLevelHasWater = false;
+	bool bPoolroomsDecorations = false;
+
+	// Draw n of a stream: the n-th fraction of a fresh copy.
+	static float DrawFraction(const FRandomStream& Stream, int32 N);
+	// The remainder of Value by N in 0..N-1.
+	static int32 PosMod(int32 Value, int32 N);
+
+private:
+	// Start-up steps 10 to 12; false when the world store failed.
+	bool ChooseWorldSeed();
+	// The start cell of a seed: two draws of a stream seeded with it, each in -50..50.
+	static FIntPoint StartCellFromSeed(int32 Seed);
+	bool IsInsideHallwayBand(int32 GridX, int32 GridY, int32 Width, int32 Length, int32 StartX, int32 StartY) const;
+	FOstrelWallFlags GetSeededMazeWallFlags(int32 GridX, int32 GridY) const;
+	uint32 GetThemeHash() const;
+	// Start-up step 15: the players present at start-up stand on the floor of the start cell.
+	void PlaceStartupPlayers();
+	FVector GetStartCellCentre(float Z) const;
+	// The least room a cell needs: its floor collision and the collision of its built walls.
+	void BuildRoomCollision(FRoomData& Room, int32 GridX, int32 GridY);
+	UBoxComponent* AddRoomBox(FRoomData& Room, const FString& Name, const FVector& Centre, const FVector& Extent, bool bWalkable);
+	void ChooseRoomExit(FRoomData& Room, int32 GridX, int32 GridY);
+	void DestroyGeneratedComponents();
+	void ClearTerrainChunks();
+
+	int32 MaxRenderRadius = 18;
+	bool bGeneratorInitialized = false;
+	FRandomStream GenerationStream;
+	int32 LevelGeneration = 0;
+	int32 ActiveLayerIndex = 0;
+	int32 ActiveStartGridX = 0;
+	int32 ActiveStartGridY = 0;
+	bool bLocalLevelDirty = false;
+	FIntPoint CenterCell = FIntPoint(0, 0);
+	int32 NextLayerIndex = 0;
+	// A layer context saved by SetActiveLayer.
+	struct FActiveLayerContext
+	{
+		TObjectPtr<UOstrelLevelTheme> Theme;
+		int32 LayerIndex = 0;
+		float LevelZOffset = 0.0f;
+		int32 StartGridX = 0;
+		int32 StartGridY = 0;
+	};
+	TArray<FActiveLayerContext> ActiveLayerStack;
+	// The active hallway's plan.
+	double HallwayStartY = 0.0;
+	double HallwayEndY = 0.0;
+	int32 SafeZoneTiles = 0;
+	float SafeZoneEndY = 0.0f;
+	bool bSafeZoneDisabled = false;
+	bool bShortcutDoors = false;
+	int32 ShortcutGridY = 0;
+	TMap<int32, bool> EmergencyExits;
+	int32 RoomsBuiltCount = 0;
+	// Room keys covered by loaded special rooms.
+	TSet<int64> SpecialRoomCells;
+	TWeakObjectPtr<UOstrelLevelTheme> LastShownTransitionTheme;
+	TArray<FThemeTransitionData> ReceivedTransitions;
+	TMap<int32, bool> AnnouncedLayerBlackouts;
+	// Last announced by MulticastStart/EndBlackout.
+	bool bGlobalBlackout = false;
+
+public:
+	bool IsInGlobalBlackout() const { return bGlobalBlackout; }
+};

@@ -1,0 +1,197 @@
+// Clearing the current level build: every component, room, special room and effect of the build goes, and the next
+// build gets a new generation number so its component names never meet the old ones. Seed, layers, players' states
+// and the theme stay.
+
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include "Core/Logging.h"
+#include "Engine/Components/AudioComponent.h"
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/DirectionalLightComponent.h"
+#include "Engine/World/LevelStreamingDynamic.h"
+#include "Engine/Components/NiagaraComponent.h"
+#include "Engine/Components/PointLightComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
+#include "Engine/Components/RectLightComponent.h"
+#include "Engine/Components/SkyAtmosphereComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
+
+namespace
+{
+bool IsLive(const UActorComponent* Component)
+{
+	return Component && !Component->IsBeingDestroyed();
+}
+
+// Destroys the actor's live components of one class that Keep does not spare; returns how many were found and how
+// many went.
+template <typename T, typename KeepFn>
+TPair<int32, int32> DestroyComponentsOfClass(const AActor& Actor, KeepFn Keep)
+{
+	TArray<T*> Components;
+	Actor.GetComponents(Components);
+	int32 Destroyed = 0;
+	for (T* Component : Components)
+	{
+		if (IsLive(Component) && !Keep(Component))
+		{
+			Component->DestroyComponent();
+			++Destroyed;
+		}
+	}
+	return {Components.Num(), Destroyed};
+}
+
+template <typename T>
+void DestroyAndForget(TObjectPtr<T>& Component)
+{
+	if (IsLive(Component.Get()))
+	{
+		Component->DestroyComponent();
+	}
+	Component = nullptr;
+}
+
+void StopAndForget(TObjectPtr<UAudioComponent>& Component)
+{
+	if (IsLive(Component.Get()))
+	{
+		Component->Stop();
+	}
+	DestroyAndForget(Component);
+}
+
+void DestroyAll(TArray<TObjectPtr<UNiagaraComponent>>& Components)
+{
+	for (TObjectPtr<UNiagaraComponent>& Component : Components)
+	{
+		DestroyAndForget(Component);
+	}
+	Components.Empty();
+}
+} // namespace
+
+void AOstrelLevelGenerator::ClearLevel()
+{
+	// 2 and 3.
+	ClearRuntimeNavigation();
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Starting cleanup. bGeneratorInitialized=%d, LoadedRooms=%d, HasAuthority=%d"),
+		bGeneratorInitialized ? 1 : 0, LoadedRooms.Num(), HasAuthority() ? 1 : 0);
+	if (!bGeneratorInitialized)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("ClearLevel: called before generator finished initializing."));
+	}
+
+	// 4. The component sweeps; the sealer plane and the music survive them.
+	const auto KeepNone = [](const UActorComponent*) { return false; };
+	const TPair<int32, int32> Boxes = DestroyComponentsOfClass<UBoxComponent>(*this, KeepNone);
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d box collision components"), Boxes.Key);
+	const TPair<int32, int32> Meshes =
+		DestroyComponentsOfClass<UStaticMeshComponent>(*this, [this](const UActorComponent* Component) { return Component == SealerPlaneComponent; });
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d static mesh components"), Meshes.Value);
+	HordeWallMesh = nullptr;
+	ClearTerrainChunks();
+	const TPair<int32, int32> Procedural = DestroyComponentsOfClass<UProceduralMeshComponent>(*this, KeepNone);
+	if (Procedural.Key > 0)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d procedural mesh components"), Procedural.Key);
+	}
+	const TPair<int32, int32> PointLights = DestroyComponentsOfClass<UPointLightComponent>(*this, KeepNone);
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d point light components"), PointLights.Key);
+	const TPair<int32, int32> RectLights = DestroyComponentsOfClass<URectLightComponent>(*this, KeepNone);
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d rect light components"), RectLights.Key);
+	TArray<UAudioComponent*> AudioComponents;
+	GetComponents(AudioComponents);
+	for (UAudioComponent* Component : AudioComponents)
+	{
+		if (IsLive(Component) && Component != BackgroundMusicComponent && Component != WaterAmbienceComponent)
+		{
+			Component->Stop();
+			Component->DestroyComponent();
+		}
+	}
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d audio components (excluding bg music)"), AudioComponents.Num());
+
+	// 5. Whatever the sweeps left of the rooms.
+	for (auto& Pair : LoadedRooms)
+	{
+		FRoomData& Room = Pair.Value;
+		for (TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+		{
+			DestroyAndForget(Mesh);
+		}
+		for (TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+		{
+			DestroyAndForget(Box);
+		}
+		Room.MeshComponents.Empty();
+		Room.CollisionBoxes.Empty();
+		StopAndForget(Room.HumAudio);
+		StopAndForget(Room.TransitionAudio);
+	}
+	LoadedRooms.Empty();
+
+	// 8. Special rooms leave the world.
+	for (const TObjectPtr<ULevelStreamingDynamic>& Level : LoadedSpecialRooms)
+	{
+		if (Level)
+		{
+			Level->SetShouldBeLoaded(false);
+			Level->SetIsRequestingUnloadAndRemoval(true);
+		}
+	}
+	LoadedSpecialRooms.Empty();
+	SpecialRoomCells.Empty();
+
+	// 9 and 10. Water and particles.
+	DestroyAndForget(WaterPlaneComponent);
+	bWaterActive = false;
+	WaterMID = nullptr;
+	CurrentWaterHeight = 0.0f;
+	DestroyAll(DustParticleComponents);
+	DestroyAll(MistParticleComponents);
+	DestroyAll(AmbientFXComponents);
+	DustNiagaraSystem = nullptr;
+	MistNiagaraSystem = nullptr;
+	AmbientFXNiagaraSystem = nullptr;
+
+	// 12. The hallway belongs to the active layer; while another layer's context is pushed it stays.
+	if (ActiveLayerStack.IsEmpty())
+	{
+		StopAndForget(HordeAudioComponent);
+		bLinearHallway = false;
+		bHordeStarted = false;
+		bFinishLineReached = false;
+	}
+
+	// 13 and 14. Glitch and music.
+	DestroyAndForget(NoclipPostProcess);
+	VHSGlitchMID = nullptr;
+	StopAndForget(BackgroundMusicComponent);
+	StopAndForget(WaterAmbienceComponent);
+	BackgroundMusicSound = nullptr;
+	WaterAmbienceSound = nullptr;
+	WaterFootstepSound = nullptr;
+	WaterSplashSound = nullptr;
+	FloorFootstepSound = nullptr;
+
+	// 15.
+	++LevelGeneration;
+	RoomsBuiltCount = 0;
+	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);
+}
+
+void AOstrelLevelGenerator::ClearTerrainChunks()
+{
+	for (auto& Pair : TerrainChunks)
+	{
+		DestroyAndForget(Pair.Value);
+	}
+	TerrainChunks.Empty();
+	DestroyAndForget(CastleMeshComponent);
+	DestroyAndForget(SunLightComponent);
+	DestroyAndForget(OutdoorSkyComponent);
+	UE_LOG(LogTemp, Verbose, TEXT("CleanupTerrainChunks: All terrain, castle, and sun components destroyed."));
+}

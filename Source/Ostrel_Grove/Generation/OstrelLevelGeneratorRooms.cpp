@@ -1,0 +1,514 @@
+// Building a cell's room and the room-level queries: exits near a pawn, wall and outlet placement, supply surfaces.
+// A room here is its collision (floor and built walls, which the grid decides) and its exit; meshes, lights and
+// furniture are added to the same record by the dressing code.
+
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/World/LevelStreamingDynamic.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Framework/OstrelNavigationBounds.h"
+#include "PhysicsCore/CollisionShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// Each room owns the inner half of a shared wall, so the wall stays whole while either neighbour is loaded.
+constexpr double WallHalfThickness = 5.0;
+constexpr double FloorHalfThickness = 10.0;
+// Exits within this horizontal distance of a pawn take it (200 cm, squared).
+constexpr double ExitReachSquared = 40000.0;
+
+// A special room spans at most this many cells a side (51 km at the largest room size).
+constexpr int32 MaxSpecialRoomGridSize = 64;
+
+const FName WalkableTag(TEXT("GeneratedWalkable"));
+
+// Where an exit stands on each side, in the room's local frame (North, South, East, West).
+FVector ExitAnchor(int32 Side, double Size, double FloorZ)
+{
+	switch (Side)
+	{
+	case 0:
+		return FVector(Size / 2.0, Size, FloorZ);
+	case 1:
+		return FVector(Size / 2.0, 0.0, FloorZ);
+	case 2:
+		return FVector(Size, Size / 2.0, FloorZ);
+	default:
+		return FVector(0.0, Size / 2.0, FloorZ);
+	}
+}
+} // namespace
+
+TArray<FIntPoint> AOstrelLevelGenerator::GatherCellsAround(int32 CenterX, int32 CenterY, int32 Radius) const
+{
+	TArray<FIntPoint> Cells;
+	Cells.Reserve((2 * Radius + 1) * (2 * Radius + 1));
+	const int64 RadiusSquared = static_cast<int64>(Radius) * Radius;
+	for (int32 DX = -Radius; DX <= Radius; ++DX)
+	{
+		for (int32 DY = -Radius; DY <= Radius; ++DY)
+		{
+			if (static_cast<int64>(DX) * DX + static_cast<int64>(DY) * DY > RadiusSquared)
+			{
+				continue;
+			}
+			const FIntPoint Cell(CenterX + DX, CenterY + DY);
+			if (bLinearHallway && !IsCellInsideHallway(Cell.X, Cell.Y))
+			{
+				continue;
+			}
+			Cells.Add(Cell);
+		}
+	}
+	const auto DistanceSquared = [CenterX, CenterY](const FIntPoint& Cell)
+	{
+		const int64 DX = static_cast<int64>(Cell.X) - CenterX;
+		const int64 DY = static_cast<int64>(Cell.Y) - CenterY;
+		return DX * DX + DY * DY;
+	};
+	std::stable_sort(Cells.begin(), Cells.end(),
+		[&DistanceSquared](const FIntPoint& A, const FIntPoint& B) { return DistanceSquared(A) < DistanceSquared(B); });
+	return Cells;
+}
+
+void AOstrelLevelGenerator::GenerateFirstRooms()
+{
+	for (const FIntPoint& Cell : GatherCellsAround(ActiveStartGridX, ActiveStartGridY, RenderRadius + 2))
+	{
+		if (!IsRoomLoaded(Cell.X, Cell.Y))
+		{
+			GenerateRoom(Cell.X, Cell.Y);
+		}
+	}
+}
+
+void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
+{
+	if (!IsCellInsideLevel(GridX, GridY, ActiveLayerIndex) || IsRoomLoaded(GridX, GridY) || !IsCellInsideHallway(GridX, GridY) ||
+		IsSpecialRoomCell(GridX, GridY) || TrySpawnSpecialRoom(GridX, GridY))
+	{
+		return;
+	}
+	FRoomData Room;
+	Room.GridX = GridX;
+	Room.GridY = GridY;
+	Room.LayerIndex = ActiveLayerIndex;
+	BuildRoomCollision(Room, GridX, GridY);
+	ChooseRoomExit(Room, GridX, GridY);
+	LoadedRooms.Add(GetRoomKey(GridX, GridY), std::move(Room));
+	++RoomsBuiltCount;
+}
+
+UBoxComponent* AOstrelLevelGenerator::AddRoomBox(FRoomData& Room, const FString& Name, const FVector& Centre, const FVector& Extent, bool bWalkable)
+{
+	UBoxComponent* Box = NewObject<UBoxComponent>(this, FName(Name));
+	Box->SetupAttachment(GetRootComponent());
+	Box->SetMobility(EComponentMobility::Movable);
+	Box->InitBoxExtent(Extent);
+	Box->SetWorldLocation(Centre);
+	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+	Box->SetGenerateOverlapEvents(false);
+	if (bWalkable)
+	{
+		Box->ComponentTags.Add(WalkableTag);
+	}
+	Box->RegisterComponent();
+	Room.CollisionBoxes.Add(Box);
+	return Box;
+}
+
+void AOstrelLevelGenerator::BuildRoomCollision(FRoomData& Room, int32 GridX, int32 GridY)
+{
+	const FVector Corner = GetCellWorldLocation(GridX, GridY);
+	const double Size = RoomSize;
+	const double Half = Size / 2.0;
+	const double FloorTop = Corner.Z + FloorZOffset + GetFloodedFloorOffset(GridX, GridY);
+	const FString Prefix = FString::Printf(TEXT("G%d_L%d_%d_%d"), LevelGeneration, ActiveLayerIndex, GridX, GridY);
+	AddRoomBox(Room, TEXT("FloorCol_") + Prefix, FVector(Corner.X + Half, Corner.Y + Half, FloorTop - FloorHalfThickness),
+		FVector(Half, Half, FloorHalfThickness), true);
+
+	const FOstrelWallFlags Walls = GetWallFlags(GridX, GridY);
+	const double HalfHeight = GetCellCeilingHeight(GridX, GridY) / 2.0;
+	const double WallZ = FloorTop + HalfHeight;
+	const FVector AlongX(Half, WallHalfThickness, HalfHeight);
+	const FVector AlongY(WallHalfThickness, Half, HalfHeight);
+	const struct
+	{
+		bool bBuilt;
+		const TCHAR* Name;
+		FVector Centre;
+		FVector Extent;
+		TArray<TWeakObjectPtr<USceneComponent>>* Side;
+	} Sides[] = {
+		{Walls.bNorth, TEXT("N"), FVector(Corner.X + Half, Corner.Y + Size - WallHalfThickness, WallZ), AlongX, &Room.NorthWallComponents},
+		{Walls.bSouth, TEXT("S"), FVector(Corner.X + Half, Corner.Y + WallHalfThickness, WallZ), AlongX, &Room.SouthWallComponents},
+		{Walls.bEast, TEXT("E"), FVector(Corner.X + Size - WallHalfThickness, Corner.Y + Half, WallZ), AlongY, &Room.EastWallComponents},
+		{Walls.bWest, TEXT("W"), FVector(Corner.X + WallHalfThickness, Corner.Y + Half, WallZ), AlongY, &Room.WestWallComponents},
+	};
+	for (const auto& Side : Sides)
+	{
+		if (Side.bBuilt)
+		{
+			Side.Side->Add(AddRoomBox(Room, FString::Printf(TEXT("WallCol_%s_%s"), *Prefix, Side.Name), Side.Centre, Side.Extent, false));
+		}
+	}
+}
+
+void AOstrelLevelGenerator::ChooseRoomExit(FRoomData& Room, int32 GridX, int32 GridY)
+{
+	// 1. Exits need a theme; dead-end-only levels take them only in cells with three walls.
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	if (!Theme)
+	{
+		return;
+	}
+	const FOstrelWallFlags Walls = GetWallFlags(GridX, GridY);
+	const bool bDeadEnd = Walls.Count() == 3;
+	const int32 DX = GridX - ActiveStartGridX;
+	const int32 DY = GridY - ActiveStartGridY;
+	const FRandomStream Stream = MakeCellSeed(GridX, GridY);
+	const auto HasDestination = [Theme](int32 Index)
+	{ return Theme->PossibleTransitions.IsValidIndex(Index) && !Theme->PossibleTransitions[Index].DestinationTheme.IsNull(); };
+
+	int32 TransitionIndex = -1;
+	int32 WallDraw = 0;
+	bool bOnlyAuthoredWall = false;
+	EOstrelExitWall AuthoredWall = EOstrelExitWall::North;
+	if (Theme->UsesAuthoredCells())
+	{
+		// 2. The level's own exit table, free of every roll.
+		const FOstrelAuthoredExit* Authored =
+			Theme->AuthoredExits.FindByPredicate([DX, DY](const FOstrelAuthoredExit& Exit) { return Exit.Cell == FIntPoint(DX, DY); });
+		if (!Authored || !HasDestination(Authored->TransitionIndex))
+		{
+			return;
+		}
+		TransitionIndex = Authored->TransitionIndex;
+		bOnlyAuthoredWall = true;
+		AuthoredWall = Authored->Wall;
+		WallDraw = 8;
+	}
+	else
+	{
+		// 3 and 4. A rolled exit, capped per 8 x 8 block.
+		const bool bAllowed = Theme->HasValidTransitions() && Theme->bTransitionsOnWalls && !bLinearHallway && !IsNearSpawnCell(GridX, GridY) &&
+							  Theme->MaxActiveTransitions > 0 && (!Theme->bTransitionsOnlyAtDeadEnds || bDeadEnd) &&
+							  FMath::Abs(DX) + FMath::Abs(DY) >= Theme->TransitionMinDistanceFromSpawn;
+		if (!bAllowed || !(DrawFraction(Stream, 8) < Theme->GetExitSpawnChance(DX, DY)) || !IsExitCell(GridX, GridY))
+		{
+			return;
+		}
+		TransitionIndex = Theme->SelectTransitionIndex(DrawFraction(Stream, 9));
+		if (!Theme->PossibleTransitions.IsValidIndex(TransitionIndex))
+		{
+			return;
+		}
+		WallDraw = 10;
+	}
+
+	// 5. The exit goes on one of the built walls.
+	TArray<int32> Candidates;
+	const bool Built[] = {Walls.bNorth, Walls.bSouth, Walls.bEast, Walls.bWest};
+	for (int32 Side = 0; Side < 4; ++Side)
+	{
+		if (Built[Side] && (!bOnlyAuthoredWall || Side == static_cast<int32>(AuthoredWall)))
+		{
+			Candidates.Add(Side);
+		}
+	}
+	if (Candidates.IsEmpty())
+	{
+		return;
+	}
+	const int32 Pick = FMath::Min(static_cast<int32>(DrawFraction(Stream, WallDraw) * Candidates.Num()), Candidates.Num() - 1);
+	const int32 Side = Candidates[Pick];
+
+	// 6. A dry walkway of a flooded level keeps its exit at the dry floor height.
+	double ExitZ = FloorZOffset;
+	if (!(Theme->bNarrowPoolroomsWalkways && IsDryCourtCell(GridX, GridY) && !IsUpperGalleryCell(GridX, GridY)))
+	{
+		ExitZ += GetFloodedFloorOffset(GridX, GridY);
+	}
+	// 10.
+	Room.bHasExit = true;
+	Room.ExitLocation = GetCellWorldLocation(GridX, GridY) + ExitAnchor(Side, RoomSize, ExitZ);
+	Room.ExitTransitionIndex = TransitionIndex;
+	const FString Label = Theme->PossibleTransitions[TransitionIndex].TransitionLabel.ToString();
+	UE_LOG(LogTemp, Verbose, TEXT("Transition door spawned at grid (%d,%d) - %s"), GridX, GridY, Label.IsEmpty() ? TEXT("(unnamed)") : *Label);
+}
+
+bool AOstrelLevelGenerator::RollsSpecialRoom(int32 GridX, int32 GridY) const
+{
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	return Theme && !Theme->SpecialRoomLevel.IsNull() && DrawFraction(MakeCellSeed(GridX, GridY), 1) < Theme->SpecialRoomChance;
+}
+
+bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
+{
+	// 1 and 2.
+	if (!RollsSpecialRoom(GridX, GridY) || IsSpecialRoomCell(GridX, GridY))
+	{
+		return false;
+	}
+	// 3.
+	bool bLoaded = false;
+	ULevelStreamingDynamic* Level = ULevelStreamingDynamic::LoadLevelInstanceBySoftObjectPtr(this, CurrentTheme->SpecialRoomLevel,
+		GetCellWorldLocation(GridX, GridY), FRotator::ZeroRotator, bLoaded);
+	if (!bLoaded || !Level)
+	{
+		return false;
+	}
+	// 4. The room covers its whole block; none of those cells gets an ordinary room while it stands. A size below
+	// one would leave the cell itself uncovered, so every later visit would stream in another copy; an absurd size
+	// would stall the frame.
+	LoadedSpecialRooms.Add(Level);
+	const int32 Size = FMath::Clamp(CurrentTheme->SpecialRoomGridSize, 1, MaxSpecialRoomGridSize);
+	for (int32 OffsetX = 0; OffsetX < Size; ++OffsetX)
+	{
+		for (int32 OffsetY = 0; OffsetY < Size; ++OffsetY)
+		{
+			SpecialRoomCells.Add(GetRoomKey(GridX + OffsetX, GridY + OffsetY));
+		}
+	}
+	return true;
+}
+
+const FRoomData* AOstrelLevelGenerator::FindExitRoomNearPawn(const APawn* Pawn, const UOstrelLevelTheme* Theme, int32 LayerIndex) const
+{
+	if (!Pawn || !Theme)
+	{
+		return nullptr;
+	}
+	const FOstrelStreamingCell Cell = GetPawnStreamingCell(Pawn);
+	const FVector PawnLocation = Pawn->GetActorLocation();
+	for (int32 OffsetX = -1; OffsetX <= 1; ++OffsetX)
+	{
+		for (int32 OffsetY = -1; OffsetY <= 1; ++OffsetY)
+		{
+			const FRoomData* Room = LoadedRooms.Find(MakeRoomKey(Cell.X + OffsetX, Cell.Y + OffsetY, LayerIndex));
+			if (!Room || !Room->bHasExit || !Theme->PossibleTransitions.IsValidIndex(Room->ExitTransitionIndex))
+			{
+				continue;
+			}
+			const double DX = Room->ExitLocation.X - PawnLocation.X;
+			const double DY = Room->ExitLocation.Y - PawnLocation.Y;
+			if (DX * DX + DY * DY < ExitReachSquared && !Theme->PossibleTransitions[Room->ExitTransitionIndex].DestinationTheme.IsNull())
+			{
+				return Room;
+			}
+		}
+	}
+	return nullptr;
+}
+
+const FRoomData* AOstrelLevelGenerator::FindExitRoomForTravel(APawn* Pawn, const UOstrelLevelTheme* Theme, int32 LayerIndex)
+{
+	const FRoomData* Room = FindExitRoomNearPawn(Pawn, Theme, LayerIndex);
+	if (!TravelledPawns.Contains(Pawn))
+	{
+		return Room;
+	}
+	// A pawn that came through a door must step away from every exit before one takes it again.
+	if (!Room)
+	{
+		TravelledPawns.Remove(Pawn);
+	}
+	return nullptr;
+}
+
+FTransform AOstrelLevelGenerator::MakeWallTransform(const FBoxSphereBounds& MeshBounds, const FVector& Scale, const FVector& Anchor,
+	int32 WallIndex, float WallHalfThickness)
+{
+	static constexpr double Yaws[] = {0.0, 180.0, 270.0, 90.0};
+	const FRotator Rotation(0.0, Yaws[FMath::Clamp(WallIndex, 0, 3)], 0.0);
+	const FVector& Origin = MeshBounds.Origin;
+	const FVector& Extent = MeshBounds.BoxExtent;
+	const FVector LocalOffset(-Origin.X * Scale.X, -(WallHalfThickness + 2.0) - Scale.Y * Origin.Y - FMath::Abs(Scale.Y) * Extent.Y,
+		FMath::Abs(Scale.Z) * Extent.Z - Scale.Z * Origin.Z);
+	return FTransform(Rotation, Anchor + Rotation.RotateVector(LocalOffset), Scale);
+}
+
+FTransform AOstrelLevelGenerator::GetOutletTransform(const FVector& RoomCorner, int32 WallIndex, float Along) const
+{
+	// The exact text is what an operator sees when a caller breaks the contract.
+	// clang-format off
+	check(OutletMesh && WallMesh && WallIndex>=0 && WallIndex<4);
+	// clang-format on
+	const double Thickness = FMath::Abs(CurrentTheme ? CurrentTheme->WallThickness : 0.0f) * WallMesh->GetBounds().BoxExtent.Y;
+	const double Z = CurrentTheme ? CurrentTheme->OutletHeight : 0.0f;
+	const double Size = RoomSize;
+	const struct
+	{
+		FVector Point;
+		FVector Normal;
+		double Yaw;
+	} Walls[] = {
+		{FVector(Along, Size - Thickness, Z), FVector(0.0, -1.0, 0.0), 180.0},
+		{FVector(Along, Thickness, Z), FVector(0.0, 1.0, 0.0), 0.0},
+		{FVector(Size - Thickness, Along, Z), FVector(-1.0, 0.0, 0.0), 90.0},
+		{FVector(Thickness, Along, Z), FVector(1.0, 0.0, 0.0), -90.0},
+	};
+	const auto& Wall = Walls[WallIndex];
+	const FRotator Rotation(0.0, Wall.Yaw, 0.0);
+	const FBoxSphereBounds OutletBounds = OutletMesh->GetBounds();
+	const FVector Location =
+		RoomCorner + Wall.Point + Wall.Normal * (OutletBounds.BoxExtent.Y + 0.05) - Rotation.RotateVector(OutletBounds.Origin);
+	return FTransform(Rotation, Location, FVector::OneVector);
+}
+
+bool AOstrelLevelGenerator::FindSupplySurface(const FRoomData& Room, const FVector& Location, FVector& OutSurfacePoint) const
+{
+	// 1.
+	const FCollisionQueryParams Params(FName(TEXT("GeneratedSupplySurface")), false);
+	// 2. The highest upward-facing walkable surface straight below or above the location.
+	bool bFound = false;
+	FVector Best = FVector::ZeroVector;
+	for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+	{
+		if (!Box || !Box->ComponentHasTag(WalkableTag) || !Box->IsCollisionEnabled())
+		{
+			continue;
+		}
+		const FBox Bounds = Box->Bounds.GetBox();
+		if (Location.X < Bounds.Min.X || Location.X > Bounds.Max.X || Location.Y < Bounds.Min.Y || Location.Y > Bounds.Max.Y)
+		{
+			continue;
+		}
+		FHitResult Hit;
+		const FVector Start(Location.X, Location.Y, Bounds.Max.Z + 1.0);
+		const FVector End(Location.X, Location.Y, Bounds.Min.Z - 1.0);
+		if (Box->LineTraceComponent(Hit, Start, End, Params) && Hit.ImpactNormal.Z > 0.7 && (!bFound || Hit.ImpactPoint.Z > Best.Z))
+		{
+			Best = Hit.ImpactPoint;
+			bFound = true;
+		}
+	}
+	// 3. The point counts only when nothing visible crowds it.
+	if (!bFound)
+	{
+		return false;
+	}
+	OutSurfacePoint = Best;
+	const UWorld* World = GetWorld();
+	return World &&
+		   !World->OverlapAnyTestByChannel(Best + FVector(0.0, 0.0, 15.0), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(12.0f), Params);
+}
+
+bool AOstrelLevelGenerator::IsPawnNearCastle(const APawn* Pawn) const
+{
+	if (!Pawn || !CastleMeshComponent || CastleMeshComponent->IsBeingDestroyed())
+	{
+		return false;
+	}
+	const double Radius = CurrentTheme ? CurrentTheme->CastleInteractionRadius : 0.0;
+	return FVector::DistSquared(CastleMeshComponent->GetComponentLocation(), Pawn->GetActorLocation()) <= Radius * Radius;
+}
+
+bool AOstrelLevelGenerator::IsStockCubeMesh(const UStaticMesh* Mesh)
+{
+	return Mesh && Mesh->GetPathName().Contains(TEXT("/LevelPrototyping/Meshes/SM_Cube"), ESearchCase::IgnoreCase);
+}
+
+float AOstrelLevelGenerator::ValueNoise2D(float X, float Y)
+{
+	const auto Hash = [](int32 N)
+	{
+		const uint32 M = (static_cast<uint32>(N) << 13) ^ static_cast<uint32>(N);
+		const uint32 Mixed = (M * (M * M * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
+		return 1.0f - static_cast<float>(Mixed) / 1073741824.0f;
+	};
+	const auto Smooth = [](float F) { return F * F * (3.0f - 2.0f * F); };
+	const float FloorX = std::floor(X);
+	const float FloorY = std::floor(Y);
+	const int32 N = static_cast<int32>(FloorX) + 57 * static_cast<int32>(FloorY);
+	const float SX = Smooth(X - FloorX);
+	const float SY = Smooth(Y - FloorY);
+	const float Bottom = FMath::Lerp(Hash(N), Hash(N + 1), SX);
+	const float Top = FMath::Lerp(Hash(N + 57), Hash(N + 58), SX);
+	return FMath::Lerp(Bottom, Top, SY);
+}
+
+TMap<int32, FBox> AOstrelLevelGenerator::CollectLayerNavigationBounds() const
+{
+	TMap<int32, FBox> LayerBounds;
+	for (const auto& Pair : LoadedRooms)
+	{
+		const FRoomData& Room = Pair.Value;
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+		{
+			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Mesh.Get());
+		}
+		for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+		{
+			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Box.Get());
+		}
+	}
+	return LayerBounds;
+}
+
+void AOstrelLevelGenerator::UpdateRuntimeNavigation()
+{
+	UWorld* World = GetWorld();
+	if (!HasAuthority() || !World)
+	{
+		return;
+	}
+	// 1.
+	const TMap<int32, FBox> LayerBounds = CollectLayerNavigationBounds();
+	// 2. Walkable space reaches a little past the outer walls and well above and below the floors.
+	for (const auto& Pair : LayerBounds)
+	{
+		TObjectPtr<AOstrelNavigationBounds>& Bounds = RuntimeNavigationBounds.FindOrAdd(Pair.Key);
+		if (!Bounds || Bounds->IsActorBeingDestroyed())
+		{
+			FActorSpawnParameters Parameters;
+			Parameters.Owner = this;
+			Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+			Bounds = World->SpawnActor<AOstrelNavigationBounds>(AOstrelNavigationBounds::StaticClass(), FVector::ZeroVector,
+				FRotator::ZeroRotator, Parameters);
+		}
+		if (Bounds)
+		{
+			Bounds->NavigationBox = Pair.Value.ExpandBy(FVector(64.0, 64.0, 250.0));
+		}
+	}
+	// 3.
+	TArray<int32> Emptied;
+	for (const auto& Pair : RuntimeNavigationBounds)
+	{
+		if (!LayerBounds.Contains(Pair.Key))
+		{
+			Emptied.Add(Pair.Key);
+		}
+	}
+	for (const int32 Layer : Emptied)
+	{
+		if (AOstrelNavigationBounds* Bounds = RuntimeNavigationBounds.FindRef(Layer); Bounds && !Bounds->IsActorBeingDestroyed())
+		{
+			Bounds->Destroy();
+		}
+		RuntimeNavigationBounds.Remove(Layer);
+	}
+}
+
+void AOstrelLevelGenerator::ClearRuntimeNavigation()
+{
+	for (const auto& Pair : RuntimeNavigationBounds)
+	{
+		if (Pair.Value && !Pair.Value->IsActorBeingDestroyed())
+		{
+			Pair.Value->Destroy();
+		}
+	}
+	RuntimeNavigationBounds.Empty();
+}

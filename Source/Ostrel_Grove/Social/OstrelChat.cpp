@@ -1,0 +1,6 @@
+#include "Ostrel_Grove/Social/OstrelChat.h"
+
+UOstrelChat::UOstrelChat(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	SetIsReplicatedByDefault(true);
+}

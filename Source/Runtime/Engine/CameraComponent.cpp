@@ -1,5 +1,0 @@
-#include "Engine/CameraComponent.h"
-
-UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

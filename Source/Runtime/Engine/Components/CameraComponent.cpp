@@ -1,0 +1,5 @@
+#include "Engine/Components/CameraComponent.h"
+
+UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,5 @@
+#include "Engine/Components/ExponentialHeightFogComponent.h"
+
+UExponentialHeightFogComponent::UExponentialHeightFogComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

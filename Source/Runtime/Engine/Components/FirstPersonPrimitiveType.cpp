@@ -1,0 +1,1 @@
+#include "Engine/Components/FirstPersonPrimitiveType.h"

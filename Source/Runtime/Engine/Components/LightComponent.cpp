@@ -1,0 +1,5 @@
+#include "Engine/Components/LightComponent.h"
+
+ULightComponent::ULightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,5 @@
+#include "Engine/Components/PointLightComponent.h"
+
+UPointLightComponent::UPointLightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

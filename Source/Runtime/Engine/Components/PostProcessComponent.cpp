@@ -1,0 +1,5 @@
+#include "Engine/Components/PostProcessComponent.h"
+
+UPostProcessComponent::UPostProcessComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

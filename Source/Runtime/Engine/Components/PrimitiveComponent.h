@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Core/Math/BoxSphereBounds.h"
+#include "Core/Math/Vector2D.h"
+#include "Core/Math/Vector4.h"
+#include "CoreUObject/ScriptDelegates.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/Components/BodyInstance.h"
+#include "Engine/Components/FirstPersonPrimitiveType.h"
+#include "Engine/Components/SceneComponent.h"
+#include "PhysicsCore/CollisionBody.h"
+#include "PhysicsCore/CollisionQueryParams.h"
+#include "PhysicsCore/CollisionShape.h"
+#include "PhysicsCore/HitResult.h"
+
+#include "PrimitiveComponent.generated.h"
+
+class UPhysicalMaterial;
+class UMaterialInterface;
+class UMaterialInstanceDynamic;
+class UWorld;
+class UPrimitiveComponent;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*,
+	OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&, SweepResult);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*,
+	OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
+
+// One piece of a primitive's collision: a shape placed relative to the component (before its world transform).
+struct FPrimitiveCollisionPart
+{
+	FCollisionGeometry Geometry;
+	FTransform LocalTransform;
+};
+
+// Another component this one overlaps, as overlap events track it.
+struct FOverlapInfo
+{
+	TWeakObjectPtr<UPrimitiveComponent> Component;
+	int32 BodyIndex = INDEX_NONE;
+
+	bool operator==(const FOverlapInfo& Other) const { return Component == Other.Component && BodyIndex == Other.BodyIndex; }
+};
+
+// A scene component that has a shape: it can be drawn, and (once collision exists) collide. Its bounds follow its
+// world transform.
+UCLASS(Abstract)
+class UPrimitiveComponent : public USceneComponent
+{
+	GENERATED_BODY()
+
+public:
+	explicit UPrimitiveComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	// Not drawn for the owner's own view / drawn only for it (first-person parts).
+	UPROPERTY(EditAnywhere)
+	bool bOwnerNoSee = false;
+	UPROPERTY(EditAnywhere)
+	bool bOnlyOwnerSee = false;
+	UPROPERTY(EditAnywhere)
+	bool CastShadow = true;
+	UPROPERTY(EditAnywhere)
+	bool bCastDynamicShadow = true;
+
+	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
+	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
+	void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+	UPROPERTY(EditAnywhere)
+	EFirstPersonPrimitiveType FirstPersonPrimitiveType = EFirstPersonPrimitiveType::None;
+	void SetFirstPersonPrimitiveType(EFirstPersonPrimitiveType NewType) { FirstPersonPrimitiveType = NewType; }
+
+	// World-space bounds, kept up to date with the transform.
+	FBoxSphereBounds Bounds;
+	// The bounds of the shape under a transform; a point at its location for a shape without extent.
+	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
+	void UpdateBounds() { Bounds = CalcBounds(GetComponentTransform()); }
+
+	// ---- Collision ----
+	// Settings apply at once to the component's bodies in the world's collision scene.
+	FBodyInstance BodyInstance;
+	void SetCollisionEnabled(ECollisionEnabled::Type NewType);
+	ECollisionEnabled::Type GetCollisionEnabled() const { return BodyInstance.Settings.CollisionEnabled; }
+	bool IsCollisionEnabled() const { return GetCollisionEnabled() != ECollisionEnabled::NoCollision; }
+	bool IsQueryCollisionEnabled() const { return CollisionEnabledHasQuery(GetCollisionEnabled()); }
+	void SetCollisionObjectType(ECollisionChannel Channel);
+	ECollisionChannel GetCollisionObjectType() const { return BodyInstance.Settings.ObjectType; }
+	void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse);
+	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
+	void SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses);
+	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const
+	{
+		return BodyInstance.Settings.Responses.GetResponse(Channel);
+	}
+	const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return BodyInstance.Settings.Responses; }
+	// An unknown profile name is refused with a warning and changes nothing.
+	void SetCollisionProfileName(FName InCollisionProfileName, bool bUpdateOverlaps = true);
+	FName GetCollisionProfileName() const { return BodyInstance.ProfileName; }
+	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
+	bool GetGenerateOverlapEvents() const { return BodyInstance.Settings.bGenerateOverlapEvents; }
+	void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
+	UPhysicalMaterial* GetPhysMaterialOverride() const { return PhysMaterialOverride; }
+
+	// The shapes this primitive collides with, in component space; none for a primitive without collision geometry.
+	virtual void GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const {}
+	// Rebuilds the bodies after the shape changed (size, mesh, instances, sections).
+	void RecreatePhysicsState();
+	const TArray<FCollisionBodyHandle>& GetCollisionBodies() const { return CollisionBodies; }
+	// The query shape of the first part under the world transform (its bounds box for triangles or instances).
+	FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
+
+	// This component alone, whatever its responses, while its collision includes queries.
+	bool LineTraceComponent(FHitResult& OutHit, const FVector TraceStart, const FVector TraceEnd, const FCollisionQueryParams& Params);
+
+	// ---- Overlaps ----
+	UPROPERTY(BlueprintAssignable)
+	FComponentBeginOverlapSignature OnComponentBeginOverlap;
+	UPROPERTY(BlueprintAssignable)
+	FComponentEndOverlapSignature OnComponentEndOverlap;
+	// Compares what the component overlaps now with what it did, sending begin and end events for the difference.
+	void UpdateOverlaps();
+	const TArray<FOverlapInfo>& GetOverlapInfos() const { return OverlappingComponents; }
+	bool IsOverlappingComponent(const UPrimitiveComponent* OtherComp) const;
+	bool IsOverlappingActor(const AActor* Other) const;
+	void GetOverlappingComponents(TArray<UPrimitiveComponent*>& OutOverlappingComponents) const;
+	void GetOverlappingActors(TArray<AActor*>& OutOverlappingActors) const;
+
+	// ---- Custom primitive data (read by the renderer) ----
+	void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+	void SetCustomPrimitiveDataVector2(int32 DataIndex, const FVector2D& Value);
+	void SetCustomPrimitiveDataVector3(int32 DataIndex, const FVector& Value);
+	void SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
+	const TArray<float>& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
+
+	// ---- Materials (one per element of the shape) ----
+	virtual int32 GetNumMaterials() const { return 0; }
+	// Null for an element without a material.
+	virtual UMaterialInterface* GetMaterial(int32 ElementIndex) const { return nullptr; }
+	virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) {}
+	// The element's dynamic instance: SourceMaterial (or the element's material) when it already is one, else a new
+	// instance of it put on the element. Null with a warning when the element has no material.
+	UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial = nullptr,
+		FName OptionalName = NAME_None);
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamic(int32 ElementIndex) { return CreateDynamicMaterialInstance(ElementIndex); }
+
+protected:
+	void OnUpdateTransform(ETeleportType Teleport) override;
+	void OnRegister() override;
+	void OnUnregister() override;
+	bool MoveComponentImpl(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit,
+		EMoveComponentFlags MoveFlags, ETeleportType Teleport) override;
+
+private:
+	void CreateCollisionBodies();
+	void DestroyCollisionBodies();
+	void SyncCollisionTransforms();
+	void ApplyCollisionSettings();
+	void BeginComponentOverlap(const FOverlapInfo& OtherOverlap, bool bDoNotifies);
+	void EndComponentOverlap(const FOverlapInfo& OtherOverlap, bool bDoNotifies);
+	void ClearOverlaps();
+	// The query shape and where it stands in the world (see GetCollisionShape); a bounds box does not turn with the
+	// component.
+	FCollisionShape GetPlacedCollisionShape(FTransform& OutPlacement, bool& bOutTurnsWithComponent, float Inflation = 0.0f) const;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UPhysicalMaterial> PhysMaterialOverride;
+	TArray<FCollisionBodyHandle> CollisionBodies;
+	// Each body's place relative to the component, in the order of CollisionBodies.
+	TArray<FTransform> CollisionPartOffsets;
+	// The world whose collision scene holds the bodies.
+	TWeakObjectPtr<UWorld> CollisionWorld;
+	TArray<FOverlapInfo> OverlappingComponents;
+	TArray<float> CustomPrimitiveData;
+	bool bUpdatingOverlaps = false;
+};

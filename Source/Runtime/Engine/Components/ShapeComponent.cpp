@@ -1,0 +1,7 @@
+#include "Engine/Components/ShapeComponent.h"
+
+UShapeComponent::UShapeComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	CastShadow = false;
+	bCastDynamicShadow = false;
+}

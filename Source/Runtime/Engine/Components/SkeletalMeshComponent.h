@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Engine/Assets/AnimationAsset.h"
+#include "Engine/Components/MeshComponent.h"
+#include "Engine/Assets/SkeletalMesh.h"
+
+#include "SkeletalMeshComponent.generated.h"
+
+// How a skeletal mesh component is animated.
+UENUM()
+namespace EAnimationMode
+{
+enum Type : uint8
+{
+	AnimationBlueprint,
+	// One animation asset played directly (PlayAnimation).
+	AnimationSingleNode,
+	AnimationCustomMode,
+};
+} // namespace EAnimationMode
+
+// What happens to the physics bodies of a hidden bone.
+UENUM()
+enum EPhysBodyOp : uint8
+{
+	PBO_None,
+	PBO_Term,
+};
+
+// The body mesh of characters: a skinned mesh with bones, sockets on them, hidden bones, and single-animation
+// playback whose position advances as the component ticks. Poses are the renderer's; sockets follow the mesh's
+// reference pose.
+UCLASS(BlueprintType)
+class USkeletalMeshComponent : public UMeshComponent
+{
+	GENERATED_BODY()
+
+public:
+	explicit USkeletalMeshComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	// ---- Mesh ----
+	// A new mesh shows every bone again.
+	void SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReinitPose = true);
+	void SetSkeletalMeshAsset(USkeletalMesh* NewMesh) { SetSkeletalMesh(NewMesh); }
+	USkeletalMesh* GetSkeletalMeshAsset() const { return SkeletalMeshAsset; }
+	int32 GetNumBones() const { return SkeletalMeshAsset ? SkeletalMeshAsset->GetNumBones() : 0; }
+	int32 GetBoneIndex(FName BoneName) const { return SkeletalMeshAsset ? SkeletalMeshAsset->GetBoneIndex(BoneName) : INDEX_NONE; }
+	// The mesh's material where the component sets none.
+	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
+	int32 GetNumMaterials() const override;
+
+	// ---- Bones and sockets ----
+	// Hides the bone and everything below it; a name that is no bone of the mesh changes nothing.
+	void HideBoneByName(FName BoneName, EPhysBodyOp PhysBodyOption);
+	void UnHideBoneByName(FName BoneName);
+	// Hidden itself or below a hidden bone.
+	bool IsBoneHiddenByName(FName BoneName) const;
+	bool IsBoneHidden(int32 BoneIndex) const;
+	// A socket of the mesh or one of its bones.
+	bool DoesSocketExist(FName InSocketName) const override;
+	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
+
+	// ---- Single-animation playback ----
+	void SetAnimationMode(EAnimationMode::Type InAnimationMode) { AnimationMode = InAnimationMode; }
+	EAnimationMode::Type GetAnimationMode() const { return AnimationMode; }
+	// Single-node mode, the animation from its start, playing.
+	void PlayAnimation(UAnimationAsset* NewAnimToPlay, bool bLooping);
+	// The animation to play, from its start; playing or not stays as it was.
+	void SetAnimation(UAnimationAsset* NewAnimToPlay);
+	UAnimationAsset* GetSingleNodeAnimation() const { return AnimationData; }
+	void Play(bool bLooping);
+	void Stop() { bPlaying = false; }
+	bool IsPlaying() const { return bPlaying; }
+	bool IsLooping() const { return bLoopingAnimation; }
+	// Seconds into the animation, kept within its length.
+	void SetPosition(float InPos, bool bFireNotifies = true);
+	float GetPosition() const { return Position; }
+	// Negative rates play backwards.
+	void SetPlayRate(float Rate) { PlayRate = Rate; }
+	float GetPlayRate() const { return PlayRate; }
+
+	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	TEnumAsByte<EAnimationMode::Type> AnimationMode = EAnimationMode::AnimationBlueprint;
+
+private:
+	void AdvanceAnimation(float DeltaTime);
+
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<USkeletalMesh> SkeletalMeshAsset;
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<UAnimationAsset> AnimationData;
+	// Bones hidden by name, by index into the mesh's bones.
+	TArray<int32> ExplicitlyHiddenBones;
+	float Position = 0.0f;
+	float PlayRate = 1.0f;
+	bool bPlaying = false;
+	bool bLoopingAnimation = false;
+};

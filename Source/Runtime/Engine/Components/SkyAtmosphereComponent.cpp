@@ -1,0 +1,5 @@
+#include "Engine/Components/SkyAtmosphereComponent.h"
+
+USkyAtmosphereComponent::USkyAtmosphereComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

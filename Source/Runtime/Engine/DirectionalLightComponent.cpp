@@ -1,6 +1,0 @@
-#include "Engine/DirectionalLightComponent.h"
-
-UDirectionalLightComponent::UDirectionalLightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-	Intensity = 10.0f;
-}

@@ -1,9 +1,0 @@
-#include "Engine/EngineTypes.h"
-
-#include "Core/CommandLine.h"
-#include "Core/Parse.h"
-
-bool IsRunningDedicatedServer()
-{
-	return FParse::Param(FCommandLine::Get(), TEXT("server"));
-}

@@ -1,5 +1,0 @@
-#include "Engine/ExponentialHeightFogComponent.h"
-
-UExponentialHeightFogComponent::UExponentialHeightFogComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

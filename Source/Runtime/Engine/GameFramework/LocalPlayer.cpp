@@ -1,0 +1,79 @@
+#include "Engine/GameFramework/LocalPlayer.h"
+
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/World.h"
+
+void ULocalPlayer::PlayerAdded(UGameViewportClient* InViewportClient, int32 InControllerId)
+{
+	ViewportClient = InViewportClient;
+	ControllerId = InControllerId;
+}
+
+void ULocalPlayer::PlayerRemoved()
+{
+	PlayerController = nullptr;
+	ViewportClient = nullptr;
+}
+
+bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld)
+{
+	if (!InWorld)
+	{
+		OutError = TEXT("There is no world to join.");
+		return false;
+	}
+	AGameModeBase* GameMode = InWorld->GetAuthGameMode();
+	if (!GameMode)
+	{
+		OutError = InWorld->IsNetMode(NM_Client) ? TEXT("A client gets its player controller from the server.")
+												 : TEXT("The world has no game mode to log in to.");
+		return false;
+	}
+	FURL PlayerURL(*URL);
+	if (!PlayerURL.HasOption(TEXT("Name")))
+	{
+		PlayerURL.AddOption(*FString::Printf(TEXT("Name=%s"), *GetNickname()));
+	}
+	const FString Options = PlayerURL.OptionsString();
+	const FString UniqueId;
+	GameMode->PreLogin(Options, FString(), UniqueId, OutError);
+	if (!OutError.IsEmpty())
+	{
+		return false;
+	}
+	APlayerController* NewController = GameMode->Login(this, ROLE_SimulatedProxy, PlayerURL.Portal, Options, UniqueId, OutError);
+	if (!NewController)
+	{
+		if (OutError.IsEmpty())
+		{
+			OutError = TEXT("The game mode refused the player.");
+		}
+		return false;
+	}
+	NewController->SetPlayer(this);
+	GameMode->PostLogin(NewController);
+	return true;
+}
+
+FString ULocalPlayer::GetNickname() const
+{
+	return ControllerId == 0 ? FString(TEXT("Player")) : FString::Printf(TEXT("Player%d"), ControllerId);
+}
+
+UGameInstance* ULocalPlayer::GetGameInstance() const
+{
+	return GetTypedOuter<UGameInstance>();
+}
+
+UWorld* ULocalPlayer::GetWorld() const
+{
+	if (PlayerController)
+	{
+		return PlayerController->GetWorld();
+	}
+	const UGameInstance* GameInstance = GetGameInstance();
+	return GameInstance ? GameInstance->GetWorld() : nullptr;
+}

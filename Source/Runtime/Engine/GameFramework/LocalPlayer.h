@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Engine/GameFramework/Player.h"
+#include "Net/URL.h"
+
+#include "LocalPlayer.generated.h"
+
+class UGameInstance;
+class UGameViewportClient;
+
+// A player on this machine: the game instance keeps one per local player, and each world it plays in gives it a
+// player controller through the game mode's login (SpawnPlayActor).
+UCLASS(Config = Engine, Transient)
+class ULocalPlayer : public UPlayer
+{
+	GENERATED_BODY()
+
+public:
+	ULocalPlayer() = default;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UGameViewportClient> ViewportClient;
+
+	virtual void PlayerAdded(UGameViewportClient* InViewportClient, int32 InControllerId);
+	virtual void PlayerRemoved();
+	// Logs the player into the world's game mode and takes the controller it gives; false with OutError when refused.
+	virtual bool SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld);
+
+	int32 GetControllerId() const { return ControllerId; }
+	void SetControllerId(int32 NewControllerId) { ControllerId = NewControllerId; }
+	FString GetNickname() const;
+	UGameInstance* GetGameInstance() const;
+	UWorld* GetWorld() const override;
+
+private:
+	int32 ControllerId = 0;
+};

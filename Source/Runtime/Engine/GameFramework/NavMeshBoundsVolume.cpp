@@ -1,0 +1,5 @@
+#include "Engine/GameFramework/NavMeshBoundsVolume.h"
+
+ANavMeshBoundsVolume::ANavMeshBoundsVolume(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Engine/GameFramework/Volume.h"
+
+#include "NavMeshBoundsVolume.generated.h"
+
+// The region the navigation system builds its mesh in (the navigation stand-in reads its bounds).
+UCLASS()
+class ANavMeshBoundsVolume : public AVolume
+{
+	GENERATED_BODY()
+
+public:
+	explicit ANavMeshBoundsVolume(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+};

@@ -1,0 +1,70 @@
+#include "Engine/GameFramework/PlayerCameraManager.h"
+
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Components/SceneComponent.h"
+
+APlayerCameraManager::APlayerCameraManager(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("TransformComponent"));
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.TickGroup = TG_PostPhysics;
+	// The camera follows its view target also while the game is paused.
+	PrimaryActorTick.bTickEvenWhenPaused = true;
+	SetHidden(true);
+}
+
+void APlayerCameraManager::InitializeFor(APlayerController* PC)
+{
+	PCOwner = PC;
+	SetViewTarget(PC ? PC->GetPawn() : nullptr);
+	UpdateCamera(0.0f);
+}
+
+void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams)
+{
+	if (!NewViewTarget && PCOwner)
+	{
+		NewViewTarget = PCOwner->GetPawn() ? static_cast<AActor*>(PCOwner->GetPawn()) : static_cast<AActor*>(PCOwner);
+	}
+	ViewTarget = NewViewTarget;
+	LastTransitionParams = TransitionParams;
+}
+
+void APlayerCameraManager::UpdateCamera(float DeltaTime)
+{
+	if (!IsValid(ViewTarget))
+	{
+		SetViewTarget(nullptr);
+	}
+	if (!ViewTarget)
+	{
+		return;
+	}
+	if (PCOwner && ViewTarget.Get() == PCOwner.Get())
+	{
+		PCOwner->AController::GetPlayerViewPoint(CameraLocation, CameraRotation);
+	}
+	else
+	{
+		ViewTarget->GetActorEyesViewPoint(CameraLocation, CameraRotation);
+		// A possessed pawn is seen from its controller's aim.
+		if (const APawn* ViewPawn = Cast<APawn>(ViewTarget); ViewPawn && ViewPawn->GetController() == PCOwner && PCOwner)
+		{
+			CameraRotation = PCOwner->GetControlRotation();
+		}
+	}
+	SetActorLocationAndRotation(CameraLocation, CameraRotation);
+}
+
+void APlayerCameraManager::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UpdateCamera(DeltaSeconds);
+}
+
+void APlayerCameraManager::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const
+{
+	OutCamLoc = CameraLocation;
+	OutCamRot = CameraRotation;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Engine/GameFramework/Actor.h"
+
+#include "PlayerCameraManager.generated.h"
+
+class APlayerController;
+
+// How a change of view target blends.
+enum EViewTargetBlendFunction : uint8
+{
+	VTBlend_Linear,
+	VTBlend_Cubic,
+	VTBlend_EaseIn,
+	VTBlend_EaseOut,
+	VTBlend_EaseInOut,
+	VTBlend_PreBlended,
+	VTBlend_MAX,
+};
+
+struct FViewTargetTransitionParams
+{
+	float BlendTime = 0.0f;
+	EViewTargetBlendFunction BlendFunction = VTBlend_Cubic;
+	float BlendExp = 2.0f;
+	bool bLockOutgoing = false;
+};
+
+// The camera of one player controller: which actor it views and the point of view that gives.
+UCLASS(NotPlaceable, Transient, BlueprintType, Blueprintable)
+class APlayerCameraManager : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	explicit APlayerCameraManager(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	UPROPERTY(Transient)
+	TObjectPtr<APlayerController> PCOwner;
+
+	UPROPERTY(EditDefaultsOnly)
+	float DefaultFOV = 90.0f;
+
+	// Becomes the camera of the controller, viewing its pawn (or the controller itself).
+	virtual void InitializeFor(APlayerController* PC);
+	APlayerController* GetOwningPlayerController() const { return PCOwner; }
+
+	// Null falls back to the controller's pawn, then the controller.
+	virtual void SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams = FViewTargetTransitionParams());
+	AActor* GetViewTarget() const { return ViewTarget; }
+	const FViewTargetTransitionParams& GetLastTransitionParams() const { return LastTransitionParams; }
+
+	// The point of view from the view target's eyes (every tick, also while paused).
+	virtual void UpdateCamera(float DeltaTime);
+	void Tick(float DeltaSeconds) override;
+	void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const;
+	FVector GetCameraLocation() const { return CameraLocation; }
+	FRotator GetCameraRotation() const { return CameraRotation; }
+	float GetFOVAngle() const { return DefaultFOV; }
+
+private:
+	UPROPERTY(Transient)
+	TObjectPtr<AActor> ViewTarget;
+
+	FViewTargetTransitionParams LastTransitionParams;
+	FVector CameraLocation = FVector::ZeroVector;
+	FRotator CameraRotation = FRotator::ZeroRotator;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Core/Text.h"
+#include "CoreUObject/SubclassOf.h"
+#include "Engine/GameFramework/Controller.h"
+#include "Engine/GameFramework/InputModes.h"
+#include "Engine/GameFramework/PlayerCameraManager.h"
+
+#include "PlayerController.generated.h"
+
+class UPlayer;
+class ULocalPlayer;
+
+// The controller of a human player: its connection to a local player (or a remote one), its camera manager, view
+// target, input mode and mouse cursor. The Client calls run on the owning machine, the Server calls on the server;
+// without a net driver both run in place.
+UCLASS(Config = Game, BlueprintType, Blueprintable)
+class APlayerController : public AController
+{
+	GENERATED_BODY()
+
+public:
+	explicit APlayerController(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	// The player this controller belongs to: a ULocalPlayer here, a net connection on a server.
+	UPROPERTY(Transient)
+	TObjectPtr<UPlayer> Player;
+	virtual void SetPlayer(UPlayer* InPlayer);
+	ULocalPlayer* GetLocalPlayer() const;
+	bool IsLocalController() const override;
+
+	// ---- Camera ----
+	UPROPERTY(Transient)
+	TObjectPtr<APlayerCameraManager> PlayerCameraManager;
+	UPROPERTY(EditAnywhere)
+	TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+	// The view target follows possession.
+	UPROPERTY(EditAnywhere)
+	bool bAutoManageActiveCameraTarget = true;
+	virtual void SpawnPlayerCameraManager();
+	virtual void SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams = FViewTargetTransitionParams());
+	void SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime = 0.0f, EViewTargetBlendFunction BlendFunc = VTBlend_Linear,
+		float BlendExp = 0.0f, bool bLockOutgoing = false);
+	AActor* GetViewTarget() const;
+	virtual void AutoManageActiveCameraTarget(AActor* SuggestedTarget);
+	void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+
+	// ---- Input mode and cursor ----
+	virtual void SetInputMode(const FInputModeDataBase& InData);
+	const FInputModeState& GetCurrentInputMode() const { return InputMode; }
+	UPROPERTY(EditAnywhere)
+	bool bShowMouseCursor = false;
+	UPROPERTY(EditAnywhere)
+	bool bEnableClickEvents = false;
+	UPROPERTY(EditAnywhere)
+	bool bEnableMouseOverEvents = false;
+	void SetShowMouseCursor(bool bShow) { bShowMouseCursor = bShow; }
+	bool ShouldShowMouseCursor() const { return bShowMouseCursor; }
+	// While set, movement or look input to the pawn is dropped.
+	void SetIgnoreMoveInput(bool bNewMoveInput);
+	void SetIgnoreLookInput(bool bNewLookInput);
+	void ResetIgnoreInputFlags();
+	bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
+	bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
+	void AddYawInput(float Val) { RotationInput.Yaw += Val; }
+	void AddPitchInput(float Val) { RotationInput.Pitch += Val; }
+	void AddRollInput(float Val) { RotationInput.Roll += Val; }
+
+	// ---- Remote calls ----
+	// Tells the client's pawn it was (re)possessed: it sets up its view and input there.
+	UFUNCTION(Client, Reliable)
+	void ClientRestart(APawn* NewPawn);
+	virtual void ClientRestart_Implementation(APawn* NewPawn);
+	// Sends the client back to the main menu, with the reason the server gives.
+	UFUNCTION(Client, Reliable)
+	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
+	virtual void ClientReturnToMainMenuWithTextReason_Implementation(const FText& ReturnReason);
+	// Sends the client to another URL.
+	UFUNCTION(Client, Reliable)
+	void ClientTravel(const FString& URL, uint8 TravelType);
+	virtual void ClientTravel_Implementation(const FString& URL, uint8 TravelType);
+	// A client's request to run a console command on the server. Refused: a client never runs commands on the server.
+	UFUNCTION(Server, Reliable)
+	void ServerExecRPC(const FString& Msg);
+	virtual void ServerExecRPC_Implementation(const FString& Msg);
+
+	// Cheats come with a cheat manager; this engine has none, so there is nothing to add.
+	virtual void AddCheats(bool bForce = false) {}
+	// The player leaves: its pawn is destroyed and released.
+	virtual void PawnLeavingGame();
+
+	void PostInitializeComponents() override;
+	void Tick(float DeltaSeconds) override;
+	void Destroyed() override;
+	// The local player's frame: applies the accumulated look input to the control rotation and turns the pawn.
+	virtual void PlayerTick(float DeltaTime);
+
+protected:
+	void OnPossess(APawn* InPawn) override;
+	void OnUnPossess() override;
+
+private:
+	FInputModeState InputMode;
+	FRotator RotationInput = FRotator::ZeroRotator;
+	uint8 IgnoreMoveInput = 0;
+	uint8 IgnoreLookInput = 0;
+};

@@ -1,6 +1,0 @@
-#include "Engine/Info.h"
-
-AInfo::AInfo(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-	PrimaryActorTick.bCanEverTick = false;
-}

@@ -1,5 +1,0 @@
-#include "Engine/LightComponent.h"
-
-ULightComponent::ULightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

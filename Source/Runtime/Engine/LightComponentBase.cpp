@@ -1,6 +1,0 @@
-#include "Engine/LightComponentBase.h"
-
-ULightComponentBase::ULightComponentBase(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-	Mobility = EComponentMobility::Stationary;
-}

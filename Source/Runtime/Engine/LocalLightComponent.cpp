@@ -1,6 +1,0 @@
-#include "Engine/LocalLightComponent.h"
-
-ULocalLightComponent::ULocalLightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-	Intensity = 5000.0f;
-}

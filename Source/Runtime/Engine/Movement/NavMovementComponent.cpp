@@ -1,0 +1,5 @@
+#include "Engine/Movement/NavMovementComponent.h"
+
+UNavMovementComponent::UNavMovementComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+}

@@ -1,5 +1,0 @@
-#include "Engine/NavMeshBoundsVolume.h"
-
-ANavMeshBoundsVolume::ANavMeshBoundsVolume(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

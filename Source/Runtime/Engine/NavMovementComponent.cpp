@@ -1,5 +1,0 @@
-#include "Engine/NavMovementComponent.h"
-
-UNavMovementComponent::UNavMovementComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

@@ -1,5 +1,0 @@
-#include "Engine/PointLightComponent.h"
-
-UPointLightComponent::UPointLightComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

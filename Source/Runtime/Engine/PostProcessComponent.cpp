@@ -1,5 +1,0 @@
-#include "Engine/PostProcessComponent.h"
-
-UPostProcessComponent::UPostProcessComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

@@ -1,0 +1,70 @@
+#include "Engine/Replication/NetConnection.h"
+
+#include "Core/Logging.h"
+#include "Core/PlatformTime.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/Replication/NetDriver.h"
+#include "Engine/World/World.h"
+#include "Net/NetLog.h"
+#include "Net/PacketConnection.h"
+
+bool UNetConnection::IsOpen() const
+{
+	return Connection.IsValid() && Connection->IsOpen();
+}
+
+FString UNetConnection::LowLevelGetRemoteAddress(bool bAppendPort) const
+{
+	if (!Connection.IsValid())
+	{
+		return FString();
+	}
+	return bAppendPort ? Connection->GetRemoteAddress().ToString() : Connection->GetRemoteAddress().ToIpString();
+}
+
+void UNetConnection::Close(const FString& Reason)
+{
+	if (IsOpen() && PendingCloseReason.IsEmpty())
+	{
+		PendingCloseReason = Reason.IsEmpty() ? FString(TEXT("The connection was closed.")) : Reason;
+	}
+}
+
+void UNetConnection::FinalizeEncryptedConnection(const FEncryptionKeyResponse& Response)
+{
+	if (Response.Response != EEncryptionResponse::Success)
+	{
+		NotifyEncryptionFailure();
+	}
+	FOnEncryptionKeyResponse Respond = PendingKeyResponse;
+	PendingKeyResponse.Unbind();
+	Respond.ExecuteIfBound(Response);
+}
+
+void UNetConnection::NotifyEncryptionFailure()
+{
+	UWorld* World = Driver ? Driver->GetWorld() : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (GameInstance && GameInstance->ReceivedNetworkEncryptionFailure(this) == EEncryptionFailureAction::AllowConnection)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s: the game allows an unencrypted join after a failed key; refused anyway"),
+			*LowLevelGetRemoteAddress(true));
+	}
+}
+
+FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor)
+{
+	for (auto& Pair : ActorChannels)
+	{
+		if (Pair.Value.Actor.Get() == Actor)
+		{
+			return &Pair.Value;
+		}
+	}
+	return nullptr;
+}
+
+FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
+{
+	return ActorChannels.Find(ChIndex);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Core/Map.h"
+#include "Core/SharedPointer.h"
+#include "Engine/Replication/ActorChannel.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/GameFramework/Player.h"
+#include "Net/EncryptionKeyResponse.h"
+
+#include "NetConnection.generated.h"
+
+class FPacketConnection;
+class UNetDriver;
+
+// A remote player as the engine sees it: on a server one per client, on a client the one to its server. It wraps
+// the transport's connection and keeps the actor channels that replicate over it; its PlayerController is the
+// player's controller on this side.
+UCLASS(Transient)
+class UNetConnection : public UPlayer
+{
+	GENERATED_BODY()
+
+public:
+	UNetConnection() = default;
+
+	UNetDriver* GetDriver() const { return Driver; }
+	FPacketConnection* GetPacketConnection() const { return Connection.Get(); }
+	bool IsOpen() const;
+	// The peer's address without the port ("127.0.0.1"), or with it.
+	FString LowLevelGetRemoteAddress(bool bAppendPort = false) const;
+	// Closes the connection with the reason, which the peer reports.
+	void Close(const FString& Reason);
+
+	// The engine's answer to the game's key lookup for this connection (the delegate the game instance gets is
+	// bound to this connection): hands the key or the refusal to the transport.
+	void FinalizeEncryptedConnection(const FEncryptionKeyResponse& Response);
+	// Tells the world's game instance that this connection's key could not be set up.
+	void NotifyEncryptionFailure();
+
+	FActorChannel* FindActorChannel(const AActor* Actor);
+	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
+
+private:
+	friend class UNetDriver;
+
+	UNetDriver* Driver = nullptr;
+	TSharedPtr<FPacketConnection> Connection;
+	FOnEncryptionKeyResponse PendingKeyResponse;
+	// A close asked for while the transport was delivering; done at the next flush.
+	FString PendingCloseReason;
+	TMap<uint32, FActorChannel> ActorChannels;
+};

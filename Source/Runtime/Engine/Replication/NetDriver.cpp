@@ -1,0 +1,1409 @@
+#include "Engine/Replication/NetDriver.h"
+
+#include "Core/Logging.h"
+#include "Core/PlatformTime.h"
+#include "Core/Serialization/RotatorNetSerialization.h"
+#include "CoreUObject/Class.h"
+#include "CoreUObject/Function.h"
+#include "CoreUObject/Property.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/Replication/ActorChannel.h"
+#include "Engine/Components/ActorComponent.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/GameFramework/LocalPlayer.h"
+#include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetSerialization.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Components/SceneComponent.h"
+#include "Engine/World/World.h"
+#include "Net/NetLog.h"
+#include "Net/UdpTransport.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const FName ActorChannelName(TEXT("Actor"));
+constexpr int32 MaxFunctionNameChars = 256;
+constexpr int32 MaxClassPathChars = 1024;
+
+// Zeroed storage with the alignment of any reflected value, for old values and parameter blocks.
+class FValueBuffer
+{
+public:
+	explicit FValueBuffer(int32 NumBytes) : Storage((static_cast<size_t>(NumBytes) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1) {}
+	void* Get() { return Storage.data(); }
+
+private:
+	std::vector<std::max_align_t> Storage;
+};
+
+void WriteBits(FBitWriter& Writer, const FRepShadowValue& Value)
+{
+	uint32 NumBits = static_cast<uint32>(Value.NumBits);
+	Writer.SerializeIntPacked(NumBits);
+	Writer.SerializeBits(const_cast<uint8*>(Value.Bytes.GetData()), Value.NumBits);
+}
+
+bool ReadBits(FBitReader& Reader, FRepShadowValue& OutValue)
+{
+	uint32 NumBits = 0;
+	Reader.SerializeIntPacked(NumBits);
+	if (Reader.IsError() || static_cast<int64>(NumBits) > Reader.GetBitsLeft())
+	{
+		Reader.SetError();
+		return false;
+	}
+	OutValue.NumBits = NumBits;
+	OutValue.Bytes.SetNumZeroed(static_cast<int32>((NumBits + 7) / 8));
+	Reader.SerializeBits(OutValue.Bytes.GetData(), NumBits);
+	OutValue.bValid = !Reader.IsError();
+	return OutValue.bValid;
+}
+
+FRepShadowValue ToShadow(const FBitWriter& Writer)
+{
+	FRepShadowValue Value;
+	Value.bValid = true;
+	Value.NumBits = Writer.GetNumBits();
+	Value.Bytes = TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
+	return Value;
+}
+
+bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
+{
+	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
+}
+
+// The viewer a connection's relevance is measured from: its pawn, else its controller.
+FVector GetViewLocation(const APlayerController* Controller)
+{
+	if (const APawn* Pawn = Controller->GetPawn())
+	{
+		return Pawn->GetActorLocation();
+	}
+	return Controller->GetActorLocation();
+}
+
+// Replicated movement in the engine's quantized forms: location and velocity in whole centimetres as packed vectors
+// (FVector_NetQuantize; location with a wider range, as rooms reach far from the origin), rotation in the short
+// compressed form, where a zero axis costs one bit.
+constexpr int32 MovementLocationBits = 30;
+constexpr int32 MovementVelocityBits = 20;
+
+FVector QuantizeLocation(const FVector& Location)
+{
+	constexpr double Limit = static_cast<double>((int64(1) << (MovementLocationBits - 1)) - 1);
+	auto Quantize = [](double Value) { return std::isfinite(Value) ? FMath::Clamp(std::round(Value), -Limit, Limit) : 0.0; };
+	return FVector(Quantize(Location.X), Quantize(Location.Y), Quantize(Location.Z));
+}
+
+// With a base (the location the channel last carried) the location goes as the step from it, which for an actor in
+// steady motion takes a few bits a component; without one, whole.
+void WriteMovement(FBitWriter& Writer, const AActor* Actor, const FVector* Base)
+{
+	const FVector Location = QuantizeLocation(Actor->GetActorLocation());
+	Writer.WriteBit(Base ? 1 : 0);
+	if (Base)
+	{
+		VectorNetSerialization::WritePackedVector(Location - *Base, Writer, 1, MovementLocationBits + 1);
+	}
+	else
+	{
+		VectorNetSerialization::WritePackedVector(Location, Writer, 1, MovementLocationBits);
+	}
+	VectorNetSerialization::WritePackedVector(Actor->GetVelocity(), Writer, 1, MovementVelocityBits);
+	FRotator Rotation = Actor->GetActorRotation();
+	SerializeCompressedShort(Rotation, Writer);
+}
+
+bool ReadMovement(FBitReader& Reader, const FVector* Base, FVector& OutLocation, FRotator& OutRotation, FVector& OutVelocity)
+{
+	const bool bStep = Reader.ReadBit() != 0;
+	if (bStep && !Base)
+	{
+		Reader.SetError();
+		return false;
+	}
+	FVector Location;
+	VectorNetSerialization::ReadPackedVector(Location, Reader, 1, bStep ? MovementLocationBits + 1 : MovementLocationBits);
+	OutLocation = bStep ? *Base + Location : Location;
+	VectorNetSerialization::ReadPackedVector(OutVelocity, Reader, 1, MovementVelocityBits);
+	OutRotation = FRotator::ZeroRotator;
+	SerializeCompressedShort(OutRotation, Reader);
+	return !Reader.IsError();
+}
+
+// The slots of Object's class whose value differs from what Shadow holds, with their new bits.
+void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map,
+	TArray<int32>& OutChanged, TArray<FRepShadowValue>& OutValues)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	Shadow.SetNum(Cmds.Num());
+	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+	{
+		const FRepLayoutCmd& Cmd = Cmds[Index];
+		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
+		{
+			continue;
+		}
+		FBitWriter ValueWriter(0, true);
+		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
+		FRepShadowValue Value = ToShadow(ValueWriter);
+		if (!SameShadow(Value, Shadow[Index]))
+		{
+			OutChanged.Add(Index);
+			OutValues.Add(std::move(Value));
+		}
+	}
+}
+
+// One bit when nothing changed (the common case of a moving actor); else the count and each slot's handle and bits.
+void WriteProperties(FBitWriter& Writer, const TArray<int32>& Changed, const TArray<FRepShadowValue>& Values)
+{
+	Writer.WriteBit(Changed.IsEmpty() ? 0 : 1);
+	if (Changed.IsEmpty())
+	{
+		return;
+	}
+	uint32 NumChanged = static_cast<uint32>(Changed.Num());
+	Writer.SerializeIntPacked(NumChanged);
+	for (int32 Index = 0; Index < Changed.Num(); ++Index)
+	{
+		uint32 Handle = static_cast<uint32>(Changed[Index]);
+		Writer.SerializeIntPacked(Handle);
+		WriteBits(Writer, Values[Index]);
+	}
+}
+
+// A replicated component's changes for one update; bFirst when the connection has not had it yet.
+struct FSubobjectDelta
+{
+	UActorComponent* Component = nullptr;
+	bool bFirst = false;
+	TArray<int32> Changed;
+	TArray<FRepShadowValue> Values;
+};
+
+// The actor's component of that name, or null.
+UActorComponent* FindComponentByName(const AActor* Actor, FName Name)
+{
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (Component && Component->GetFName() == Name)
+		{
+			return Component;
+		}
+	}
+	return nullptr;
+}
+
+// A replication callback waiting for the rest of its update, with the value the property had before.
+struct FRepNotify
+{
+	UObject* Object = nullptr;
+	const FRepLayoutCmd* Cmd = nullptr;
+	std::unique_ptr<FValueBuffer> OldValue;
+};
+
+// Reads one properties block (as WriteProperties wrote it) into Object; null Object skips the block. Slots naming
+// actors not yet here are remembered on the channel under Subobject. False when the block is malformed.
+bool ReadProperties(FBitReader& Reader, UObject* Object, FName Subobject, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& OutNotifies)
+{
+	const TArray<FRepLayoutCmd>* Cmds = Object ? &FRepLayout::Get(Object).GetCmds() : nullptr;
+	uint32 NumChanged = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumChanged);
+	}
+	for (uint32 Count = 0; Count < NumChanged; ++Count)
+	{
+		uint32 Handle = 0;
+		Reader.SerializeIntPacked(Handle);
+		FRepShadowValue Bits;
+		if (Reader.IsError() || !ReadBits(Reader, Bits))
+		{
+			return false;
+		}
+		if (!Cmds)
+		{
+			continue;
+		}
+		if (Handle >= static_cast<uint32>(Cmds->Num()))
+		{
+			return false;
+		}
+		const FRepLayoutCmd& Cmd = (*Cmds)[static_cast<int32>(Handle)];
+		void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex);
+		auto OldValue = std::make_unique<FValueBuffer>(Cmd.Property->ElementSize);
+		Cmd.Property->InitializeValue(OldValue->Get());
+		Cmd.Property->CopySingleValue(OldValue->Get(), Value);
+		FBitReader ValueReader(Bits.Bytes.GetData(), Bits.NumBits);
+		TArray<uint32> Unresolved;
+		RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, Map, &Unresolved);
+		Channel.Unresolved.RemoveAll([Subobject, Handle](const FRepUnresolvedSlot& Slot) {
+			return Slot.Subobject == Subobject && Slot.Cmd == static_cast<int32>(Handle);
+		});
+		if (!Unresolved.IsEmpty())
+		{
+			Channel.Unresolved.Add(FRepUnresolvedSlot{Subobject, static_cast<int32>(Handle), Bits, Unresolved});
+		}
+		const bool bChanged = !Cmd.Property->Identical(OldValue->Get(), Value);
+		if (!Cmd.Property->RepNotifyFunc.IsNone() && (bChanged || Cmd.RepNotifyCondition == REPNOTIFY_Always))
+		{
+			OutNotifies.Add(FRepNotify{Object, &Cmd, std::move(OldValue)});
+		}
+		else
+		{
+			Cmd.Property->DestroyValue(OldValue->Get());
+		}
+	}
+	return !Reader.IsError();
+}
+
+// Runs a replication callback, handing it the old value when it takes one.
+void CallRepNotify(FRepNotify& Notify)
+{
+	if (UFunction* Function = Notify.Object->GetClass()->FindFunctionByName(Notify.Cmd->Property->RepNotifyFunc))
+	{
+		FValueBuffer Parms(Function->ParmsSize);
+		Function->InitializeParms(Parms.Get());
+		const TArray<FProperty*> Parameters = Function->GetParameters();
+		if (!Parameters.IsEmpty() && Parameters[0]->ElementSize == Notify.Cmd->Property->ElementSize)
+		{
+			Parameters[0]->CopySingleValue(Parameters[0]->ContainerPtrToValuePtr<void>(Parms.Get()), Notify.OldValue->Get());
+		}
+		Function->Invoke(Notify.Object, Parms.Get());
+		Function->DestroyParms(Parms.Get());
+	}
+	Notify.Cmd->Property->DestroyValue(Notify.OldValue->Get());
+}
+
+// More components than any actor of the game carries: a server naming more is not followed.
+constexpr int32 MaxComponentsPerActor = 256;
+
+UActorComponent* SpawnReplicatedComponent(AActor* Actor, FName Name, const FString& ClassPath)
+{
+	if (Actor->GetComponents().Num() >= MaxComponentsPerActor)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s already has %d components; the replicated component %s is not made"), *Actor->GetName(),
+			MaxComponentsPerActor, *Name.ToString());
+		return nullptr;
+	}
+	UClass* Class = FindFirstObject<UClass>(*ClassPath);
+	if (!Class || !Class->IsChildOf(UActorComponent::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+	{
+		UE_LOG(LogNet, Warning, TEXT("The server replicated a component %s of unknown class %s on %s"), *Name.ToString(), *ClassPath,
+			*Actor->GetName());
+		return nullptr;
+	}
+	UActorComponent* Component = NewObject<UActorComponent>(Actor, Class, Name);
+	if (!Component)
+	{
+		return nullptr;
+	}
+	Component->SetIsReplicated(true);
+	Actor->AddInstanceComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
+
+// Reads the replicated components' blocks of an update, making the components the actor does not have yet.
+void ReadSubobjects(FBitReader& Reader, AActor* Actor, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& Notifies)
+{
+	uint32 NumSubobjects = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumSubobjects);
+	}
+	for (uint32 Count = 0; Count < NumSubobjects && !Reader.IsError(); ++Count)
+	{
+		FString Name;
+		Reader << Name;
+		const bool bFirst = Reader.ReadBit() != 0;
+		FString ClassPath;
+		if (bFirst)
+		{
+			Reader << ClassPath;
+		}
+		if (Reader.IsError() || Name.Len() > MaxClassPathChars || ClassPath.Len() > MaxClassPathChars)
+		{
+			return;
+		}
+		const FName SubobjectName(*Name);
+		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
+		if (!Component && bFirst)
+		{
+			Component = SpawnReplicatedComponent(Actor, SubobjectName, ClassPath);
+		}
+		// A component this side cannot have still has its block read past, so the rest of the update arrives.
+		if (!ReadProperties(Reader, Component, SubobjectName, Channel, Map, Notifies))
+		{
+			return;
+		}
+	}
+	// Components the server no longer replicates: those this side made for it go away.
+	uint32 NumRemoved = 0;
+	if (Reader.ReadBit() != 0)
+	{
+		Reader.SerializeIntPacked(NumRemoved);
+	}
+	for (uint32 Count = 0; Count < NumRemoved && !Reader.IsError(); ++Count)
+	{
+		FString Name;
+		Reader << Name;
+		if (Reader.IsError() || Name.Len() > MaxClassPathChars)
+		{
+			return;
+		}
+		const FName SubobjectName(*Name);
+		Channel.Unresolved.RemoveAll([SubobjectName](const FRepUnresolvedSlot& Slot) { return Slot.Subobject == SubobjectName; });
+		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
+		if (Component && Component->CreationMethod == EComponentCreationMethod::Instance)
+		{
+			Component->DestroyComponent();
+		}
+	}
+}
+
+
+} // namespace
+
+// ---- Set-up ----
+
+UNetDriver::~UNetDriver()
+{
+	// Collected without a shutdown: the transport may still report closes, which must not reach a world that is gone.
+	if (Server)
+	{
+		Server->OnConnectionClosed = nullptr;
+	}
+	if (Client)
+	{
+		Client->OnClosed = nullptr;
+	}
+}
+
+bool UNetDriver::InitListen(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport)
+{
+	if (!InWorld || Server || Client)
+	{
+		OutError = TEXT("The net driver needs a world and may only be started once.");
+		return false;
+	}
+	if (!InTransport)
+	{
+		auto Udp = std::make_unique<FUdpTransport>();
+		if (!Udp->Bind(FNetAddress(0, static_cast<uint16>(URL.Port))))
+		{
+			OutError = FString::Printf(TEXT("Could not listen on port %d."), URL.Port);
+			return false;
+		}
+		OwnedTransport = std::move(Udp);
+		InTransport = OwnedTransport.get();
+	}
+	World = InWorld;
+	Transport = InTransport;
+	Server = std::make_unique<FNetServer>(*Transport, ServerSettings);
+	Server->OnEncryptionToken = [this](FPacketConnection& Connection, const FString& Token, const FOnEncryptionKeyResponse& Respond) {
+		HandleEncryptionToken(Connection, Token, Respond);
+	};
+	Server->OnPreLogin = [this](const FString& Options, const FString& Address, const FString& UniqueId, FString& Error) {
+		HandlePreLogin(Options, Address, UniqueId, Error);
+	};
+	Server->OnJoin = [this](FPacketConnection& Connection, const FString& Options, const FString& UniqueId, FString& Error) {
+		HandleJoin(Connection, Options, UniqueId, Error);
+	};
+	Server->OnConnectionClosed = [this](FPacketConnection& Connection, const FString& Reason, bool bWasJoined) {
+		HandleConnectionClosed(Connection, Reason, bWasJoined);
+	};
+	// Clients never open actor channels; the server opens one per replicated actor.
+	Server->ChannelFactory = [](FPacketConnection&, uint32, FName) { return std::unique_ptr<FNetChannel>(); };
+	if (!World->IsNetMode(NM_ListenServer))
+	{
+		World->SetNetMode(NM_DedicatedServer);
+	}
+	World->NetDriver = this;
+	return true;
+}
+
+bool UNetDriver::InitConnect(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport)
+{
+	if (!InWorld || Server || Client)
+	{
+		OutError = TEXT("The net driver needs a world and may only be started once.");
+		return false;
+	}
+	if (!InTransport)
+	{
+		auto Udp = std::make_unique<FUdpTransport>();
+		if (!Udp->Bind(FNetAddress(0, 0)))
+		{
+			OutError = TEXT("Could not open a UDP socket.");
+			return false;
+		}
+		OwnedTransport = std::move(Udp);
+		InTransport = OwnedTransport.get();
+	}
+	World = InWorld;
+	Transport = InTransport;
+	Client = std::make_unique<FNetClient>(*Transport, ClientSettings);
+	Client->OnEncryptionAck = [this](const FOnEncryptionKeyResponse& Respond) {
+		UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		if (!GameInstance)
+		{
+			Respond.ExecuteIfBound(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("No game instance holds a connection key.")));
+			return;
+		}
+		GameInstance->ReceivedNetworkEncryptionAck(Respond);
+	};
+	Client->OnClosed = [this](const FString& Reason) { HandleClientClosed(Reason); };
+	Client->OnChannelOpened = [this](FNetChannel& Channel) {
+		if (ServerConnection)
+		{
+			AttachChannel(ServerConnection, Channel);
+		}
+	};
+	Client->ChannelFactory = [](FPacketConnection& Connection, uint32 Index, FName ChName) {
+		return ChName == ActorChannelName ? std::make_unique<FNetChannel>(Connection, Index, ChName, false) : std::unique_ptr<FNetChannel>();
+	};
+	CurrentTime = FPlatformTime::Seconds();
+	if (!Client->Connect(URL, CurrentTime))
+	{
+		OutError = FString::Printf(TEXT("'%s' is not an address to connect to."), *URL.ToString());
+		Client.reset();
+		return false;
+	}
+	ServerConnection = NewObject<UNetConnection>(this);
+	ServerConnection->Driver = this;
+	World->SetNetMode(NM_Client);
+	World->NetDriver = this;
+	return true;
+}
+
+void UNetDriver::Shutdown(const FString& Reason)
+{
+	const double Now = FPlatformTime::Seconds();
+	if (Server)
+	{
+		Server->Shutdown(Reason.IsEmpty() ? FString(TEXT("The server is shutting down.")) : Reason, Now);
+		Server->Tick(Now);
+	}
+	if (Client)
+	{
+		bClosedLocally = true;
+		Client->Disconnect(Reason.IsEmpty() ? FString(TEXT("The player left the game.")) : Reason, Now);
+		Client->Tick(Now);
+	}
+	Server.reset();
+	Client.reset();
+	ConnectionMap.Empty();
+	ClientConnections.Empty();
+	ServerConnection = nullptr;
+	// The port is free again at once, for a server that listens on it in its next map.
+	Transport = nullptr;
+	OwnedTransport.reset();
+	if (World && World->GetNetDriver() == this)
+	{
+		World->NetDriver = nullptr;
+	}
+	World = nullptr;
+}
+
+uint16 UNetDriver::GetLocalPort() const
+{
+	return Transport ? Transport->GetLocalAddress().Port : 0;
+}
+
+bool UNetDriver::IsConnectedToServer() const
+{
+	return Client && Client->GetState() == EClientConnectionState::Joined;
+}
+
+int64 UNetDriver::GetBytesSent() const
+{
+	int64 Bytes = 0;
+	if (Server)
+	{
+		for (const TSharedRef<FPacketConnection>& Connection : Server->GetConnections())
+		{
+			Bytes += Connection->GetStats().BytesSent;
+		}
+	}
+	if (Client && Client->GetConnection())
+	{
+		Bytes += Client->GetConnection()->GetStats().BytesSent;
+	}
+	return Bytes;
+}
+
+// ---- Ticking ----
+
+void UNetDriver::TickDispatch(double Now)
+{
+	CurrentTime = Now;
+	if (Server)
+	{
+		Server->Tick(Now);
+	}
+	if (Client)
+	{
+		Client->Tick(Now);
+		if (ServerConnection && !ServerConnection->Connection.IsValid() && Client->GetConnection())
+		{
+			ServerConnection->Connection = Client->GetConnection()->AsShared();
+			ConnectionMap.Add(Client->GetConnection(), ServerConnection);
+		}
+	}
+}
+
+void UNetDriver::TickFlush(double Now)
+{
+	CurrentTime = Now;
+	TArray<UNetConnection*> Connections;
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		Connections.Add(Connection);
+	}
+	if (ServerConnection)
+	{
+		Connections.Add(ServerConnection);
+	}
+	for (UNetConnection* Connection : Connections)
+	{
+		if (Connection && !Connection->PendingCloseReason.IsEmpty() && Connection->IsOpen())
+		{
+			const FString Reason = Connection->PendingCloseReason;
+			if (Client && Connection == ServerConnection)
+			{
+				bClosedLocally = true;
+				Client->Disconnect(Reason, Now);
+			}
+			else
+			{
+				Connection->Connection->Close(Reason, Now);
+			}
+		}
+	}
+	if (Server)
+	{
+		ServerReplicateActors(Now);
+		Server->Tick(Now);
+	}
+	if (Client)
+	{
+		Client->Tick(Now);
+	}
+}
+
+// ---- Login (server) ----
+
+UNetConnection* UNetDriver::FindOrAddConnection(FPacketConnection& Connection)
+{
+	if (UNetConnection** Found = ConnectionMap.Find(&Connection))
+	{
+		return *Found;
+	}
+	UNetConnection* NetConnection = NewObject<UNetConnection>(this);
+	NetConnection->Driver = this;
+	NetConnection->Connection = Connection.AsShared();
+	ConnectionMap.Add(&Connection, NetConnection);
+	ClientConnections.Add(NetConnection);
+	return NetConnection;
+}
+
+void UNetDriver::HandleEncryptionToken(FPacketConnection& Connection, const FString& Token, const FOnEncryptionKeyResponse& Respond)
+{
+	UNetConnection* NetConnection = FindOrAddConnection(Connection);
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (!GameInstance)
+	{
+		Respond.ExecuteIfBound(FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("This server cannot accept encrypted joins.")));
+		return;
+	}
+	NetConnection->PendingKeyResponse = Respond;
+	GameInstance->ReceivedNetworkEncryptionToken(Token,
+		FOnEncryptionKeyResponse::CreateUObject(NetConnection, &UNetConnection::FinalizeEncryptedConnection));
+}
+
+void UNetDriver::HandlePreLogin(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage)
+{
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (!GameMode)
+	{
+		ErrorMessage = TEXT("The server is not running a game.");
+		return;
+	}
+	GameMode->PreLogin(Options, Address, UniqueId, ErrorMessage);
+}
+
+void UNetDriver::HandleJoin(FPacketConnection& Connection, const FString& Options, const FString& UniqueId, FString& ErrorMessage)
+{
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (!GameMode)
+	{
+		ErrorMessage = TEXT("The server is not running a game.");
+		return;
+	}
+	UNetConnection* NetConnection = FindOrAddConnection(Connection);
+	APlayerController* Controller = GameMode->Login(NetConnection, ROLE_AutonomousProxy, FString(), Options, UniqueId, ErrorMessage);
+	if (!Controller)
+	{
+		if (ErrorMessage.IsEmpty())
+		{
+			ErrorMessage = TEXT("The server could not make a player for this login.");
+		}
+		return;
+	}
+	Controller->SetPlayer(NetConnection);
+	Controller->SetReplicates(true);
+	Controller->SetAutonomousProxy(true);
+	// A controller is its own player's business only.
+	Controller->bOnlyRelevantToOwner = true;
+	GameMode->PostLogin(Controller);
+	UE_LOG(LogNet, Log, TEXT("Join succeeded: %s (%s)"), *Controller->GetName(), *NetConnection->LowLevelGetRemoteAddress(true));
+}
+
+void UNetDriver::HandleConnectionClosed(FPacketConnection& Connection, const FString& Reason, bool bWasJoined)
+{
+	UNetConnection** Found = ConnectionMap.Find(&Connection);
+	if (!Found)
+	{
+		return;
+	}
+	UNetConnection* NetConnection = *Found;
+	ConnectionMap.Remove(&Connection);
+	ClientConnections.Remove(NetConnection);
+	NetConnection->ActorChannels.Empty();
+	APlayerController* Controller = NetConnection->PlayerController;
+	if (!Controller)
+	{
+		return;
+	}
+	UE_LOG(LogNet, Log, TEXT("%s left: %s"), *Controller->GetName(), *Reason);
+	// As the engine's net clean-up: the pawn leaves while it still exists, then destroying the controller logs it
+	// out (a controller without a player state is logged out here instead).
+	NetConnection->PlayerController = nullptr;
+	Controller->Player = nullptr;
+	Controller->PawnLeavingGame();
+	if (!Controller->GetPlayerState())
+	{
+		if (AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr)
+		{
+			GameMode->Logout(Controller);
+		}
+	}
+	Controller->Destroy();
+}
+
+void UNetDriver::HandleClientClosed(const FString& Reason)
+{
+	ConnectionFailure = Reason.IsEmpty() ? FString(TEXT("The connection to the server was lost.")) : Reason;
+	UE_LOG(LogNet, Log, TEXT("Connection to the server ended: %s"), *ConnectionFailure);
+	if (ServerConnection)
+	{
+		ServerConnection->ActorChannels.Empty();
+	}
+	if (!bClosedLocally)
+	{
+		ReportConnectionFailure();
+	}
+}
+
+void UNetDriver::ReportConnectionFailure()
+{
+	if (!World)
+	{
+		return;
+	}
+	if (UGameInstance* GameInstance = World->GetGameInstance())
+	{
+		GameInstance->ReturnToMainMenuReason = FText::FromString(ConnectionFailure);
+		GameInstance->ReturnToMainMenu();
+	}
+	else if (GEngine)
+	{
+		GEngine->HandleDisconnect(World);
+	}
+}
+
+// ---- Ownership and relevance ----
+
+UNetConnection* UNetDriver::GetOwningConnection(const AActor* Actor) const
+{
+	for (const AActor* Current = Actor; Current; Current = Current->GetOwner())
+	{
+		if (const APlayerController* Controller = Cast<APlayerController>(Current))
+		{
+			if (UNetConnection* Connection = Cast<UNetConnection>(Controller->Player))
+			{
+				return Connection;
+			}
+			if (ServerConnection && ServerConnection->PlayerController == Controller)
+			{
+				return ServerConnection;
+			}
+			return nullptr;
+		}
+	}
+	return nullptr;
+}
+
+bool UNetDriver::IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const
+{
+	return Connection && Connection->PlayerController && Actor && Actor->IsOwnedBy(Connection->PlayerController);
+}
+
+bool UNetDriver::IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const
+{
+	if (IsOwnedByConnection(Actor, Connection) || Actor->bAlwaysRelevant)
+	{
+		return true;
+	}
+	if (Actor->bOnlyRelevantToOwner)
+	{
+		return false;
+	}
+	const FVector Viewer = GetViewLocation(Connection->PlayerController);
+	return FVector::DistSquared(Viewer, Actor->GetActorLocation()) < Actor->NetCullDistanceSquared;
+}
+
+void UNetDriver::ForceNetUpdate(AActor* Actor)
+{
+	if (Server && Actor)
+	{
+		NextUpdateTimes.Add(Actor, 0.0);
+	}
+}
+
+// ---- Replication (server) ----
+
+void UNetDriver::ServerReplicateActors(double Now)
+{
+	TArray<UNetConnection*> Ready;
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (Connection && Connection->IsOpen() && Connection->PlayerController && Connection->PendingCloseReason.IsEmpty())
+		{
+			Ready.Add(Connection);
+		}
+	}
+	TMap<const AActor*, double> NextTimes;
+	for (AActor* Actor : World->GetAllActors())
+	{
+		if (!Actor || !Actor->GetIsReplicated() || Actor->IsPendingKillPending())
+		{
+			continue;
+		}
+		const double* Scheduled = NextUpdateTimes.Find(Actor);
+		if (Scheduled && Now < *Scheduled)
+		{
+			NextTimes.Add(Actor, *Scheduled);
+			continue;
+		}
+		const double Frequency = Actor->NetUpdateFrequency > 0.01f ? Actor->NetUpdateFrequency : 0.01;
+		NextTimes.Add(Actor, Now + 1.0 / Frequency);
+		for (UNetConnection* Connection : Ready)
+		{
+			if (IsActorRelevantTo(Actor, Connection))
+			{
+				ReplicateActor(Actor, Connection);
+			}
+			else if (FActorChannel* Channel = Connection->FindActorChannel(Actor))
+			{
+				CloseActorChannel(Connection, Channel->ChIndex);
+			}
+		}
+	}
+	NextUpdateTimes = std::move(NextTimes);
+	// Channels of actors that are gone: the client destroys its copy when the channel closes.
+	for (UNetConnection* Connection : Ready)
+	{
+		TArray<uint32> Gone;
+		for (const auto& Pair : Connection->ActorChannels)
+		{
+			const AActor* Actor = Pair.Value.Actor.Get();
+			if (!Actor || Actor->IsPendingKillPending() || !Actor->GetIsReplicated())
+			{
+				Gone.Add(Pair.Key);
+			}
+		}
+		for (uint32 ChIndex : Gone)
+		{
+			CloseActorChannel(Connection, ChIndex);
+		}
+	}
+}
+
+void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
+{
+	if (FNetChannel* Channel = Connection->Connection.IsValid() ? Connection->Connection->GetChannel(ChIndex) : nullptr)
+	{
+		Channel->Close();
+	}
+	Connection->ActorChannels.Remove(ChIndex);
+}
+
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
+{
+	FPacketConnection* Packet = Connection->GetPacketConnection();
+	if (!Packet || !Packet->IsOpen())
+	{
+		return 0;
+	}
+	uint32 ChIndex = 0;
+	if (FActorChannel* Existing = Connection->FindActorChannel(Actor))
+	{
+		ChIndex = Existing->ChIndex;
+	}
+	else
+	{
+		FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
+		if (!Channel)
+		{
+			return 0;
+		}
+		AttachChannel(Connection, *Channel);
+		FActorChannel State;
+		State.ChIndex = Channel->GetIndex();
+		State.Actor = Actor;
+		State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
+		Connection->ActorChannels.Add(State.ChIndex, std::move(State));
+		ChIndex = Channel->GetIndex();
+	}
+	FActorChannel& State = *Connection->FindActorChannelByIndex(ChIndex);
+	FNetChannel* Channel = Packet->GetChannel(ChIndex);
+	if (!Channel)
+	{
+		Connection->ActorChannels.Remove(ChIndex);
+		return 0;
+	}
+
+	FReplicationFlags Flags;
+	Flags.bNetInitial = !State.bInitialSent;
+	Flags.bNetOwner = IsOwnedByConnection(Actor, Connection);
+	Flags.bAutonomous = Flags.bNetOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
+	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+
+	TArray<int32> Changed;
+	TArray<FRepShadowValue> Values;
+	DiffProperties(Actor, Flags, State.Shadow, PackageMap, Changed, Values);
+	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
+	TArray<FSubobjectDelta> Subobjects;
+	TArray<FName> Replicated;
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (!Component || !Component->GetIsReplicated() || Component->IsBeingDestroyed())
+		{
+			continue;
+		}
+		Replicated.Add(Component->GetFName());
+		FSubobjectDelta Delta;
+		Delta.Component = Component;
+		TArray<FRepShadowValue>* Shadow = State.SubobjectShadows.Find(Component->GetFName());
+		Delta.bFirst = Shadow == nullptr;
+		TArray<FRepShadowValue> Empty;
+		DiffProperties(Component, Flags, Shadow ? *Shadow : Empty, PackageMap, Delta.Changed, Delta.Values);
+		if (Delta.bFirst || !Delta.Changed.IsEmpty())
+		{
+			Subobjects.Add(std::move(Delta));
+		}
+	}
+	TArray<FName> Removed;
+	for (const auto& Pair : State.SubobjectShadows)
+	{
+		if (!Replicated.Contains(Pair.Key))
+		{
+			Removed.Add(Pair.Key);
+		}
+	}
+	FRepShadowValue Movement;
+	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
+	// corrections from its own movement's calls instead.
+	if (Actor->IsReplicatingMovement() && Actor->GetRootComponent() && !Flags.bAutonomous)
+	{
+		// Compared in its whole form: the step form differs with its base.
+		FBitWriter MovementWriter(0, true);
+		WriteMovement(MovementWriter, Actor, nullptr);
+		Movement = ToShadow(MovementWriter);
+	}
+	const bool bSendMovement = Movement.bValid && !SameShadow(Movement, State.MovementShadow);
+	if (State.bInitialSent && Changed.IsEmpty() && Subobjects.IsEmpty() && Removed.IsEmpty() && !bSendMovement && State.SentRole == ClientRole)
+	{
+		return ChIndex;
+	}
+
+	FBitWriter Writer(0, true);
+	uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
+	Writer.SerializeInt(Message, 2);
+	Writer.WriteBit(Flags.bNetInitial ? 1 : 0);
+	if (Flags.bNetInitial)
+	{
+		uint32 NetGUID = State.NetGUID;
+		Writer.SerializeIntPacked(NetGUID);
+		FString ClassPath = Actor->GetClass()->GetPathName();
+		Writer << ClassPath;
+		FVector Location = Actor->GetActorLocation();
+		FRotator Rotation = Actor->GetActorRotation();
+		Writer << Location;
+		Writer << Rotation;
+	}
+	uint32 Role = static_cast<uint32>(ClientRole);
+	Writer.SerializeInt(Role, ROLE_MAX);
+	Writer.WriteBit(bSendMovement ? 1 : 0);
+	if (bSendMovement)
+	{
+		WriteMovement(Writer, Actor, State.bHasMovementBase ? &State.MovementBase : nullptr);
+	}
+	WriteProperties(Writer, Changed, Values);
+	Writer.WriteBit(Subobjects.IsEmpty() ? 0 : 1);
+	uint32 NumSubobjects = static_cast<uint32>(Subobjects.Num());
+	if (NumSubobjects > 0)
+	{
+		Writer.SerializeIntPacked(NumSubobjects);
+	}
+	for (const FSubobjectDelta& Delta : Subobjects)
+	{
+		FString Name = Delta.Component->GetName();
+		Writer << Name;
+		Writer.WriteBit(Delta.bFirst ? 1 : 0);
+		if (Delta.bFirst)
+		{
+			// A component the actor made at run time has no counterpart on the client until this makes one.
+			FString ClassPath = Delta.Component->GetClass()->GetPathName();
+			Writer << ClassPath;
+		}
+		WriteProperties(Writer, Delta.Changed, Delta.Values);
+	}
+	Writer.WriteBit(Removed.IsEmpty() ? 0 : 1);
+	if (!Removed.IsEmpty())
+	{
+		uint32 NumRemoved = static_cast<uint32>(Removed.Num());
+		Writer.SerializeIntPacked(NumRemoved);
+		for (const FName& Name : Removed)
+		{
+			FString Text = Name.ToString();
+			Writer << Text;
+		}
+	}
+	if (!Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true))
+	{
+		return 0;
+	}
+	// The bunch is reliable: once queued, the client will have these values.
+	for (int32 Index = 0; Index < Changed.Num(); ++Index)
+	{
+		State.Shadow[Changed[Index]] = std::move(Values[Index]);
+	}
+	for (const FName& Name : Removed)
+	{
+		State.SubobjectShadows.Remove(Name);
+	}
+	for (FSubobjectDelta& Delta : Subobjects)
+	{
+		TArray<FRepShadowValue>& Shadow = State.SubobjectShadows.FindOrAdd(Delta.Component->GetFName());
+		Shadow.SetNum(FRepLayout::Get(Delta.Component).GetCmds().Num());
+		for (int32 Index = 0; Index < Delta.Changed.Num(); ++Index)
+		{
+			Shadow[Delta.Changed[Index]] = std::move(Delta.Values[Index]);
+		}
+	}
+	if (bSendMovement)
+	{
+		State.MovementShadow = std::move(Movement);
+		State.MovementBase = QuantizeLocation(Actor->GetActorLocation());
+		State.bHasMovementBase = true;
+	}
+	State.bInitialSent = true;
+	State.SentRole = ClientRole;
+	return ChIndex;
+}
+
+// ---- Remote calls ----
+
+void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject)
+{
+	if (!Actor || !Function)
+	{
+		return;
+	}
+	if (Server)
+	{
+		if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+		{
+			for (UNetConnection* Connection : ClientConnections)
+			{
+				if (Connection && Connection->PlayerController && IsActorRelevantTo(Actor, Connection))
+				{
+					if (const uint32 ChIndex = ReplicateActor(Actor, Connection))
+					{
+						SendRemoteCall(Connection, ChIndex, Function, Parms, SubObject);
+					}
+				}
+			}
+			return;
+		}
+		UNetConnection* Connection = GetOwningConnection(Actor);
+		if (Connection && Connection->PlayerController)
+		{
+			if (const uint32 ChIndex = ReplicateActor(Actor, Connection))
+			{
+				SendRemoteCall(Connection, ChIndex, Function, Parms, SubObject);
+			}
+		}
+		return;
+	}
+	if (ServerConnection && Function->HasAnyFunctionFlags(FUNC_NetServer))
+	{
+		if (FActorChannel* Channel = ServerConnection->FindActorChannel(Actor))
+		{
+			SendRemoteCall(ServerConnection, Channel->ChIndex, Function, Parms, SubObject);
+			return;
+		}
+		UE_LOG(LogNet, Warning, TEXT("%s on %s: the actor is not on the server's connection; the call is dropped"), *Function->GetName(),
+			*Actor->GetName());
+	}
+}
+
+void UNetDriver::SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject)
+{
+	FNetChannel* Channel = Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(ChIndex) : nullptr;
+	if (!Channel)
+	{
+		return;
+	}
+	FBitWriter Writer(0, true);
+	uint32 Message = static_cast<uint32>(EActorChannelMessage::RemoteCall);
+	Writer.SerializeInt(Message, 2);
+	// A component's call names the component; the receiver finds it on its copy of the actor.
+	Writer.WriteBit(SubObject ? 1 : 0);
+	if (SubObject)
+	{
+		FString SubObjectName = SubObject->GetName();
+		Writer << SubObjectName;
+	}
+	FString FunctionName = Function->GetName();
+	Writer << FunctionName;
+	RepSerialization::WriteParms(Writer, Function, Parms, PackageMap);
+	Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), Function->HasAnyFunctionFlags(FUNC_NetReliable));
+}
+
+void UNetDriver::AttachChannel(UNetConnection* NetConnection, FNetChannel& Channel)
+{
+	TWeakObjectPtr<UNetConnection> WeakConnection(NetConnection);
+	Channel.OnReceive = [this, WeakConnection](FNetChannel& From, const TArray<uint8>& Payload, bool) {
+		if (UNetConnection* Connection = WeakConnection.Get())
+		{
+			ReceivedActorPayload(Connection, From.GetIndex(), Payload);
+		}
+	};
+	Channel.OnClosedByPeer = [this, WeakConnection](FNetChannel& From) {
+		if (UNetConnection* Connection = WeakConnection.Get())
+		{
+			ReceivedActorChannelClosed(Connection, From.GetIndex());
+		}
+	};
+}
+
+void UNetDriver::ReceivedActorPayload(UNetConnection* Connection, uint32 ChIndex, const TArray<uint8>& Payload)
+{
+	FBitReader Reader(Payload.GetData(), static_cast<int64>(Payload.Num()) * 8);
+	const uint32 Message = Reader.ReadInt(2);
+	if (Reader.IsError())
+	{
+		return;
+	}
+	if (Message == static_cast<uint32>(EActorChannelMessage::Update))
+	{
+		if (!Server)
+		{
+			ReceivedUpdate(Connection, ChIndex, Reader);
+		}
+		return;
+	}
+	if (Message != static_cast<uint32>(EActorChannelMessage::RemoteCall))
+	{
+		return;
+	}
+	FActorChannel* Channel = Connection->FindActorChannelByIndex(ChIndex);
+	AActor* Actor = Channel ? Channel->Actor.Get() : nullptr;
+	if (!Actor)
+	{
+		return;
+	}
+	ReceivedRemoteCall(Connection, Actor, Reader);
+}
+
+void UNetDriver::ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, FBitReader& Reader)
+{
+	UObject* Target = Actor;
+	if (Reader.ReadBit() != 0)
+	{
+		FString SubObjectName;
+		Reader << SubObjectName;
+		if (Reader.IsError() || SubObjectName.Len() > MaxFunctionNameChars)
+		{
+			return;
+		}
+		UActorComponent* Component = FindComponentByName(Actor, FName(*SubObjectName));
+		if (!Component || !Component->GetIsReplicated())
+		{
+			UE_LOG(LogNet, Warning, TEXT("Remote call for %s.%s, which does not replicate here; dropped"), *Actor->GetName(), *SubObjectName);
+			return;
+		}
+		Target = Component;
+	}
+	FString FunctionName;
+	Reader << FunctionName;
+	if (Reader.IsError() || FunctionName.Len() > MaxFunctionNameChars)
+	{
+		return;
+	}
+	UFunction* Function = Target->GetClass()->FindFunctionByName(FName(*FunctionName));
+	const EFunctionFlags Expected = Server ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
+	if (!Function || !Function->HasAnyFunctionFlags(Expected) || !Function->Func)
+	{
+		UE_LOG(LogNet, Warning, TEXT("Remote call %s on %s is not a call this side accepts; dropped"), *FunctionName, *Target->GetName());
+		return;
+	}
+	if (Server)
+	{
+		ReceivedServerCall(Connection, Actor, Target, Function, Reader);
+		return;
+	}
+	FValueBuffer Parms(Function->ParmsSize);
+	Function->InitializeParms(Parms.Get());
+	if (RepSerialization::ReadParms(Reader, Function, Parms.Get(), PackageMap))
+	{
+		Function->Invoke(Target, Parms.Get());
+	}
+	Function->DestroyParms(Parms.Get());
+}
+
+void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader)
+{
+	// Only the connection that owns an actor may call its (and its components') Server functions.
+	if (GetOwningConnection(Actor) != Connection)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s on %s came from a connection that does not own the actor; dropped"), *Function->GetName(),
+			*Target->GetName());
+		return;
+	}
+	FValueBuffer Parms(Function->ParmsSize);
+	Function->InitializeParms(Parms.Get());
+	if (!RepSerialization::ReadParms(Reader, Function, Parms.Get(), PackageMap))
+	{
+		Function->DestroyParms(Parms.Get());
+		Connection->Close(FString::Printf(TEXT("Malformed remote call %s."), *Function->GetName()));
+		return;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetValidate) && Function->ValidateFunc && !Function->ValidateFunc(Target, Parms.Get()))
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s_Validate failed on %s; closing the connection of %s"), *Function->GetName(), *Target->GetName(),
+			*Connection->LowLevelGetRemoteAddress(true));
+		Function->DestroyParms(Parms.Get());
+		Connection->Close(FString::Printf(TEXT("Remote call %s failed validation."), *Function->GetName()));
+		return;
+	}
+	Function->Func(Target, Parms.Get());
+	Function->DestroyParms(Parms.Get());
+}
+
+// ---- Replication (client) ----
+
+AActor* UNetDriver::SpawnReplicatedActor(uint32 NetGUID, const FString& ClassPath, const FVector& Location, const FRotator& Rotation, ENetRole Role)
+{
+	UClass* Class = FindFirstObject<UClass>(*ClassPath);
+	if (!Class)
+	{
+		Class = StaticLoadClass(AActor::StaticClass(), nullptr, *ClassPath);
+	}
+	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+	{
+		UE_LOG(LogNet, Warning, TEXT("The server replicated an actor of unknown class %s"), *ClassPath);
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.bRemoteOwned = true;
+	Parameters.bNoFail = true;
+	Parameters.bDeferConstruction = true;
+	AActor* Actor = World->SpawnActor(Class, &Location, &Rotation, Parameters);
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	Actor->bReplicates = true;
+	Actor->SetRole(Role);
+	Actor->RemoteRole = ROLE_Authority;
+	PackageMap.RegisterRemoteActor(NetGUID, Actor);
+	return Actor;
+}
+
+void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBitReader& Reader)
+{
+	const bool bInitial = Reader.ReadBit() != 0;
+	FActorChannel* Channel = Connection->FindActorChannelByIndex(ChIndex);
+	AActor* Actor = Channel ? Channel->Actor.Get() : nullptr;
+	uint32 NetGUID = Channel ? Channel->NetGUID : 0;
+	FString ClassPath;
+	FVector SpawnLocation = FVector::ZeroVector;
+	FRotator SpawnRotation = FRotator::ZeroRotator;
+	if (bInitial)
+	{
+		Reader.SerializeIntPacked(NetGUID);
+		Reader << ClassPath;
+		Reader << SpawnLocation;
+		Reader << SpawnRotation;
+		if (Reader.IsError() || ClassPath.Len() > MaxClassPathChars || Actor)
+		{
+			return;
+		}
+	}
+	const ENetRole Role = static_cast<ENetRole>(Reader.ReadInt(ROLE_MAX));
+	if (Reader.IsError() || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+	{
+		return;
+	}
+	bool bSpawned = false;
+	if (bInitial)
+	{
+		Actor = SpawnReplicatedActor(NetGUID, ClassPath, SpawnLocation, SpawnRotation, Role);
+		if (!Actor)
+		{
+			return;
+		}
+		FActorChannel State;
+		State.ChIndex = ChIndex;
+		State.Actor = Actor;
+		State.NetGUID = NetGUID;
+		Connection->ActorChannels.Add(ChIndex, std::move(State));
+		Channel = Connection->FindActorChannelByIndex(ChIndex);
+		bSpawned = true;
+	}
+	if (!Actor)
+	{
+		return;
+	}
+	Actor->SetRole(Role);
+
+	const bool bMovement = Reader.ReadBit() != 0;
+	FVector Location;
+	FRotator Rotation;
+	FVector Velocity;
+	if (bMovement)
+	{
+		if (!ReadMovement(Reader, Channel->bHasMovementBase ? &Channel->MovementBase : nullptr, Location, Rotation, Velocity))
+		{
+			return;
+		}
+		Channel->MovementBase = Location;
+		Channel->bHasMovementBase = true;
+	}
+
+	TArray<FRepNotify> Notifies;
+	if (ReadProperties(Reader, Actor, NAME_None, *Channel, PackageMap, Notifies))
+	{
+		ReadSubobjects(Reader, Actor, *Channel, PackageMap, Notifies);
+	}
+	if (bMovement)
+	{
+		Actor->PostNetReceiveLocationAndRotation(Location, Rotation, Velocity);
+	}
+	if (bSpawned)
+	{
+		Actor->FinishSpawning(FTransform(SpawnRotation, SpawnLocation));
+		if (APlayerController* Controller = Cast<APlayerController>(Actor); Controller && Role == ROLE_AutonomousProxy)
+		{
+			Connection->PlayerController = Controller;
+			UGameInstance* GameInstance = World->GetGameInstance();
+			ULocalPlayer* LocalPlayer = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+			if (LocalPlayer)
+			{
+				Controller->SetPlayer(LocalPlayer);
+			}
+		}
+	}
+	// Notifications run once the whole update is in, as the receiver may read other properties in them.
+	for (FRepNotify& Notify : Notifies)
+	{
+		CallRepNotify(Notify);
+	}
+	if (bSpawned)
+	{
+		ResolvePendingReferences(Connection, NetGUID);
+	}
+}
+
+void UNetDriver::ResolvePendingReferences(UNetConnection* Connection, uint32 NetGUID)
+{
+	for (auto& Pair : Connection->ActorChannels)
+	{
+		FActorChannel& Channel = Pair.Value;
+		AActor* Actor = Channel.Actor.Get();
+		if (!Actor)
+		{
+			continue;
+		}
+		for (int32 Index = Channel.Unresolved.Num() - 1; Index >= 0; --Index)
+		{
+			FRepUnresolvedSlot& Slot = Channel.Unresolved[Index];
+			if (!Slot.GUIDs.Contains(NetGUID))
+			{
+				continue;
+			}
+			UObject* Object = Slot.Subobject.IsNone() ? static_cast<UObject*>(Actor) : FindComponentByName(Actor, Slot.Subobject);
+			const TArray<FRepLayoutCmd>* Cmds = Object ? &FRepLayout::Get(Object).GetCmds() : nullptr;
+			if (!Cmds || !Cmds->IsValidIndex(Slot.Cmd))
+			{
+				Channel.Unresolved.RemoveAt(Index);
+				continue;
+			}
+			const FRepLayoutCmd& Cmd = (*Cmds)[Slot.Cmd];
+			void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex);
+			FBitReader ValueReader(Slot.Value.Bytes.GetData(), Slot.Value.NumBits);
+			TArray<uint32> Unresolved;
+			RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, PackageMap, &Unresolved);
+			const FName NotifyName = Cmd.Property->RepNotifyFunc;
+			if (Unresolved.IsEmpty())
+			{
+				Channel.Unresolved.RemoveAt(Index);
+			}
+			else
+			{
+				Slot.GUIDs = Unresolved;
+			}
+			if (UFunction* Function = NotifyName.IsNone() ? nullptr : Object->GetClass()->FindFunctionByName(NotifyName);
+				Function && Function->GetParameters().IsEmpty())
+			{
+				FValueBuffer Parms(Function->ParmsSize);
+				Function->Invoke(Object, Parms.Get());
+			}
+		}
+	}
+}
+
+void UNetDriver::ReceivedActorChannelClosed(UNetConnection* Connection, uint32 ChIndex)
+{
+	FActorChannel* Channel = Connection->FindActorChannelByIndex(ChIndex);
+	if (!Channel)
+	{
+		return;
+	}
+	AActor* Actor = Channel->Actor.Get();
+	PackageMap.RemoveNetGUID(Channel->NetGUID);
+	Connection->ActorChannels.Remove(ChIndex);
+	if (!Server && Actor && World)
+	{
+		if (Connection->PlayerController == Actor)
+		{
+			Connection->PlayerController = nullptr;
+		}
+		World->DestroyActor(Actor);
+	}
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Core/Map.h"
+#include "CoreUObject/Object.h"
+#include "CoreUObject/ObjectPtr.h"
+#include "Engine/GameFramework/EngineTypes.h"
+#include "Engine/Replication/PackageMap.h"
+#include "Engine/Replication/RepLayout.h"
+#include "Net/NetClient.h"
+#include "Net/NetServer.h"
+#include "Net/URL.h"
+
+#include <memory>
+
+#include "NetDriver.generated.h"
+
+class AActor;
+class APlayerController;
+class FNetChannel;
+class INetTransport;
+class UFunction;
+class UNetConnection;
+class UWorld;
+struct FActorChannel;
+
+// A world's networking: the server side listens, admits players through the game mode and replicates actors and
+// remote calls to each connection they are relevant to; the client side connects with a travel URL and builds the
+// server's actors in its world. The world ticks it (TickDispatch before its actors, TickFlush after them) on the
+// platform clock, so tests drive several worlds in one process through FTestClock.
+UCLASS(Transient)
+class UNetDriver : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UNetDriver() = default;
+	~UNetDriver() override;
+
+	// Listens on URL's port (UDP on all addresses unless a transport is given) and makes World a server.
+	bool InitListen(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport = nullptr);
+	// Connects to URL's host and port (UDP unless a transport is given); URL's options go to the server's login.
+	bool InitConnect(UWorld* InWorld, const FURL& URL, FString& OutError, INetTransport* InTransport = nullptr);
+	// Closes every connection with the reason (by default, that the server shuts down or the client leaves) and
+	// detaches from the world.
+	void Shutdown(const FString& Reason = FString());
+
+	void TickDispatch(double Now);
+	void TickFlush(double Now);
+
+	bool IsServer() const { return Server != nullptr; }
+	// The port the transport is bound to (0 without one).
+	uint16 GetLocalPort() const;
+	UWorld* GetWorld() const override { return World; }
+	UPackageMap& GetPackageMap() { return PackageMap; }
+
+	// Server settings (read by InitListen) and client settings (read by InitConnect).
+	FNetServerSettings ServerSettings;
+	FNetClientSettings ClientSettings;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UNetConnection> ServerConnection;
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UNetConnection>> ClientConnections;
+
+	// Client: why the connection to the server ended (or could not start); empty while it is open.
+	const FString& GetConnectionFailure() const { return ConnectionFailure; }
+	// Client: this side ended the connection (Shutdown, or a Close of the server connection). Such an end is not a
+	// failure; any other end sends the client back to the menu map with the reason.
+	bool WasClosedLocally() const { return bClosedLocally; }
+	bool IsConnectedToServer() const;
+
+	// ---- Remote calls and replication (AActor routes through these) ----
+	// The connection that owns the actor: its owner chain ends at a player controller of that connection.
+	UNetConnection* GetOwningConnection(const AActor* Actor) const;
+	// A remote call on the actor or, with SubObject, on one of its replicated components.
+	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject = nullptr);
+	void ForceNetUpdate(AActor* Actor);
+
+	// Bytes of game traffic sent over all connections, for the bandwidth figures.
+	int64 GetBytesSent() const;
+
+private:
+	void HandleEncryptionToken(FPacketConnection& Connection, const FString& Token, const FOnEncryptionKeyResponse& Respond);
+	void HandlePreLogin(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage);
+	void HandleJoin(FPacketConnection& Connection, const FString& Options, const FString& UniqueId, FString& ErrorMessage);
+	void HandleConnectionClosed(FPacketConnection& Connection, const FString& Reason, bool bWasJoined);
+	void HandleClientClosed(const FString& Reason);
+	// The connection to the server failed: the game instance returns to the menu with the reason (without one, the
+	// world's context travels to the default map).
+	void ReportConnectionFailure();
+	void AttachChannel(UNetConnection* NetConnection, FNetChannel& Channel);
+	UNetConnection* FindOrAddConnection(FPacketConnection& Connection);
+
+	// ---- Server ----
+	void ServerReplicateActors(double Now);
+	bool IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const;
+	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
+	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
+	// or 0 when it could not be sent.
+	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection);
+	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
+	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
+	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
+
+	// ---- Client ----
+	void ReceivedActorPayload(UNetConnection* Connection, uint32 ChIndex, const TArray<uint8>& Payload);
+	void ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBitReader& Reader);
+	AActor* SpawnReplicatedActor(uint32 NetGUID, const FString& ClassPath, const FVector& Location, const FRotator& Rotation, ENetRole Role);
+	void ReceivedActorChannelClosed(UNetConnection* Connection, uint32 ChIndex);
+	// Re-reads slots that named the actor of NetGUID before it arrived.
+	void ResolvePendingReferences(UNetConnection* Connection, uint32 NetGUID);
+	void ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, FBitReader& Reader);
+
+	UWorld* World = nullptr;
+	std::unique_ptr<INetTransport> OwnedTransport;
+	INetTransport* Transport = nullptr;
+	std::unique_ptr<FNetServer> Server;
+	std::unique_ptr<FNetClient> Client;
+	TMap<FPacketConnection*, UNetConnection*> ConnectionMap;
+	UPackageMap PackageMap;
+	// Server: when each replicated actor is next considered.
+	TMap<const AActor*, double> NextUpdateTimes;
+	FString ConnectionFailure;
+	bool bClosedLocally = false;
+	double CurrentTime = 0.0;
+};

@@ -1,7 +1,0 @@
-#include "Engine/ShapeComponent.h"
-
-UShapeComponent::UShapeComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-	CastShadow = false;
-	bCastDynamicShadow = false;
-}

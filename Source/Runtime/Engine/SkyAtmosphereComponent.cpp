@@ -1,5 +1,0 @@
-#include "Engine/SkyAtmosphereComponent.h"
-
-USkyAtmosphereComponent::USkyAtmosphereComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
-{
-}

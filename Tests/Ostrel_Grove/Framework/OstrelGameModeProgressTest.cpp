@@ -1,0 +1,352 @@
+#include "Ostrel_Grove/Framework/OstrelGameModePersistenceTestFixture.h"
+
+#include "Core/Json/JsonSerializer.h"
+#include "Http/HttpResponse.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Persistence/OstrelServerStore.h"
+
+#include <fstream>
+
+namespace
+{
+// A living player in a seeded world (seed 4242), standing in a Level 0 theme of 800-unit rooms.
+class FGameModeProgressTest : public FOstrelGameModePersistenceTest
+{
+protected:
+	void SetUp() override
+	{
+		FOstrelGameModePersistenceTest::SetUp();
+		Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+		ASSERT_NE(Generator, nullptr);
+		Generator->WorldSeed = 4242;
+		Generator->bWorldSeedReady = true;
+		Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+		Theme->RoomSize = 800.0f;
+		FPlayerThemeState State;
+		State.PlayerPawn = Pawn;
+		State.CurrentTheme = Theme;
+		Generator->PlayerThemeStates.Add(State);
+
+		GameMode->PlayerLifeIds.Add(PC, 3);
+		GameMode->PlayerSaveRevisions.Add(PC, 40);
+		Pawn->SetActorLocation(FVector(120.0, -80.0, 92.0));
+		Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::NeverAnswer());
+	}
+
+	// The body of the newest save post.
+	TSharedPtr<FJsonObject> LastSaveBody() const
+	{
+		const FFakeHttpRequestRecord* Post = Fake->FindLastRequest(TEXT("POST"), URL(TEXT("save")));
+		TSharedPtr<FJsonObject> Body;
+		if (Post)
+		{
+			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Post->GetContentAsString()), Body);
+		}
+		return Body;
+	}
+
+	// Hands the game mode a profile reply as the HTTP client would.
+	void ReplyToProfile(int32 Code, const FString& Content, bool bConnected = true)
+	{
+		FHttpResponsePtr Response;
+		if (bConnected)
+		{
+			FHttpTransportReply Reply;
+			Reply.bConnected = true;
+			Reply.ResponseCode = Code;
+			for (const char Byte : Content.ToUtf8())
+			{
+				Reply.Content.Add(static_cast<uint8>(Byte));
+			}
+			Response = MakeShared<FHttpResponse>(URL(TEXT("profile")), std::move(Reply));
+		}
+		GameMode->HandleProfileResponse(PC, TEXT("Ann"), Response, bConnected);
+	}
+
+	AOstrelLevelGenerator* Generator = nullptr;
+	UOstrelLevelTheme* Theme = nullptr;
+};
+
+TEST_F(FGameModeProgressTest, SnapshotPostsTheNextRevisionWithThePlayersPose)
+{
+	Pawn->MaxStamina = 0.0f;
+	Pawn->CurrentSanity = 25.0f;
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	Pump(0.1);
+
+	ASSERT_EQ(Posts(TEXT("save")), 2);
+	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 42) << "two bodies in one frame carry consecutive revisions";
+	const TSharedPtr<FJsonObject> Body = LastSaveBody();
+	ASSERT_TRUE(Body.IsValid());
+	EXPECT_EQ(Body->GetNumberField(TEXT("revision")), 42.0);
+	EXPECT_EQ(Body->GetNumberField(TEXT("life_id")), 3.0);
+	EXPECT_EQ(Body->GetStringField(TEXT("account_id")).ToUtf8(), "acc-1");
+	EXPECT_EQ(Body->GetStringField(TEXT("last_level_id")).ToUtf8(), "Level0");
+	EXPECT_EQ(Body->GetNumberField(TEXT("stamina")), 100.0) << "no maximum reads as full";
+	EXPECT_EQ(Body->GetNumberField(TEXT("sanity")), 25.0);
+	const TSharedPtr<FJsonObject> Checkpoint = Body->GetObjectField(TEXT("checkpoint"));
+	ASSERT_TRUE(Checkpoint.IsValid());
+	EXPECT_EQ(Checkpoint->GetNumberField(TEXT("world_seed")), 4242.0);
+	EXPECT_EQ(Checkpoint->GetNumberField(TEXT("x")), 120.0);
+	EXPECT_EQ(Checkpoint->GetNumberField(TEXT("room_size")), 800.0);
+	EXPECT_EQ(CountRecordFiles(), 2u);
+	EXPECT_TRUE(GameMode->HasPendingRecordForAccount(TEXT("acc-1")));
+}
+
+TEST_F(FGameModeProgressTest, NoSnapshotWithoutALifeASeededWorldOrAValidatedSession)
+{
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void()> Break;
+	};
+	const FCase Cases[] = {
+		{"no life", [this]() { GameMode->PlayerLifeIds.Remove(PC); }},
+		{"no revision", [this]() { GameMode->PlayerSaveRevisions.Remove(PC); }},
+		{"unseeded world", [this]() { Generator->bWorldSeedReady = false; }},
+		{"session not validated", [this]() { GameMode->AuthenticatedSessions.FindChecked(PC).bLoginDatabaseValidated = false; }},
+		{"no account database", [this]() { GameMode->LoginDatabaseURL = TEXT("  "); }},
+		{"pawn in no level", [this]() { Generator->PlayerThemeStates.Empty(); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TearDown();
+		SetUp();
+		Case.Break();
+		GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+		Pump(0.1);
+		EXPECT_EQ(Posts(TEXT("save")), 0) << Case.Name;
+		EXPECT_EQ(CountRecordFiles(), 0u) << Case.Name;
+	}
+}
+
+TEST_F(FGameModeProgressTest, PositionThatCouldNotBeRestoredIsNeverSaved)
+{
+	const FLogCapture Log;
+	Pawn->SetActorLocation(FVector(2e8, 0.0, 92.0));
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	EXPECT_TRUE(Log.Contains(TEXT("Your server position could not be saved safely.")));
+	EXPECT_EQ(CountRecordFiles(), 0u);
+	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 40);
+}
+
+TEST_F(FGameModeProgressTest, SnapshotThatCannotBeStoredEndsTheConnection)
+{
+	std::ofstream(Temp.Native() / "ServerPersistence") << "a file where the folder should be";
+	const FLogCapture Log;
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	EXPECT_TRUE(Log.Contains(TEXT("Server storage is unavailable. Progress cannot safely continue.")));
+	EXPECT_TRUE(GameMode->bPersistenceBlocked);
+}
+
+TEST_F(FGameModeProgressTest, LevelSnapshotKeepsTheTrimmedLevelOnThePlayerState)
+{
+	GameMode->RecordPlayerLevelSnapshot(PC, TEXT("   "));
+	GameMode->RecordPlayerLevelSnapshot(nullptr, TEXT("Level2"));
+	EXPECT_EQ(CountRecordFiles(), 0u);
+
+	GameMode->RecordPlayerLevelSnapshot(PC, TEXT("  Level2 "));
+	EXPECT_EQ(PlayerState->GetLastKnownLevelId().ToUtf8(), "Level2");
+	Pump(0.1);
+	const TSharedPtr<FJsonObject> Body = LastSaveBody();
+	ASSERT_TRUE(Body.IsValid());
+	EXPECT_EQ(Body->GetStringField(TEXT("last_level_id")).ToUtf8(), "Level2");
+}
+
+TEST_F(FGameModeProgressTest, ProfileRepliesThatCannotBeAppliedEndTheConnection)
+{
+	struct FCase
+	{
+		bool bConnected;
+		int32 Code;
+		const TCHAR* Content;
+		const TCHAR* Text;
+	};
+	const FCase Cases[] = {
+		{false, 0, TEXT(""), TEXT("Server progress could not be loaded. Please reconnect later.")},
+		{true, 503, TEXT("{}"), TEXT("Server progress could not be loaded.")},
+		{true, 200, TEXT("[1]"), TEXT("Server progress was invalid.")},
+		{true, 200, TEXT("{\"life_id\":1,\"revision\":0,\"stamina\":100.5,\"sanity\":0,\"inventory\":[]}"),
+			TEXT("Server inventory could not be loaded.")},
+		// No level registry or theme answers this level on this server.
+		{true, 200, TEXT("{\"level_id\":\"NoSuchLevel\",\"life_id\":1,\"revision\":0,\"stamina\":100,\"sanity\":0,\"inventory\":[]}"),
+			TEXT("Your saved world is unavailable. Please reconnect after server maintenance.")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		GameMode->PlayerLifeIds.Remove(PC);
+		const FLogCapture Log;
+		ReplyToProfile(Case.Code, Case.Content, Case.bConnected);
+		EXPECT_TRUE(Log.Contains(FString(TEXT("Ostrel connection ended: ")) + Case.Text)) << FString(Case.Text).ToUtf8();
+		EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC)) << "a refused profile gives no life";
+	}
+}
+
+TEST_F(FGameModeProgressTest, ProfileIdentityReachesThePlayerStateEvenWhenTheReplyIsRefused)
+{
+	ReplyToProfile(200, TEXT("{\"id\":\"P-7\",\"save_slot\":\"S-2\",\"level_id\":\"Level3\",\"life_id\":-1}"));
+	EXPECT_EQ(PlayerState->GetProfileId().ToUtf8(), "P-7");
+	EXPECT_EQ(PlayerState->GetSaveSlotId().ToUtf8(), "S-2");
+	EXPECT_EQ(PlayerState->GetLastKnownLevelId().ToUtf8(), "Level3");
+}
+
+TEST_F(FGameModeProgressTest, EmptyPublicAddressLookupIsReported)
+{
+	GameMode->ServerPublicIPResolveURL = TEXT("  ");
+	const FLogCapture Log;
+	GameMode->ResolveServerPublicIP();
+	EXPECT_TRUE(Log.Contains(TEXT("MasterServer: ServerPublicIPResolveURL is empty - all connections will be rejected"), ELogVerbosity::Error));
+	EXPECT_FALSE(GameMode->bPublicIPResolved);
+	EXPECT_TRUE(Fake->GetRequestLog().IsEmpty());
+}
+TEST_F(FGameModeProgressTest, PickupIsCommittedWithTheTakersSaveOnceAndNeverForTheDead)
+{
+	const FString ClaimDirectory = FOstrelServerStore::GetLootClaimDirectory(Temp.Path());
+	const FString Key = FOstrelServerStore::MakeLootClaimKey(4242, TEXT("Level0"), 2, -1, 0);
+	ASSERT_TRUE(GameMode->CommitLootClaimWithSave(PC, ClaimDirectory, Key));
+	bool bClaimed = false;
+	FString Error;
+	ASSERT_TRUE(FOstrelServerStore::ValidateLootClaim(ClaimDirectory, Key, bClaimed, Error)) << Error.ToUtf8();
+	EXPECT_TRUE(bClaimed);
+	EXPECT_EQ(CountRecordFiles(), 0u) << "the claim record is the durable copy";
+	Pump(0.1);
+	ASSERT_EQ(Posts(TEXT("save")), 1);
+	EXPECT_EQ(LastSaveBody()->GetNumberField(TEXT("revision")), 41.0);
+
+	EXPECT_FALSE(GameMode->CommitLootClaimWithSave(PC, ClaimDirectory, Key)) << "a supply is taken once";
+	GameMode->DeadPlayerPawns.Add(Pawn);
+	EXPECT_FALSE(GameMode->CommitLootClaimWithSave(PC, ClaimDirectory, FOstrelServerStore::MakeLootClaimKey(4242, TEXT("Level0"), 2, -1, 1)));
+	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 42) << "only the refused claim's body was built";
+}
+
+// The same player joining: the game instance's registry knows Level 0, and the generator's travel is a recorder.
+class FGameModeProfileTest : public FGameModeProgressTest
+{
+protected:
+	void SetUp() override
+	{
+		FGameModeProgressTest::SetUp();
+		GameMode->PlayerLifeIds.Remove(PC);
+		GameMode->PlayerSaveRevisions.Remove(PC);
+		Theme->LevelId = EOstrelLevelId::Level0;
+		UOstrelLevelRegistry* Registry = NewObject<UOstrelLevelRegistry>(GetTransientPackage());
+		FOstrelLevelRegistryEntry Entry;
+		Entry.Theme = Theme;
+		Registry->Levels.Add(Entry);
+		GameInstance = NewObject<UOstrelGameInstance>();
+		GameInstance->AddToRoot();
+		GameInstance->LoadedLevelRegistry = Registry;
+		World->SetGameInstance(GameInstance);
+		GameMode->PlacePlayerArrival = [this](UOstrelLevelTheme* Placed, APawn* Arriving, const FOstrelStanceCheckpoint* Checkpoint)
+		{
+			EXPECT_EQ(Placed, Theme);
+			EXPECT_EQ(Arriving, Pawn);
+			bPlacedFromCheckpoint = Checkpoint != nullptr;
+			++Placements;
+			return bPlacementSucceeds;
+		};
+	}
+
+	void TearDown() override
+	{
+		World->SetGameInstance(nullptr);
+		GameInstance->RemoveFromRoot();
+		FGameModeProgressTest::TearDown();
+	}
+
+	static FString Profile(const FString& Checkpoint)
+	{
+		return TEXT("{\"level_id\":\"Level0\",\"life_id\":5,\"revision\":9,\"stamina\":50,\"sanity\":25,\"inventory\":[],")
+			   TEXT("\"checkpoint\":") + Checkpoint + TEXT("}");
+	}
+
+	static FString CheckpointOfSeed(int32 Seed)
+	{
+		return FString::Printf(TEXT("{\"world_seed\":%d,\"generation_version\":2,\"stance\":\"crouched\",\"x\":100,\"y\":200,\"z\":92,")
+							   TEXT("\"yaw\":90,\"room_size\":800}"), Seed);
+	}
+
+	UOstrelGameInstance* GameInstance = nullptr;
+	int32 Placements = 0;
+	bool bPlacedFromCheckpoint = false;
+	bool bPlacementSucceeds = true;
+};
+
+TEST_F(FGameModeProfileTest, ProfileGivesTheLifeTheRevisionAndTheVitalsAfterAFreshArrival)
+{
+	Pawn->MaxSanity = 200.0f;
+	ReplyToProfile(200, Profile(TEXT("null")));
+	EXPECT_EQ(Placements, 1);
+	EXPECT_FALSE(bPlacedFromCheckpoint) << "a null checkpoint is no checkpoint";
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 5);
+	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 9);
+	EXPECT_FLOAT_EQ(Pawn->CurrentStamina, 50.0f);
+	EXPECT_FLOAT_EQ(Pawn->CurrentSanity, 50.0f) << "percent of the player's own maximum";
+	EXPECT_EQ(PlayerState->GetLastKnownLevelId().ToUtf8(), "Level0") << "level_id stands in for last_level_id";
+
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	Pump(0.1);
+	ASSERT_EQ(Posts(TEXT("save")), 1);
+	EXPECT_EQ(LastSaveBody()->GetNumberField(TEXT("revision")), 10.0);
+	EXPECT_EQ(LastSaveBody()->GetNumberField(TEXT("life_id")), 5.0);
+}
+
+TEST_F(FGameModeProfileTest, CheckpointOfThisWorldIsRestoredAndOneOfAnotherIsRefused)
+{
+	ReplyToProfile(200, Profile(CheckpointOfSeed(4242)));
+	EXPECT_EQ(Placements, 1);
+	EXPECT_TRUE(bPlacedFromCheckpoint);
+
+	GameMode->PlayerLifeIds.Remove(PC);
+	const FLogCapture Log;
+	ReplyToProfile(200, Profile(CheckpointOfSeed(4243)));
+	EXPECT_TRUE(Log.Contains(TEXT("Your saved world is unavailable. Please reconnect after server maintenance.")));
+	EXPECT_EQ(Placements, 1);
+	EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC));
+}
+
+TEST_F(FGameModeProfileTest, FailedPlacementLeavesNoLifeToSnapshot)
+{
+	bPlacementSucceeds = false;
+	struct FCase
+	{
+		FString Checkpoint;
+		const TCHAR* Text;
+	};
+	const FCase Cases[] = {
+		{CheckpointOfSeed(4242), TEXT("Your checkpoint no longer has a safe floor or clear space. Server recovery is required.")},
+		{TEXT("null"), TEXT("A safe online arrival could not be prepared. Please reconnect.")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FLogCapture Log;
+		ReplyToProfile(200, Profile(Case.Checkpoint));
+		EXPECT_TRUE(Log.Contains(Case.Text)) << FString(Case.Text).ToUtf8();
+		EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC));
+		EXPECT_FALSE(GameMode->PlayerSaveRevisions.Contains(PC));
+	}
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	EXPECT_EQ(CountRecordFiles(), 0u);
+}
+TEST_F(FGameModeProfileTest, WithoutLevelTravelAPlayerIsPlacedOnlyIntoTheRunningLevel)
+{
+	GameMode->PlacePlayerArrival = nullptr;
+	Generator->CurrentTheme = Theme;
+	Pawn->SetActorLocation(FVector(10.0, 20.0, 92.0));
+	ReplyToProfile(200, Profile(CheckpointOfSeed(4242)));
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 5);
+	EXPECT_EQ(Pawn->GetActorLocation(), FVector(100.0, 200.0, 92.0)) << "back where it was saved";
+	EXPECT_DOUBLE_EQ(PC->GetControlRotation().Yaw, 90.0);
+
+	GameMode->PlayerLifeIds.Remove(PC);
+	Generator->CurrentTheme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+	const FLogCapture Log;
+	ReplyToProfile(200, Profile(TEXT("null")));
+	EXPECT_TRUE(Log.Contains(TEXT("A safe online arrival could not be prepared. Please reconnect.")));
+	EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC));
+}
+} // namespace

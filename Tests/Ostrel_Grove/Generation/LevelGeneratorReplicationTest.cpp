@@ -1,0 +1,288 @@
+// A dedicated server and a client in one process: the client's generator builds the same grid from what replicates.
+
+#include "Core/Paths.h"
+#include "Core/PlatformTime.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetDriver.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/World/World.h"
+#include "Net/LoopbackNetwork.h"
+#include "Net/URL.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
+#include "Ostrel_Grove/Persistence/OstrelServerStore.h"
+#include "Runtime/Core/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr int32 AnchorSeed = 424242;
+
+// A dedicated server holding a generator whose world anchor already names AnchorSeed, and one joined client.
+class LevelGeneratorReplicationTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		CommandLine = std::make_unique<PlatformTest::FScopedCommandLine>(FString(TEXT("-server -SavedDir=\"")) + Temp.Path() + TEXT("\""));
+		int32 Stored = 0;
+		FString Error;
+		ASSERT_TRUE(FOstrelServerStore::LoadOrCreateWorldAnchor(FOstrelServerStore::GetWorldAnchorPath(FPaths::ProjectSavedDir()), AnchorSeed,
+			Stored, Error))
+			<< Error.ToUtf8();
+
+		ServerEndpoint = Network.CreateEndpoint(7777);
+		ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
+		ServerWorld->AuthorityGameMode = UGameInstance::SpawnGameMode(AGameModeBase::StaticClass(), ServerWorld);
+		ASSERT_NE(ServerWorld->AuthorityGameMode, nullptr);
+		ServerWorld->InitializeActorsForPlay(FURL());
+		ServerWorld->BeginPlay();
+		ServerDriver = NewObject<UNetDriver>(ServerWorld);
+		ASSERT_TRUE(ServerDriver->InitListen(ServerWorld, FURL(TEXT("127.0.0.1:7777")), Error, ServerEndpoint.get())) << Error.ToUtf8();
+		ASSERT_EQ(ServerWorld->GetNetMode(), NM_DedicatedServer);
+
+		ClientEndpoint = Network.CreateEndpoint();
+		ClientWorld = UWorld::CreateWorld(EWorldType::Game, false);
+		ClientWorld->InitializeActorsForPlay(FURL());
+		ClientWorld->BeginPlay();
+		ClientDriver = NewObject<UNetDriver>(ClientWorld);
+		ClientDriver->ClientSettings.UniqueId = TEXT("player");
+		ASSERT_TRUE(ClientDriver->InitConnect(ClientWorld, FURL(TEXT("127.0.0.1:7777")), Error, ClientEndpoint.get())) << Error.ToUtf8();
+		ASSERT_TRUE(RunUntil([this] { return ClientDriver->ServerConnection->PlayerController != nullptr; }, 3.0));
+	}
+
+	void TearDown() override
+	{
+		if (ClientWorld)
+		{
+			ClientWorld->DestroyWorld(false);
+		}
+		if (ServerWorld)
+		{
+			ServerWorld->DestroyWorld(false);
+		}
+		CollectGarbage();
+		CommandLine.reset();
+	}
+
+	// A theme far from the defaults, so a client that never applied it builds a different grid.
+	static UOstrelLevelTheme* MakeTheme()
+	{
+		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage(),
+			MakeUniqueObjectName(GetTransientPackage(), UOstrelLevelTheme::StaticClass(), FName(TEXT("ReplicatedTheme"))));
+		Theme->LevelId = EOstrelLevelId::Level0;
+		Theme->RoomSize = 640.0f;
+		Theme->WallSpawnChance = 0.3f;
+		Theme->RoomHoleChance = 0.25f;
+		Theme->CorridorBlockingChance = 0.05f;
+		return Theme;
+	}
+
+	AOstrelLevelGenerator* SpawnServerGenerator(UOstrelLevelTheme* Theme) const
+	{
+		FActorSpawnParameters Parameters;
+		Parameters.bDeferConstruction = true;
+		AOstrelLevelGenerator* Generator = ServerWorld->SpawnActor<AOstrelLevelGenerator>(AOstrelLevelGenerator::StaticClass(),
+			FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+		if (Generator)
+		{
+			Generator->CurrentTheme = Theme;
+			Generator->FinishSpawning(FTransform::Identity);
+		}
+		return Generator;
+	}
+
+	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01)
+	{
+		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += Step)
+		{
+			Clock.Advance(Step);
+			ServerWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
+			ClientWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
+		}
+		return Done();
+	}
+
+	// The client's copy of a server actor, found through the net GUIDs.
+	template <typename T>
+	T* ClientCopy(const AActor* ServerActor) const
+	{
+		const uint32 NetGUID = ServerDriver->GetPackageMap().FindNetGUID(ServerActor);
+		return NetGUID ? Cast<T>(ClientDriver->GetPackageMap().GetActorFromNetGUID(NetGUID)) : nullptr;
+	}
+
+	PlatformTest::FScopedTempDir Temp;
+	std::unique_ptr<PlatformTest::FScopedCommandLine> CommandLine;
+	FTestClock Clock{5000.0};
+	FLoopbackNetwork Network{3};
+	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
+	std::unique_ptr<FLoopbackTransport> ClientEndpoint;
+	UWorld* ServerWorld = nullptr;
+	UNetDriver* ServerDriver = nullptr;
+	UWorld* ClientWorld = nullptr;
+	UNetDriver* ClientDriver = nullptr;
+};
+
+TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicatedWorld)
+{
+	UOstrelLevelTheme* Theme = MakeTheme();
+	AOstrelLevelGenerator* Server = SpawnServerGenerator(Theme);
+	ASSERT_NE(Server, nullptr);
+	ASSERT_TRUE(Server->IsGeneratorInitialized());
+	ASSERT_EQ(Server->WorldSeed, AnchorSeed);
+	// The server world names its arrival instance at start-up.
+	ASSERT_TRUE(Server->ArrivalInstanceId.IsValid());
+
+	// A second level another player reached; the start theme's layer came with the joined player's registration.
+	UOstrelLevelTheme* Pools = MakeTheme();
+	Pools->LevelId = EOstrelLevelId::Poolrooms;
+	Pools->LevelZOffset = -4000.0f;
+	FLevelLayerInfo Layer;
+	Layer.Theme = Pools;
+	Layer.ZOffset = -4000.0f;
+	Layer.LayerSeed = 9917;
+	Layer.StartingGridX = -7;
+	Layer.StartingGridY = 12;
+	Layer.bInitialized = true;
+	Layer.ActivePlayerCount = 1;
+	Layer.LayerIndex = 1;
+	Layer.bInBlackout = true;
+	Server->LevelLayers.Add(Layer);
+
+	FPlayerThemeState State;
+	State.PlayerId = 31;
+	State.CurrentTheme = Pools;
+	State.LevelZOffset = -4000.0f;
+	State.LayerIndex = 1;
+	State.GridX = -6;
+	State.GridY = 13;
+	State.LevelEntryTime = 42.5f;
+	State.Arrival.Identity.Seed = AnchorSeed;
+	State.Arrival.Identity.Layer = 1;
+	State.Arrival.GridX = -6;
+	State.Arrival.GridY = 13;
+	State.Arrival.Stance = 1;
+	Server->PlayerThemeStates.Add(State);
+
+	AOstrelLevelGenerator* Client = nullptr;
+	ASSERT_TRUE(RunUntil(
+		[&] {
+			Client = ClientCopy<AOstrelLevelGenerator>(Server);
+			return Client && Client->IsGeneratorInitialized() && Client->LevelLayers.Num() == 2 && Client->PlayerThemeStates.Num() == Server->PlayerThemeStates.Num();
+		},
+		3.0));
+
+	EXPECT_EQ(Client->GetLocalRole(), ROLE_SimulatedProxy);
+	EXPECT_FALSE(Client->IsLocalLevelDirty());
+	EXPECT_EQ(Client->WorldSeed, AnchorSeed);
+	EXPECT_TRUE(Client->bWorldSeedReady);
+	EXPECT_EQ(Client->ArrivalInstanceId, Server->ArrivalInstanceId);
+	EXPECT_NE(Client->ArrivalInstanceId, FGuid());
+	EXPECT_EQ(Client->GetGenerationSeed(), Server->GetGenerationSeed());
+	EXPECT_EQ(Client->GetActiveStartGridX(), Server->GetActiveStartGridX());
+	EXPECT_EQ(Client->GetActiveStartGridY(), Server->GetActiveStartGridY());
+
+	EXPECT_EQ(Client->GetCurrentTheme(), Theme);
+	EXPECT_EQ(Client->RoomSize, 640.0f);
+	EXPECT_EQ(Client->WallSpawnChance, 0.3f);
+
+	const FLevelLayerInfo& StartLayer = Client->LevelLayers[0];
+	EXPECT_EQ(StartLayer.Theme.Get(), Theme);
+	EXPECT_EQ(StartLayer.LayerIndex, 0);
+	EXPECT_EQ(StartLayer.ActivePlayerCount, 1);
+	EXPECT_EQ(StartLayer.StartingGridX, Server->GetActiveStartGridX());
+	EXPECT_EQ(StartLayer.StartingGridY, Server->GetActiveStartGridY());
+	const FLevelLayerInfo& ClientLayer = Client->LevelLayers[1];
+	EXPECT_EQ(ClientLayer.Theme.Get(), Pools);
+	EXPECT_EQ(ClientLayer.ZOffset, Layer.ZOffset);
+	EXPECT_EQ(ClientLayer.LayerSeed, Layer.LayerSeed);
+	EXPECT_EQ(ClientLayer.StartingGridX, Layer.StartingGridX);
+	EXPECT_EQ(ClientLayer.StartingGridY, Layer.StartingGridY);
+	EXPECT_EQ(ClientLayer.bInitialized, Layer.bInitialized);
+	EXPECT_EQ(ClientLayer.ActivePlayerCount, Layer.ActivePlayerCount);
+	EXPECT_EQ(ClientLayer.LayerIndex, Layer.LayerIndex);
+	EXPECT_EQ(ClientLayer.bInBlackout, Layer.bInBlackout);
+
+	// The joined player's pawn was registered at start-up, ahead of the hand-made state.
+	ASSERT_EQ(Server->PlayerThemeStates.Num(), 2);
+	const APawn* ServerPawn = Server->PlayerThemeStates[0].PlayerPawn.Get();
+	ASSERT_NE(ServerPawn, nullptr);
+	const APawn* ClientPawn = Client->PlayerThemeStates[0].PlayerPawn.Get();
+	ASSERT_NE(ClientPawn, nullptr);
+	EXPECT_EQ(ClientPawn, ClientCopy<APawn>(ServerPawn));
+	for (int32 Index = 0; Index < Server->PlayerThemeStates.Num(); ++Index)
+	{
+		const FPlayerThemeState& Expected = Server->PlayerThemeStates[Index];
+		const FPlayerThemeState& Actual = Client->PlayerThemeStates[Index];
+		EXPECT_EQ(Actual.PlayerId, Expected.PlayerId) << Index;
+		EXPECT_EQ(Actual.CurrentTheme.Get(), Expected.CurrentTheme.Get()) << Index;
+		EXPECT_EQ(Actual.LevelZOffset, Expected.LevelZOffset) << Index;
+		EXPECT_EQ(Actual.LayerIndex, Expected.LayerIndex) << Index;
+		EXPECT_EQ(Actual.GridX, Expected.GridX) << Index;
+		EXPECT_EQ(Actual.GridY, Expected.GridY) << Index;
+		EXPECT_EQ(Actual.LevelEntryTime, Expected.LevelEntryTime) << Index;
+		EXPECT_EQ(Actual.Arrival.Identity.Seed, Expected.Arrival.Identity.Seed) << Index;
+		EXPECT_EQ(Actual.Arrival.Identity.Layer, Expected.Arrival.Identity.Layer) << Index;
+		EXPECT_EQ(Actual.Arrival.GridX, Expected.Arrival.GridX) << Index;
+		EXPECT_EQ(Actual.Arrival.GridY, Expected.Arrival.GridY) << Index;
+		EXPECT_EQ(Actual.Arrival.Stance, Expected.Arrival.Stance) << Index;
+	}
+	EXPECT_EQ(Client->PlayerThemeStates[0].GridX, Server->GetActiveStartGridX());
+	EXPECT_EQ(Client->PlayerThemeStates[0].GridY, Server->GetActiveStartGridY());
+	EXPECT_EQ(Client->PlayerThemeStates[1].PlayerId, State.PlayerId);
+	EXPECT_EQ(Client->PlayerThemeStates[1].LevelEntryTime, State.LevelEntryTime);
+	EXPECT_EQ(Client->PlayerThemeStates[1].Arrival.Stance, State.Arrival.Stance);
+
+	// The 41 x 41 block around the start cell, as each machine decides it on its own.
+	const int32 MinX = Server->GetActiveStartGridX() - 20;
+	const int32 MinY = Server->GetActiveStartGridY() - 20;
+	const FOstrelRoomDigest ServerDigest = FOstrelRoomDigest::MakeGridDigest(*Server, MinX, MinY, 41, 41);
+	const FOstrelRoomDigest ClientDigest = FOstrelRoomDigest::MakeGridDigest(*Client, MinX, MinY, 41, 41);
+	ASSERT_EQ(ServerDigest.Hash.Len(), 40);
+	EXPECT_EQ(ClientDigest.Hash, ServerDigest.Hash);
+	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
+}
+
+// The digest tells apart a client that missed the seed or the theme, so the agreement above is earned.
+TEST_F(LevelGeneratorReplicationTest, ClientMissingTheSeedOrTheThemeBuildsADifferentGrid)
+{
+	AOstrelLevelGenerator* Server = SpawnServerGenerator(MakeTheme());
+	ASSERT_NE(Server, nullptr);
+	AOstrelLevelGenerator* Client = nullptr;
+	ASSERT_TRUE(RunUntil(
+		[&] {
+			Client = ClientCopy<AOstrelLevelGenerator>(Server);
+			return Client && Client->IsGeneratorInitialized() && Client->GetCurrentTheme() != nullptr;
+		},
+		3.0));
+	const int32 MinX = Server->GetActiveStartGridX() - 20;
+	const int32 MinY = Server->GetActiveStartGridY() - 20;
+	const FString ServerHash = FOstrelRoomDigest::MakeGridDigest(*Server, MinX, MinY, 41, 41).Hash;
+	ASSERT_EQ(FOstrelRoomDigest::MakeGridDigest(*Client, MinX, MinY, 41, 41).Hash, ServerHash);
+
+	const struct
+	{
+		const char* Name;
+		std::function<void(AOstrelLevelGenerator&)> Miss;
+	} Cases[] = {
+		{"another seed", [](AOstrelLevelGenerator& Generator) { Generator.SeedWorld(AnchorSeed + 1); }},
+		{"default wall chance", [](AOstrelLevelGenerator& Generator) { Generator.WallSpawnChance = 0.55f; }},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Miss(*Client);
+		EXPECT_NE(FOstrelRoomDigest::MakeGridDigest(*Client, MinX, MinY, 41, 41).Hash, ServerHash) << Case.Name;
+		Client->SeedWorld(Server->WorldSeed);
+		Client->ApplyTheme();
+	}
+}
+} // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/Components/SceneComponent.h"
+#include "Engine/World/World.h"
+#include "Net/URL.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+
+#include <gtest/gtest.h>
+
+// A game world holding one generator whose theme is a fresh Level 0 theme; play has not begun, so tests drive the
+// generator's start-up themselves.
+class FLevelGeneratorTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		World = UWorld::CreateWorld(EWorldType::Game, false);
+		ASSERT_NE(World, nullptr);
+		Theme = MakeTheme(EOstrelLevelId::Level0);
+		Generator = SpawnGenerator(Theme);
+		ASSERT_NE(Generator, nullptr);
+	}
+
+	void TearDown() override
+	{
+		if (World)
+		{
+			World->DestroyWorld(false);
+			World = nullptr;
+		}
+		CollectGarbage();
+	}
+
+	UOstrelLevelTheme* MakeTheme(EOstrelLevelId LevelId) const
+	{
+		UOstrelLevelTheme* NewTheme = NewObject<UOstrelLevelTheme>(GetTransientPackage(),
+			MakeUniqueObjectName(GetTransientPackage(), UOstrelLevelTheme::StaticClass(), FName(TEXT("GeneratorTheme"))));
+		NewTheme->LevelId = LevelId;
+		return NewTheme;
+	}
+
+	AOstrelLevelGenerator* SpawnGenerator(UOstrelLevelTheme* InTheme) const
+	{
+		AOstrelLevelGenerator* NewGenerator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+		if (NewGenerator)
+		{
+			NewGenerator->CurrentTheme = InTheme;
+		}
+		return NewGenerator;
+	}
+
+	// Applies the generator's theme and seeds its world, as the authority's start-up does.
+	static void Prepare(AOstrelLevelGenerator& InGenerator, int32 Seed)
+	{
+		InGenerator.ApplyTheme();
+		InGenerator.SeedWorld(Seed);
+	}
+
+	// A pawn with a root component (a bare pawn has none to carry its location), at a location.
+	APawn* SpawnPawnAt(const FVector& Location) const
+	{
+		APawn* Pawn = Cast<APawn>(World->SpawnActor(APawn::StaticClass()));
+		if (Pawn)
+		{
+			USceneComponent* Root = NewObject<USceneComponent>(Pawn, TEXT("PawnRoot"));
+			Pawn->SetRootComponent(Root);
+			Root->RegisterComponent();
+			Pawn->SetActorLocation(Location);
+		}
+		return Pawn;
+	}
+
+	void StartPlay() const
+	{
+		World->InitializeActorsForPlay(FURL());
+		World->BeginPlay();
+	}
+
+	UWorld* World = nullptr;
+	UOstrelLevelTheme* Theme = nullptr;
+	AOstrelLevelGenerator* Generator = nullptr;
+};

@@ -1,0 +1,1 @@
+#include "Runtime/Engine/Components/AudioTestTypes.h"
