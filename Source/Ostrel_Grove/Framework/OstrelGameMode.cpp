@@ -167,7 +167,7 @@ AOstrelLevelGenerator* AOstrelGameMode::GetLevelGenerator()
 
 void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* PC)
 {
-	// 1-2. Only the official server places players, and only admitted ones whose profile is loaded.
+	// Only the official server places players, and only admitted ones whose profile is loaded.
 	if (!IsNetMode(NM_DedicatedServer) || !HasLoginDatabaseConfiguration() || !PC)
 	{
 		return;
@@ -177,13 +177,13 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 	{
 		return;
 	}
-	// 3.
+	// A player whose account is still being validated waits.
 	if (PlayersAwaitingLogin.Contains(TWeakObjectPtr<APlayerController>(PC)))
 	{
 		UE_LOG(LogTemp, Verbose, TEXT("HandleStartingNewPlayer: Deferred for %s (pending DB validation)"), *PC->GetName());
 		return;
 	}
-	// 4-6.
+	// The engine spawns the pawn; the game then places it in the generated level.
 	if (!LevelGenerator.IsValid())
 	{
 		GetLevelGenerator();
@@ -195,7 +195,7 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 	{
 		return;
 	}
-	// 7-8. The generator places players itself while its own start-up is pending.
+	// The generator places players itself while its own start-up or first teleport is pending.
 	if (!Generator->IsGeneratorInitialized())
 	{
 		UE_LOG(LogTemp, Verbose,
@@ -212,7 +212,8 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 		Generator->RegisterPlayerPawn(Pawn);
 		return;
 	}
-	// 9-10.
+	// The spawn point: the middle of the start cell above the spawn floor; in a linear hallway just behind the player
+	// furthest ahead.
 	FVector SpawnPoint = Generator->GetCellWorldLocation(Generator->GetActiveStartGridX(), Generator->GetActiveStartGridY());
 	SpawnPoint.X += Generator->RoomSize * 0.5f;
 	SpawnPoint.Y += Generator->RoomSize * 0.5f;
@@ -242,7 +243,7 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 			SpawnPoint = FVector(LeaderLocation.X + Spread, LeaderLocation.Y - HallwayJoinBehindY, LeaderLocation.Z);
 		}
 	}
-	// 11-12.
+	// Teleport there, then settle on the floor found below.
 	Pawn->SetActorLocation(SpawnPoint, false, nullptr, ETeleportType::TeleportPhysics);
 	ACharacter* Character = Cast<ACharacter>(Pawn);
 	UWorld* World = GetWorld();
@@ -256,7 +257,7 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 		SpawnPoint.Z = FloorHit.ImpactPoint.Z + Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() + LateJoinFloorClearance;
 		Pawn->SetActorLocation(SpawnPoint, false, nullptr, ETeleportType::TeleportPhysics);
 	}
-	// 13-14.
+	// Arrive standing still and walking; in a hallway, facing along it.
 	if (UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr)
 	{
 		Movement->Velocity = FVector::ZeroVector;
@@ -267,7 +268,7 @@ void AOstrelGameMode::HandleStartingNewPlayer_Implementation(APlayerController* 
 		Pawn->SetActorRotation(HallwayFacing);
 		PC->SetControlRotation(HallwayFacing);
 	}
-	// 15.
+	// Log where the player was placed.
 	const FVector Placed = Pawn->GetActorLocation();
 	UE_LOG(LogTemp, Verbose, TEXT("OstrelGameMode: Placed %s at spawn (%s)"), *Pawn->GetName(),
 		*FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Placed.X, Placed.Y, Placed.Z));

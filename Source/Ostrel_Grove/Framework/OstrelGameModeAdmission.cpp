@@ -146,7 +146,7 @@ void AOstrelGameMode::PreLogin(const FString& Options, const FString& Address, c
 	const FString ClientIP = StripPort(Address);
 	const double Now = FPlatformTime::Seconds();
 
-	// 1. Lockout; a lapsed one is forgotten together with its count.
+	// A locked-out address waits; a lapsed lockout is forgotten together with its count.
 	if (const double* LockedUntil = PasswordLockoutUntil.Find(ClientIP))
 	{
 		if (*LockedUntil > Now)
@@ -158,7 +158,7 @@ void AOstrelGameMode::PreLogin(const FString& Options, const FString& Address, c
 		PasswordLockoutUntil.Remove(ClientIP);
 		FailedPasswordAttempts.Remove(ClientIP);
 	}
-	// 2.
+	// Only the official dedicated server hosts.
 	if (!IsNetMode(NM_DedicatedServer))
 	{
 		ErrorMessage = TEXT("Connection rejected: only the official dedicated server can host games.");
@@ -166,21 +166,21 @@ void AOstrelGameMode::PreLogin(const FString& Options, const FString& Address, c
 			static_cast<int32>(GetNetMode()));
 		return;
 	}
-	// 3.
+	// The server must be told which address it is authorised to host from.
 	if (AuthorisedServerIP.IsEmpty())
 	{
 		ErrorMessage = TEXT("Connection rejected: server is misconfigured (no AuthorisedServerIP).");
 		UE_LOG(LogTemp, Error, TEXT("PreLogin REJECTED %s — AuthorisedServerIP is not configured!"), *ClientIP);
 		return;
 	}
-	// 4.
+	// The server must have resolved its own public address,
 	if (!bPublicIPResolved || ResolvedPublicIP.IsEmpty())
 	{
 		ErrorMessage = TEXT("Connection rejected: server could not verify its own identity.");
 		UE_LOG(LogTemp, Warning, TEXT("PreLogin REJECTED %s — public IP not yet resolved"), *ClientIP);
 		return;
 	}
-	// 5.
+	// and it must be the authorised one.
 	if (!ResolvedPublicIP.Equals(AuthorisedServerIP, ESearchCase::IgnoreCase))
 	{
 		ErrorMessage = TEXT("Connection rejected: this server instance is not authorised to host.");
@@ -188,7 +188,8 @@ void AOstrelGameMode::PreLogin(const FString& Options, const FString& Address, c
 			*ResolvedPublicIP, *AuthorisedServerIP);
 		return;
 	}
-	// 6. The password is a secret: compared exactly and in constant time.
+	// The server password, when set, is a secret: compared exactly and in constant time; wrong ones count
+	// towards a lockout.
 	if (!ServerPassword.IsEmpty())
 	{
 		const FString GivenPassword = UGameplayStatics::ParseOption(Options, TEXT("password"));
@@ -207,7 +208,7 @@ void AOstrelGameMode::PreLogin(const FString& Options, const FString& Address, c
 		}
 		FailedPasswordAttempts.Remove(ClientIP);
 	}
-	// 7.
+	// Admitted; the join token is checked once the player has logged in.
 	UE_LOG(LogTemp, Verbose, TEXT("PreLogin ACCEPTED %s (auth token will be validated post-login)"), *ClientIP);
 }
 
@@ -218,7 +219,8 @@ void AOstrelGameMode::PostLogin(APlayerController* NewPlayer)
 		return;
 	}
 	const TWeakObjectPtr<APlayerController> Key(NewPlayer);
-	// 1. Held first in every case, so that the engine's start of the player spawns nothing.
+	// Without the official server and its account service nobody plays. Held first in every case, so that the engine's
+	// start of the player spawns nothing.
 	if (!IsNetMode(NM_DedicatedServer) || !HasLoginDatabaseConfiguration())
 	{
 		PlayersAwaitingLogin.Add(Key);
@@ -226,7 +228,7 @@ void AOstrelGameMode::PostLogin(APlayerController* NewPlayer)
 		EndPlayerConnection(NewPlayer, TEXT("Online play requires the configured official account server."));
 		return;
 	}
-	// 2.
+	// Find the level generator, and hold the player until the account service confirms them.
 	if (!LevelGenerator.IsValid())
 	{
 		GetLevelGenerator();
@@ -234,7 +236,7 @@ void AOstrelGameMode::PostLogin(APlayerController* NewPlayer)
 	PlayersAwaitingLogin.Add(Key);
 	Super::PostLogin(NewPlayer);
 	UE_LOG(LogTemp, Verbose, TEXT("OstrelGameMode: Player logged in: %s"), *NewPlayer->GetName());
-	// 3.
+	// The join token this connection brought.
 	const FString PlayerAddress = GetPlayerNetworkAddress(NewPlayer);
 	FString ServerSession;
 	UWorld* World = GetWorld();
@@ -242,7 +244,7 @@ void AOstrelGameMode::PostLogin(APlayerController* NewPlayer)
 	{
 		ServerSession = GameInstance->TakeServerSessionForConnection(GetPlayerConnection(NewPlayer));
 	}
-	// 4.
+	// No token, no play.
 	if (ServerSession.IsEmpty())
 	{
 		UE_LOG(LogTemp, Warning, TEXT("PostLogin: No auth token for %s — kicking"), *PlayerAddress);
@@ -294,7 +296,7 @@ void AOstrelGameMode::HandlePlayerValidationResponse(const TWeakObjectPtr<APlaye
 	bool bValid = false;
 	FString AccountId;
 	FString DisplayName;
-	// 1-3.
+	// Read the reply: no answer, an HTTP error or no confirmed account all refuse the player (fail closed).
 	if (!bConnectedSuccessfully || !Response.IsValid())
 	{
 		UE_LOG(LogTemp, Error, TEXT("LoginDB unreachable for %s — REJECTING (fail-closed)"), *PlayerAddress);
@@ -337,7 +339,7 @@ void AOstrelGameMode::HandlePlayerValidationResponse(const TWeakObjectPtr<APlaye
 	APlayerController* PC = WeakPC.Get();
 	if (!bValid)
 	{
-		// 5.
+		// Refused: the player, if still connected, is kicked.
 		if (PC)
 		{
 			PlayersAwaitingLogin.Remove(WeakPC);
@@ -346,7 +348,7 @@ void AOstrelGameMode::HandlePlayerValidationResponse(const TWeakObjectPtr<APlaye
 		}
 		return;
 	}
-	// 4. A player who left, or was refused meanwhile, is not stored.
+	// Confirmed: a player who left, or was refused meanwhile, is not stored.
 	if (!PC || !PlayersAwaitingLogin.Contains(WeakPC))
 	{
 		return;

@@ -141,19 +141,19 @@ void AOstrelGameMode::RevokeSessionLease(APlayerController* PC)
 	{
 		return;
 	}
-	// 1-2.
+	// Forget the player's lease, its pending request, the authenticated session and the player's records.
 	const TWeakObjectPtr<APlayerController> Key(PC);
 	CancelSessionLeaseRequest(Key);
 	AuthenticatedSessions.Remove(Key);
 	PlayersAwaitingLogin.Remove(Key);
 	PlayerLifeIds.Remove(Key);
 	PlayerSaveRevisions.Remove(Key);
-	// 3.
+	// Clear the profile the player state replicates.
 	if (AOstrelPlayerState* PlayerState = Cast<AOstrelPlayerState>(PC->GetPlayerState()))
 	{
 		PlayerState->SetAuthenticatedProfile(FString(), FString(), false);
 	}
-	// 4. The player is frozen at once, before the kick takes the pawn away.
+	// The player is frozen at once, before the kick takes the pawn away.
 	if (AOstrelPlayer* Player = Cast<AOstrelPlayer>(PC->GetPawn()))
 	{
 		if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
@@ -163,7 +163,7 @@ void AOstrelGameMode::RevokeSessionLease(APlayerController* PC)
 		}
 		Player->CancelMovementActions();
 	}
-	// 5.
+	// Back to the main menu with the reason, and off the server.
 	if (GetPlayerConnection(PC))
 	{
 		const FText Reason = FText::FromString(TEXT("Your online session expired or could not be verified. Please sign in again."));
