@@ -245,6 +245,8 @@ TEST_F(OstrelGameInstanceRegistryTest, ConfiguredRegistryIsLoadedOnceAndForwarde
 
 TEST_F(OstrelGameInstanceRegistryTest, WithoutARegistryEveryAnswerIsEmpty)
 {
+	// The project's configuration names the shipped registry; this instance is left without one.
+	Instance->LevelRegistryAsset.Reset();
 	EXPECT_EQ(Instance->GetLevelRegistry(), nullptr);
 	EXPECT_EQ(Instance->FindRegisteredThemeById(EOstrelLevelId::Level0), nullptr);
 	EXPECT_EQ(Instance->FindRegisteredThemeByStableId(TEXT("Level0")), nullptr);

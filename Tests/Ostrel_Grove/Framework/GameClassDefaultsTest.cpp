@@ -1,5 +1,5 @@
-// The game's framework classes exist with the defaults their constructors give. Reached by reflection only: the
-// runtime and its tests know the game's classes by their paths, never by their headers.
+// The game's framework classes exist with the defaults their constructors give. Reached by reflection only, by the
+// paths the engine and the configuration know them by.
 
 #include "Runtime/Engine/EngineTestFixture.h"
 

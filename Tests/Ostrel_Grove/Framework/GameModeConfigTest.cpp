@@ -1,14 +1,16 @@
 // The project's game configuration reaches the game's classes: [/Script/Ostrel_Grove.OstrelGameMode] in
 // Config/DefaultGame.ini sets the game mode's config properties on its class default object and on every game mode
-// spawned. The game's classes are reached through reflection only, as the runtime knows nothing of the game.
+// spawned. The game's classes are reached through reflection only, as the engine reaches them.
 
 #include "Runtime/Engine/EngineTestFixture.h"
 
 #include "Core/ConfigCacheIni.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Property.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameModeBase.h"
 #include "Engine/GameFramework/GameInstance.h"
+#include "Engine/World/World.h"
 
 namespace
 {
@@ -27,7 +29,27 @@ bool ReadBoolProperty(const UObject* Object, const TCHAR* Name)
 	return Property && *Property->ContainerPtrToValuePtr<bool>(Object);
 }
 
-using GameModeConfigTest = FEngineWorldTest;
+// A private game world to spawn the game mode in.
+class GameModeConfigTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		World = UWorld::CreateWorld(EWorldType::Game, false);
+		ASSERT_NE(World, nullptr);
+	}
+
+	void TearDown() override
+	{
+		if (World)
+		{
+			World->DestroyWorld(false);
+		}
+		CollectGarbage();
+	}
+
+	UWorld* World = nullptr;
+};
 
 TEST_F(GameModeConfigTest, DefaultGameIniConfiguresTheDefaultObjectAndSpawnedGameModes)
 {
