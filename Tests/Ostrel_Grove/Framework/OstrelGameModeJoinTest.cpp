@@ -7,16 +7,14 @@
 #include "Core/Base64.h"
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/Pawn.h"
-#include "Net/LoopbackNetwork.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Support/LoopbackTestSession.h"
 
 #include <functional>
 
 namespace
 {
-constexpr uint16 ServerPort = 7777;
-
 FString JoinCredential()
 {
 	FString Token = TEXT("join-credential-");
@@ -50,10 +48,10 @@ protected:
 		ASSERT_NE(Generator, nullptr);
 		Generator->CurrentTheme = Theme;
 		StartPlay();
-		ServerEndpoint = Network.CreateEndpoint(ServerPort);
-		ServerDriver = NewObject<UNetDriver>(World);
 		FString Error;
-		ASSERT_TRUE(ServerDriver->InitListen(World, FURL(TEXT("127.0.0.1:7777")), Error, ServerEndpoint.get())) << Error.ToUtf8();
+		ASSERT_TRUE(Session.Listen(World, Error)) << Error.ToUtf8();
+		ServerDriver = Session.ServerDriver;
+		Session.BeforeWorldsTick = [] { PumpHttp(); };
 		ASSERT_TRUE(World->IsNetMode(NM_DedicatedServer));
 
 		Fake->SetRouteReply(TEXT("POST"), FString(ServiceURL) + TEXT("/join/redeem"),
@@ -64,63 +62,31 @@ protected:
 
 	void TearDown() override
 	{
-		if (ClientWorld)
-		{
-			ClientWorld->DestroyWorld(false);
-			ClientWorld = nullptr;
-		}
+		Session.Shutdown();
+		ClientWorld = nullptr;
 		FOstrelGameModeTest::TearDown();
 	}
 
 	// A client holding the key the service granted it, travelling with the matching credential.
 	void ConnectClient()
 	{
-		ClientEndpoint = Network.CreateEndpoint();
-		ClientWorld = UWorld::CreateWorld(EWorldType::Game, false);
 		ClientInstance = NewObject<UOstrelGameInstance>(GetTransientPackage());
 		ClientInstance->JoinToken = JoinCredential();
 		ClientInstance->JoinEncryptionKey = ConnectionKey();
 		ClientInstance->JoinCredentialExpiresAt = FPlatformTime::Seconds() + 30.0;
-		ClientWorld->SetGameInstance(ClientInstance);
-		ClientWorld->InitializeActorsForPlay(FURL());
-		ClientWorld->BeginPlay();
-		ClientDriver = NewObject<UNetDriver>(ClientWorld);
-		ClientDriver->ClientSettings.UniqueId = TEXT("player");
 		FString Error;
-		ASSERT_TRUE(ClientDriver->InitConnect(ClientWorld,
-			FURL(*(FString(TEXT("127.0.0.1:7777?EncryptionToken=")) + JoinCredential())), Error, ClientEndpoint.get()))
-			<< Error.ToUtf8();
+		FLoopbackTestSession::FClient& Client =
+			Session.AddClient(FString(TEXT("?EncryptionToken=")) + JoinCredential(), TEXT("player"), ClientInstance, Error);
+		ClientWorld = Client.World;
+		ClientDriver = Client.Driver;
+		ASSERT_TRUE(Error.IsEmpty()) << Error.ToUtf8();
 	}
 
-	void TickOnce(double Step)
-	{
-		Clock.Advance(Step);
-		PumpHttp();
-		World->Tick(LEVELTICK_All, static_cast<float>(Step));
-		if (ClientWorld)
-		{
-			ClientWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-		}
-	}
+	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }
 
-	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01)
-	{
-		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += Step)
-		{
-			TickOnce(Step);
-		}
-		return Done();
-	}
+	APlayerController* ServerController() const { return Session.ServerController(0); }
 
-	APlayerController* ServerController() const
-	{
-		const UNetConnection* Connection = ServerDriver->ClientConnections.IsEmpty() ? nullptr : ServerDriver->ClientConnections[0].Get();
-		return Connection ? Connection->PlayerController.Get() : nullptr;
-	}
-
-	FLoopbackNetwork Network{7};
-	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
-	std::unique_ptr<FLoopbackTransport> ClientEndpoint;
+	FLoopbackTestSession Session{7, &Clock};
 	UNetDriver* ServerDriver = nullptr;
 	UNetDriver* ClientDriver = nullptr;
 	UWorld* ClientWorld = nullptr;

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "Core/PlatformTime.h"
-#include "CoreUObject/GarbageCollection.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameModeBase.h"
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
-#include "Net/LoopbackNetwork.h"
-#include "Net/URL.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerController.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Support/LoopbackTestSession.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 // A dedicated server whose game mode hands out the game's player controller and player state, and one client
 // joined to it, all in one process on the in-process network and ticked together on a test clock. A client game
@@ -26,34 +22,23 @@ class FOstrelPlayerNetFixture : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		ServerEndpoint = Network.CreateEndpoint(7777);
-		ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
-		AGameModeBase* GameMode = UGameInstance::SpawnGameMode(AGameModeBase::StaticClass(), ServerWorld);
-		ASSERT_NE(GameMode, nullptr);
-		GameMode->PlayerControllerClass = AOstrelPlayerController::StaticClass();
-		GameMode->PlayerStateClass = AOstrelPlayerState::StaticClass();
-		ServerWorld->AuthorityGameMode = GameMode;
-		ServerWorld->InitializeActorsForPlay(FURL());
-		ServerWorld->BeginPlay();
-		ServerDriver = NewObject<UNetDriver>(ServerWorld);
+		ServerWorld = Session.CreateServerWorld(AGameModeBase::StaticClass(), [](AGameModeBase& GameMode) {
+			GameMode.PlayerControllerClass = AOstrelPlayerController::StaticClass();
+			GameMode.PlayerStateClass = AOstrelPlayerState::StaticClass();
+		});
+		ASSERT_NE(ServerWorld, nullptr);
 		FString Error;
-		ASSERT_TRUE(ServerDriver->InitListen(ServerWorld, FURL(TEXT("127.0.0.1:7777")), Error, ServerEndpoint.get())) << Error.ToUtf8();
+		ASSERT_TRUE(Session.Listen(ServerWorld, Error)) << Error.ToUtf8();
+		ServerDriver = Session.ServerDriver;
 
-		ClientEndpoint = Network.CreateEndpoint();
-		ClientWorld = UWorld::CreateWorld(EWorldType::Game, false);
-		if (ClientGameInstance)
-		{
-			ClientWorld->SetGameInstance(ClientGameInstance);
-		}
-		ClientWorld->InitializeActorsForPlay(FURL());
-		ClientWorld->BeginPlay();
-		ClientDriver = NewObject<UNetDriver>(ClientWorld);
-		ClientDriver->ClientSettings.UniqueId = TEXT("player");
-		ASSERT_TRUE(ClientDriver->InitConnect(ClientWorld, FURL(TEXT("127.0.0.1:7777")), Error, ClientEndpoint.get())) << Error.ToUtf8();
-		ASSERT_TRUE(RunUntil([this] { return ClientDriver->ServerConnection->PlayerController != nullptr; }));
+		FLoopbackTestSession::FClient& Client = Session.AddClient(FString(), TEXT("player"), ClientGameInstance, Error);
+		ClientWorld = Client.World;
+		ClientDriver = Client.Driver;
+		ASSERT_TRUE(Error.IsEmpty()) << Error.ToUtf8();
+		ASSERT_TRUE(RunUntil([&Client] { return FLoopbackTestSession::HasJoined(Client); }));
 
 		ASSERT_EQ(ServerDriver->ClientConnections.Num(), 1);
-		ServerController = Cast<AOstrelPlayerController>(ServerDriver->ClientConnections[0]->PlayerController.Get());
+		ServerController = Cast<AOstrelPlayerController>(Session.ServerController(0));
 		ASSERT_NE(ServerController, nullptr);
 		ClientController = Cast<AOstrelPlayerController>(ClientDriver->ServerConnection->PlayerController.Get());
 		ASSERT_NE(ClientController, nullptr);
@@ -63,29 +48,9 @@ protected:
 		ClientState = ClientCopy(ServerState);
 	}
 
-	void TearDown() override
-	{
-		if (ClientWorld)
-		{
-			ClientWorld->DestroyWorld(false);
-		}
-		if (ServerWorld)
-		{
-			ServerWorld->DestroyWorld(false);
-		}
-		CollectGarbage();
-	}
+	void TearDown() override { Session.Shutdown(); }
 
-	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds = 3.0, double Step = 0.01)
-	{
-		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += Step)
-		{
-			Clock.Advance(Step);
-			ServerWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-			ClientWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-		}
-		return Done();
-	}
+	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds = 3.0, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }
 
 	// Ticks both worlds for a while, for checks that something did not happen.
 	void RunFor(double Seconds) { RunUntil([] { return false; }, Seconds); }
@@ -94,14 +59,11 @@ protected:
 	template <typename T>
 	T* ClientCopy(const T* ServerActor) const
 	{
-		const uint32 NetGUID = ServerDriver->GetPackageMap().FindNetGUID(ServerActor);
-		return NetGUID ? Cast<T>(ClientDriver->GetPackageMap().GetActorFromNetGUID(NetGUID)) : nullptr;
+		return Session.ClientCopy<T>(Session.Clients.front(), ServerActor);
 	}
 
-	FTestClock Clock{5000.0};
-	FLoopbackNetwork Network{3};
-	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
-	std::unique_ptr<FLoopbackTransport> ClientEndpoint;
+	FLoopbackTestSession Session;
+	FTestClock& Clock = Session.GetClock();
 	UGameInstance* ClientGameInstance = nullptr;
 	UWorld* ServerWorld = nullptr;
 	UNetDriver* ServerDriver = nullptr;

@@ -1,8 +1,6 @@
 // A dedicated server and a client in one process: the client's generator builds the same grid from what replicates.
 
 #include "Core/Paths.h"
-#include "Core/PlatformTime.h"
-#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameModeBase.h"
@@ -10,13 +8,12 @@
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
-#include "Net/LoopbackNetwork.h"
-#include "Net/URL.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
 #include "Ostrel_Grove/Persistence/OstrelServerStore.h"
 #include "Runtime/Core/PlatformTestSupport.h"
+#include "Support/LoopbackTestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -40,37 +37,22 @@ protected:
 			Stored, Error))
 			<< Error.ToUtf8();
 
-		ServerEndpoint = Network.CreateEndpoint(7777);
-		ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
-		ServerWorld->AuthorityGameMode = UGameInstance::SpawnGameMode(AGameModeBase::StaticClass(), ServerWorld);
-		ASSERT_NE(ServerWorld->AuthorityGameMode, nullptr);
-		ServerWorld->InitializeActorsForPlay(FURL());
-		ServerWorld->BeginPlay();
-		ServerDriver = NewObject<UNetDriver>(ServerWorld);
-		ASSERT_TRUE(ServerDriver->InitListen(ServerWorld, FURL(TEXT("127.0.0.1:7777")), Error, ServerEndpoint.get())) << Error.ToUtf8();
+		ServerWorld = Session.CreateServerWorld(AGameModeBase::StaticClass());
+		ASSERT_NE(ServerWorld, nullptr);
+		ASSERT_TRUE(Session.Listen(ServerWorld, Error)) << Error.ToUtf8();
+		ServerDriver = Session.ServerDriver;
 		ASSERT_EQ(ServerWorld->GetNetMode(), NM_DedicatedServer);
 
-		ClientEndpoint = Network.CreateEndpoint();
-		ClientWorld = UWorld::CreateWorld(EWorldType::Game, false);
-		ClientWorld->InitializeActorsForPlay(FURL());
-		ClientWorld->BeginPlay();
-		ClientDriver = NewObject<UNetDriver>(ClientWorld);
-		ClientDriver->ClientSettings.UniqueId = TEXT("player");
-		ASSERT_TRUE(ClientDriver->InitConnect(ClientWorld, FURL(TEXT("127.0.0.1:7777")), Error, ClientEndpoint.get())) << Error.ToUtf8();
-		ASSERT_TRUE(RunUntil([this] { return ClientDriver->ServerConnection->PlayerController != nullptr; }, 3.0));
+		FLoopbackTestSession::FClient& Client = Session.AddClient(FString(), TEXT("player"), nullptr, Error);
+		ClientWorld = Client.World;
+		ClientDriver = Client.Driver;
+		ASSERT_TRUE(Error.IsEmpty()) << Error.ToUtf8();
+		ASSERT_TRUE(RunUntil([&Client] { return FLoopbackTestSession::HasJoined(Client); }, 3.0));
 	}
 
 	void TearDown() override
 	{
-		if (ClientWorld)
-		{
-			ClientWorld->DestroyWorld(false);
-		}
-		if (ServerWorld)
-		{
-			ServerWorld->DestroyWorld(false);
-		}
-		CollectGarbage();
+		Session.Shutdown();
 		CommandLine.reset();
 	}
 
@@ -101,31 +83,18 @@ protected:
 		return Generator;
 	}
 
-	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01)
-	{
-		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += Step)
-		{
-			Clock.Advance(Step);
-			ServerWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-			ClientWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-		}
-		return Done();
-	}
+	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }
 
 	// The client's copy of a server actor, found through the net GUIDs.
 	template <typename T>
 	T* ClientCopy(const AActor* ServerActor) const
 	{
-		const uint32 NetGUID = ServerDriver->GetPackageMap().FindNetGUID(ServerActor);
-		return NetGUID ? Cast<T>(ClientDriver->GetPackageMap().GetActorFromNetGUID(NetGUID)) : nullptr;
+		return Session.ClientCopy<T>(Session.Clients.front(), ServerActor);
 	}
 
 	PlatformTest::FScopedTempDir Temp;
 	std::unique_ptr<PlatformTest::FScopedCommandLine> CommandLine;
-	FTestClock Clock{5000.0};
-	FLoopbackNetwork Network{3};
-	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
-	std::unique_ptr<FLoopbackTransport> ClientEndpoint;
+	FLoopbackTestSession Session;
 	UWorld* ServerWorld = nullptr;
 	UNetDriver* ServerDriver = nullptr;
 	UWorld* ClientWorld = nullptr;

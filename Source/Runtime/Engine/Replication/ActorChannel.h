@@ -2,12 +2,19 @@
 
 #include "Core/Array.h"
 #include "Core/Map.h"
+#include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 #include "Core/Name.h"
+#include "Core/String.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/EngineTypes.h"
 
 class AActor;
+class FArchive;
+class FBitWriter;
+class UObject;
+class UPackageMap;
+struct FReplicationFlags;
 
 // What travels on an actor channel, first in every payload.
 enum class EActorChannelMessage : uint8
@@ -25,6 +32,10 @@ struct FRepShadowValue
 	int64 NumBits = 0;
 };
 
+// A written value as a shadow value.
+FRepShadowValue ToShadow(const FBitWriter& Writer);
+bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B);
+
 // A property slot whose received value names actors not yet arrived: re-read as they arrive. Subobject is
 // NAME_None for the actor's own slots, else the name of the component that holds the slot.
 struct FRepUnresolvedSlot
@@ -34,6 +45,64 @@ struct FRepUnresolvedSlot
 	FRepShadowValue Value;
 	TArray<uint32> GUIDs;
 };
+
+// The changed slots of one object in an update: each slot's handle in its class's FRepLayout and its value's bits.
+struct FRepPropertyBlock
+{
+	TArray<int32> Handles;
+	TArray<FRepShadowValue> Values;
+
+	bool IsEmpty() const { return Handles.IsEmpty(); }
+};
+
+// Replicated movement as it travels: location in whole centimetres, whole or (bStep) as the change from the location
+// the channel last carried; velocity in whole centimetres; rotation in the short compressed form.
+struct FRepMovementUpdate
+{
+	bool bStep = false;
+	FVector Location = FVector::ZeroVector;
+	FVector Velocity = FVector::ZeroVector;
+	FRotator Rotation = FRotator::ZeroRotator;
+};
+
+// A replicated component's part of an update.
+struct FRepSubobjectUpdate
+{
+	FName Name;
+	// The connection has not had the component yet: its class goes along, so the receiver can make it.
+	bool bFirst = false;
+	FString ClassPath;
+	FRepPropertyBlock Properties;
+	// Sender only, not on the wire: the slot count of the component's layout, for its shadow.
+	int32 NumSlots = 0;
+};
+
+// One Update message of an actor channel. Serialize is its only wire form, for the sender and the receiver alike.
+struct FActorUpdate
+{
+	// The channel's first update: it names the actor and where to spawn it.
+	bool bInitial = false;
+	uint32 NetGUID = 0;
+	FString ClassPath;
+	FVector SpawnLocation = FVector::ZeroVector;
+	FRotator SpawnRotation = FRotator::ZeroRotator;
+	// The role the receiver's copy takes.
+	ENetRole Role = ROLE_SimulatedProxy;
+	bool bHasMovement = false;
+	FRepMovementUpdate Movement;
+	FRepPropertyBlock Properties;
+	TArray<FRepSubobjectUpdate> Subobjects;
+	// Components the sender no longer replicates.
+	TArray<FName> RemovedSubobjects;
+	// Sender only, not on the wire: the movement in its whole form, as the channel compares it.
+	FRepShadowValue MovementShadow;
+
+	// Writes the update or, on a loading archive, reads it; false when what was read is malformed.
+	bool Serialize(FArchive& Ar);
+};
+
+// Replicated movement's location as both ends hold it: whole centimetres, clamped to the wire's range.
+FVector QuantizeMovementLocation(const FVector& Location);
 
 // One replicated actor on one connection: the channel that carries it and what the other side already has. The
 // transport owns the channel itself; this is found by the channel's index.
@@ -56,4 +125,10 @@ struct FActorChannel
 	TMap<FName, TArray<FRepShadowValue>> SubobjectShadows;
 	// Client: slots whose value names actors not yet arrived.
 	TArray<FRepUnresolvedSlot> Unresolved;
+
+	// Server: compares the actor, its movement and its replicated components with what this channel last sent and
+	// fills OutUpdate with the differences; false when the receiver already has everything.
+	bool CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate);
+	// Server: the update is queued on the reliable channel, so the receiver will have its values.
+	void CommitState(FActorUpdate& Update);
 };

@@ -2,7 +2,6 @@
 
 #include "Core/Logging.h"
 #include "Core/PlatformTime.h"
-#include "Core/Serialization/RotatorNetSerialization.h"
 #include "CoreUObject/Class.h"
 #include "CoreUObject/Function.h"
 #include "CoreUObject/Property.h"
@@ -23,7 +22,6 @@
 #include "Net/NetLog.h"
 #include "Net/UdpTransport.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -31,7 +29,6 @@ namespace
 {
 const FName ActorChannelName(TEXT("Actor"));
 constexpr int32 MaxFunctionNameChars = 256;
-constexpr int32 MaxClassPathChars = 1024;
 
 // Zeroed storage with the alignment of any reflected value, for old values and parameter blocks.
 class FValueBuffer
@@ -44,43 +41,6 @@ private:
 	std::vector<std::max_align_t> Storage;
 };
 
-void WriteBits(FBitWriter& Writer, const FRepShadowValue& Value)
-{
-	uint32 NumBits = static_cast<uint32>(Value.NumBits);
-	Writer.SerializeIntPacked(NumBits);
-	Writer.SerializeBits(const_cast<uint8*>(Value.Bytes.GetData()), Value.NumBits);
-}
-
-bool ReadBits(FBitReader& Reader, FRepShadowValue& OutValue)
-{
-	uint32 NumBits = 0;
-	Reader.SerializeIntPacked(NumBits);
-	if (Reader.IsError() || static_cast<int64>(NumBits) > Reader.GetBitsLeft())
-	{
-		Reader.SetError();
-		return false;
-	}
-	OutValue.NumBits = NumBits;
-	OutValue.Bytes.SetNumZeroed(static_cast<int32>((NumBits + 7) / 8));
-	Reader.SerializeBits(OutValue.Bytes.GetData(), NumBits);
-	OutValue.bValid = !Reader.IsError();
-	return OutValue.bValid;
-}
-
-FRepShadowValue ToShadow(const FBitWriter& Writer)
-{
-	FRepShadowValue Value;
-	Value.bValid = true;
-	Value.NumBits = Writer.GetNumBits();
-	Value.Bytes = TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
-	return Value;
-}
-
-bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
-{
-	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
-}
-
 // The viewer a connection's relevance is measured from: its pawn, else its controller.
 FVector GetViewLocation(const APlayerController* Controller)
 {
@@ -90,106 +50,6 @@ FVector GetViewLocation(const APlayerController* Controller)
 	}
 	return Controller->GetActorLocation();
 }
-
-// Replicated movement in the engine's quantized forms: location and velocity in whole centimetres as packed vectors
-// (FVector_NetQuantize; location with a wider range, as rooms reach far from the origin), rotation in the short
-// compressed form, where a zero axis costs one bit.
-constexpr int32 MovementLocationBits = 30;
-constexpr int32 MovementVelocityBits = 20;
-
-FVector QuantizeLocation(const FVector& Location)
-{
-	constexpr double Limit = static_cast<double>((int64(1) << (MovementLocationBits - 1)) - 1);
-	auto Quantize = [](double Value) { return std::isfinite(Value) ? FMath::Clamp(std::round(Value), -Limit, Limit) : 0.0; };
-	return FVector(Quantize(Location.X), Quantize(Location.Y), Quantize(Location.Z));
-}
-
-// With a base (the location the channel last carried) the location goes as the step from it, which for an actor in
-// steady motion takes a few bits a component; without one, whole.
-void WriteMovement(FBitWriter& Writer, const AActor* Actor, const FVector* Base)
-{
-	const FVector Location = QuantizeLocation(Actor->GetActorLocation());
-	Writer.WriteBit(Base ? 1 : 0);
-	if (Base)
-	{
-		VectorNetSerialization::WritePackedVector(Location - *Base, Writer, 1, MovementLocationBits + 1);
-	}
-	else
-	{
-		VectorNetSerialization::WritePackedVector(Location, Writer, 1, MovementLocationBits);
-	}
-	VectorNetSerialization::WritePackedVector(Actor->GetVelocity(), Writer, 1, MovementVelocityBits);
-	FRotator Rotation = Actor->GetActorRotation();
-	SerializeCompressedShort(Rotation, Writer);
-}
-
-bool ReadMovement(FBitReader& Reader, const FVector* Base, FVector& OutLocation, FRotator& OutRotation, FVector& OutVelocity)
-{
-	const bool bStep = Reader.ReadBit() != 0;
-	if (bStep && !Base)
-	{
-		Reader.SetError();
-		return false;
-	}
-	FVector Location;
-	VectorNetSerialization::ReadPackedVector(Location, Reader, 1, bStep ? MovementLocationBits + 1 : MovementLocationBits);
-	OutLocation = bStep ? *Base + Location : Location;
-	VectorNetSerialization::ReadPackedVector(OutVelocity, Reader, 1, MovementVelocityBits);
-	OutRotation = FRotator::ZeroRotator;
-	SerializeCompressedShort(OutRotation, Reader);
-	return !Reader.IsError();
-}
-
-// The slots of Object's class whose value differs from what Shadow holds, with their new bits.
-void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map,
-	TArray<int32>& OutChanged, TArray<FRepShadowValue>& OutValues)
-{
-	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
-	Shadow.SetNum(Cmds.Num());
-	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
-	{
-		const FRepLayoutCmd& Cmd = Cmds[Index];
-		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
-		{
-			continue;
-		}
-		FBitWriter ValueWriter(0, true);
-		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
-		FRepShadowValue Value = ToShadow(ValueWriter);
-		if (!SameShadow(Value, Shadow[Index]))
-		{
-			OutChanged.Add(Index);
-			OutValues.Add(std::move(Value));
-		}
-	}
-}
-
-// One bit when nothing changed (the common case of a moving actor); else the count and each slot's handle and bits.
-void WriteProperties(FBitWriter& Writer, const TArray<int32>& Changed, const TArray<FRepShadowValue>& Values)
-{
-	Writer.WriteBit(Changed.IsEmpty() ? 0 : 1);
-	if (Changed.IsEmpty())
-	{
-		return;
-	}
-	uint32 NumChanged = static_cast<uint32>(Changed.Num());
-	Writer.SerializeIntPacked(NumChanged);
-	for (int32 Index = 0; Index < Changed.Num(); ++Index)
-	{
-		uint32 Handle = static_cast<uint32>(Changed[Index]);
-		Writer.SerializeIntPacked(Handle);
-		WriteBits(Writer, Values[Index]);
-	}
-}
-
-// A replicated component's changes for one update; bFirst when the connection has not had it yet.
-struct FSubobjectDelta
-{
-	UActorComponent* Component = nullptr;
-	bool bFirst = false;
-	TArray<int32> Changed;
-	TArray<FRepShadowValue> Values;
-};
 
 // The actor's component of that name, or null.
 UActorComponent* FindComponentByName(const AActor* Actor, FName Name)
@@ -212,34 +72,25 @@ struct FRepNotify
 	std::unique_ptr<FValueBuffer> OldValue;
 };
 
-// Reads one properties block (as WriteProperties wrote it) into Object; null Object skips the block. Slots naming
-// actors not yet here are remembered on the channel under Subobject. False when the block is malformed.
-bool ReadProperties(FBitReader& Reader, UObject* Object, FName Subobject, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& OutNotifies)
+// Sets Object's slots from a received block; null Object ignores the block. Slots naming actors not yet here are
+// remembered on the channel under Subobject. False when the block names a slot the class does not have.
+bool ApplyProperties(const FRepPropertyBlock& Block, UObject* Object, FName Subobject, FActorChannel& Channel, UPackageMap& Map,
+	TArray<FRepNotify>& OutNotifies)
 {
-	const TArray<FRepLayoutCmd>* Cmds = Object ? &FRepLayout::Get(Object).GetCmds() : nullptr;
-	uint32 NumChanged = 0;
-	if (Reader.ReadBit() != 0)
+	if (!Object)
 	{
-		Reader.SerializeIntPacked(NumChanged);
+		return true;
 	}
-	for (uint32 Count = 0; Count < NumChanged; ++Count)
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	for (int32 Index = 0; Index < Block.Handles.Num(); ++Index)
 	{
-		uint32 Handle = 0;
-		Reader.SerializeIntPacked(Handle);
-		FRepShadowValue Bits;
-		if (Reader.IsError() || !ReadBits(Reader, Bits))
+		const int32 Handle = Block.Handles[Index];
+		const FRepShadowValue& Bits = Block.Values[Index];
+		if (!Cmds.IsValidIndex(Handle))
 		{
 			return false;
 		}
-		if (!Cmds)
-		{
-			continue;
-		}
-		if (Handle >= static_cast<uint32>(Cmds->Num()))
-		{
-			return false;
-		}
-		const FRepLayoutCmd& Cmd = (*Cmds)[static_cast<int32>(Handle)];
+		const FRepLayoutCmd& Cmd = Cmds[Handle];
 		void* Value = Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex);
 		auto OldValue = std::make_unique<FValueBuffer>(Cmd.Property->ElementSize);
 		Cmd.Property->InitializeValue(OldValue->Get());
@@ -247,12 +98,10 @@ bool ReadProperties(FBitReader& Reader, UObject* Object, FName Subobject, FActor
 		FBitReader ValueReader(Bits.Bytes.GetData(), Bits.NumBits);
 		TArray<uint32> Unresolved;
 		RepSerialization::ReadValue(ValueReader, Cmd.Property, Value, Map, &Unresolved);
-		Channel.Unresolved.RemoveAll([Subobject, Handle](const FRepUnresolvedSlot& Slot) {
-			return Slot.Subobject == Subobject && Slot.Cmd == static_cast<int32>(Handle);
-		});
+		Channel.Unresolved.RemoveAll([Subobject, Handle](const FRepUnresolvedSlot& Slot) { return Slot.Subobject == Subobject && Slot.Cmd == Handle; });
 		if (!Unresolved.IsEmpty())
 		{
-			Channel.Unresolved.Add(FRepUnresolvedSlot{Subobject, static_cast<int32>(Handle), Bits, Unresolved});
+			Channel.Unresolved.Add(FRepUnresolvedSlot{Subobject, Handle, Bits, Unresolved});
 		}
 		const bool bChanged = !Cmd.Property->Identical(OldValue->Get(), Value);
 		if (!Cmd.Property->RepNotifyFunc.IsNone() && (bChanged || Cmd.RepNotifyCondition == REPNOTIFY_Always))
@@ -264,7 +113,7 @@ bool ReadProperties(FBitReader& Reader, UObject* Object, FName Subobject, FActor
 			Cmd.Property->DestroyValue(OldValue->Get());
 		}
 	}
-	return !Reader.IsError();
+	return true;
 }
 
 // Runs a replication callback, handing it the old value when it takes one.
@@ -314,64 +163,34 @@ UActorComponent* SpawnReplicatedComponent(AActor* Actor, FName Name, const FStri
 	return Component;
 }
 
-// Reads the replicated components' blocks of an update, making the components the actor does not have yet.
-void ReadSubobjects(FBitReader& Reader, AActor* Actor, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& Notifies)
+// Applies the replicated components' parts of an update, making the components the actor does not have yet, and
+// removes those the server no longer replicates.
+void ApplySubobjects(const FActorUpdate& Update, AActor* Actor, FActorChannel& Channel, UPackageMap& Map, TArray<FRepNotify>& Notifies)
 {
-	uint32 NumSubobjects = 0;
-	if (Reader.ReadBit() != 0)
+	for (const FRepSubobjectUpdate& Subobject : Update.Subobjects)
 	{
-		Reader.SerializeIntPacked(NumSubobjects);
-	}
-	for (uint32 Count = 0; Count < NumSubobjects && !Reader.IsError(); ++Count)
-	{
-		FString Name;
-		Reader << Name;
-		const bool bFirst = Reader.ReadBit() != 0;
-		FString ClassPath;
-		if (bFirst)
+		UActorComponent* Component = FindComponentByName(Actor, Subobject.Name);
+		if (!Component && Subobject.bFirst)
 		{
-			Reader << ClassPath;
+			Component = SpawnReplicatedComponent(Actor, Subobject.Name, Subobject.ClassPath);
 		}
-		if (Reader.IsError() || Name.Len() > MaxClassPathChars || ClassPath.Len() > MaxClassPathChars)
-		{
-			return;
-		}
-		const FName SubobjectName(*Name);
-		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
-		if (!Component && bFirst)
-		{
-			Component = SpawnReplicatedComponent(Actor, SubobjectName, ClassPath);
-		}
-		// A component this side cannot have still has its block read past, so the rest of the update arrives.
-		if (!ReadProperties(Reader, Component, SubobjectName, Channel, Map, Notifies))
+		// A component this side cannot have is skipped, so the rest of the update still applies.
+		if (!ApplyProperties(Subobject.Properties, Component, Subobject.Name, Channel, Map, Notifies))
 		{
 			return;
 		}
 	}
-	// Components the server no longer replicates: those this side made for it go away.
-	uint32 NumRemoved = 0;
-	if (Reader.ReadBit() != 0)
+	for (const FName& Name : Update.RemovedSubobjects)
 	{
-		Reader.SerializeIntPacked(NumRemoved);
-	}
-	for (uint32 Count = 0; Count < NumRemoved && !Reader.IsError(); ++Count)
-	{
-		FString Name;
-		Reader << Name;
-		if (Reader.IsError() || Name.Len() > MaxClassPathChars)
-		{
-			return;
-		}
-		const FName SubobjectName(*Name);
-		Channel.Unresolved.RemoveAll([SubobjectName](const FRepUnresolvedSlot& Slot) { return Slot.Subobject == SubobjectName; });
-		UActorComponent* Component = FindComponentByName(Actor, SubobjectName);
+		Channel.Unresolved.RemoveAll([Name](const FRepUnresolvedSlot& Slot) { return Slot.Subobject == Name; });
+		// Those this side made for the server go away.
+		UActorComponent* Component = FindComponentByName(Actor, Name);
 		if (Component && Component->CreationMethod == EComponentCreationMethod::Instance)
 		{
 			Component->DestroyComponent();
 		}
 	}
 }
-
 
 } // namespace
 
@@ -850,179 +669,75 @@ void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 	Connection->ActorChannels.Remove(ChIndex);
 }
 
-uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
+FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection)
 {
 	FPacketConnection* Packet = Connection->GetPacketConnection();
 	if (!Packet || !Packet->IsOpen())
 	{
-		return 0;
+		return nullptr;
 	}
-	uint32 ChIndex = 0;
 	if (FActorChannel* Existing = Connection->FindActorChannel(Actor))
 	{
-		ChIndex = Existing->ChIndex;
-	}
-	else
-	{
-		FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
-		if (!Channel)
+		if (Packet->GetChannel(Existing->ChIndex))
 		{
-			return 0;
+			return Existing;
 		}
-		AttachChannel(Connection, *Channel);
-		FActorChannel State;
-		State.ChIndex = Channel->GetIndex();
-		State.Actor = Actor;
-		State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
-		Connection->ActorChannels.Add(State.ChIndex, std::move(State));
-		ChIndex = Channel->GetIndex();
+		Connection->ActorChannels.Remove(Existing->ChIndex);
+		return nullptr;
 	}
-	FActorChannel& State = *Connection->FindActorChannelByIndex(ChIndex);
-	FNetChannel* Channel = Packet->GetChannel(ChIndex);
+	FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
 	if (!Channel)
 	{
-		Connection->ActorChannels.Remove(ChIndex);
-		return 0;
+		return nullptr;
 	}
+	AttachChannel(Connection, *Channel);
+	FActorChannel State;
+	State.ChIndex = Channel->GetIndex();
+	State.Actor = Actor;
+	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
+	return &Connection->ActorChannels.Add(State.ChIndex, std::move(State));
+}
 
+FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const
+{
 	FReplicationFlags Flags;
 	Flags.bNetInitial = !State.bInitialSent;
 	Flags.bNetOwner = IsOwnedByConnection(Actor, Connection);
 	Flags.bAutonomous = Flags.bNetOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
-	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+	return Flags;
+}
 
-	TArray<int32> Changed;
-	TArray<FRepShadowValue> Values;
-	DiffProperties(Actor, Flags, State.Shadow, PackageMap, Changed, Values);
-	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
-	TArray<FSubobjectDelta> Subobjects;
-	TArray<FName> Replicated;
-	for (UActorComponent* Component : Actor->GetComponents())
-	{
-		if (!Component || !Component->GetIsReplicated() || Component->IsBeingDestroyed())
-		{
-			continue;
-		}
-		Replicated.Add(Component->GetFName());
-		FSubobjectDelta Delta;
-		Delta.Component = Component;
-		TArray<FRepShadowValue>* Shadow = State.SubobjectShadows.Find(Component->GetFName());
-		Delta.bFirst = Shadow == nullptr;
-		TArray<FRepShadowValue> Empty;
-		DiffProperties(Component, Flags, Shadow ? *Shadow : Empty, PackageMap, Delta.Changed, Delta.Values);
-		if (Delta.bFirst || !Delta.Changed.IsEmpty())
-		{
-			Subobjects.Add(std::move(Delta));
-		}
-	}
-	TArray<FName> Removed;
-	for (const auto& Pair : State.SubobjectShadows)
-	{
-		if (!Replicated.Contains(Pair.Key))
-		{
-			Removed.Add(Pair.Key);
-		}
-	}
-	FRepShadowValue Movement;
-	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
-	// corrections from its own movement's calls instead.
-	if (Actor->IsReplicatingMovement() && Actor->GetRootComponent() && !Flags.bAutonomous)
-	{
-		// Compared in its whole form: the step form differs with its base.
-		FBitWriter MovementWriter(0, true);
-		WriteMovement(MovementWriter, Actor, nullptr);
-		Movement = ToShadow(MovementWriter);
-	}
-	const bool bSendMovement = Movement.bValid && !SameShadow(Movement, State.MovementShadow);
-	if (State.bInitialSent && Changed.IsEmpty() && Subobjects.IsEmpty() && Removed.IsEmpty() && !bSendMovement && State.SentRole == ClientRole)
-	{
-		return ChIndex;
-	}
-
+bool UNetDriver::SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update)
+{
+	FNetChannel* Channel = Connection->GetPacketConnection()->GetChannel(ChIndex);
 	FBitWriter Writer(0, true);
 	uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
 	Writer.SerializeInt(Message, 2);
-	Writer.WriteBit(Flags.bNetInitial ? 1 : 0);
-	if (Flags.bNetInitial)
+	Update.Serialize(Writer);
+	return Channel && Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
+}
+
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
+{
+	FActorChannel* State = OpenActorChannel(Actor, Connection);
+	if (!State)
 	{
-		uint32 NetGUID = State.NetGUID;
-		Writer.SerializeIntPacked(NetGUID);
-		FString ClassPath = Actor->GetClass()->GetPathName();
-		Writer << ClassPath;
-		FVector Location = Actor->GetActorLocation();
-		FRotator Rotation = Actor->GetActorRotation();
-		Writer << Location;
-		Writer << Rotation;
+		return 0;
 	}
-	uint32 Role = static_cast<uint32>(ClientRole);
-	Writer.SerializeInt(Role, ROLE_MAX);
-	Writer.WriteBit(bSendMovement ? 1 : 0);
-	if (bSendMovement)
+	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
+	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+	FActorUpdate Update;
+	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update))
 	{
-		WriteMovement(Writer, Actor, State.bHasMovementBase ? &State.MovementBase : nullptr);
+		return State->ChIndex;
 	}
-	WriteProperties(Writer, Changed, Values);
-	Writer.WriteBit(Subobjects.IsEmpty() ? 0 : 1);
-	uint32 NumSubobjects = static_cast<uint32>(Subobjects.Num());
-	if (NumSubobjects > 0)
-	{
-		Writer.SerializeIntPacked(NumSubobjects);
-	}
-	for (const FSubobjectDelta& Delta : Subobjects)
-	{
-		FString Name = Delta.Component->GetName();
-		Writer << Name;
-		Writer.WriteBit(Delta.bFirst ? 1 : 0);
-		if (Delta.bFirst)
-		{
-			// A component the actor made at run time has no counterpart on the client until this makes one.
-			FString ClassPath = Delta.Component->GetClass()->GetPathName();
-			Writer << ClassPath;
-		}
-		WriteProperties(Writer, Delta.Changed, Delta.Values);
-	}
-	Writer.WriteBit(Removed.IsEmpty() ? 0 : 1);
-	if (!Removed.IsEmpty())
-	{
-		uint32 NumRemoved = static_cast<uint32>(Removed.Num());
-		Writer.SerializeIntPacked(NumRemoved);
-		for (const FName& Name : Removed)
-		{
-			FString Text = Name.ToString();
-			Writer << Text;
-		}
-	}
-	if (!Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true))
+	if (!SendActorUpdate(Connection, State->ChIndex, Update))
 	{
 		return 0;
 	}
 	// The bunch is reliable: once queued, the client will have these values.
-	for (int32 Index = 0; Index < Changed.Num(); ++Index)
-	{
-		State.Shadow[Changed[Index]] = std::move(Values[Index]);
-	}
-	for (const FName& Name : Removed)
-	{
-		State.SubobjectShadows.Remove(Name);
-	}
-	for (FSubobjectDelta& Delta : Subobjects)
-	{
-		TArray<FRepShadowValue>& Shadow = State.SubobjectShadows.FindOrAdd(Delta.Component->GetFName());
-		Shadow.SetNum(FRepLayout::Get(Delta.Component).GetCmds().Num());
-		for (int32 Index = 0; Index < Delta.Changed.Num(); ++Index)
-		{
-			Shadow[Delta.Changed[Index]] = std::move(Delta.Values[Index]);
-		}
-	}
-	if (bSendMovement)
-	{
-		State.MovementShadow = std::move(Movement);
-		State.MovementBase = QuantizeLocation(Actor->GetActorLocation());
-		State.bHasMovementBase = true;
-	}
-	State.bInitialSent = true;
-	State.SentRole = ClientRole;
-	return ChIndex;
+	State->CommitState(Update);
+	return State->ChIndex;
 }
 
 // ---- Remote calls ----
@@ -1247,33 +962,22 @@ AActor* UNetDriver::SpawnReplicatedActor(uint32 NetGUID, const FString& ClassPat
 
 void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBitReader& Reader)
 {
-	const bool bInitial = Reader.ReadBit() != 0;
-	FActorChannel* Channel = Connection->FindActorChannelByIndex(ChIndex);
-	AActor* Actor = Channel ? Channel->Actor.Get() : nullptr;
-	uint32 NetGUID = Channel ? Channel->NetGUID : 0;
-	FString ClassPath;
-	FVector SpawnLocation = FVector::ZeroVector;
-	FRotator SpawnRotation = FRotator::ZeroRotator;
-	if (bInitial)
-	{
-		Reader.SerializeIntPacked(NetGUID);
-		Reader << ClassPath;
-		Reader << SpawnLocation;
-		Reader << SpawnRotation;
-		if (Reader.IsError() || ClassPath.Len() > MaxClassPathChars || Actor)
-		{
-			return;
-		}
-	}
-	const ENetRole Role = static_cast<ENetRole>(Reader.ReadInt(ROLE_MAX));
-	if (Reader.IsError() || (Role != ROLE_SimulatedProxy && Role != ROLE_AutonomousProxy))
+	FActorUpdate Update;
+	if (!Update.Serialize(Reader) || (Update.Role != ROLE_SimulatedProxy && Update.Role != ROLE_AutonomousProxy))
 	{
 		return;
 	}
-	bool bSpawned = false;
-	if (bInitial)
+	FActorChannel* Channel = Connection->FindActorChannelByIndex(ChIndex);
+	AActor* Actor = Channel ? Channel->Actor.Get() : nullptr;
+	// An actor is spawned once per channel, and a step of movement needs the location it steps from.
+	const bool bHasBase = !Update.bInitial && Channel && Channel->bHasMovementBase;
+	if (Update.bInitial == (Actor != nullptr) || (Update.bHasMovement && Update.Movement.bStep && !bHasBase))
 	{
-		Actor = SpawnReplicatedActor(NetGUID, ClassPath, SpawnLocation, SpawnRotation, Role);
+		return;
+	}
+	if (Update.bInitial)
+	{
+		Actor = SpawnReplicatedActor(Update.NetGUID, Update.ClassPath, Update.SpawnLocation, Update.SpawnRotation, Update.Role);
 		if (!Actor)
 		{
 			return;
@@ -1281,44 +985,30 @@ void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBit
 		FActorChannel State;
 		State.ChIndex = ChIndex;
 		State.Actor = Actor;
-		State.NetGUID = NetGUID;
-		Connection->ActorChannels.Add(ChIndex, std::move(State));
-		Channel = Connection->FindActorChannelByIndex(ChIndex);
-		bSpawned = true;
+		State.NetGUID = Update.NetGUID;
+		Channel = &Connection->ActorChannels.Add(ChIndex, std::move(State));
 	}
-	if (!Actor)
-	{
-		return;
-	}
-	Actor->SetRole(Role);
+	Actor->SetRole(Update.Role);
 
-	const bool bMovement = Reader.ReadBit() != 0;
-	FVector Location;
-	FRotator Rotation;
-	FVector Velocity;
-	if (bMovement)
+	const FVector Location = Update.Movement.bStep ? Channel->MovementBase + Update.Movement.Location : Update.Movement.Location;
+	if (Update.bHasMovement)
 	{
-		if (!ReadMovement(Reader, Channel->bHasMovementBase ? &Channel->MovementBase : nullptr, Location, Rotation, Velocity))
-		{
-			return;
-		}
 		Channel->MovementBase = Location;
 		Channel->bHasMovementBase = true;
 	}
-
 	TArray<FRepNotify> Notifies;
-	if (ReadProperties(Reader, Actor, NAME_None, *Channel, PackageMap, Notifies))
+	if (ApplyProperties(Update.Properties, Actor, NAME_None, *Channel, PackageMap, Notifies))
 	{
-		ReadSubobjects(Reader, Actor, *Channel, PackageMap, Notifies);
+		ApplySubobjects(Update, Actor, *Channel, PackageMap, Notifies);
 	}
-	if (bMovement)
+	if (Update.bHasMovement)
 	{
-		Actor->PostNetReceiveLocationAndRotation(Location, Rotation, Velocity);
+		Actor->PostNetReceiveLocationAndRotation(Location, Update.Movement.Rotation, Update.Movement.Velocity);
 	}
-	if (bSpawned)
+	if (Update.bInitial)
 	{
-		Actor->FinishSpawning(FTransform(SpawnRotation, SpawnLocation));
-		if (APlayerController* Controller = Cast<APlayerController>(Actor); Controller && Role == ROLE_AutonomousProxy)
+		Actor->FinishSpawning(FTransform(Update.SpawnRotation, Update.SpawnLocation));
+		if (APlayerController* Controller = Cast<APlayerController>(Actor); Controller && Update.Role == ROLE_AutonomousProxy)
 		{
 			Connection->PlayerController = Controller;
 			UGameInstance* GameInstance = World->GetGameInstance();
@@ -1334,9 +1024,9 @@ void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBit
 	{
 		CallRepNotify(Notify);
 	}
-	if (bSpawned)
+	if (Update.bInitial)
 	{
-		ResolvePendingReferences(Connection, NetGUID);
+		ResolvePendingReferences(Connection, Update.NetGUID);
 	}
 }
 

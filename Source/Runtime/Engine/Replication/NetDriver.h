@@ -22,6 +22,7 @@ class UFunction;
 class UNetConnection;
 class UWorld;
 struct FActorChannel;
+struct FActorUpdate;
 
 // A world's networking: the server side listens, admits players through the game mode and replicates actors and
 // remote calls to each connection they are relevant to; the client side connects with a travel URL and builds the
@@ -98,6 +99,10 @@ private:
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
 	// or 0 when it could not be sent.
 	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection);
+	// The actor's channel on the connection, opened now if it has none; null when none can be had.
+	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection);
+	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
+	bool SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);

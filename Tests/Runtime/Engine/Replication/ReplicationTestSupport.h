@@ -3,13 +3,13 @@
 #include "Runtime/Engine/Replication/ReplicationTestTypes.h"
 
 #include "Core/PlatformTime.h"
-#include "CoreUObject/GarbageCollection.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Net/LoopbackNetwork.h"
+#include "Support/LoopbackTestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -22,102 +22,45 @@
 class FReplicationTest : public ::testing::Test
 {
 protected:
-	struct FClient
-	{
-		UWorld* World = nullptr;
-		UNetDriver* Driver = nullptr;
-		std::unique_ptr<FLoopbackTransport> Endpoint;
-	};
+	using FClient = FLoopbackTestSession::FClient;
 
 	void SetUp() override
 	{
-		ServerEndpoint = Network.CreateEndpoint(7777);
-		ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
-		GameMode = Cast<AReplTestGameMode>(UGameInstance::SpawnGameMode(AReplTestGameMode::StaticClass(), ServerWorld));
+		ServerWorld = Session.CreateServerWorld(AReplTestGameMode::StaticClass());
+		GameMode = ServerWorld ? Cast<AReplTestGameMode>(ServerWorld->GetAuthGameMode()) : nullptr;
 		ASSERT_NE(GameMode, nullptr);
-		ServerWorld->AuthorityGameMode = GameMode;
-		ServerWorld->InitializeActorsForPlay(FURL());
-		ServerWorld->BeginPlay();
-		ServerDriver = NewObject<UNetDriver>(ServerWorld);
 		FString Error;
-		ASSERT_TRUE(ServerDriver->InitListen(ServerWorld, FURL(TEXT("127.0.0.1:7777")), Error, ServerEndpoint.get())) << Error.ToUtf8();
+		ASSERT_TRUE(Session.Listen(ServerWorld, Error)) << Error.ToUtf8();
+		ServerDriver = Session.ServerDriver;
 	}
 
-	void TearDown() override
-	{
-		for (FClient& Client : Clients)
-		{
-			Client.World->DestroyWorld(false);
-		}
-		Clients.clear();
-		ServerWorld->DestroyWorld(false);
-		CollectGarbage();
-	}
+	void TearDown() override { Session.Shutdown(); }
 
 	// A client world connecting with the URL's options; runs until it joined (or the time is up).
 	FClient& AddClient(const FString& Options = FString(), const FString& UniqueId = FString(TEXT("player")), bool bWaitForJoin = true,
 		UGameInstance* GameInstance = nullptr)
 	{
-		Clients.emplace_back();
-		FClient& Client = Clients.back();
-		Client.Endpoint = Network.CreateEndpoint();
-		Client.World = UWorld::CreateWorld(EWorldType::Game, false);
-		Client.World->SetGameInstance(GameInstance);
-		Client.World->InitializeActorsForPlay(FURL());
-		Client.World->BeginPlay();
-		Client.Driver = NewObject<UNetDriver>(Client.World);
-		Client.Driver->ClientSettings.UniqueId = UniqueId;
 		FString Error;
-		EXPECT_TRUE(Client.Driver->InitConnect(Client.World, FURL(*(FString(TEXT("127.0.0.1:7777")) + Options)), Error, Client.Endpoint.get()))
-			<< Error.ToUtf8();
+		FClient& Client = Session.AddClient(Options, UniqueId, GameInstance, Error);
+		EXPECT_TRUE(Error.IsEmpty()) << Error.ToUtf8();
 		if (bWaitForJoin)
 		{
-			RunUntil([&Client] { return Client.Driver->ServerConnection->PlayerController != nullptr; }, 3.0);
+			RunUntil([&Client] { return FLoopbackTestSession::HasJoined(Client); }, 3.0);
 		}
 		return Client;
 	}
 
 	// Ticks every world Step seconds apart.
-	void Run(double Seconds, double Step = 0.01)
-	{
-		for (double Elapsed = 0.0; Elapsed < Seconds; Elapsed += Step)
-		{
-			TickOnce(Step);
-		}
-	}
+	void Run(double Seconds, double Step = 0.01) { Session.Run(Seconds, Step); }
+	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }
+	void TickOnce(double Step) { Session.TickOnce(Step); }
 
-	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01)
-	{
-		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += Step)
-		{
-			TickOnce(Step);
-		}
-		return Done();
-	}
+	APlayerController* ServerController(int32 Index) const { return Session.ServerController(Index); }
 
-	void TickOnce(double Step)
-	{
-		Clock.Advance(Step);
-		ServerWorld->Tick(LEVELTICK_All, static_cast<float>(Step));
-		for (FClient& Client : Clients)
-		{
-			Client.World->Tick(LEVELTICK_All, static_cast<float>(Step));
-		}
-	}
-
-	// The server's controller of a client (by join order).
-	APlayerController* ServerController(int32 Index) const
-	{
-		const UNetConnection* Connection = ServerDriver->ClientConnections.IsValidIndex(Index) ? ServerDriver->ClientConnections[Index].Get() : nullptr;
-		return Connection ? Connection->PlayerController.Get() : nullptr;
-	}
-
-	// The client's copy of a server actor, found through the net GUIDs.
 	template <typename T>
 	T* ClientCopy(const FClient& Client, const AActor* ServerActor)
 	{
-		const uint32 NetGUID = ServerDriver->GetPackageMap().FindNetGUID(ServerActor);
-		return NetGUID ? Cast<T>(Client.Driver->GetPackageMap().GetActorFromNetGUID(NetGUID)) : nullptr;
+		return Session.ClientCopy<T>(Client, ServerActor);
 	}
 
 	AReplTestActor* SpawnServerActor(AActor* Owner = nullptr)
@@ -127,12 +70,11 @@ protected:
 		return ServerWorld->SpawnActor<AReplTestActor>(AReplTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
 	}
 
-	FTestClock Clock{5000.0};
-	FLoopbackNetwork Network{3};
-	std::unique_ptr<FLoopbackTransport> ServerEndpoint;
+	FLoopbackTestSession Session;
+	FTestClock& Clock = Session.GetClock();
+	FLoopbackNetwork& Network = Session.Network;
+	std::deque<FClient>& Clients = Session.Clients;
 	UWorld* ServerWorld = nullptr;
 	AReplTestGameMode* GameMode = nullptr;
 	UNetDriver* ServerDriver = nullptr;
-	// A deque, so references to earlier clients stay valid as more join.
-	std::deque<FClient> Clients;
 };

@@ -1,0 +1,339 @@
+#include "Engine/Replication/ActorChannel.h"
+
+#include "Core/Serialization/BitWriter.h"
+#include "Core/Serialization/RotatorNetSerialization.h"
+#include "CoreUObject/Class.h"
+#include "CoreUObject/Property.h"
+#include "Engine/Components/ActorComponent.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/Replication/NetSerialization.h"
+#include "Engine/Replication/RepLayout.h"
+
+#include <cmath>
+
+namespace
+{
+// Longer class paths and component names than any the game has: a peer sending one is not followed.
+constexpr int32 MaxPathChars = 1024;
+
+// Replicated movement in the engine's quantized forms: location and velocity in whole centimetres as packed vectors
+// (FVector_NetQuantize; location with a wider range, as rooms reach far from the origin), rotation in the short
+// compressed form, where a zero axis costs one bit.
+constexpr int32 MovementLocationBits = 30;
+constexpr int32 MovementVelocityBits = 20;
+
+// Loading: a length read from the wire is at most what the archive still holds (the whole bytes of it here; reading
+// the bits then checks the rest).
+bool CanHoldBits(FArchive& Ar, int64 NumBits)
+{
+	return Ar.ReserveRead(NumBits / 8);
+}
+
+// A value's bits: their count, then the bits.
+bool SerializeValueBits(FArchive& Ar, FRepShadowValue& Value)
+{
+	uint32 NumBits = static_cast<uint32>(Value.NumBits);
+	Ar.SerializeIntPacked(NumBits);
+	if (Ar.IsLoading())
+	{
+		if (Ar.IsError() || !CanHoldBits(Ar, NumBits))
+		{
+			return false;
+		}
+		Value.NumBits = NumBits;
+		Value.Bytes.SetNumZeroed(static_cast<int32>((NumBits + 7) / 8));
+	}
+	Ar.SerializeBits(Value.Bytes.GetData(), Value.NumBits);
+	Value.bValid = !Ar.IsError();
+	return Value.bValid;
+}
+
+// A string of at most MaxPathChars characters.
+bool SerializePath(FArchive& Ar, FString& Text)
+{
+	Ar << Text;
+	if (Ar.IsLoading() && !Ar.IsError() && Text.Len() > MaxPathChars)
+	{
+		Ar.SetError();
+	}
+	return !Ar.IsError();
+}
+
+bool SerializeName(FArchive& Ar, FName& Name)
+{
+	FString Text = Ar.IsSaving() ? Name.ToString() : FString();
+	if (!SerializePath(Ar, Text))
+	{
+		return false;
+	}
+	if (Ar.IsLoading())
+	{
+		Name = FName(*Text);
+	}
+	return true;
+}
+
+// A count that is sent only when not zero: one bit for the common empty case.
+void SerializeOptionalCount(FArchive& Ar, uint32& Count)
+{
+	bool bAny = Count > 0;
+	Ar.SerializeBool(bAny);
+	if (bAny)
+	{
+		Ar.SerializeIntPacked(Count);
+	}
+	else if (Ar.IsLoading())
+	{
+		Count = 0;
+	}
+}
+
+// Loading grows Items as entries arrive rather than trusting the count read.
+template <typename T, typename FSerializeItem>
+bool SerializeList(FArchive& Ar, TArray<T>& Items, FSerializeItem SerializeItem)
+{
+	uint32 Count = static_cast<uint32>(Items.Num());
+	SerializeOptionalCount(Ar, Count);
+	if (Ar.IsLoading())
+	{
+		Items.Reset();
+		for (uint32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+		{
+			SerializeItem(Items.AddDefaulted_GetRef());
+		}
+		return !Ar.IsError();
+	}
+	for (T& Item : Items)
+	{
+		SerializeItem(Item);
+	}
+	return !Ar.IsError();
+}
+
+// One bit when nothing changed (the common case of a moving actor); else the count and each slot's handle and bits.
+bool SerializeProperties(FArchive& Ar, FRepPropertyBlock& Block)
+{
+	if (Ar.IsLoading())
+	{
+		Block.Values.Reset();
+	}
+	int32 Index = 0;
+	return SerializeList(Ar, Block.Handles, [&Ar, &Block, &Index](int32& Handle) {
+		uint32 Packed = static_cast<uint32>(Handle);
+		Ar.SerializeIntPacked(Packed);
+		Handle = static_cast<int32>(Packed);
+		FRepShadowValue& Value = Ar.IsLoading() ? Block.Values.AddDefaulted_GetRef() : Block.Values[Index++];
+		if (!Ar.IsError())
+		{
+			SerializeValueBits(Ar, Value);
+		}
+	});
+}
+
+void SerializeMovement(FArchive& Ar, FRepMovementUpdate& Movement)
+{
+	Ar.SerializeBool(Movement.bStep);
+	// A step may be twice as long as a location is far, hence its one more bit.
+	VectorNetSerialization::SerializePackedVector(Movement.Location, Ar, 1, Movement.bStep ? MovementLocationBits + 1 : MovementLocationBits);
+	VectorNetSerialization::SerializePackedVector(Movement.Velocity, Ar, 1, MovementVelocityBits);
+	if (Ar.IsLoading())
+	{
+		Movement.Rotation = FRotator::ZeroRotator;
+	}
+	SerializeCompressedShort(Movement.Rotation, Ar);
+}
+
+bool SerializeSubobject(FArchive& Ar, FRepSubobjectUpdate& Subobject)
+{
+	if (!SerializeName(Ar, Subobject.Name))
+	{
+		return false;
+	}
+	Ar.SerializeBool(Subobject.bFirst);
+	if (Subobject.bFirst && !SerializePath(Ar, Subobject.ClassPath))
+	{
+		return false;
+	}
+	return SerializeProperties(Ar, Subobject.Properties);
+}
+
+// The slots of Object's class whose value differs from what Shadow holds, with their new bits.
+void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	Shadow.SetNum(Cmds.Num());
+	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+	{
+		const FRepLayoutCmd& Cmd = Cmds[Index];
+		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
+		{
+			continue;
+		}
+		FBitWriter ValueWriter(0, true);
+		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
+		FRepShadowValue Value = ToShadow(ValueWriter);
+		if (!SameShadow(Value, Shadow[Index]))
+		{
+			OutBlock.Handles.Add(Index);
+			OutBlock.Values.Add(std::move(Value));
+		}
+	}
+}
+} // namespace
+
+FRepShadowValue ToShadow(const FBitWriter& Writer)
+{
+	FRepShadowValue Value;
+	Value.bValid = true;
+	Value.NumBits = Writer.GetNumBits();
+	Value.Bytes = TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
+	return Value;
+}
+
+bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
+{
+	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
+}
+
+FVector QuantizeMovementLocation(const FVector& Location)
+{
+	constexpr double Limit = static_cast<double>((int64(1) << (MovementLocationBits - 1)) - 1);
+	auto Quantize = [](double Value) { return std::isfinite(Value) ? FMath::Clamp(std::round(Value), -Limit, Limit) : 0.0; };
+	return FVector(Quantize(Location.X), Quantize(Location.Y), Quantize(Location.Z));
+}
+
+bool FActorUpdate::Serialize(FArchive& Ar)
+{
+	Ar.SerializeBool(bInitial);
+	if (bInitial)
+	{
+		Ar.SerializeIntPacked(NetGUID);
+		if (!SerializePath(Ar, ClassPath))
+		{
+			return false;
+		}
+		Ar << SpawnLocation;
+		Ar << SpawnRotation;
+	}
+	uint32 RoleValue = static_cast<uint32>(Role);
+	Ar.SerializeInt(RoleValue, ROLE_MAX);
+	Role = static_cast<ENetRole>(RoleValue);
+	Ar.SerializeBool(bHasMovement);
+	if (bHasMovement)
+	{
+		SerializeMovement(Ar, Movement);
+	}
+	if (Ar.IsError() || !SerializeProperties(Ar, Properties))
+	{
+		return false;
+	}
+	if (!SerializeList(Ar, Subobjects, [&Ar](FRepSubobjectUpdate& Subobject) { SerializeSubobject(Ar, Subobject); }))
+	{
+		return false;
+	}
+	return SerializeList(Ar, RemovedSubobjects, [&Ar](FName& Name) { SerializeName(Ar, Name); });
+}
+
+bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate)
+{
+	OutUpdate.bInitial = Flags.bNetInitial;
+	if (OutUpdate.bInitial)
+	{
+		OutUpdate.NetGUID = NetGUID;
+		OutUpdate.ClassPath = InActor->GetClass()->GetPathName();
+		OutUpdate.SpawnLocation = InActor->GetActorLocation();
+		OutUpdate.SpawnRotation = InActor->GetActorRotation();
+	}
+	OutUpdate.Role = ClientRole;
+	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties);
+
+	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
+	TArray<FName> Replicated;
+	for (UActorComponent* Component : InActor->GetComponents())
+	{
+		if (!Component || !Component->GetIsReplicated() || Component->IsBeingDestroyed())
+		{
+			continue;
+		}
+		Replicated.Add(Component->GetFName());
+		FRepSubobjectUpdate Subobject;
+		Subobject.Name = Component->GetFName();
+		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
+		Subobject.bFirst = Sent == nullptr;
+		TArray<FRepShadowValue> Empty;
+		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties);
+		if (Subobject.bFirst || !Subobject.Properties.IsEmpty())
+		{
+			if (Subobject.bFirst)
+			{
+				// A component the actor made at run time has no counterpart on the client until this makes one.
+				Subobject.ClassPath = Component->GetClass()->GetPathName();
+			}
+			Subobject.NumSlots = FRepLayout::Get(Component).GetCmds().Num();
+			OutUpdate.Subobjects.Add(std::move(Subobject));
+		}
+	}
+	for (const auto& Pair : SubobjectShadows)
+	{
+		if (!Replicated.Contains(Pair.Key))
+		{
+			OutUpdate.RemovedSubobjects.Add(Pair.Key);
+		}
+	}
+
+	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
+	// corrections from its own movement's calls instead.
+	if (InActor->IsReplicatingMovement() && InActor->GetRootComponent() && !Flags.bAutonomous)
+	{
+		FRepMovementUpdate Whole;
+		Whole.Location = QuantizeMovementLocation(InActor->GetActorLocation());
+		Whole.Velocity = InActor->GetVelocity();
+		Whole.Rotation = InActor->GetActorRotation();
+		// Compared in its whole form: the step form differs with its base.
+		FBitWriter MovementWriter(0, true);
+		SerializeMovement(MovementWriter, Whole);
+		FRepShadowValue Compared = ToShadow(MovementWriter);
+		if (!SameShadow(Compared, MovementShadow))
+		{
+			OutUpdate.bHasMovement = true;
+			OutUpdate.MovementShadow = std::move(Compared);
+			OutUpdate.Movement = Whole;
+			if (bHasMovementBase)
+			{
+				OutUpdate.Movement.bStep = true;
+				OutUpdate.Movement.Location = Whole.Location - MovementBase;
+			}
+		}
+	}
+	return !bInitialSent || !OutUpdate.Properties.IsEmpty() || !OutUpdate.Subobjects.IsEmpty() || !OutUpdate.RemovedSubobjects.IsEmpty() ||
+		OutUpdate.bHasMovement || SentRole != ClientRole;
+}
+
+void FActorChannel::CommitState(FActorUpdate& Update)
+{
+	for (int32 Index = 0; Index < Update.Properties.Handles.Num(); ++Index)
+	{
+		Shadow[Update.Properties.Handles[Index]] = std::move(Update.Properties.Values[Index]);
+	}
+	for (const FName& Name : Update.RemovedSubobjects)
+	{
+		SubobjectShadows.Remove(Name);
+	}
+	for (FRepSubobjectUpdate& Subobject : Update.Subobjects)
+	{
+		TArray<FRepShadowValue>& Sent = SubobjectShadows.FindOrAdd(Subobject.Name);
+		Sent.SetNum(Subobject.NumSlots);
+		for (int32 Index = 0; Index < Subobject.Properties.Handles.Num(); ++Index)
+		{
+			Sent[Subobject.Properties.Handles[Index]] = std::move(Subobject.Properties.Values[Index]);
+		}
+	}
+	if (Update.bHasMovement)
+	{
+		MovementShadow = std::move(Update.MovementShadow);
+		MovementBase = Update.Movement.bStep ? MovementBase + Update.Movement.Location : Update.Movement.Location;
+		bHasMovementBase = true;
+	}
+	bInitialSent = true;
+	SentRole = Update.Role;
+}
