@@ -26,7 +26,7 @@ inline constexpr EAutomationTestFlags ClientCheckFlags = EAutomationTestFlags::C
 inline constexpr EAutomationTestFlags ServerCheckFlags = EAutomationTestFlags::ServerContext | EAutomationTestFlags::EngineFilter;
 
 // The tolerance of the foundation checks' number and vector expectations.
-inline constexpr double Tolerance = 0.0001;
+inline constexpr float Tolerance = 0.0001f;
 
 // The engine's basic cube, the stand-in for every floor, wall, ceiling, door, decoration and item mesh a transient
 // theme needs.
