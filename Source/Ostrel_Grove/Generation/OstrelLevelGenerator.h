@@ -726,6 +726,12 @@ public:
 	int32 GetActiveLayerIndex() const { return ActiveLayerIndex; }
 	int32 GetActiveStartGridX() const { return ActiveStartGridX; }
 	int32 GetActiveStartGridY() const { return ActiveStartGridY; }
+	// Moves the active layer's start cell, around which walls are cleared (checks and tools place it by hand).
+	void SetStartCell(int32 GridX, int32 GridY)
+	{
+		ActiveStartGridX = GridX;
+		ActiveStartGridY = GridY;
+	}
 	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
 	bool IsLocalLevelDirty() const { return bLocalLevelDirty; }
 	// The streaming centre cell.

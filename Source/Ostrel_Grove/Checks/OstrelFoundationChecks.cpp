@@ -1,0 +1,79 @@
+#include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
+
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
+
+namespace OstrelFoundationChecks
+{
+namespace
+{
+// A runner stands this far above its floor.
+constexpr double RunnerHeight = 91.0;
+// The upper chase layer's floor.
+constexpr double UpperChaseFloorZ = 1000000.0;
+
+void AddThemeState(AOstrelLevelGenerator& Generator, AOstrelPlayer& Pawn, UOstrelLevelTheme* Theme, int32 LayerIndex, float LevelZOffset)
+{
+	FPlayerThemeState State;
+	State.PlayerPawn = &Pawn;
+	State.CurrentTheme = Theme;
+	State.LevelZOffset = LevelZOffset;
+	State.LayerIndex = LayerIndex;
+	Generator.PlayerThemeStates.Add(State);
+}
+} // namespace
+
+AOstrelPlayer* SpawnChaseRunner::operator()(UOstrelLevelTheme* Theme, int32 LayerIndex, double DistanceY) const
+{
+	const double FloorZ = (Theme && Theme == UpperChaseTheme) ? UpperChaseFloorZ : 0.0;
+	const FVector Location(0.0, DistanceY, FloorZ + RunnerHeight);
+	AOstrelPlayer* Pawn = Cast<AOstrelPlayer>(World.SpawnActor(AOstrelPlayer::StaticClass(), &Location));
+	if (Pawn)
+	{
+		Pawn->LevelGenerator = &Generator;
+		AddThemeState(Generator, *Pawn, Theme, LayerIndex, 0.0f);
+	}
+	return Pawn;
+}
+
+AOstrelPlayer* SpawnPolicyPlayer::operator()(UOstrelLevelTheme* Theme, int32 LayerIndex) const
+{
+	AOstrelPlayer* Pawn = Cast<AOstrelPlayer>(World.SpawnActor(AOstrelPlayer::StaticClass()));
+	if (Pawn)
+	{
+		Pawn->LevelGenerator = &Generator;
+		if (UCharacterMovementComponent* Movement = Pawn->GetCharacterMovement())
+		{
+			Movement->SetMovementMode(MOVE_Walking);
+		}
+		AddThemeState(Generator, *Pawn, Theme, LayerIndex, Theme ? Theme->LevelZOffset : 0.0f);
+	}
+	return Pawn;
+}
+
+void SpawnSupportBox::operator()(const FVector& Centre, const FVector& HalfExtents) const
+{
+	AActor* Support = World.SpawnActor(AActor::StaticClass());
+	if (!Support)
+	{
+		return;
+	}
+	UBoxComponent* Box = NewObject<UBoxComponent>(Support);
+	Support->SetRootComponent(Box);
+	Box->SetBoxExtent(HalfExtents);
+	Box->SetWorldLocation(Centre);
+	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+	Box->RegisterComponent();
+	Boxes.Add(Box);
+}
+
+bool NameOrder::operator()(const UObject& A, const UObject& B) const
+{
+	return A.GetName().Compare(B.GetName(), ESearchCase::IgnoreCase) < 0;
+}
+} // namespace OstrelFoundationChecks
