@@ -63,6 +63,32 @@ TEST(OstrelCheckRegistrationTest, EveryGameCheckHasOneContextTheEngineFilterAndO
 	}
 }
 
+// Each check is registered under its class name and listed under its check name.
+TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
+{
+	const TCHAR* const Table[][2] = {
+		{TEXT("FOstrelAuthoredRouteDiscoveryTest"), TEXT("Ostrel.Foundation.AuthoredRouteDiscovery")},
+		{TEXT("FOstrelTemplateFootprintTest"), TEXT("Ostrel.Foundation.TemplateFootprints")},
+		{TEXT("FOstrelPlayableRouteAssetsTest"), TEXT("Ostrel.Foundation.PlayableRouteAssets")},
+		{TEXT("FOstrelStaggeredMazeTest"), TEXT("Ostrel.Foundation.StaggeredMaze")},
+		{TEXT("FOstrelServerConsoleTest"), TEXT("Ostrel.Foundation.ServerConsoleDenied")},
+		{TEXT("FOstrelSeedHashCacheTest"), TEXT("Ostrel.Foundation.SeedIdentityHash")},
+		{TEXT("FOstrelWorldAnchorTest"), TEXT("Ostrel.Foundation.WorldAnchor")},
+		{TEXT("FOstrelSharedWallsTest"), TEXT("Ostrel.Foundation.SharedMazeWalls")},
+		{TEXT("FOstrelDeadEndMazeTest"), TEXT("Ostrel.Foundation.DeadEndMaze")},
+		{TEXT("FOstrelExitWeightsTest"), TEXT("Ostrel.Foundation.ExitWeights")},
+		{TEXT("FOstrelSeededExitRoomsTest"), TEXT("Ostrel.Foundation.SeededExitRooms")},
+		{TEXT("FOstrelCeilingHandoffEligibilityTest"), TEXT("Ostrel.Foundation.CeilingHandoffEligibility")},
+		{TEXT("FOstrelRunSoftReferenceRepairTest"), TEXT("Ostrel.Foundation.RunSoftReferenceRepair")},
+	};
+	for (const auto& Row : Table)
+	{
+		const FAutomationTestBase* Check = FAutomationTestFramework::Get().FindTest(Row[0]);
+		ASSERT_NE(Check, nullptr) << FString(Row[0]).ToUtf8();
+		EXPECT_EQ(Check->GetBeautifiedTestName(), FString(Row[1]));
+	}
+}
+
 TEST(OstrelCheckRegistrationTest, FoundationChecksRunInTheCheckTool)
 {
 	for (const FAutomationTestInfo& Info : GameChecks())
