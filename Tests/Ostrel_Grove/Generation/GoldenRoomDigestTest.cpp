@@ -1,0 +1,124 @@
+// The golden room digests: for one fixed seed, the decisions of a block of cells and the rooms built around the start
+// of every level the game ships, pinned to the hashes they had when the table was filled. Generation must give the
+// same rooms on every machine and compiler, so any difference here is a change of generation. When a change is
+// meant, the failure prints the table as it is now, ready to replace the one below.
+
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+
+#include "CoreUObject/AssetLoader.h"
+#include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
+#include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace
+{
+constexpr int32 GoldenSeed = 12345;
+// The grid block reaches this many cells from the start cell on each side.
+constexpr int32 GridBlockReach = 10;
+// Rooms are built out to this render radius (plus the two cells a start-up build adds).
+constexpr int32 RoomsRenderRadius = 3;
+
+struct FGoldenDigest
+{
+	const char* ThemePath;
+	const char* GridHash;
+	const char* RoomsHash;
+};
+
+// One row per theme of the shipped level registry.
+const FGoldenDigest GoldenDigests[] = {
+	{"/Game/Ostrel/Themes/DA_Lobby.DA_Lobby", "FCA87FF6BEDB6F9E845D27DBB55A757B1C45D3BB", "24C96A4231691C3F9C7AFD14CE0F7578ECD44AB8"},
+	{"/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms", "DD31ECC181CDEC5B2F37BD107189DF19CCA6C156", "4DBA152602B7B0C82DC7E65A2AF6B7000B59F7CB"},
+	{"/Game/Ostrel/Themes/DA_Run.DA_Run", "638B672AACA55E1E7856CEF49FE2B5DF323C647B", "84A037BF26CA90E30B0CE9D411A8B263AEAC1FF0"},
+	{"/Game/Ostrel/Themes/DA_Fun.DA_Fun", "1705CA5AD8B6B65247C63F759F0BC86159687B8D", "9A5EBE69CB920AEF0874DE01652DF416CE8B19BF"},
+	{"/Game/Ostrel/Templates/DA_Template_Hub.DA_Template_Hub", "4DD1B874FEF9055C58B52B8E2D67BB13F1F18F04", "AF84484D890E19B6CBE84E69DD255D3F8C352D2B"},
+	{"/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain", "F60DE8DC13815F5027F3FAEF27DA309E8C8F65B6", "7FABE83D0926B4002AD01A60E4069DDC8DA705D2"},
+};
+
+constexpr const TCHAR* RegistryPath = TEXT("/Game/Ostrel/DA_LevelRegistry.DA_LevelRegistry");
+
+class GoldenRoomDigestTest : public FLevelGeneratorTest
+{
+protected:
+	void SetUp() override
+	{
+		FAssetLoader::SetContentDirOverride(FString::FromUtf8((std::filesystem::path(OSTREL_PROJECT_DIR) / "Content").string()));
+		FLevelGeneratorTest::SetUp();
+	}
+
+	void TearDown() override
+	{
+		FLevelGeneratorTest::TearDown();
+		FAssetLoader::SetContentDirOverride(FString());
+	}
+
+	// The level's grid and rooms digests from a fresh generator, started as the authority starts one.
+	std::pair<FOstrelRoomDigest, FOstrelRoomDigest> DigestLevel(UOstrelLevelTheme* LevelTheme) const
+	{
+		AOstrelLevelGenerator* LevelGenerator = SpawnGenerator(LevelTheme);
+		EXPECT_NE(LevelGenerator, nullptr);
+		if (!LevelGenerator)
+		{
+			return {};
+		}
+		LevelGenerator->RenderRadius = RoomsRenderRadius;
+		Prepare(*LevelGenerator, GoldenSeed);
+		const FOstrelRoomDigest Grid = FOstrelRoomDigest::MakeGridDigest(*LevelGenerator, LevelGenerator->GetActiveStartGridX() - GridBlockReach,
+			LevelGenerator->GetActiveStartGridY() - GridBlockReach, 2 * GridBlockReach + 1, 2 * GridBlockReach + 1);
+		LevelGenerator->GenerateFirstRooms();
+		return {Grid, FOstrelRoomDigest::MakeLoadedRoomsDigest(*LevelGenerator)};
+	}
+};
+
+const FGoldenDigest* FindGolden(const std::string& ThemePath)
+{
+	for (const FGoldenDigest& Golden : GoldenDigests)
+	{
+		if (ThemePath == Golden.ThemePath)
+		{
+			return &Golden;
+		}
+	}
+	return nullptr;
+}
+
+TEST_F(GoldenRoomDigestTest, EveryShippedLevelBuildsThePinnedRoomsForTheFixedSeed)
+{
+	const UOstrelLevelRegistry* Registry = LoadObject<UOstrelLevelRegistry>(nullptr, RegistryPath);
+	ASSERT_NE(Registry, nullptr);
+	ASSERT_FALSE(Registry->Levels.IsEmpty());
+	EXPECT_EQ(std::size(GoldenDigests), static_cast<size_t>(Registry->Levels.Num())) << "a row for a level no longer shipped";
+
+	std::string ActualTable;
+	bool bAllMatch = true;
+	for (const FOstrelLevelRegistryEntry& Entry : Registry->Levels)
+	{
+		const std::string ThemePath = Entry.Theme.ToSoftObjectPath().ToString().ToUtf8();
+		UOstrelLevelTheme* LevelTheme = Entry.ResolveTheme();
+		ASSERT_NE(LevelTheme, nullptr) << ThemePath;
+		const auto [Grid, Rooms] = DigestLevel(LevelTheme);
+		EXPECT_FALSE(Rooms.Text.IsEmpty()) << ThemePath << " builds rooms around its start";
+		ActualTable += "\t{\"" + ThemePath + "\", \"" + Grid.Hash.ToUtf8() + "\", \"" + Rooms.Hash.ToUtf8() + "\"},\n";
+
+		const FGoldenDigest* Golden = FindGolden(ThemePath);
+		if (!Golden)
+		{
+			ADD_FAILURE() << ThemePath << " is shipped but has no row";
+			bAllMatch = false;
+			continue;
+		}
+		EXPECT_EQ(Grid.Hash.ToUtf8(), Golden->GridHash) << ThemePath << ": the cells of the block around the start";
+		EXPECT_EQ(Rooms.Hash.ToUtf8(), Golden->RoomsHash) << ThemePath << ": the rooms built around the start";
+		bAllMatch = bAllMatch && Grid.Hash.ToUtf8() == Golden->GridHash && Rooms.Hash.ToUtf8() == Golden->RoomsHash;
+	}
+	if (!bAllMatch)
+	{
+		ADD_FAILURE() << "The digests of this build; if the change of generation is meant, they replace GoldenDigests:\n"
+					  << ActualTable;
+	}
+}
+} // namespace
