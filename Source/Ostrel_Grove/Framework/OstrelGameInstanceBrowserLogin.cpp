@@ -4,6 +4,7 @@
 
 #include "Core/DateTime.h"
 #include "Core/Json/JsonSerializer.h"
+#include "Core/Logging.h"
 #include "Core/PlatformProcess.h"
 #include "Core/PlatformTime.h"
 #include "Http/IHttpResponse.h"
@@ -189,6 +190,7 @@ bool UOstrelGameInstance::HandleBrowserLoginPollResponse(int32 Generation, bool 
 		FString Token;
 		if (Reply.IsValid() && StatusCode == 202 && Reply->TryGetBoolField(TEXT("pending"), bPending) && bPending)
 		{
+			UE_LOG(LogTemp, Log, TEXT("Browser sign-in: still waiting for approval in the web browser."));
 			BrowserLoginPollFailures = 0;
 			return true;
 		}
