@@ -100,6 +100,10 @@ void UOstrelGameInstance::InvalidateJoinCredential()
 
 void UOstrelGameInstance::RequestOfficialServerJoin(APlayerController* PlayerController, TFunction<void(bool bSuccess, const FString& Message)> Completion)
 {
+	if (!Completion)
+	{
+		Completion = [](bool, const FString&) {};
+	}
 	if (!PlayerController || AuthSessionToken.IsEmpty() || !HasConfiguredMasterServer() || !HasConfiguredLoginApi() || bJoinRequestInFlight)
 	{
 		Completion(false, TEXT("Sign in and configure the official online service before joining."));

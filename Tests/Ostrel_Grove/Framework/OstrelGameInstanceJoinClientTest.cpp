@@ -158,6 +158,8 @@ TEST_F(OstrelJoinClientTest, JoinNeedsASignInAConfigurationAndNoJoinUnderWay)
 	GameInstance->ClearAuthSession();
 	Join();
 	EXPECT_EQ(*Answer, std::make_pair(false, NotReady));
+	// A caller that wants no answer gets none.
+	GameInstance->RequestOfficialServerJoin(Controller, nullptr);
 }
 
 TEST_F(OstrelJoinClientTest, JoinThatCannotStartSaysTheServiceCouldNotBeReached)
