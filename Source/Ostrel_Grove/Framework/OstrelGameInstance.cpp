@@ -9,7 +9,8 @@
 void UOstrelGameInstance::Init()
 {
 	Super::Init();
-	if (FApp::IsUnattended())
+	// The remembered sign-in is the player's: a dedicated server never touches it.
+	if (FApp::IsUnattended() || IsRunningDedicatedServer())
 	{
 		return;
 	}

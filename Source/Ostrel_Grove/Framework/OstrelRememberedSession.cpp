@@ -7,6 +7,7 @@
 #include "Core/Paths.h"
 #include "Core/PlatformProcess.h"
 #include "Core/UserDataProtection.h"
+#include "Engine/GameFramework/EngineTypes.h"
 
 #include <openssl/crypto.h>
 
@@ -187,7 +188,7 @@ void DeleteRememberedSession(const FString& FilePath)
 
 void ForgetRememberedSession(const UOstrelGameInstance* GameInstance)
 {
-	if (!FApp::IsUnattended())
+	if (!FApp::IsUnattended() && !IsRunningDedicatedServer())
 	{
 		DeleteRememberedSession(GetRememberedSessionPath());
 	}

@@ -22,5 +22,5 @@ bool SaveRememberedSession(const FString& FilePath, const FString& Origin, const
 bool LoadRememberedSession(const FString& FilePath, const FString& ExpectedOrigin, FString& OutToken, FString& OutDisplayName);
 // Deletes the file and its ".tmp" sibling, quietly.
 void DeleteRememberedSession(const FString& FilePath);
-// Deletes the remembered sign-in at its standard place, except in unattended runs.
+// Deletes the remembered sign-in at its standard place, except in unattended runs and on a dedicated server.
 void ForgetRememberedSession(const UOstrelGameInstance* GameInstance);

@@ -230,12 +230,16 @@ TEST_F(OstrelRememberedSessionTest, GameInstanceStartRestoresOrForgets)
 	EXPECT_FALSE(Elsewhere->HasAuthSession());
 	EXPECT_FALSE(std::filesystem::exists(File()));
 
-	// Unattended runs neither read nor delete it.
+	// Unattended runs and dedicated servers neither read nor delete it.
 	ASSERT_TRUE(Save());
-	PlatformTest::FScopedCommandLine Unattended(FString::Printf(TEXT("-UserDir=%s -unattended"), *Temp.Path("User")));
-	UOstrelGameInstance* Automated = NewObject<UOstrelGameInstance>(GetTransientPackage());
-	Automated->LoginApiBaseURL = TEXT("https://other.test/ostrel");
-	Automated->Init();
-	EXPECT_FALSE(Automated->HasAuthSession());
-	EXPECT_TRUE(std::filesystem::exists(File()));
+	for (const TCHAR* Switch : {TEXT("-unattended"), TEXT("-server")})
+	{
+		PlatformTest::FScopedCommandLine Switched(FString::Printf(TEXT("-UserDir=%s %s"), *Temp.Path("User"), Switch));
+		UOstrelGameInstance* Automated = NewObject<UOstrelGameInstance>(GetTransientPackage());
+		Automated->LoginApiBaseURL = Origin;
+		Automated->Init();
+		EXPECT_FALSE(Automated->HasAuthSession()) << FString(Switch).ToUtf8();
+		Automated->ClearAuthSession();
+		EXPECT_TRUE(std::filesystem::exists(File())) << FString(Switch).ToUtf8();
+	}
 }
