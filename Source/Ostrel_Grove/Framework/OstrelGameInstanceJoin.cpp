@@ -98,7 +98,8 @@ void UOstrelGameInstance::InvalidateJoinCredential()
 	JoinCredentialExpiresAt = 0.0;
 }
 
-void UOstrelGameInstance::RequestOfficialServerJoin(APlayerController* PlayerController, TFunction<void(bool bSuccess, const FString& Message)> Completion)
+void UOstrelGameInstance::RequestOfficialServerJoin(
+	APlayerController* PlayerController, TFunction<void(bool bSuccess, const FString& Message)> Completion)
 {
 	if (!Completion)
 	{
@@ -272,7 +273,8 @@ void UOstrelGameInstance::HandleJoinRedeemResponse(const TWeakObjectPtr<UNetConn
 	FString ServerSession;
 	FString EncodedKey;
 	TArray<uint8> Key;
-	if (WeakConnection.IsValid() && Reply.IsValid() && Response->GetResponseCode() == 200 && Reply->TryGetStringField(TEXT("server_session"), ServerSession) && ServerSession.Len() == ServerSessionLength
+	if (WeakConnection.IsValid() && Reply.IsValid() && Response->GetResponseCode() == 200
+		&& Reply->TryGetStringField(TEXT("server_session"), ServerSession) && ServerSession.Len() == ServerSessionLength
 		&& Reply->TryGetStringField(TEXT("encryption_key"), EncodedKey) && FBase64::Decode(EncodedKey, Key)
 		&& Key.Num() == ConnectionKeyBytes)
 	{

@@ -112,7 +112,8 @@ bool SaveRememberedSession(const FString& FilePath, const FString& Origin, const
 	Plain.Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
 	OPENSSL_cleanse(const_cast<char*>(Text.data()), Text.size());
 	TArray<uint8> Protected;
-	if (!FUserDataProtection::Protect(Plain.Bytes, ProtectionDescription, Protected) || !FUserDataProtection::MakePrivateDirectory(FPaths::GetPath(FilePath)))
+	if (!FUserDataProtection::Protect(Plain.Bytes, ProtectionDescription, Protected)
+		|| !FUserDataProtection::MakePrivateDirectory(FPaths::GetPath(FilePath)))
 	{
 		return false;
 	}
