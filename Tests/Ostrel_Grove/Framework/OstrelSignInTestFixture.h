@@ -52,6 +52,7 @@ protected:
 		World->SetGameInstance(GameInstance);
 		GameInstance->LoginApiBaseURL = ServiceURL;
 		GameInstance->MasterServerAddress = TEXT("203.0.113.7");
+		GameInstance->MasterServerPort = 7777;
 		Controller = World->SpawnActor<APlayerController>();
 		ASSERT_NE(Controller, nullptr);
 		Recorder = NewObject<USignInEventRecorder>(GetTransientPackage());
