@@ -93,6 +93,8 @@ private:
 	uint32 Index;
 	FName Name;
 	bool bOpenedLocally;
+	// Opened by the peer and counted against its channel limit.
+	bool bCounted = false;
 	bool bOpenAcked = false;
 	bool bClosing = false;
 	bool bClosedByPeer = false;

@@ -326,19 +326,19 @@ FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
 	}
 	if (RemoteChannelCount >= Settings.MaxChannels)
 	{
-		UE_LOG(LogNet, Warning, TEXT("%s opened more than %d channels; channel %u refused."), *RemoteAddress.ToString(),
-			Settings.MaxChannels, Bunch.ChIndex);
-		RetiredRemoteChannels.insert(Bunch.ChIndex);
-		return nullptr;
+		UE_LOG(LogNet, Warning, TEXT("%s has %d channels open; channel %u refused."), *RemoteAddress.ToString(), Settings.MaxChannels,
+			Bunch.ChIndex);
+		return RefuseRemoteChannel(Bunch);
 	}
 	std::unique_ptr<FNetChannel> Channel = ChannelFactory ? ChannelFactory(*this, Bunch.ChIndex, Bunch.ChName)
 														  : std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
-	++RemoteChannelCount;
 	if (!Channel)
 	{
 		RetiredRemoteChannels.insert(Bunch.ChIndex);
 		return nullptr;
 	}
+	Channel->bCounted = true;
+	++RemoteChannelCount;
 	FNetChannel* Result = Channel.get();
 	Channels.emplace(Bunch.ChIndex, std::move(Channel));
 	if (OnChannelOpened)
@@ -346,6 +346,17 @@ FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
 		OnChannelOpened(*Result);
 	}
 	return bOpen ? GetChannel(Bunch.ChIndex) : nullptr;
+}
+
+FNetChannel* FPacketConnection::RefuseRemoteChannel(const FNetBunch& Bunch)
+{
+	// The refusal goes back as a close of the channel, so the peer stops sending on it and learns of it once. Until
+	// the close is acknowledged the channel takes (and drops) what the peer sends on it.
+	auto Refused = std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
+	FNetChannel* Result = Refused.get();
+	Channels.emplace(Bunch.ChIndex, std::move(Refused));
+	Result->Close();
+	return Result;
 }
 
 void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
@@ -385,6 +396,10 @@ void FPacketConnection::RemoveFinishedChannels()
 			if (!Channel.bOpenedLocally)
 			{
 				RetiredRemoteChannels.insert(It->first);
+			}
+			if (Channel.bCounted)
+			{
+				--RemoteChannelCount;
 			}
 			It = Channels.erase(It);
 			continue;
