@@ -450,9 +450,8 @@ bool FPacketConnection::SendQueuedData(double Now)
 		BodyWriter.Reset();
 		TArray<FReliableRef> Refs;
 		bool bFull = false;
-		for (auto& Pair : Channels)
-		{
-			FNetChannel& Channel = *Pair.second;
+		// Writes the channel's reliable bunches that are due; false once the packet is full.
+		const auto WriteReliable = [&](uint32 Index, FNetChannel& Channel) {
 			for (FNetChannel::FOutReliable& Entry : Channel.OutReliable)
 			{
 				if (!Entry.bNeedsSend || Entry.bAcked || (bRestricted && !Entry.bPlaintextAllowed))
@@ -463,17 +462,29 @@ bool FPacketConnection::SendQueuedData(double Now)
 				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
 				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
 				{
-					bFull = true;
-					break;
+					return false;
 				}
 				Entry.Bunch.Write(BodyWriter);
 				Entry.bNeedsSend = false;
 				Entry.LastSentTime = Now;
-				Refs.Add(FReliableRef{Pair.first, Entry.Bunch.ChSequence});
+				Refs.Add(FReliableRef{Index, Entry.Bunch.ChSequence});
 			}
-			if (bFull)
+			return true;
+		};
+		// The control channel first; then the others in turn from where the last full packet stopped, so that under
+		// the rate cap busy channels cannot starve the rest.
+		bFull = !WriteReliable(ControlChannelIndex, *Channels.at(ControlChannelIndex));
+		auto It = Channels.lower_bound(NextReliableChannel);
+		for (size_t Visited = 0; !bFull && Visited < Channels.size(); ++Visited, ++It)
+		{
+			if (It == Channels.end())
 			{
-				break;
+				It = Channels.begin();
+			}
+			if (It->first != ControlChannelIndex && !WriteReliable(It->first, *It->second))
+			{
+				bFull = true;
+				NextReliableChannel = It->first;
 			}
 		}
 		for (auto It = Channels.begin(); !bFull && It != Channels.end(); ++It)

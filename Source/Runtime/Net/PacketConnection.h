@@ -157,6 +157,8 @@ private:
 	uint32 NextLocalChannel;
 	// Channels the peer opened that are open now.
 	int32 RemoteChannelCount = 0;
+	// Where the next packet starts taking reliable bunches, after the control channel.
+	uint32 NextReliableChannel = 0;
 	int64 BufferedBytes = 0;
 
 	FPacketEncryption Encryption;

@@ -652,7 +652,10 @@ void UNetDriver::ServerReplicateActors(double Now)
 		{
 			if (IsActorRelevantTo(Actor, Connection))
 			{
-				ReplicateActor(Actor, Connection);
+				if (!IsActorChannelSaturated(Actor, Connection))
+				{
+					ReplicateActor(Actor, Connection);
+				}
 				continue;
 			}
 			// An actor the client refused gets one more offer once it has been out of relevance.
@@ -693,6 +696,13 @@ void UNetDriver::ServerReplicateActors(double Now)
 			Connection->RefusedActors.Remove(Actor);
 		}
 	}
+}
+
+bool UNetDriver::IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const
+{
+	const FActorChannel* State = Connection->FindActorChannel(Actor);
+	const FNetChannel* Channel = State && Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(State->ChIndex) : nullptr;
+	return Channel && Channel->HasUnsentReliable();
 }
 
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
