@@ -1,7 +1,9 @@
-// Scene queries of the runtime's collision scene and of Bullet's collision world (dynamic AABB tree broad phase,
-// box shapes) on the same 400 generated rooms, side by side: line traces, sphere and capsule sweeps, and registering
-// then removing one room's boxes. Before the timings, both worlds answer the same queries once and any disagreement
-// is printed, so the figures are known to measure the same work.
+// Scene queries of the runtime's collision scene and of Bullet's collision world on the same 400 generated rooms, side
+// by side: line traces, short rays in open air that hit nothing (where a fixed cost per query shows), sphere and
+// capsule sweeps, and registering then removing one room. Bullet runs in both of the set-ups its users take for
+// static level geometry: one box shape per box (dynamic AABB tree broad phase), and one static triangle mesh per room
+// (its BVH triangle mesh shape); whichever is faster for a query kind is the yardstick there. Before the timings,
+// every world answers the same queries once and any disagreement is printed, so the figures measure the same work.
 
 #include "PhysicsCore/CollisionScene.h"
 #include "RoomGridWorkload.h"
@@ -20,6 +22,13 @@ constexpr int32 NumQueries = 1 << 16;
 const TArray<FBenchmarkRay>& GetLineRays()
 {
 	static const TArray<FBenchmarkRay> Rays = RoomGridWorkload::MakeRays(4242, NumQueries, 500.0, 5000.0, 20.0, 330.0, FVector(1.0));
+	return Rays;
+}
+
+// Up to a metre long from starts more than that clear of every box: the look and use traces of a player in the open.
+const TArray<FBenchmarkRay>& GetShortOpenAirRays()
+{
+	static const TArray<FBenchmarkRay> Rays = RoomGridWorkload::MakeRays(99, NumQueries, 20.0, 100.0, 130.0, 220.0, FVector(110.0));
 	return Rays;
 }
 
@@ -69,6 +78,14 @@ btVector3 ToBullet(const FVector& V)
 	return btVector3(static_cast<btScalar>(V.X), static_cast<btScalar>(V.Y), static_cast<btScalar>(V.Z));
 }
 
+btTransform ToBullet(const FBenchmarkBox& Box)
+{
+	const FQuat Rotation = BoxRotation(Box);
+	return btTransform(btQuaternion(static_cast<btScalar>(Rotation.X), static_cast<btScalar>(Rotation.Y), static_cast<btScalar>(Rotation.Z),
+						   static_cast<btScalar>(Rotation.W)),
+		ToBullet(Box.Center));
+}
+
 class FBulletWorld
 {
 public:
@@ -97,10 +114,7 @@ public:
 		Shapes.push_back(std::make_unique<btBoxShape>(ToBullet(Box.HalfExtent)));
 		Objects.push_back(std::make_unique<btCollisionObject>());
 		btCollisionObject& Object = *Objects.back();
-		const FQuat Rotation = BoxRotation(Box);
-		Object.setWorldTransform(btTransform(btQuaternion(static_cast<btScalar>(Rotation.X), static_cast<btScalar>(Rotation.Y),
-														  static_cast<btScalar>(Rotation.Z), static_cast<btScalar>(Rotation.W)),
-											 ToBullet(Box.Center)));
+		Object.setWorldTransform(ToBullet(Box));
 		Object.setCollisionShape(Shapes.back().get());
 		Object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
 		World.addCollisionObject(&Object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -120,6 +134,89 @@ public:
 	std::vector<std::unique_ptr<btBoxShape>> Shapes;
 	std::vector<std::unique_ptr<btCollisionObject>> Objects;
 };
+
+// One room as Bullet's users build static level geometry: every box's twelve triangles in one mesh, under one static
+// BVH triangle mesh shape.
+class FBulletRoomMesh
+{
+public:
+	explicit FBulletRoomMesh(const TArray<FBenchmarkBox>& Boxes)
+	{
+		static const int32 Faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+		for (const FBenchmarkBox& Box : Boxes)
+		{
+			const btTransform Transform = ToBullet(Box);
+			btVector3 Corners[8];
+			for (int32 Corner = 0; Corner < 8; ++Corner)
+			{
+				const FVector Local((Corner & 4) ? Box.HalfExtent.X : -Box.HalfExtent.X, (Corner & 2) ? Box.HalfExtent.Y : -Box.HalfExtent.Y,
+					(Corner & 1) ? Box.HalfExtent.Z : -Box.HalfExtent.Z);
+				Corners[Corner] = Transform * ToBullet(Local);
+			}
+			for (const auto& Face : Faces)
+			{
+				Mesh.addTriangle(Corners[Face[0]], Corners[Face[1]], Corners[Face[2]]);
+				Mesh.addTriangle(Corners[Face[0]], Corners[Face[2]], Corners[Face[3]]);
+			}
+		}
+		Shape = std::make_unique<btBvhTriangleMeshShape>(&Mesh, true);
+		Object.setCollisionShape(Shape.get());
+		Object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+	}
+
+	btTriangleMesh Mesh;
+	std::unique_ptr<btBvhTriangleMeshShape> Shape;
+	btCollisionObject Object;
+};
+
+class FBulletRoomMeshWorld
+{
+public:
+	FBulletRoomMeshWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration)
+	{
+		for (int32 Y = 0; Y < RoomGridWorkload::GridSize; ++Y)
+		{
+			for (int32 X = 0; X < RoomGridWorkload::GridSize; ++X)
+			{
+				AddRoom(RoomGridWorkload::MakeRoom(X, Y));
+			}
+		}
+		World.updateAabbs();
+		Broadphase.optimize();
+	}
+
+	~FBulletRoomMeshWorld()
+	{
+		while (!Rooms.empty())
+		{
+			RemoveLast();
+		}
+	}
+
+	void AddRoom(const TArray<FBenchmarkBox>& Boxes)
+	{
+		Rooms.push_back(std::make_unique<FBulletRoomMesh>(Boxes));
+		World.addCollisionObject(&Rooms.back()->Object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+	}
+
+	void RemoveLast()
+	{
+		World.removeCollisionObject(&Rooms.back()->Object);
+		Rooms.pop_back();
+	}
+
+	btDefaultCollisionConfiguration Configuration;
+	btCollisionDispatcher Dispatcher;
+	btDbvtBroadphase Broadphase;
+	btCollisionWorld World;
+	std::vector<std::unique_ptr<FBulletRoomMesh>> Rooms;
+};
+
+FBulletRoomMeshWorld& GetBulletRoomMeshWorld()
+{
+	static FBulletRoomMeshWorld World;
+	return World;
+}
 
 FOstrelWorld& GetOstrelWorld()
 {
@@ -141,14 +238,24 @@ bool OstrelLine(const FBenchmarkRay& Ray, double& OutDistance)
 	return bHit;
 }
 
-bool BulletLine(const FBenchmarkRay& Ray, double& OutDistance)
+bool BulletLineIn(btCollisionWorld& World, const FBenchmarkRay& Ray, double& OutDistance)
 {
 	const btVector3 From = ToBullet(Ray.Start);
 	const btVector3 To = ToBullet(Ray.End);
 	btCollisionWorld::ClosestRayResultCallback Callback(From, To);
-	GetBulletWorld().World.rayTest(From, To, Callback);
+	World.rayTest(From, To, Callback);
 	OutDistance = Callback.m_closestHitFraction * (Ray.End - Ray.Start).Size();
 	return Callback.hasHit();
+}
+
+bool BulletLine(const FBenchmarkRay& Ray, double& OutDistance)
+{
+	return BulletLineIn(GetBulletWorld().World, Ray, OutDistance);
+}
+
+bool BulletMeshLine(const FBenchmarkRay& Ray, double& OutDistance)
+{
+	return BulletLineIn(GetBulletRoomMeshWorld().World, Ray, OutDistance);
 }
 
 bool OstrelSweep(const FBenchmarkRay& Ray, const FCollisionShape& Shape, double& OutDistance)
@@ -159,14 +266,24 @@ bool OstrelSweep(const FBenchmarkRay& Ray, const FCollisionShape& Shape, double&
 	return bHit;
 }
 
-bool BulletSweep(const FBenchmarkRay& Ray, const btConvexShape& Shape, double& OutDistance)
+bool BulletSweepIn(btCollisionWorld& World, const FBenchmarkRay& Ray, const btConvexShape& Shape, double& OutDistance)
 {
 	const btTransform From(btQuaternion::getIdentity(), ToBullet(Ray.Start));
 	const btTransform To(btQuaternion::getIdentity(), ToBullet(Ray.End));
 	btCollisionWorld::ClosestConvexResultCallback Callback(From.getOrigin(), To.getOrigin());
-	GetBulletWorld().World.convexSweepTest(&Shape, From, To, Callback);
+	World.convexSweepTest(&Shape, From, To, Callback);
 	OutDistance = Callback.m_closestHitFraction * (Ray.End - Ray.Start).Size();
 	return Callback.hasHit();
+}
+
+bool BulletSweep(const FBenchmarkRay& Ray, const btConvexShape& Shape, double& OutDistance)
+{
+	return BulletSweepIn(GetBulletWorld().World, Ray, Shape, OutDistance);
+}
+
+bool BulletMeshSweep(const FBenchmarkRay& Ray, const btConvexShape& Shape, double& OutDistance)
+{
+	return BulletSweepIn(GetBulletRoomMeshWorld().World, Ray, Shape, OutDistance);
 }
 
 btSphereShape& BulletSphere()
@@ -214,7 +331,10 @@ void CompareOnce()
 	const FAabbTree& Tree = GetOstrelWorld().Scene.GetBroadPhase();
 	std::fprintf(stderr, "Rooms: %d, boxes: %d, tree height %d, area ratio %.1f\n", RoomGridWorkload::GridSize * RoomGridWorkload::GridSize,
 				 RoomGridWorkload::GetAllBoxes().Num(), Tree.GetHeight(), Tree.GetAreaRatio());
-	CompareWorlds("Line traces", GetLineRays(), 4096, OstrelLine, BulletLine);
+	CompareWorlds("Line traces (Bullet boxes)", GetLineRays(), 4096, OstrelLine, BulletLine);
+	CompareWorlds("Line traces (Bullet room meshes)", GetLineRays(), 4096, OstrelLine, BulletMeshLine);
+	CompareWorlds("Short open-air rays (Bullet boxes)", GetShortOpenAirRays(), 4096, OstrelLine, BulletLine);
+	CompareWorlds("Short open-air rays (Bullet room meshes)", GetShortOpenAirRays(), 4096, OstrelLine, BulletMeshLine);
 	const FCollisionShape Sphere = FCollisionShape::MakeSphere(20.0f);
 	const FCollisionShape Capsule = FCollisionShape::MakeCapsule(34.0f, 96.0f);
 	CompareWorlds(
@@ -223,6 +343,14 @@ void CompareOnce()
 	CompareWorlds(
 		"Capsule sweeps", GetSweepRays(), 4096, [&](const FBenchmarkRay& Ray, double& Distance) { return OstrelSweep(Ray, Capsule, Distance); },
 		[](const FBenchmarkRay& Ray, double& Distance) { return BulletSweep(Ray, BulletCapsule(), Distance); });
+	CompareWorlds(
+		"Sphere sweeps (Bullet room meshes)", GetSweepRays(), 4096,
+		[&](const FBenchmarkRay& Ray, double& Distance) { return OstrelSweep(Ray, Sphere, Distance); },
+		[](const FBenchmarkRay& Ray, double& Distance) { return BulletMeshSweep(Ray, BulletSphere(), Distance); });
+	CompareWorlds(
+		"Capsule sweeps (Bullet room meshes)", GetSweepRays(), 4096,
+		[&](const FBenchmarkRay& Ray, double& Distance) { return OstrelSweep(Ray, Capsule, Distance); },
+		[](const FBenchmarkRay& Ray, double& Distance) { return BulletMeshSweep(Ray, BulletCapsule(), Distance); });
 }
 
 template <typename FQuery>
@@ -252,6 +380,26 @@ void BM_LineTrace_Bullet(benchmark::State& State)
 	RunQueries(State, GetLineRays(), BulletLine);
 }
 
+void BM_LineTrace_BulletRoomMeshes(benchmark::State& State)
+{
+	RunQueries(State, GetLineRays(), BulletMeshLine);
+}
+
+void BM_ShortOpenAirRay_Ostrel(benchmark::State& State)
+{
+	RunQueries(State, GetShortOpenAirRays(), OstrelLine);
+}
+
+void BM_ShortOpenAirRay_Bullet(benchmark::State& State)
+{
+	RunQueries(State, GetShortOpenAirRays(), BulletLine);
+}
+
+void BM_ShortOpenAirRay_BulletRoomMeshes(benchmark::State& State)
+{
+	RunQueries(State, GetShortOpenAirRays(), BulletMeshLine);
+}
+
 void BM_SphereSweep_Ostrel(benchmark::State& State)
 {
 	const FCollisionShape Sphere = FCollisionShape::MakeSphere(20.0f);
@@ -263,6 +411,11 @@ void BM_SphereSweep_Bullet(benchmark::State& State)
 	RunQueries(State, GetSweepRays(), [](const FBenchmarkRay& Ray, double& Distance) { return BulletSweep(Ray, BulletSphere(), Distance); });
 }
 
+void BM_SphereSweep_BulletRoomMeshes(benchmark::State& State)
+{
+	RunQueries(State, GetSweepRays(), [](const FBenchmarkRay& Ray, double& Distance) { return BulletMeshSweep(Ray, BulletSphere(), Distance); });
+}
+
 void BM_CapsuleSweep_Ostrel(benchmark::State& State)
 {
 	const FCollisionShape Capsule = FCollisionShape::MakeCapsule(34.0f, 96.0f);
@@ -272,6 +425,11 @@ void BM_CapsuleSweep_Ostrel(benchmark::State& State)
 void BM_CapsuleSweep_Bullet(benchmark::State& State)
 {
 	RunQueries(State, GetSweepRays(), [](const FBenchmarkRay& Ray, double& Distance) { return BulletSweep(Ray, BulletCapsule(), Distance); });
+}
+
+void BM_CapsuleSweep_BulletRoomMeshes(benchmark::State& State)
+{
+	RunQueries(State, GetSweepRays(), [](const FBenchmarkRay& Ray, double& Distance) { return BulletMeshSweep(Ray, BulletCapsule(), Distance); });
 }
 
 // One more room, just beyond the grid, registered into the full world and removed again.
@@ -321,13 +479,33 @@ void BM_RegisterAndRemoveRoom_Bullet(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * Room.Num());
 	State.counters["BodiesPerRoom"] = Room.Num();
 }
+// The same room as one triangle mesh: built, registered and removed.
+void BM_RegisterAndRemoveRoom_BulletRoomMesh(benchmark::State& State)
+{
+	static FBulletRoomMeshWorld World;
+	const TArray<FBenchmarkBox>& Room = GetExtraRoom();
+	for (auto _ : State)
+	{
+		World.AddRoom(Room);
+		World.RemoveLast();
+	}
+	State.SetItemsProcessed(State.iterations() * Room.Num());
+	State.counters["BodiesPerRoom"] = Room.Num();
+}
 } // namespace
 
 BENCHMARK(BM_LineTrace_Ostrel);
 BENCHMARK(BM_LineTrace_Bullet);
+BENCHMARK(BM_LineTrace_BulletRoomMeshes);
+BENCHMARK(BM_ShortOpenAirRay_Ostrel);
+BENCHMARK(BM_ShortOpenAirRay_Bullet);
+BENCHMARK(BM_ShortOpenAirRay_BulletRoomMeshes);
 BENCHMARK(BM_SphereSweep_Ostrel);
 BENCHMARK(BM_SphereSweep_Bullet);
+BENCHMARK(BM_SphereSweep_BulletRoomMeshes);
 BENCHMARK(BM_CapsuleSweep_Ostrel);
 BENCHMARK(BM_CapsuleSweep_Bullet);
+BENCHMARK(BM_CapsuleSweep_BulletRoomMeshes);
 BENCHMARK(BM_RegisterAndRemoveRoom_Ostrel);
 BENCHMARK(BM_RegisterAndRemoveRoom_Bullet);
+BENCHMARK(BM_RegisterAndRemoveRoom_BulletRoomMesh);

@@ -1,7 +1,9 @@
 // Side by side over loopback UDP, the same loss applied on receipt at both ends of both stacks:
 //   bulk: as many reliable messages as each stack takes, keeping at most a fixed number unacknowledged;
 //   paced: a steady rate of reliable messages, for the delivery delay each message sees.
-// Ours runs with AES-256-GCM after a full encrypted join; ENet runs unencrypted.
+// Ours runs with AES-256-GCM after a full encrypted join; ENet runs unencrypted, once with its default throttle (which
+// narrows its window as loss raises the round trip) and once with the throttle held at its maximum. Each stack runs
+// several times, and the median stands beside the runs, as single runs swing.
 #include "Core/Logging.h"
 #include "Core/PlatformTime.h"
 #include "Net/NetClient.h"
@@ -26,6 +28,7 @@ constexpr int32 BulkMessages = 40000;
 constexpr int32 MaxOutstanding = 900;
 constexpr double PacedRate = 2000.0;
 constexpr double PacedSeconds = 4.0;
+constexpr int32 Runs = 5;
 
 double Now()
 {
@@ -175,6 +178,12 @@ FResult RunPaced(FStack& Stack, std::vector<int32>& Received, std::vector<double
 	return Result;
 }
 
+struct FRun
+{
+	FResult Bulk;
+	FResult Paced;
+};
+
 void Report(const char* Name, const FResult& Bulk, const FResult& Paced)
 {
 	const double Throughput = Bulk.Delivered / Bulk.Seconds;
@@ -184,7 +193,7 @@ void Report(const char* Name, const FResult& Bulk, const FResult& Paced)
 		Paced.bInOrder ? "in order" : "BROKEN");
 }
 
-bool RunOurs()
+bool RunOurs(FRun& Out)
 {
 	const TArray<uint8> Key = [] {
 		TArray<uint8> Bytes;
@@ -254,9 +263,9 @@ bool RunOurs()
 	Stack.Pump = Pump;
 	Stack.Outstanding = [&] { return Channel->GetReliableBacklog(); };
 
-	const FResult Bulk = RunBulk(Stack, Received);
-	const FResult Paced = RunPaced(Stack, Received, ReceivedAt, BulkMessages);
-	Report("ours (AES-256-GCM)", Bulk, Paced);
+	Out.Bulk = RunBulk(Stack, Received);
+	Out.Paced = RunPaced(Stack, Received, ReceivedAt, BulkMessages);
+	Report("ours (AES-256-GCM)", Out.Bulk, Out.Paced);
 	const FPacketConnectionStats& Stats = Client.GetConnection()->GetStats();
 	std::printf("%-26s resends %lld, datagrams sent %lld, bytes sent %lld\n", "", static_cast<long long>(Stats.ReliableResends),
 		static_cast<long long>(Stats.PacketsSent), static_cast<long long>(Stats.BytesSent));
@@ -274,7 +283,7 @@ int ENET_CALLBACK DropOnReceive(ENetHost* Host, ENetEvent*)
 	return Dice && Dice->Drop() ? 1 : 0;
 }
 
-bool RunENet()
+bool RunENet(bool bHoldThrottle, FRun& Out)
 {
 	if (enet_initialize() != 0)
 	{
@@ -337,6 +346,13 @@ bool RunENet()
 		std::printf("ENet: connect failed\n");
 		return false;
 	}
+	if (bHoldThrottle)
+	{
+		// Once connected (the setting travels to the peer): back to the full window at once after any slowdown,
+		// and never narrowed.
+		enet_peer_throttle_configure(Peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+		Peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+	}
 	uint8 Message[MessageBytes];
 	FStack Stack;
 	Stack.Send = [&](int32 Number) {
@@ -349,12 +365,41 @@ bool RunENet()
 	// ENet tells nothing of its acknowledgements; what the far end has not received is the outstanding work.
 	Stack.Outstanding = [&] { return Sent - static_cast<int32>(Received.size()); };
 
-	const FResult Bulk = RunBulk(Stack, Received);
-	const FResult Paced = RunPaced(Stack, Received, ReceivedAt, BulkMessages);
-	Report("ENet (unencrypted)", Bulk, Paced);
+	Out.Bulk = RunBulk(Stack, Received);
+	Out.Paced = RunPaced(Stack, Received, ReceivedAt, BulkMessages);
+	Report(bHoldThrottle ? "ENet, throttle held at max" : "ENet, default throttle", Out.Bulk, Out.Paced);
 	enet_host_destroy(ClientHost);
 	enet_host_destroy(ServerHost);
 	enet_deinitialize();
+	return true;
+}
+double Median(std::vector<double> Values)
+{
+	return Percentile(std::move(Values), 0.5);
+}
+
+// Runs one stack several times; the median of its runs' throughput and delays, with the spread of the throughput.
+bool RunSeveral(const char* Name, const std::function<bool(FRun&)>& RunOnce)
+{
+	std::vector<double> Throughputs;
+	std::vector<double> P50s;
+	std::vector<double> P99s;
+	bool bSound = true;
+	for (int32 Run = 0; Run < Runs; ++Run)
+	{
+		FRun Result;
+		if (!RunOnce(Result))
+		{
+			return false;
+		}
+		bSound = bSound && Result.Bulk.bInOrder && Result.Bulk.Delivered == BulkMessages && Result.Paced.bInOrder;
+		Throughputs.push_back(Result.Bulk.Delivered / Result.Bulk.Seconds);
+		P50s.push_back(Percentile(Result.Paced.Delays, 0.50) * 1e3);
+		P99s.push_back(Percentile(Result.Paced.Delays, 0.99) * 1e3);
+	}
+	const auto [Least, Most] = std::minmax_element(Throughputs.begin(), Throughputs.end());
+	std::printf("MEDIAN %-19s %10.0f msg/s (runs %.0f to %.0f) %s | paced p50 %7.2f ms  p99 %7.2f ms\n", Name, Median(Throughputs), *Least,
+		*Most, bSound ? "in order" : "BROKEN", Median(P50s), Median(P99s));
 	return true;
 }
 } // namespace
@@ -365,7 +410,8 @@ int main()
 	std::printf("Reliable %d-byte messages over loopback UDP, %.0f%% loss on receipt at both ends; bulk %d messages with at most %d "
 				"outstanding, then %.0f messages a second for %.0f s.\n",
 		MessageBytes, LossRate * 100.0, BulkMessages, MaxOutstanding, PacedRate, PacedSeconds);
-	const bool bOurs = RunOurs();
-	const bool bENet = RunENet();
-	return bOurs && bENet ? 0 : 1;
+	const bool bOurs = RunSeveral("ours (AES-256-GCM)", RunOurs);
+	const bool bENet = RunSeveral("ENet, default throttle", [](FRun& Out) { return RunENet(false, Out); });
+	const bool bENetHeld = RunSeveral("ENet, throttle held", [](FRun& Out) { return RunENet(true, Out); });
+	return bOurs && bENet && bENetHeld ? 0 : 1;
 }

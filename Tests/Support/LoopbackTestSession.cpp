@@ -67,6 +67,10 @@ FLoopbackTestSession::FClient& FLoopbackTestSession::AddClient(const FString& Op
 	Client.World->BeginPlay();
 	Client.Driver = NewObject<UNetDriver>(Client.World);
 	Client.Driver->ClientSettings.UniqueId = UniqueId;
+	if (ConfigureClientDriver)
+	{
+		ConfigureClientDriver(*Client.Driver);
+	}
 	Client.Driver->InitConnect(Client.World, FURL(*(FString(ServerAddress) + Options)), OutError, Client.Endpoint.get());
 	return Client;
 }

@@ -69,6 +69,8 @@ public:
 	FTestClock& GetClock() { return *Clock; }
 
 	std::function<void()> BeforeWorldsTick;
+	// Runs on each new client's net driver before it connects (its settings, for instance).
+	std::function<void(UNetDriver& Driver)> ConfigureClientDriver;
 	FLoopbackNetwork Network;
 	UWorld* ServerWorld = nullptr;
 	UNetDriver* ServerDriver = nullptr;

@@ -44,6 +44,8 @@ public:
 
 	// Reliable bunches sent or queued and not yet acknowledged.
 	int32 GetReliableBacklog() const { return static_cast<int32>(OutReliable.size()); }
+	// A reliable bunch waits for its first send (the connection's rate cap holds it back).
+	bool HasUnsentReliable() const { return !OutReliable.empty() && OutReliable.back().LastSentTime < 0.0; }
 
 	// Called for every payload from the peer (by the default ReceivedPayload).
 	TFunction<void(FNetChannel& Channel, const TArray<uint8>& Payload, bool bReliable)> OnReceive;
@@ -93,6 +95,8 @@ private:
 	uint32 Index;
 	FName Name;
 	bool bOpenedLocally;
+	// Opened by the peer and counted against its channel limit.
+	bool bCounted = false;
 	bool bOpenAcked = false;
 	bool bClosing = false;
 	bool bClosedByPeer = false;

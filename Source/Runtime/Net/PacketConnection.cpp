@@ -326,19 +326,19 @@ FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
 	}
 	if (RemoteChannelCount >= Settings.MaxChannels)
 	{
-		UE_LOG(LogNet, Warning, TEXT("%s opened more than %d channels; channel %u refused."), *RemoteAddress.ToString(),
-			Settings.MaxChannels, Bunch.ChIndex);
-		RetiredRemoteChannels.insert(Bunch.ChIndex);
-		return nullptr;
+		UE_LOG(LogNet, Warning, TEXT("%s has %d channels open; channel %u refused."), *RemoteAddress.ToString(), Settings.MaxChannels,
+			Bunch.ChIndex);
+		return RefuseRemoteChannel(Bunch);
 	}
 	std::unique_ptr<FNetChannel> Channel = ChannelFactory ? ChannelFactory(*this, Bunch.ChIndex, Bunch.ChName)
 														  : std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
-	++RemoteChannelCount;
 	if (!Channel)
 	{
 		RetiredRemoteChannels.insert(Bunch.ChIndex);
 		return nullptr;
 	}
+	Channel->bCounted = true;
+	++RemoteChannelCount;
 	FNetChannel* Result = Channel.get();
 	Channels.emplace(Bunch.ChIndex, std::move(Channel));
 	if (OnChannelOpened)
@@ -346,6 +346,17 @@ FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
 		OnChannelOpened(*Result);
 	}
 	return bOpen ? GetChannel(Bunch.ChIndex) : nullptr;
+}
+
+FNetChannel* FPacketConnection::RefuseRemoteChannel(const FNetBunch& Bunch)
+{
+	// The refusal goes back as a close of the channel, so the peer stops sending on it and learns of it once. Until
+	// the close is acknowledged the channel takes (and drops) what the peer sends on it.
+	auto Refused = std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
+	FNetChannel* Result = Refused.get();
+	Channels.emplace(Bunch.ChIndex, std::move(Refused));
+	Result->Close();
+	return Result;
 }
 
 void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
@@ -385,6 +396,10 @@ void FPacketConnection::RemoveFinishedChannels()
 			if (!Channel.bOpenedLocally)
 			{
 				RetiredRemoteChannels.insert(It->first);
+			}
+			if (Channel.bCounted)
+			{
+				--RemoteChannelCount;
 			}
 			It = Channels.erase(It);
 			continue;
@@ -435,9 +450,8 @@ bool FPacketConnection::SendQueuedData(double Now)
 		BodyWriter.Reset();
 		TArray<FReliableRef> Refs;
 		bool bFull = false;
-		for (auto& Pair : Channels)
-		{
-			FNetChannel& Channel = *Pair.second;
+		// Writes the channel's reliable bunches that are due; false once the packet is full.
+		const auto WriteReliable = [&](uint32 Index, FNetChannel& Channel) {
 			for (FNetChannel::FOutReliable& Entry : Channel.OutReliable)
 			{
 				if (!Entry.bNeedsSend || Entry.bAcked || (bRestricted && !Entry.bPlaintextAllowed))
@@ -448,17 +462,29 @@ bool FPacketConnection::SendQueuedData(double Now)
 				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
 				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
 				{
-					bFull = true;
-					break;
+					return false;
 				}
 				Entry.Bunch.Write(BodyWriter);
 				Entry.bNeedsSend = false;
 				Entry.LastSentTime = Now;
-				Refs.Add(FReliableRef{Pair.first, Entry.Bunch.ChSequence});
+				Refs.Add(FReliableRef{Index, Entry.Bunch.ChSequence});
 			}
-			if (bFull)
+			return true;
+		};
+		// The control channel first; then the others in turn from where the last full packet stopped, so that under
+		// the rate cap busy channels cannot starve the rest.
+		bFull = !WriteReliable(ControlChannelIndex, *Channels.at(ControlChannelIndex));
+		auto It = Channels.lower_bound(NextReliableChannel);
+		for (size_t Visited = 0; !bFull && Visited < Channels.size(); ++Visited, ++It)
+		{
+			if (It == Channels.end())
 			{
-				break;
+				It = Channels.begin();
+			}
+			if (It->first != ControlChannelIndex && !WriteReliable(It->first, *It->second))
+			{
+				bFull = true;
+				NextReliableChannel = It->first;
 			}
 		}
 		for (auto It = Channels.begin(); !bFull && It != Channels.end(); ++It)

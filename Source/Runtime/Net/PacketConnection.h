@@ -27,8 +27,9 @@ struct FPacketConnectionSettings
 	int32 MaxReliableBacklog = 1024;
 	// Unreliable bunches waiting for room in a packet; the oldest are dropped beyond this.
 	int32 MaxUnreliableQueue = 256;
-	// Channels the peer may open.
-	int32 MaxChannels = 256;
+	// Channels the peer may have open at once: more than the actors relevant to a player in any level. A channel
+	// past it is refused with a close, which the peer sees once.
+	int32 MaxChannels = 16384;
 	// Largest payload (after putting partial bunches together) the peer may send.
 	int32 MaxMessageBytes = 256 * 1024;
 	// Bytes of early reliable bunches kept while an earlier one is missing, over all channels.
@@ -133,6 +134,7 @@ private:
 	void NakPacket(FSentPacket& Record);
 	void DeliverBunches(TArray<FNetBunch>&& Bunches);
 	FNetChannel* FindOrOpenRemoteChannel(const FNetBunch& Bunch);
+	FNetChannel* RefuseRemoteChannel(const FNetBunch& Bunch);
 	void RemoveFinishedChannels();
 
 	// Fills and sends packets while the rate cap allows; true when at least one went out.
@@ -153,7 +155,10 @@ private:
 
 	std::map<uint32, std::unique_ptr<FNetChannel>> Channels;
 	uint32 NextLocalChannel;
+	// Channels the peer opened that are open now.
 	int32 RemoteChannelCount = 0;
+	// Where the next packet starts taking reliable bunches, after the control channel.
+	uint32 NextReliableChannel = 0;
 	int64 BufferedBytes = 0;
 
 	FPacketEncryption Encryption;

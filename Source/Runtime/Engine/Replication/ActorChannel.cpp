@@ -10,6 +10,7 @@
 #include "Engine/Replication/RepLayout.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -157,6 +158,21 @@ bool SerializeSubobject(FArchive& Ar, FRepSubobjectUpdate& Subobject)
 	return SerializeProperties(Ar, Subobject.Properties);
 }
 
+// The writer each compared value goes through: reused, so that comparing every replicated actor each frame does
+// not allocate for values that did not change.
+FBitWriter& GetCompareWriter()
+{
+	thread_local FBitWriter Writer(0, true);
+	Writer.Reset();
+	return Writer;
+}
+
+bool IsSameAsShadow(const FBitWriter& Writer, const FRepShadowValue& Shadow)
+{
+	return Shadow.bValid && Shadow.NumBits == Writer.GetNumBits() &&
+		(Writer.GetNumBytes() == 0 || std::memcmp(Shadow.Bytes.GetData(), Writer.GetData(), static_cast<size_t>(Writer.GetNumBytes())) == 0);
+}
+
 // The slots of Object's class whose value differs from what Shadow holds, with their new bits.
 void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock)
 {
@@ -169,13 +185,12 @@ void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRep
 		{
 			continue;
 		}
-		FBitWriter ValueWriter(0, true);
+		FBitWriter& ValueWriter = GetCompareWriter();
 		RepSerialization::WriteValue(ValueWriter, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
-		FRepShadowValue Value = ToShadow(ValueWriter);
-		if (!SameShadow(Value, Shadow[Index]))
+		if (!IsSameAsShadow(ValueWriter, Shadow[Index]))
 		{
 			OutBlock.Handles.Add(Index);
-			OutBlock.Values.Add(std::move(Value));
+			OutBlock.Values.Add(ToShadow(ValueWriter));
 		}
 	}
 }
@@ -290,13 +305,12 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		Whole.Velocity = InActor->GetVelocity();
 		Whole.Rotation = InActor->GetActorRotation();
 		// Compared in its whole form: the step form differs with its base.
-		FBitWriter MovementWriter(0, true);
+		FBitWriter& MovementWriter = GetCompareWriter();
 		SerializeMovement(MovementWriter, Whole);
-		FRepShadowValue Compared = ToShadow(MovementWriter);
-		if (!SameShadow(Compared, MovementShadow))
+		if (!IsSameAsShadow(MovementWriter, MovementShadow))
 		{
 			OutUpdate.bHasMovement = true;
-			OutUpdate.MovementShadow = std::move(Compared);
+			OutUpdate.MovementShadow = ToShadow(MovementWriter);
 			OutUpdate.Movement = Whole;
 			if (bHasMovementBase)
 			{

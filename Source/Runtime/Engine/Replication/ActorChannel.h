@@ -110,6 +110,8 @@ struct FActorChannel
 {
 	uint32 ChIndex = 0;
 	TWeakObjectPtr<AActor> Actor;
+	// The actor's address when the connection indexed the channel: its key there, even once the actor is gone.
+	const AActor* IndexedActor = nullptr;
 	uint32 NetGUID = 0;
 	bool bInitialSent = false;
 	ENetRole SentRole = ROLE_None;

@@ -54,17 +54,47 @@ void UNetConnection::NotifyEncryptionFailure()
 
 FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor)
 {
-	for (auto& Pair : ActorChannels)
-	{
-		if (Pair.Value.Actor.Get() == Actor)
-		{
-			return &Pair.Value;
-		}
-	}
-	return nullptr;
+	const uint32* ChIndex = Actor ? ChannelIndexByActor.Find(Actor) : nullptr;
+	FActorChannel* Channel = ChIndex ? ActorChannels.Find(*ChIndex) : nullptr;
+	// An actor gone since its channel was made may share its address with a new one.
+	return Channel && Channel->Actor.Get() == Actor ? Channel : nullptr;
 }
 
 FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
 {
 	return ActorChannels.Find(ChIndex);
+}
+
+FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
+{
+	RemoveActorChannel(Channel.ChIndex);
+	Channel.IndexedActor = Channel.Actor.Get();
+	if (Channel.IndexedActor)
+	{
+		ChannelIndexByActor.Add(Channel.IndexedActor, Channel.ChIndex);
+	}
+	const uint32 ChIndex = Channel.ChIndex;
+	return ActorChannels.Add(ChIndex, std::move(Channel));
+}
+
+void UNetConnection::RemoveActorChannel(uint32 ChIndex)
+{
+	const FActorChannel* Channel = ActorChannels.Find(ChIndex);
+	if (!Channel)
+	{
+		return;
+	}
+	const uint32* Indexed = Channel->IndexedActor ? ChannelIndexByActor.Find(Channel->IndexedActor) : nullptr;
+	if (Indexed && *Indexed == ChIndex)
+	{
+		ChannelIndexByActor.Remove(Channel->IndexedActor);
+	}
+	ActorChannels.Remove(ChIndex);
+}
+
+void UNetConnection::ClearActorChannels()
+{
+	ActorChannels.Empty();
+	ChannelIndexByActor.Empty();
+	RefusedActors.Empty();
 }

@@ -37,8 +37,13 @@ public:
 	// Tells the world's game instance that this connection's key could not be set up.
 	void NotifyEncryptionFailure();
 
+	// Both by hash: the server looks up every relevant actor on every connection each frame.
 	FActorChannel* FindActorChannel(const AActor* Actor);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
+	FActorChannel& AddActorChannel(FActorChannel&& Channel);
+	void RemoveActorChannel(uint32 ChIndex);
+	void ClearActorChannels();
+	const TMap<uint32, FActorChannel>& GetActorChannels() const { return ActorChannels; }
 
 private:
 	friend class UNetDriver;
@@ -49,4 +54,8 @@ private:
 	// A close asked for while the transport was delivering; done at the next flush.
 	FString PendingCloseReason;
 	TMap<uint32, FActorChannel> ActorChannels;
+	TMap<const AActor*, uint32> ChannelIndexByActor;
+	// Server: actors whose channel the client refused (it had too many open); not offered again while they stay
+	// relevant to this connection.
+	TMap<const AActor*, TWeakObjectPtr<AActor>> RefusedActors;
 };

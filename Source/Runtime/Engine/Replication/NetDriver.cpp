@@ -12,6 +12,7 @@
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/GameFramework/GameSession.h"
 #include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetSerialization.h"
@@ -192,6 +193,24 @@ void ApplySubobjects(const FActorUpdate& Update, AActor* Actor, FActorChannel& C
 	}
 }
 
+// Connections mid-login beyond the session's players and spectators, so a full server can still tell a newcomer so.
+constexpr int32 LoginHeadroom = 8;
+
+// As many connections as the game session takes players and spectators (its configuration, or the game's options),
+// plus the login headroom; Default when the session sets no player limit.
+int32 GetConnectionLimit(const AGameModeBase* GameMode, int32 Default)
+{
+	const AGameSession* Session = GameMode ? GameMode->GameSession.Get() : nullptr;
+	if (!Session && GameMode)
+	{
+		Session = GameMode->GetGameSessionClass().GetDefaultObject();
+	}
+	if (!Session || Session->MaxPlayers <= 0)
+	{
+		return Default;
+	}
+	return Session->MaxPlayers + FMath::Max(Session->MaxSpectators, 0) + LoginHeadroom;
+}
 } // namespace
 
 // ---- Set-up ----
@@ -229,6 +248,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, const FURL& URL, FString& OutError,
 	}
 	World = InWorld;
 	Transport = InTransport;
+	ServerSettings.MaxConnections = GetConnectionLimit(World->GetAuthGameMode(), ServerSettings.MaxConnections);
 	Server = std::make_unique<FNetServer>(*Transport, ServerSettings);
 	Server->OnEncryptionToken = [this](FPacketConnection& Connection, const FString& Token, const FOnEncryptionKeyResponse& Respond) {
 		HandleEncryptionToken(Connection, Token, Respond);
@@ -499,7 +519,7 @@ void UNetDriver::HandleConnectionClosed(FPacketConnection& Connection, const FSt
 	UNetConnection* NetConnection = *Found;
 	ConnectionMap.Remove(&Connection);
 	ClientConnections.Remove(NetConnection);
-	NetConnection->ActorChannels.Empty();
+	NetConnection->ClearActorChannels();
 	APlayerController* Controller = NetConnection->PlayerController;
 	if (!Controller)
 	{
@@ -527,7 +547,7 @@ void UNetDriver::HandleClientClosed(const FString& Reason)
 	UE_LOG(LogNet, Log, TEXT("Connection to the server ended: %s"), *ConnectionFailure);
 	if (ServerConnection)
 	{
-		ServerConnection->ActorChannels.Empty();
+		ServerConnection->ClearActorChannels();
 	}
 	if (!bClosedLocally)
 	{
@@ -632,9 +652,15 @@ void UNetDriver::ServerReplicateActors(double Now)
 		{
 			if (IsActorRelevantTo(Actor, Connection))
 			{
-				ReplicateActor(Actor, Connection);
+				if (!IsActorChannelSaturated(Actor, Connection))
+				{
+					ReplicateActor(Actor, Connection);
+				}
+				continue;
 			}
-			else if (FActorChannel* Channel = Connection->FindActorChannel(Actor))
+			// An actor the client refused gets one more offer once it has been out of relevance.
+			Connection->RefusedActors.Remove(Actor);
+			if (FActorChannel* Channel = Connection->FindActorChannel(Actor))
 			{
 				CloseActorChannel(Connection, Channel->ChIndex);
 			}
@@ -645,7 +671,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 	for (UNetConnection* Connection : Ready)
 	{
 		TArray<uint32> Gone;
-		for (const auto& Pair : Connection->ActorChannels)
+		for (const auto& Pair : Connection->GetActorChannels())
 		{
 			const AActor* Actor = Pair.Value.Actor.Get();
 			if (!Actor || Actor->IsPendingKillPending() || !Actor->GetIsReplicated())
@@ -657,7 +683,26 @@ void UNetDriver::ServerReplicateActors(double Now)
 		{
 			CloseActorChannel(Connection, ChIndex);
 		}
+		TArray<const AActor*> Forgotten;
+		for (const auto& Pair : Connection->RefusedActors)
+		{
+			if (!Pair.Value.IsValid())
+			{
+				Forgotten.Add(Pair.Key);
+			}
+		}
+		for (const AActor* Actor : Forgotten)
+		{
+			Connection->RefusedActors.Remove(Actor);
+		}
 	}
+}
+
+bool UNetDriver::IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const
+{
+	const FActorChannel* State = Connection->FindActorChannel(Actor);
+	const FNetChannel* Channel = State && Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(State->ChIndex) : nullptr;
+	return Channel && Channel->HasUnsentReliable();
 }
 
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
@@ -666,7 +711,7 @@ void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 	{
 		Channel->Close();
 	}
-	Connection->ActorChannels.Remove(ChIndex);
+	Connection->RemoveActorChannel(ChIndex);
 }
 
 FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection)
@@ -682,7 +727,11 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 		{
 			return Existing;
 		}
-		Connection->ActorChannels.Remove(Existing->ChIndex);
+		Connection->RemoveActorChannel(Existing->ChIndex);
+		return nullptr;
+	}
+	if (Connection->RefusedActors.Contains(Actor))
+	{
 		return nullptr;
 	}
 	FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
@@ -695,7 +744,7 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	State.ChIndex = Channel->GetIndex();
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
-	return &Connection->ActorChannels.Add(State.ChIndex, std::move(State));
+	return &Connection->AddActorChannel(std::move(State));
 }
 
 FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const
@@ -986,7 +1035,7 @@ void UNetDriver::ReceivedUpdate(UNetConnection* Connection, uint32 ChIndex, FBit
 		State.ChIndex = ChIndex;
 		State.Actor = Actor;
 		State.NetGUID = Update.NetGUID;
-		Channel = &Connection->ActorChannels.Add(ChIndex, std::move(State));
+		Channel = &Connection->AddActorChannel(std::move(State));
 	}
 	Actor->SetRole(Update.Role);
 
@@ -1086,9 +1135,22 @@ void UNetDriver::ReceivedActorChannelClosed(UNetConnection* Connection, uint32 C
 		return;
 	}
 	AActor* Actor = Channel->Actor.Get();
+	if (Server)
+	{
+		// Only the server opens actor channels: a client closing one refused it (it has as many open as it takes).
+		// The actor is not offered again while it stays relevant, rather than filling the connection with retries.
+		if (Actor)
+		{
+			UE_LOG(LogNet, Warning, TEXT("%s refused the channel of %s; it is not sent while it stays relevant"),
+				*Connection->LowLevelGetRemoteAddress(true), *Actor->GetName());
+			Connection->RefusedActors.Add(Actor, Actor);
+		}
+		Connection->RemoveActorChannel(ChIndex);
+		return;
+	}
 	PackageMap.RemoveNetGUID(Channel->NetGUID);
-	Connection->ActorChannels.Remove(ChIndex);
-	if (!Server && Actor && World)
+	Connection->RemoveActorChannel(ChIndex);
+	if (Actor && World)
 	{
 		if (Connection->PlayerController == Actor)
 		{

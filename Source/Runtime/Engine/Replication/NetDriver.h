@@ -103,6 +103,9 @@ private:
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
 	bool SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update);
+	// The rate cap has not let the actor's last update out yet: a newer one would only queue behind it. Skipping loses
+	// nothing, as the next comparison is against what was sent.
+	bool IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const;
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);

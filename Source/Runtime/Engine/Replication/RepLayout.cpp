@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 const FRepLayout& FRepLayout::Get(const UObject* Object)
 {
@@ -97,51 +98,116 @@ const UScriptStruct::ICppStructOps* NetSerializer(const FProperty* Property)
 	const UScriptStruct::ICppStructOps* Ops = StructProperty && StructProperty->Struct ? StructProperty->Struct->GetCppStructOps() : nullptr;
 	return Ops && Ops->HasNetSerializer() ? Ops : nullptr;
 }
+
+// How a property's value travels.
+enum class EWireKind : uint8
+{
+	Bool,
+	Bytes,
+	String,
+	Name,
+	Object,
+	NetSerialized,
+	Fields,
+	Array,
+	Text,
+};
+
+EWireKind ClassifyProperty(const FProperty* Property)
+{
+	if (CastField<FBoolProperty>(Property))
+	{
+		return EWireKind::Bool;
+	}
+	if (CastField<FNumericProperty>(Property) || CastField<FEnumProperty>(Property))
+	{
+		return EWireKind::Bytes;
+	}
+	if (CastField<FStrProperty>(Property))
+	{
+		return EWireKind::String;
+	}
+	if (CastField<FNameProperty>(Property))
+	{
+		return EWireKind::Name;
+	}
+	if (CastField<FObjectPropertyBase>(Property) && !CastField<FSoftObjectProperty>(Property))
+	{
+		return EWireKind::Object;
+	}
+	if (NetSerializer(Property))
+	{
+		return EWireKind::NetSerialized;
+	}
+	if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property); StructProperty && HasFields(StructProperty))
+	{
+		return EWireKind::Fields;
+	}
+	if (CastField<FArrayProperty>(Property))
+	{
+		return EWireKind::Array;
+	}
+	return EWireKind::Text;
+}
+
+// Found once per property: the casts behind it are dear, and every replicated value of every actor is compared
+// through here each frame, for each connection. Reflected properties live as long as their classes.
+EWireKind GetWireKind(const FProperty* Property)
+{
+	thread_local std::unordered_map<const FProperty*, EWireKind> Kinds;
+	const auto [It, bAdded] = Kinds.try_emplace(Property, EWireKind::Text);
+	if (bAdded)
+	{
+		It->second = ClassifyProperty(Property);
+	}
+	return It->second;
+}
 } // namespace
 
 void WriteValue(FBitWriter& Writer, const FProperty* Property, const void* Value, UPackageMap& Map)
 {
-	if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+	switch (GetWireKind(Property))
 	{
-		Writer.WriteBit(Bool->GetPropertyValue(Value) ? 1 : 0);
-	}
-	else if (CastField<FNumericProperty>(Property) || CastField<FEnumProperty>(Property))
-	{
+	case EWireKind::Bool:
+		Writer.WriteBit(static_cast<const FBoolProperty*>(Property)->GetPropertyValue(Value) ? 1 : 0);
+		break;
+	case EWireKind::Bytes:
 		Writer.Serialize(const_cast<void*>(Value), Property->ElementSize);
-	}
-	else if (const FStrProperty* Str = CastField<FStrProperty>(Property))
+		break;
+	case EWireKind::String:
 	{
-		FString Copy = Str->GetPropertyValue(Value);
+		FString Copy = static_cast<const FStrProperty*>(Property)->GetPropertyValue(Value);
 		Writer << Copy;
+		break;
 	}
-	else if (const FNameProperty* NameProperty = CastField<FNameProperty>(Property))
+	case EWireKind::Name:
 	{
-		FString Copy = NameProperty->GetPropertyValue(Value).ToString();
+		FString Copy = static_cast<const FNameProperty*>(Property)->GetPropertyValue(Value).ToString();
 		Writer << Copy;
+		break;
 	}
-	else if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(Property);
-			 ObjectProperty && !CastField<FSoftObjectProperty>(Property))
-	{
-		Map.WriteObject(Writer, ObjectProperty->GetObjectPropertyValue(Value));
-	}
-	else if (const UScriptStruct::ICppStructOps* Ops = NetSerializer(Property))
+	case EWireKind::Object:
+		Map.WriteObject(Writer, static_cast<const FObjectPropertyBase*>(Property)->GetObjectPropertyValue(Value));
+		break;
+	case EWireKind::NetSerialized:
 	{
 		// NetSerialize takes its value mutable on both sides; a saving archive only reads it.
 		bool bSuccess = true;
-		Ops->NetSerialize(Writer, &Map, bSuccess, const_cast<void*>(Value));
+		static_cast<const FStructProperty*>(Property)->Struct->GetCppStructOps()->NetSerialize(Writer, &Map, bSuccess, const_cast<void*>(Value));
+		break;
 	}
-	else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property); StructProperty && HasFields(StructProperty))
-	{
-		for (const FProperty* Field : StructProperty->Struct->GetPropertiesBaseFirst())
+	case EWireKind::Fields:
+		for (const FProperty* Field : static_cast<const FStructProperty*>(Property)->Struct->GetPropertiesBaseFirst())
 		{
 			for (int32 Index = 0; Index < Field->ArrayDim; ++Index)
 			{
 				WriteValue(Writer, Field, Field->ContainerPtrToValuePtr<void>(Value, Index), Map);
 			}
 		}
-	}
-	else if (const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property))
+		break;
+	case EWireKind::Array:
 	{
+		const FArrayProperty* ArrayProperty = static_cast<const FArrayProperty*>(Property);
 		void* Array = const_cast<void*>(Value);
 		uint32 Num = static_cast<uint32>(ArrayProperty->Num(Array));
 		Writer.SerializeIntPacked(Num);
@@ -149,26 +215,32 @@ void WriteValue(FBitWriter& Writer, const FProperty* Property, const void* Value
 		{
 			WriteValue(Writer, ArrayProperty->Inner, ArrayProperty->GetOps()->GetElement(Array, static_cast<int32>(Index)), Map);
 		}
+		break;
 	}
-	else
+	case EWireKind::Text:
 	{
 		FString Text;
 		Property->ExportTextItem_Direct(Text, Value, nullptr, nullptr, 0);
 		Writer << Text;
+		break;
+	}
 	}
 }
 
 bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPackageMap& Map, TArray<uint32>* OutUnresolved)
 {
-	if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+	switch (GetWireKind(Property))
+	{
+	case EWireKind::Bool:
 	{
 		const uint8 Bit = Reader.ReadBit();
 		if (!Reader.IsError())
 		{
-			Bool->SetPropertyValue(Value, Bit != 0);
+			static_cast<const FBoolProperty*>(Property)->SetPropertyValue(Value, Bit != 0);
 		}
+		break;
 	}
-	else if (CastField<FNumericProperty>(Property) || CastField<FEnumProperty>(Property))
+	case EWireKind::Bytes:
 	{
 		uint8 Bytes[16] = {};
 		const int32 Size = Property->ElementSize <= 16 ? Property->ElementSize : 16;
@@ -177,28 +249,31 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 		{
 			std::memcpy(Value, Bytes, static_cast<size_t>(Size));
 		}
+		break;
 	}
-	else if (const FStrProperty* Str = CastField<FStrProperty>(Property))
+	case EWireKind::String:
 	{
 		FString Text;
 		Reader << Text;
 		if (!Reader.IsError())
 		{
-			Str->SetPropertyValue(Value, Text);
+			static_cast<const FStrProperty*>(Property)->SetPropertyValue(Value, Text);
 		}
+		break;
 	}
-	else if (const FNameProperty* NameProperty = CastField<FNameProperty>(Property))
+	case EWireKind::Name:
 	{
 		FString Text;
 		Reader << Text;
 		if (!Reader.IsError())
 		{
-			NameProperty->SetPropertyValue(Value, FName(*Text));
+			static_cast<const FNameProperty*>(Property)->SetPropertyValue(Value, FName(*Text));
 		}
+		break;
 	}
-	else if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(Property);
-			 ObjectProperty && !CastField<FSoftObjectProperty>(Property))
+	case EWireKind::Object:
 	{
+		const FObjectPropertyBase* ObjectProperty = static_cast<const FObjectPropertyBase*>(Property);
 		UObject* Object = nullptr;
 		uint32 Unresolved = 0;
 		if (!Map.ReadObject(Reader, Object, Unresolved))
@@ -214,19 +289,20 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 		{
 			OutUnresolved->Add(Unresolved);
 		}
+		break;
 	}
-	else if (const UScriptStruct::ICppStructOps* Ops = NetSerializer(Property))
+	case EWireKind::NetSerialized:
 	{
 		bool bSuccess = true;
-		if (!Ops->NetSerialize(Reader, &Map, bSuccess, Value) || Reader.IsError())
+		if (!static_cast<const FStructProperty*>(Property)->Struct->GetCppStructOps()->NetSerialize(Reader, &Map, bSuccess, Value) || Reader.IsError())
 		{
 			Reader.SetError();
 			return false;
 		}
+		break;
 	}
-	else if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property); StructProperty && HasFields(StructProperty))
-	{
-		for (const FProperty* Field : StructProperty->Struct->GetPropertiesBaseFirst())
+	case EWireKind::Fields:
+		for (const FProperty* Field : static_cast<const FStructProperty*>(Property)->Struct->GetPropertiesBaseFirst())
 		{
 			for (int32 Index = 0; Index < Field->ArrayDim; ++Index)
 			{
@@ -236,9 +312,10 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 				}
 			}
 		}
-	}
-	else if (const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property))
+		break;
+	case EWireKind::Array:
 	{
+		const FArrayProperty* ArrayProperty = static_cast<const FArrayProperty*>(Property);
 		uint32 Num = 0;
 		Reader.SerializeIntPacked(Num);
 		// Every element takes at least one bit, so a count beyond the bits left is a lie.
@@ -255,8 +332,9 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 				return false;
 			}
 		}
+		break;
 	}
-	else
+	case EWireKind::Text:
 	{
 		FString Text;
 		Reader << Text;
@@ -265,6 +343,8 @@ bool ReadValue(FBitReader& Reader, const FProperty* Property, void* Value, UPack
 			Reader.SetError();
 			return false;
 		}
+		break;
+	}
 	}
 	return !Reader.IsError();
 }

@@ -1,0 +1,345 @@
+// The official server in one process: a dedicated-server world with the game's game mode and level generator, and N
+// players who each join as a real client would (encrypted handshake, join credential redeemed and session validated
+// against scripted account replies), are released onto the start cell, and then walk through the streamed rooms (the
+// server moves their pawns, as no input drives them here). Client worlds run in the same process on the in-process
+// network; only the server world's tick is timed.
+#include "Core/Base64.h"
+#include "Core/CommandLine.h"
+#include "Core/ConfigCacheIni.h"
+#include "Core/PlatformTime.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/GameSession.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/Movement/PawnMovementComponent.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Replication/NetConnection.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldContext.h"
+#include "Http/FakeHttpTransport.h"
+#include "Http/HttpManager.h"
+#include "Http/HttpModule.h"
+#include "Net/PacketConnection.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Support/LoopbackTestSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr double FrameSeconds = 1.0 / 30.0;
+constexpr const TCHAR* ServiceURL = TEXT("https://accounts.test/ostrel");
+constexpr double WalkSpeed = 300.0;
+
+FString Padded(const FString& Prefix, int32 Length, TCHAR Fill)
+{
+	FString Text = Prefix;
+	while (Text.Len() < Length)
+	{
+		Text += FString::ChrN(1, Fill);
+	}
+	return Text;
+}
+
+FString JoinCredential(int32 Player)
+{
+	return Padded(FString::Printf(TEXT("join-credential-%04d-"), Player), 43, TEXT('c'));
+}
+
+FString ServerSession(int32 Player)
+{
+	return Padded(FString::Printf(TEXT("session-%04d-"), Player), FOstrelSessionLease::ServerSessionLength, TEXT('x'));
+}
+
+TArray<uint8> ConnectionKey()
+{
+	TArray<uint8> Key;
+	for (int32 Index = 0; Index < 32; ++Index)
+	{
+		Key.Add(static_cast<uint8>(0xA0 + Index));
+	}
+	return Key;
+}
+
+// The saved folder of the whole run (configuration copies, server store), away from the project.
+const std::filesystem::path& GetSavedDir()
+{
+	static const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("ostrel-server-bench-" + std::to_string(::getpid()));
+	return Dir;
+}
+
+FString GetCommandLineText()
+{
+	return FString(TEXT("-server -SavedDir=")) + FString(GetSavedDir().string().c_str());
+}
+
+// Resident memory of the process, in bytes.
+int64 ResidentBytes()
+{
+	std::ifstream Statm("/proc/self/statm");
+	int64 Pages = 0;
+	int64 Resident = 0;
+	Statm >> Pages >> Resident;
+	return Resident * 4096;
+}
+
+class FOfficialServer
+{
+public:
+	explicit FOfficialServer(int32 NumPlayers) : Session(7)
+	{
+		FHttpModule::Get().SetTransport(Fake.ToSharedPtr());
+		Fake->SetDefaultReply(FFakeHttpReply::NeverAnswer());
+
+		World = UWorld::CreateWorld(EWorldType::Game, false);
+		World->SetNetMode(NM_DedicatedServer);
+		GameInstance = NewObject<UOstrelGameInstance>(GetTransientPackage());
+		WorldContext.WorldType = EWorldType::Game;
+		WorldContext.SetCurrentWorld(World);
+		GameInstance->InitializeWithContext(WorldContext);
+		World->SetGameInstance(GameInstance);
+		GameMode = Cast<AOstrelGameMode>(UGameInstance::SpawnGameMode(AOstrelGameMode::StaticClass(), World));
+		World->AuthorityGameMode = GameMode;
+		FString Error;
+		GameMode->InitGame(TEXT("Lvl_Bench"), FString(), Error);
+		// A server configured for this many players.
+		GameMode->GameSession->MaxPlayers = NumPlayers;
+		GameMode->LoginDatabaseURL = ServiceURL;
+		GameMode->LoginDatabaseServerKey = TEXT("server-key-0123456789abcdef0123456789");
+		GameMode->AuthorisedServerIP = TEXT("203.0.113.7");
+
+		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+		Theme->LevelId = EOstrelLevelId::Level0;
+		Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+		Generator->CurrentTheme = Theme;
+		World->InitializeActorsForPlay(FURL());
+		World->BeginPlay();
+		GameMode->ResolvedPublicIP = TEXT("203.0.113.7");
+		GameMode->bPublicIPResolved = true;
+		bListening = Session.Listen(World, Error);
+		Session.BeforeWorldsTick = [] { FHttpModule::Get().GetHttpManager().Tick(0.0f); };
+
+		for (int32 Player = 0; Player < NumPlayers; ++Player)
+		{
+			Fake->AddReply(TEXT("POST"), FString(ServiceURL) + TEXT("/join/redeem"),
+				FFakeHttpReply::Respond(200, FString::Printf(TEXT("{\"server_session\":\"%s\",\"encryption_key\":\"%s\"}"), *ServerSession(Player),
+												 *FBase64::Encode(ConnectionKey()))));
+			Fake->AddReply(TEXT("POST"), FString(ServiceURL) + TEXT("/validate"),
+				FFakeHttpReply::Respond(200, FString::Printf(TEXT("{\"valid\":true,\"account_id\":\"acct-%d\",\"display_name\":\"Walker %d\"}"),
+												 Player, Player)));
+		}
+		this->NumPlayers = NumPlayers;
+	}
+
+	~FOfficialServer()
+	{
+		Session.Shutdown();
+		World->DestroyWorld(false);
+		CollectGarbage();
+		FHttpModule::Get().SetTransport(nullptr);
+	}
+
+	// Every player joins, is validated and released onto the start cell, and sees its pawn. The server's tick time
+	// over the whole of it, in seconds.
+	bool JoinAll(double& OutServerSeconds)
+	{
+		OutServerSeconds = 0.0;
+		if (!bListening)
+		{
+			return false;
+		}
+		for (int32 Player = 0; Player < NumPlayers; ++Player)
+		{
+			UOstrelGameInstance* Instance = NewObject<UOstrelGameInstance>(GetTransientPackage());
+			Instance->JoinToken = JoinCredential(Player);
+			Instance->JoinEncryptionKey = ConnectionKey();
+			Instance->JoinCredentialExpiresAt = FPlatformTime::Seconds() + 600.0;
+			FString Error;
+			Session.AddClient(FString(TEXT("?EncryptionToken=")) + JoinCredential(Player), FString::Printf(TEXT("player-%d"), Player), Instance, Error);
+			if (!Error.IsEmpty())
+			{
+				return false;
+			}
+		}
+		auto CountHeld = [this] {
+			int32 Held = 0;
+			for (const UNetConnection* Connection : Session.ServerDriver->ClientConnections)
+			{
+				APlayerController* PC = Connection ? Connection->PlayerController.Get() : nullptr;
+				Held += PC && GameMode->SessionLeases.Contains(TWeakObjectPtr<APlayerController>(PC)) ? 1 : 0;
+			}
+			return Held;
+		};
+		if (!RunTimedUntil([&] { return CountHeld() == NumPlayers; }, 30.0, OutServerSeconds))
+		{
+			return false;
+		}
+		// The profile reply's application (the account service's profile route is not scripted), then the release.
+		for (const UNetConnection* Connection : Session.ServerDriver->ClientConnections)
+		{
+			APlayerController* PC = Connection->PlayerController.Get();
+			Cast<AOstrelPlayerState>(PC->GetPlayerState())->SetServerProfileSnapshot(TEXT("profile"), TEXT("slot"), TEXT("Level0"));
+			GameMode->FinalizePlayerLogin(PC);
+			Pawns.Add(PC->GetPawn());
+		}
+		double ReleaseSeconds = 0.0;
+		const bool bSeen = RunTimedUntil(
+			[this] {
+				for (const FLoopbackTestSession::FClient& Client : Session.Clients)
+				{
+					const APlayerController* PC = Client.Driver->ServerConnection ? Client.Driver->ServerConnection->PlayerController.Get() : nullptr;
+					if (!PC || !PC->GetPawn())
+					{
+						return false;
+					}
+				}
+				return true;
+			},
+			30.0, ReleaseSeconds);
+		OutServerSeconds += ReleaseSeconds;
+		for (APawn* Pawn : Pawns)
+		{
+			if (!Pawn)
+			{
+				return false;
+			}
+			Starts.Add(Pawn->GetActorLocation());
+		}
+		return bSeen;
+	}
+
+	// Each pawn walks its own straight line out from the start cell, across rooms the generator streams in.
+	void Walk()
+	{
+		Time += FrameSeconds;
+		for (int32 Index = 0; Index < Pawns.Num(); ++Index)
+		{
+			const double Heading = 2.0 * 3.14159265358979 * Index / FMath::Max(Pawns.Num(), 1);
+			const FVector Direction(std::cos(Heading), std::sin(Heading), 0.0);
+			Pawns[Index]->SetActorLocation(Starts[Index] + Direction * (WalkSpeed * Time));
+			if (UPawnMovementComponent* Movement = Pawns[Index]->GetMovementComponent())
+			{
+				Movement->Velocity = Direction * WalkSpeed;
+			}
+		}
+	}
+
+	// One frame of every world; the seconds the server's took.
+	double TickFrame()
+	{
+		Session.GetClock().Advance(FrameSeconds);
+		FHttpModule::Get().GetHttpManager().Tick(0.0f);
+		const auto Start = std::chrono::steady_clock::now();
+		World->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
+		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		for (FLoopbackTestSession::FClient& Client : Session.Clients)
+		{
+			Client.World->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
+		}
+		return Seconds;
+	}
+
+	int64 GetBytesSent() const { return Session.ServerDriver->GetBytesSent(); }
+	int64 GetPacketsSent() const
+	{
+		int64 Packets = 0;
+		for (const UNetConnection* Connection : Session.ServerDriver->ClientConnections)
+		{
+			Packets += Connection && Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetStats().PacketsSent : 0;
+		}
+		return Packets;
+	}
+	int32 GetNumConnected() const { return Session.ServerDriver->ClientConnections.Num(); }
+
+private:
+	template <typename FDone>
+	bool RunTimedUntil(FDone&& Done, double MaxSeconds, double& OutServerSeconds)
+	{
+		for (double Elapsed = 0.0; !Done() && Elapsed < MaxSeconds; Elapsed += FrameSeconds)
+		{
+			OutServerSeconds += TickFrame();
+		}
+		return Done();
+	}
+
+	FLoopbackTestSession Session;
+	TSharedRef<FFakeHttpTransport> Fake = MakeShared<FFakeHttpTransport>();
+	FWorldContext WorldContext;
+	UWorld* World = nullptr;
+	UOstrelGameInstance* GameInstance = nullptr;
+	AOstrelGameMode* GameMode = nullptr;
+	AOstrelLevelGenerator* Generator = nullptr;
+	TArray<APawn*> Pawns;
+	TArray<FVector> Starts;
+	int32 NumPlayers = 0;
+	double Time = 0.0;
+	bool bListening = false;
+};
+
+void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
+{
+	const int32 NumPlayers = static_cast<int32>(State.range(0));
+	const int64 MemoryBefore = ResidentBytes();
+	FOfficialServer Server(NumPlayers);
+	double JoinSeconds = 0.0;
+	if (!Server.JoinAll(JoinSeconds))
+	{
+		State.SkipWithError("not every player joined and got its pawn");
+		return;
+	}
+	const int64 MemoryJoined = ResidentBytes();
+	// A second of walking before the measure, so that the rooms around everyone are streamed in.
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Server.Walk();
+		Server.TickFrame();
+	}
+	const int64 BytesBefore = Server.GetBytesSent();
+	const int64 PacketsBefore = Server.GetPacketsSent();
+	int64 Frames = 0;
+	for (auto _ : State)
+	{
+		Server.Walk();
+		State.SetIterationTime(Server.TickFrame());
+		++Frames;
+	}
+	const double Seconds = static_cast<double>(Frames) * FrameSeconds;
+	const double Payload = static_cast<double>(Server.GetBytesSent() - BytesBefore);
+	const double Packets = static_cast<double>(Server.GetPacketsSent() - PacketsBefore);
+	State.counters["Connected"] = Server.GetNumConnected();
+	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumPlayers;
+	// With the IPv4 and UDP headers of every datagram (the packets already carry their GCM tag).
+	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * 28.0) / Seconds / NumPlayers;
+	State.counters["JoinServerMsPerPlayer"] = JoinSeconds * 1e3 / NumPlayers;
+	// The client worlds live in the same process: this is the server's share and the client's together.
+	State.counters["ProcessKBPerPlayer"] = static_cast<double>(MemoryJoined - MemoryBefore) / 1024.0 / NumPlayers;
+}
+BENCHMARK(BM_DedicatedServerWithWalkingPlayers)->Arg(1)->Arg(16)->Arg(64)->Iterations(150)->UseManualTime()->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+	std::filesystem::create_directories(GetSavedDir());
+	FCommandLine::Set(*GetCommandLineText());
+	FConfigCacheIni::InitializeConfigSystem();
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	FConfigCacheIni::ShutdownConfigSystem();
+	std::error_code Ignored;
+	std::filesystem::remove_all(GetSavedDir(), Ignored);
+	return 0;
+}
