@@ -1,6 +1,7 @@
 # Reflection: HeaderTool reads each header that declares reflected types (UCLASS, USTRUCT, UENUM, UINTERFACE,
 # dynamic delegates) and writes <Header>.generated.h and <Header>.gen.cpp into ${CMAKE_BINARY_DIR}/Generated/<Module>/.
-# One custom command per header, so editing a header regenerates only that header's tables.
+# One custom command per header, so editing a header regenerates only that header's tables. A generated source
+# includes its header by the path under Source/ (or Tests/, for the suites' test types), never an absolute one.
 include_guard(GLOBAL)
 
 # ostrel_reflect_headers(<target> MODULE <module> PACKAGE <package> HEADERS <headers...> [LINK <libraries...>])
@@ -14,8 +15,14 @@ function(ostrel_reflect_headers target)
     message(FATAL_ERROR "ostrel_reflect_headers(${target}) needs MODULE and PACKAGE")
   endif()
   set(gen_dir ${CMAKE_BINARY_DIR}/Generated/${ARG_MODULE})
+  set(include_roots ${OSTREL_ROOT}/Source ${OSTREL_ROOT}/Tests)
+  set(root_args)
+  foreach(root IN LISTS include_roots)
+    list(APPEND root_args --include-root ${root})
+  endforeach()
   file(MAKE_DIRECTORY ${gen_dir})
   set(outputs)
+  set(sources)
   set(names)
   foreach(header IN LISTS ARG_HEADERS)
     get_filename_component(header ${header} ABSOLUTE)
@@ -26,15 +33,19 @@ function(ostrel_reflect_headers target)
     list(APPEND names ${base})
     add_custom_command(
       OUTPUT ${gen_dir}/${base}.generated.h ${gen_dir}/${base}.gen.cpp
-      COMMAND HeaderTool ${header} --output ${gen_dir} --package ${ARG_PACKAGE} --module ${ARG_MODULE}
+      COMMAND HeaderTool ${header} --output ${gen_dir} --package ${ARG_PACKAGE} --module ${ARG_MODULE} ${root_args}
       DEPENDS ${header} HeaderTool
       COMMENT "HeaderTool ${ARG_MODULE}/${base}.h"
       VERBATIM)
     list(APPEND outputs ${gen_dir}/${base}.generated.h ${gen_dir}/${base}.gen.cpp)
+    list(APPEND sources ${gen_dir}/${base}.gen.cpp)
   endforeach()
   if(NOT outputs)
     return()
   endif()
+  # Tables of offsets into classes with virtual functions, and rows that leave trailing members at the defaults.
+  set_source_files_properties(${sources} PROPERTIES INCLUDE_DIRECTORIES "${include_roots}"
+    COMPILE_OPTIONS "-Wno-invalid-offsetof;-Wno-missing-field-initializers")
 
   get_target_property(target_dir ${target} SOURCE_DIR)
   if(target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)

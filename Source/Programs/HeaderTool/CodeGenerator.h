@@ -8,8 +8,8 @@ namespace HeaderTool
 {
 struct FGeneratorOptions
 {
-	// Absolute path of the header, used in the generated source's #include.
-	std::string HeaderPath;
+	// The header as the generated source includes it: relative to an include root ("Runtime/Engine/Actor.h").
+	std::string IncludePath;
 	// File name without extension ("OstrelPlayer").
 	std::string BaseName;
 	// Package the types register in, without "/Script/" ("Ostrel_Grove").

@@ -1,6 +1,9 @@
 // HeaderTool: reads one header's reflection markers and writes <Name>.generated.h and <Name>.gen.cpp.
 //
-//   HeaderTool <header> --output <dir> --package <Package> [--module <Module>]
+//   HeaderTool <header> --output <dir> --package <Package> [--module <Module>] [--include-root <dir>]...
+//
+// The generated source includes the header by its path under the first include root that holds it (so the
+// generated files name no absolute path and the build tree can move), or by its absolute path when none does.
 //
 // Errors are printed as "file:line: error: message" and end the tool with exit code 1, so the build stops there.
 
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -51,8 +55,21 @@ bool WriteIfChanged(const std::filesystem::path& Path, const std::string& Conten
 
 int Usage()
 {
-	std::cerr << "usage: HeaderTool <header> --output <dir> --package <Package> [--module <Module>]\n";
+	std::cerr << "usage: HeaderTool <header> --output <dir> --package <Package> [--module <Module>] [--include-root <dir>]...\n";
 	return 2;
+}
+
+std::string IncludePathOf(const std::filesystem::path& Header, const std::vector<std::filesystem::path>& Roots)
+{
+	for (const std::filesystem::path& Root : Roots)
+	{
+		const std::filesystem::path Relative = Header.lexically_relative(Root);
+		if (!Relative.empty() && *Relative.begin() != "..")
+		{
+			return Relative.generic_string();
+		}
+	}
+	return Header.generic_string();
 }
 } // namespace
 
@@ -62,6 +79,7 @@ int main(int ArgCount, char** Args)
 	std::string OutputDir;
 	std::string Package;
 	std::string Module;
+	std::vector<std::filesystem::path> IncludeRoots;
 	for (int Index = 1; Index < ArgCount; ++Index)
 	{
 		const std::string Arg = Args[Index];
@@ -94,6 +112,16 @@ int main(int ArgCount, char** Args)
 				return Usage();
 			}
 		}
+		else if (Arg == "--include-root")
+		{
+			std::string Root;
+			if (!Next(Root))
+			{
+				return Usage();
+			}
+			const std::filesystem::path Normal = std::filesystem::absolute(Root).lexically_normal();
+			IncludeRoots.push_back(Normal.has_filename() ? Normal : Normal.parent_path());
+		}
 		else if (Header.empty() && Arg.rfind("--", 0) != 0)
 		{
 			Header = Arg;
@@ -121,7 +149,7 @@ int main(int ArgCount, char** Args)
 	}
 
 	HeaderTool::FGeneratorOptions Options;
-	Options.HeaderPath = HeaderPath.generic_string();
+	Options.IncludePath = IncludePathOf(HeaderPath, IncludeRoots);
 	Options.BaseName = HeaderPath.stem().string();
 	Options.Package = Package;
 	Options.Module = Module;

@@ -1,5 +1,6 @@
 #include "CoreUObject/CompiledInRegistry.h"
 
+#include "CoreUObject/GeneratedCodeHelpers.h"
 #include "CoreUObject/Object.h"
 #include "CoreUObject/ObjectMacros.h"
 #include "CoreUObject/Package.h"
@@ -11,17 +12,9 @@
 
 namespace
 {
-struct FRegistration
-{
-	ECompiledInKind Kind;
-	FString CppName;
-	FString PackageName;
-	FCompiledInRegistration::FConstructFunction Construct;
-};
-
 struct FRegistry
 {
-	std::vector<FRegistration> Entries;
+	std::vector<FCompiledInType> Entries;
 	std::unordered_map<std::u16string, size_t> ByKindAndName;
 	std::vector<OstrelReflection::FPendingRegistrant> Pending;
 	bool bProcessing = false;
@@ -37,13 +30,50 @@ std::u16string KeyOf(ECompiledInKind Kind, const FString& CppName)
 {
 	return std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(Kind))) + CppName.GetStd();
 }
+
+const TCHAR* CppNameOf(const FCompiledInType& Type)
+{
+	using namespace OstrelReflection;
+	switch (Type.Kind)
+	{
+	case ECompiledInKind::Class:
+		return static_cast<const FClassDesc*>(Type.Desc)->CppName;
+	case ECompiledInKind::Struct:
+		return static_cast<const FStructDesc*>(Type.Desc)->CppName;
+	case ECompiledInKind::Enum:
+		return static_cast<const FEnumDesc*>(Type.Desc)->Name;
+	case ECompiledInKind::Delegate:
+		return static_cast<const FDelegateDesc*>(Type.Desc)->CppName;
+	}
+	return nullptr;
+}
+
+UObject* Construct(const FCompiledInType& Type)
+{
+	using namespace OstrelReflection;
+	switch (Type.Kind)
+	{
+	case ECompiledInKind::Class:
+		return GetNativeClass(*static_cast<const FClassDesc*>(Type.Desc));
+	case ECompiledInKind::Struct:
+		return ConstructScriptStruct(*static_cast<const FStructDesc*>(Type.Desc));
+	case ECompiledInKind::Enum:
+		return ConstructEnum(*static_cast<const FEnumDesc*>(Type.Desc));
+	case ECompiledInKind::Delegate:
+		return ConstructDelegateSignature(*static_cast<const FDelegateDesc*>(Type.Desc));
+	}
+	return nullptr;
+}
 } // namespace
 
-FCompiledInRegistration::FCompiledInRegistration(ECompiledInKind Kind, const TCHAR* CppName, const TCHAR* PackageName, FConstructFunction Construct)
+FCompiledInRegistration::FCompiledInRegistration(const FCompiledInType* Types)
 {
 	FRegistry& Reg = Registry();
-	Reg.ByKindAndName[KeyOf(Kind, FString(CppName))] = Reg.Entries.size();
-	Reg.Entries.push_back(FRegistration{Kind, FString(CppName), FString(PackageName), Construct});
+	for (const FCompiledInType* Type = Types; Type->Desc; ++Type)
+	{
+		Reg.ByKindAndName[KeyOf(Type->Kind, FString(CppNameOf(*Type)))] = Reg.Entries.size();
+		Reg.Entries.push_back(*Type);
+	}
 }
 
 namespace OstrelReflection
@@ -52,7 +82,7 @@ UObject* ConstructCompiledInType(ECompiledInKind Kind, const FString& CppName)
 {
 	FRegistry& Reg = Registry();
 	const auto Found = Reg.ByKindAndName.find(KeyOf(Kind, CppName));
-	return Found == Reg.ByKindAndName.end() ? nullptr : Reg.Entries[Found->second].Construct();
+	return Found == Reg.ByKindAndName.end() ? nullptr : Construct(Reg.Entries[Found->second]);
 }
 
 void ConstructAllCompiledInTypes()
@@ -60,7 +90,7 @@ void ConstructAllCompiledInTypes()
 	FRegistry& Reg = Registry();
 	for (size_t Index = 0; Index < Reg.Entries.size(); ++Index)
 	{
-		Reg.Entries[Index].Construct();
+		Construct(Reg.Entries[Index]);
 	}
 }
 

@@ -15,12 +15,33 @@ enum class ECompiledInKind : uint8
 	Delegate,
 };
 
-// One reflected type compiled into the program. Generated sources define one per type at static initialisation;
-// the type itself is built on first use (or when a lookup by name needs it).
+namespace OstrelReflection
+{
+struct FClassDesc;
+struct FStructDesc;
+struct FEnumDesc;
+struct FDelegateDesc;
+} // namespace OstrelReflection
+
+// One row of a generated source's list of types: the kind and the type's own table.
+struct FCompiledInType
+{
+	constexpr FCompiledInType() = default;
+	constexpr FCompiledInType(const OstrelReflection::FClassDesc& Class) : Kind(ECompiledInKind::Class), Desc(&Class) {}
+	constexpr FCompiledInType(const OstrelReflection::FStructDesc& Struct) : Kind(ECompiledInKind::Struct), Desc(&Struct) {}
+	constexpr FCompiledInType(const OstrelReflection::FEnumDesc& Enum) : Kind(ECompiledInKind::Enum), Desc(&Enum) {}
+	constexpr FCompiledInType(const OstrelReflection::FDelegateDesc& Delegate) : Kind(ECompiledInKind::Delegate), Desc(&Delegate) {}
+
+	ECompiledInKind Kind = ECompiledInKind::Class;
+	const void* Desc = nullptr;
+};
+
+// The types compiled into the program. Each generated source defines one registration at static initialisation
+// with the list of its types in declaration order (ending with an empty row); the registration loop records each
+// by C++ name, and the type itself is built on first use (or when a lookup by name needs it).
 struct FCompiledInRegistration
 {
-	using FConstructFunction = UObject* (*)();
-	FCompiledInRegistration(ECompiledInKind Kind, const TCHAR* CppName, const TCHAR* PackageName, FConstructFunction Construct);
+	explicit FCompiledInRegistration(const FCompiledInType* Types);
 };
 
 namespace OstrelReflection

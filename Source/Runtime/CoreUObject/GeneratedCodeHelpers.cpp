@@ -38,193 +38,262 @@ void LinkProperties(UStruct* Struct)
 		Property->Link();
 	}
 }
-} // namespace
 
-void ConstructNativeClass(const FClassParams& Params, UClass** OutClass)
+FProperty* BuildProperty(const FPropertyDesc& Row)
 {
-	UClass* Super = Params.SuperClass ? Params.SuperClass() : nullptr;
-	if (*OutClass)
+	const FPropertyParams Params(Row.Name, Row.Offset, Row.Flags, Row.ArrayDim, Row.Type.CppType);
+	FProperty* Property = Row.BitfieldGet ? new FBoolProperty(Params, Row.BitfieldGet, Row.BitfieldSet) : Row.Type.Build(Params, Row.Type);
+	if (Row.RepNotify)
 	{
-		return;
+		Property->RepNotifyFunc = FName(Row.RepNotify);
 	}
-	UClass* Class = NewUnregistered<UClass>();
-	*OutClass = Class;
-	Class->SetCppName(FString(Params.CppName));
-	Class->SetSuperStruct(Super);
-	Class->SetPropertiesSize(Params.Size, Params.Alignment);
-	Class->ClassFlags = Params.Flags | CLASS_Constructed | (Super ? (Super->ClassFlags & CLASS_Inherit) : CLASS_None);
-	Class->ClassConfigName = Params.ConfigName ? FName(Params.ConfigName) : (Super ? Super->ClassConfigName : NAME_None);
-	if (!Class->ClassConfigName.IsNone())
+	if (Row.Category)
 	{
-		Class->ClassFlags |= CLASS_Config;
+		Property->SetMetaData(TEXT("Category"), Row.Category);
 	}
-	Class->ClassConstructor = Params.Constructor;
-	Class->ClassAddReferencedObjects = Params.AddReferencedObjects;
-	Class->ClassWithin = Super ? Super->ClassWithin : nullptr;
+	return Property;
+}
 
-	FPendingRegistrant Registrant;
-	Registrant.Object = Class;
-	Registrant.PackageName = Params.Package;
-	Registrant.ObjectName = WithoutPrefix(Params.CppName);
-	Registrant.MetaClass = &UClass::StaticClass;
-	const FString WithinName = Params.WithinClassName ? FString(Params.WithinClassName) : FString();
-	void (*BuildFields)(UClass*) = Params.BuildFields;
-	Registrant.Finish = [BuildFields, WithinName](UObject* Object) {
-		UClass* Built = static_cast<UClass*>(Object);
-		if (BuildFields)
+void AddProperties(UStruct* Owner, const FPropertyDesc* Rows)
+{
+	for (const FPropertyDesc* Row = Rows; Row && Row->Name; ++Row)
+	{
+		Owner->AddCppProperty(BuildProperty(*Row));
+	}
+}
+
+FProperty* FindOwnProperty(const UStruct* Owner, FName Name)
+{
+	for (FProperty* Property : Owner->GetOwnProperties())
+	{
+		if (Property->GetFName() == Name)
 		{
-			BuildFields(Built);
+			return Property;
 		}
-		LinkProperties(Built);
-		if (!WithinName.IsEmpty())
+	}
+	return nullptr;
+}
+
+// Metadata rows name the type itself, one of its own properties or, in a class, one of its own functions (C++
+// gives a member and a function of one class different names).
+void ApplyMetaData(UStruct* Owner, UClass* Class, const FMetaDesc* Rows)
+{
+	for (const FMetaDesc* Row = Rows; Row && Row->Key; ++Row)
+	{
+		if (!Row->Field)
 		{
-			Built->ClassWithin = FindClassByName(WithinName);
-			if (!Built->ClassWithin)
-			{
-				UE_LOG(LogUObjectGlobals, Warning, TEXT("%s: Within class %s is not known"), *Built->GetName(), *WithinName);
-			}
+			Owner->SetMetaData(Row->Key, Row->Value);
 		}
-		Built->SetUpRuntimeReplicationData();
-	};
-	AddPendingRegistrant(Registrant);
-	ProcessPendingRegistrants();
-}
-
-void ConstructScriptStruct(const FStructParams& Params, UScriptStruct** OutStruct)
-{
-	if (*OutStruct)
-	{
-		return;
-	}
-	UScriptStruct* Struct = NewUnregistered<UScriptStruct>();
-	*OutStruct = Struct;
-	Struct->SetCppName(FString(Params.CppName));
-	Struct->SetCppStructOps(Params.Ops);
-	if (Params.Ops)
-	{
-		Struct->SetPropertiesSize(Params.Ops->GetSize(), Params.Ops->GetAlignment());
-	}
-	FPendingRegistrant Registrant;
-	Registrant.Object = Struct;
-	Registrant.PackageName = Params.Package;
-	Registrant.ObjectName = WithoutPrefix(Params.CppName);
-	Registrant.MetaClass = &UScriptStruct::StaticClass;
-	void (*BuildFields)(UScriptStruct*) = Params.BuildFields;
-	const FString SuperName = Params.SuperCppName ? FString(Params.SuperCppName) : FString();
-	Registrant.Finish = [BuildFields, SuperName](UObject* Object) {
-		UScriptStruct* Built = static_cast<UScriptStruct*>(Object);
-		if (!SuperName.IsEmpty())
+		else if (FProperty* Property = FindOwnProperty(Owner, FName(Row->Field)))
 		{
-			Built->SetSuperStruct(static_cast<UScriptStruct*>(ConstructCompiledInType(ECompiledInKind::Struct, SuperName)));
+			Property->SetMetaData(Row->Key, Row->Value);
 		}
-		if (BuildFields)
+		else if (UFunction* Function = Class ? Class->FindFunctionByName(FName(Row->Field), EIncludeSuperFlag::ExcludeSuper) : nullptr)
 		{
-			BuildFields(Built);
+			Function->SetMetaData(Row->Key, Row->Value);
 		}
-		LinkProperties(Built);
-	};
-	AddPendingRegistrant(Registrant);
-	ProcessPendingRegistrants();
-}
-
-void ConstructEnum(const FEnumParams& Params, UEnum** OutEnum)
-{
-	if (*OutEnum)
-	{
-		return;
 	}
-	UEnum* Enum = NewUnregistered<UEnum>();
-	*OutEnum = Enum;
-	Enum->SetCppName(FString(Params.Name));
-	TArray<UEnum::FEntry> Entries;
-	for (int32 Index = 0; Index < Params.NumEntries; ++Index)
-	{
-		UEnum::FEntry Entry;
-		Entry.Name = FName(Params.Entries[Index].Name);
-		Entry.Value = Params.Entries[Index].Value;
-		for (const TCHAR* const* Meta = Params.Entries[Index].Meta; Meta && Meta[0] && Meta[1]; Meta += 2)
-		{
-			Entry.MetaData.Add(FName(Meta[0]), FString(Meta[1]));
-		}
-		Entries.Add(Entry);
-	}
-	Enum->SetEnums(std::move(Entries), Params.Form);
-	Enum->bIsFlags = Params.bFlags;
-	for (const TCHAR* const* Meta = Params.Meta; Meta && Meta[0] && Meta[1]; Meta += 2)
-	{
-		Enum->SetMetaData(Meta[0], Meta[1]);
-	}
-	FPendingRegistrant Registrant;
-	Registrant.Object = Enum;
-	Registrant.PackageName = Params.Package;
-	Registrant.ObjectName = FString(Params.Name);
-	Registrant.MetaClass = &UEnum::StaticClass;
-	AddPendingRegistrant(Registrant);
-	ProcessPendingRegistrants();
 }
 
-namespace
+void FillFunction(UFunction* Function, const FFunctionDesc& Desc)
 {
-void FillFunction(UFunction* Function, const FFunctionParams& Params)
-{
-	Function->FunctionFlags = Params.Flags;
-	Function->ParmsSize = Params.ParmsSize;
-	Function->ParmsAlignment = Params.ParmsAlignment;
-	Function->InitParmsFunc = Params.InitParms;
-	Function->DestroyParmsFunc = Params.DestroyParms;
-	Function->Func = Params.Native;
-	Function->ValidateFunc = Params.Validate;
-}
-} // namespace
-
-UFunction* AddFunction(UClass* Owner, const FFunctionParams& Params)
-{
-	UFunction* Function = NewUnregistered<UFunction>();
-	FillFunction(Function, Params);
-	FObjectBaseAccess::Register(Function, UFunction::StaticClass(), Owner, FName(Params.Name), RF_Public | RF_MarkAsNative);
-	Owner->AddFunctionToFunctionMap(Function);
-	return Function;
+	Function->FunctionFlags = Desc.Flags;
+	Function->ParmsSize = Desc.Parms.Size;
+	Function->ParmsAlignment = Desc.Parms.Alignment;
+	Function->InitParmsFunc = Desc.Parms.Init;
+	Function->DestroyParmsFunc = Desc.Parms.Destroy;
+	Function->Func = Desc.Native;
+	Function->ValidateFunc = Desc.Validate;
 }
 
-UFunction* ConstructDelegateSignature(const TCHAR* Package, const FFunctionParams& Params, UFunction** OutFunction)
+// Parameters and metadata once the function has its place; a delegate signature is registered only then.
+void FinishFunction(UFunction* Function, const FFunctionDesc& Desc)
 {
-	UFunction* Function = NewUnregistered<UFunction>();
-	FillFunction(Function, Params);
-	*OutFunction = Function;
-	FPendingRegistrant Registrant;
-	Registrant.Object = Function;
-	Registrant.PackageName = Package;
-	Registrant.ObjectName = FString(Params.Name);
-	Registrant.MetaClass = &UFunction::StaticClass;
-	AddPendingRegistrant(Registrant);
-	return Function;
-}
-
-void FinishFunction(UFunction* Function)
-{
+	AddProperties(Function, Desc.Params);
 	Function->FinishBuilding();
 	LinkProperties(Function);
-	// Delegate signatures wait for their parameters before they are registered.
 	if (!FObjectBaseAccess::IsRegistered(Function))
 	{
 		ProcessPendingRegistrants();
 	}
 }
 
-void AddProperty(UStruct* Owner, FProperty* Property)
+void AddFunctions(UClass* Owner, const FFunctionDesc* Rows)
 {
-	Owner->AddCppProperty(Property);
+	for (const FFunctionDesc* Row = Rows; Row && Row->Name; ++Row)
+	{
+		UFunction* Function = NewUnregistered<UFunction>();
+		FillFunction(Function, *Row);
+		FObjectBaseAccess::Register(Function, UFunction::StaticClass(), Owner, FName(Row->Name), RF_Public | RF_MarkAsNative);
+		Owner->AddFunctionToFunctionMap(Function);
+		FinishFunction(Function, *Row);
+	}
 }
 
-void AddInterface(UClass* Owner, const TCHAR* InterfaceCppName, void* (*CastToInterface)(UObject*))
+void AddInterfaces(UClass* Owner, const FInterfaceDesc* Rows)
 {
-	UClass* Interface = static_cast<UClass*>(ConstructCompiledInType(ECompiledInKind::Class, FString(InterfaceCppName)));
-	if (!Interface)
+	for (const FInterfaceDesc* Row = Rows; Row && Row->CppName; ++Row)
 	{
-		UE_LOG(LogUObjectGlobals, Warning, TEXT("%s implements %s, which is not a reflected interface"), *Owner->GetName(), InterfaceCppName);
-		return;
+		UClass* Interface = static_cast<UClass*>(ConstructCompiledInType(ECompiledInKind::Class, FString(Row->CppName)));
+		if (!Interface)
+		{
+			UE_LOG(LogUObjectGlobals, Warning, TEXT("%s implements %s, which is not a reflected interface"), *Owner->GetName(), Row->CppName);
+			continue;
+		}
+		Owner->Interfaces.Add(FImplementedInterface{Interface, Row->CastToInterface});
 	}
-	Owner->Interfaces.Add(FImplementedInterface{Interface, CastToInterface});
+}
+
+void BuildClassFields(UClass* Class, const FClassDesc& Desc)
+{
+	AddProperties(Class, Desc.Properties);
+	AddFunctions(Class, Desc.Functions);
+	AddInterfaces(Class, Desc.Interfaces);
+	ApplyMetaData(Class, Class, Desc.Meta);
+	LinkProperties(Class);
+	if (Desc.WithinClassName)
+	{
+		Class->ClassWithin = FindClassByName(FString(Desc.WithinClassName));
+		if (!Class->ClassWithin)
+		{
+			UE_LOG(LogUObjectGlobals, Warning, TEXT("%s: Within class %s is not known"), *Class->GetName(), Desc.WithinClassName);
+		}
+	}
+	Class->SetUpRuntimeReplicationData();
+}
+} // namespace
+
+UClass* ConstructNativeClass(const FClassDesc& Desc)
+{
+	UClass* Super = Desc.SuperClass ? Desc.SuperClass() : nullptr;
+	if (*Desc.Instance)
+	{
+		return *Desc.Instance;
+	}
+	UClass* Class = NewUnregistered<UClass>();
+	*Desc.Instance = Class;
+	Class->SetCppName(FString(Desc.CppName));
+	Class->SetSuperStruct(Super);
+	Class->SetPropertiesSize(Desc.Size, Desc.Alignment);
+	Class->ClassFlags = Desc.Flags | CLASS_Constructed | (Super ? (Super->ClassFlags & CLASS_Inherit) : CLASS_None);
+	Class->ClassConfigName = Desc.ConfigName ? FName(Desc.ConfigName) : (Super ? Super->ClassConfigName : NAME_None);
+	if (!Class->ClassConfigName.IsNone())
+	{
+		Class->ClassFlags |= CLASS_Config;
+	}
+	Class->ClassConstructor = Desc.Constructor;
+	Class->ClassAddReferencedObjects = Desc.AddReferencedObjects;
+	Class->ClassWithin = Super ? Super->ClassWithin : nullptr;
+
+	FPendingRegistrant Registrant;
+	Registrant.Object = Class;
+	Registrant.PackageName = Desc.Package;
+	Registrant.ObjectName = WithoutPrefix(Desc.CppName);
+	Registrant.MetaClass = &UClass::StaticClass;
+	const FClassDesc* Tables = &Desc;
+	Registrant.Finish = [Tables](UObject* Object) { BuildClassFields(static_cast<UClass*>(Object), *Tables); };
+	AddPendingRegistrant(Registrant);
+	ProcessPendingRegistrants();
+	return Class;
+}
+
+UScriptStruct* ConstructScriptStruct(const FStructDesc& Desc)
+{
+	if (*Desc.Instance)
+	{
+		return *Desc.Instance;
+	}
+	UScriptStruct* Struct = NewUnregistered<UScriptStruct>();
+	*Desc.Instance = Struct;
+	Struct->SetCppName(FString(Desc.CppName));
+	UScriptStruct::ICppStructOps* Ops = Desc.Ops ? Desc.Ops() : nullptr;
+	Struct->SetCppStructOps(Ops);
+	if (Ops)
+	{
+		Struct->SetPropertiesSize(Ops->GetSize(), Ops->GetAlignment());
+	}
+	FPendingRegistrant Registrant;
+	Registrant.Object = Struct;
+	Registrant.PackageName = Desc.Package;
+	Registrant.ObjectName = WithoutPrefix(Desc.CppName);
+	Registrant.MetaClass = &UScriptStruct::StaticClass;
+	const FStructDesc* Tables = &Desc;
+	Registrant.Finish = [Tables](UObject* Object) {
+		UScriptStruct* Built = static_cast<UScriptStruct*>(Object);
+		if (Tables->SuperCppName)
+		{
+			Built->SetSuperStruct(static_cast<UScriptStruct*>(ConstructCompiledInType(ECompiledInKind::Struct, FString(Tables->SuperCppName))));
+		}
+		AddProperties(Built, Tables->Properties);
+		ApplyMetaData(Built, nullptr, Tables->Meta);
+		LinkProperties(Built);
+	};
+	AddPendingRegistrant(Registrant);
+	ProcessPendingRegistrants();
+	return Struct;
+}
+
+UEnum* ConstructEnum(const FEnumDesc& Desc)
+{
+	if (*Desc.Instance)
+	{
+		return *Desc.Instance;
+	}
+	UEnum* Enum = NewUnregistered<UEnum>();
+	*Desc.Instance = Enum;
+	Enum->SetCppName(FString(Desc.Name));
+	TArray<UEnum::FEntry> Entries;
+	for (const FEnumEntryDesc* Row = Desc.Entries; Row && Row->Name; ++Row)
+	{
+		UEnum::FEntry Entry;
+		Entry.Name = FName(Row->Name);
+		Entry.Value = Row->Value;
+		for (const FMetaDesc* Meta = Desc.Meta; Meta && Meta->Key; ++Meta)
+		{
+			if (Meta->Field && FCString::Strcmp(Meta->Field, Row->Name) == 0)
+			{
+				Entry.MetaData.Add(FName(Meta->Key), FString(Meta->Value));
+			}
+		}
+		Entries.Add(Entry);
+	}
+	Enum->SetEnums(std::move(Entries), Desc.Form);
+	Enum->bIsFlags = Desc.bFlags;
+	for (const FMetaDesc* Meta = Desc.Meta; Meta && Meta->Key; ++Meta)
+	{
+		if (!Meta->Field)
+		{
+			Enum->SetMetaData(Meta->Key, Meta->Value);
+		}
+	}
+	FPendingRegistrant Registrant;
+	Registrant.Object = Enum;
+	Registrant.PackageName = Desc.Package;
+	Registrant.ObjectName = FString(Desc.Name);
+	Registrant.MetaClass = &UEnum::StaticClass;
+	AddPendingRegistrant(Registrant);
+	ProcessPendingRegistrants();
+	return Enum;
+}
+
+UFunction* ConstructDelegateSignature(const FDelegateDesc& Desc)
+{
+	if (*Desc.Instance)
+	{
+		return *Desc.Instance;
+	}
+	UFunction* Function = NewUnregistered<UFunction>();
+	FillFunction(Function, Desc.Signature);
+	*Desc.Instance = Function;
+	FPendingRegistrant Registrant;
+	Registrant.Object = Function;
+	Registrant.PackageName = Desc.Package;
+	Registrant.ObjectName = FString(Desc.Signature.Name);
+	Registrant.MetaClass = &UFunction::StaticClass;
+	AddPendingRegistrant(Registrant);
+	// Delegate signatures wait for their parameters before they are registered.
+	FinishFunction(Function, Desc.Signature);
+	return Function;
 }
 
 FPropertyParams InnerParams(const FPropertyParams& Outer, const TCHAR* CppType)
@@ -232,8 +301,8 @@ FPropertyParams InnerParams(const FPropertyParams& Outer, const TCHAR* CppType)
 	return FPropertyParams(Outer.Name, 0, Outer.Flags & CPF_PropagateToInner, 1, CppType);
 }
 
-FProperty* MakeBitfieldBool(const FPropertyParams& Params, FBoolProperty::FGetter Getter, FBoolProperty::FSetter Setter)
+FProperty* BuildInner(const FPropertyParams& Outer, const FTypeDesc& Inner)
 {
-	return new FBoolProperty(Params, Getter, Setter);
+	return Inner.Build(InnerParams(Outer, Inner.CppType), Inner);
 }
 } // namespace OstrelReflection

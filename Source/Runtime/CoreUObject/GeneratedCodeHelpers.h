@@ -1,6 +1,8 @@
 #pragma once
 
-// What the sources HeaderTool writes call to build the reflection of their types. Not for hand-written code.
+// What the sources HeaderTool writes use to describe their types, and what builds the types from those tables.
+// Not for hand-written code. The build compiles generated sources without the warnings that constant tables of
+// offsets raise (offsetof on classes with virtual functions, rows that leave trailing members at the defaults).
 
 #include "Core/Map.h"
 #include "Core/Set.h"
@@ -21,84 +23,55 @@
 #include "CoreUObject/StructProperty.h"
 #include "CoreUObject/SubclassOf.h"
 
+#include <cstddef>
 #include <new>
 #include <type_traits>
 
 namespace OstrelReflection
 {
-struct FClassParams
-{
-	const TCHAR* Package = nullptr;
-	const TCHAR* CppName = nullptr;
-	UClass* (*SuperClass)() = nullptr;
-	int32 Size = 0;
-	int32 Alignment = 1;
-	EClassFlags Flags = CLASS_None;
-	const TCHAR* ConfigName = nullptr;
-	const TCHAR* WithinClassName = nullptr;
-	UClass::ClassConstructorType Constructor = nullptr;
-	UClass::ClassAddReferencedObjectsType AddReferencedObjects = nullptr;
-	void (*BuildFields)(UClass*) = nullptr;
-};
-void ConstructNativeClass(const FClassParams& Params, UClass** OutClass);
+// The reflection of one header is a set of constant tables, one per type, that HeaderTool writes and the
+// registration loop below walks: nothing in them runs before a type is first asked for. Every table of rows ends
+// with a row whose first member is null, so rows under a preprocessor condition need no count.
 
-struct FStructParams
-{
-	const TCHAR* Package = nullptr;
-	const TCHAR* CppName = nullptr;
-	const TCHAR* SuperCppName = nullptr;
-	UScriptStruct::ICppStructOps* Ops = nullptr;
-	void (*BuildFields)(UScriptStruct*) = nullptr;
-};
-void ConstructScriptStruct(const FStructParams& Params, UScriptStruct** OutStruct);
+struct FTypeDesc;
+// Builds the property of one C++ type from the params of the property and the type's own row.
+using FPropertyBuilder = FProperty* (*)(const FPropertyParams& Params, const FTypeDesc& Type);
 
-template <typename T>
-UScriptStruct::ICppStructOps* MakeStructOps()
+// How a declared C++ type becomes a property: its builder, its text, the class an object-like reference names,
+// and the rows of a container's element (or key) and a map's value.
+struct FTypeDesc
 {
-	static TCppStructOps<T> Ops;
-	return &Ops;
-}
-
-struct FEnumEntryParams
-{
-	const TCHAR* Name;
-	int64 Value;
-	// Key, value, key, value..., nullptr.
-	const TCHAR* const* Meta;
+	FPropertyBuilder Build = nullptr;
+	const TCHAR* CppType = nullptr;
+	const TCHAR* ClassName = nullptr;
+	const FTypeDesc* Inner = nullptr;
+	const FTypeDesc* Value = nullptr;
 };
 
-struct FEnumParams
-{
-	const TCHAR* Package;
-	const TCHAR* Name;
-	EEnumCppForm Form;
-	const FEnumEntryParams* Entries;
-	int32 NumEntries;
-	bool bFlags;
-	const TCHAR* const* Meta;
-};
-void ConstructEnum(const FEnumParams& Params, UEnum** OutEnum);
-
-struct FFunctionParams
+// One property of a class or struct, or one parameter of a function (offset into the parameter block). The
+// replication condition is the owner's to give at run time (GetLifetimeReplicatedProps); the config section is
+// the owning class's.
+struct FPropertyDesc
 {
 	const TCHAR* Name = nullptr;
-	EFunctionFlags Flags = FUNC_None;
-	int32 ParmsSize = 0;
-	int32 ParmsAlignment = 1;
-	UFunction::FParmsFuncPtr InitParms = nullptr;
-	UFunction::FParmsFuncPtr DestroyParms = nullptr;
-	UFunction::FNativeFuncPtr Native = nullptr;
-	UFunction::FValidateFuncPtr Validate = nullptr;
+	int32 Offset = 0;
+	EPropertyFlags Flags = CPF_None;
+	int32 ArrayDim = 1;
+	FTypeDesc Type;
+	const TCHAR* Category = nullptr;
+	const TCHAR* RepNotify = nullptr;
+	// A bitfield has no address: it is read and written through these.
+	FBoolProperty::FGetter BitfieldGet = nullptr;
+	FBoolProperty::FSetter BitfieldSet = nullptr;
 };
-UFunction* AddFunction(UClass* Owner, const FFunctionParams& Params);
-UFunction* ConstructDelegateSignature(const TCHAR* Package, const FFunctionParams& Params, UFunction** OutFunction);
-void FinishFunction(UFunction* Function);
 
-void AddProperty(UStruct* Owner, FProperty* Property);
-void AddInterface(UClass* Owner, const TCHAR* InterfaceCppName, void* (*CastToInterface)(UObject*));
-
-// The params of a container's inner property: same name, offset 0, flags that propagate to inner properties.
-FPropertyParams InnerParams(const FPropertyParams& Outer, const TCHAR* CppType);
+// Metadata of a type (Field null) or of one of its properties, functions or enum entries (Field names it).
+struct FMetaDesc
+{
+	const TCHAR* Field = nullptr;
+	const TCHAR* Key = nullptr;
+	const TCHAR* Value = nullptr;
+};
 
 template <typename T>
 void InitParms(void* Memory)
@@ -111,6 +84,114 @@ void DestroyParms(void* Memory)
 {
 	static_cast<T*>(Memory)->~T();
 }
+
+// The size, alignment and lifetime of one parameter block type.
+struct FParmsLayout
+{
+	int32 Size = 0;
+	int32 Alignment = 1;
+	UFunction::FParmsFuncPtr Init = nullptr;
+	UFunction::FParmsFuncPtr Destroy = nullptr;
+};
+template <typename T>
+inline constexpr FParmsLayout ParmsLayoutOf{sizeof(T), alignof(T), &InitParms<T>, &DestroyParms<T>};
+
+// One function: its flags carry the remote kind (FUNC_NetServer/Client/Multicast), reliability and validation;
+// the parameter rows give the layout of its parameter block.
+struct FFunctionDesc
+{
+	const TCHAR* Name = nullptr;
+	EFunctionFlags Flags = FUNC_None;
+	FParmsLayout Parms;
+	UFunction::FNativeFuncPtr Native = nullptr;
+	UFunction::FValidateFuncPtr Validate = nullptr;
+	const FPropertyDesc* Params = nullptr;
+};
+
+struct FInterfaceDesc
+{
+	const TCHAR* CppName = nullptr;
+	void* (*CastToInterface)(UObject*) = nullptr;
+};
+
+struct FClassDesc
+{
+	const TCHAR* Package = nullptr;
+	const TCHAR* CppName = nullptr;
+	UClass* (*SuperClass)() = nullptr;
+	int32 Size = 0;
+	int32 Alignment = 1;
+	EClassFlags Flags = CLASS_None;
+	const TCHAR* ConfigName = nullptr;
+	const TCHAR* WithinClassName = nullptr;
+	UClass::ClassConstructorType Constructor = nullptr;
+	UClass::ClassAddReferencedObjectsType AddReferencedObjects = nullptr;
+	const FPropertyDesc* Properties = nullptr;
+	const FFunctionDesc* Functions = nullptr;
+	const FInterfaceDesc* Interfaces = nullptr;
+	const FMetaDesc* Meta = nullptr;
+	// Where the built class is kept, so StaticClass() builds it once.
+	UClass** Instance = nullptr;
+};
+
+struct FStructDesc
+{
+	const TCHAR* Package = nullptr;
+	const TCHAR* CppName = nullptr;
+	const TCHAR* SuperCppName = nullptr;
+	UScriptStruct::ICppStructOps* (*Ops)() = nullptr;
+	const FPropertyDesc* Properties = nullptr;
+	const FMetaDesc* Meta = nullptr;
+	UScriptStruct** Instance = nullptr;
+};
+
+struct FEnumEntryDesc
+{
+	const TCHAR* Name = nullptr;
+	int64 Value = 0;
+};
+
+struct FEnumDesc
+{
+	const TCHAR* Package = nullptr;
+	const TCHAR* Name = nullptr;
+	EEnumCppForm Form = EEnumCppForm::Regular;
+	bool bFlags = false;
+	const FEnumEntryDesc* Entries = nullptr;
+	const FMetaDesc* Meta = nullptr;
+	UEnum** Instance = nullptr;
+};
+
+// A dynamic delegate's signature function, registered in the package under "<Name>__DelegateSignature".
+struct FDelegateDesc
+{
+	const TCHAR* Package = nullptr;
+	// The declared name ("FOnChanged"), by which properties of the delegate type find the signature.
+	const TCHAR* CppName = nullptr;
+	FFunctionDesc Signature;
+	UFunction** Instance = nullptr;
+};
+
+// Build a type on first use; later calls return the kept object.
+UClass* ConstructNativeClass(const FClassDesc& Desc);
+UScriptStruct* ConstructScriptStruct(const FStructDesc& Desc);
+UEnum* ConstructEnum(const FEnumDesc& Desc);
+UFunction* ConstructDelegateSignature(const FDelegateDesc& Desc);
+
+inline UClass* GetNativeClass(const FClassDesc& Desc)
+{
+	return *Desc.Instance ? *Desc.Instance : ConstructNativeClass(Desc);
+}
+
+template <typename T>
+UScriptStruct::ICppStructOps* MakeStructOps()
+{
+	static TCppStructOps<T> Ops;
+	return &Ops;
+}
+
+// The params of a container's inner property: same name, offset 0, flags that propagate to inner properties.
+FPropertyParams InnerParams(const FPropertyParams& Outer, const TCHAR* CppType);
 
 template <typename T>
 struct TContainerTraits;
@@ -203,9 +284,11 @@ const FDelegatePropertyBase::FValueOps* GetDelegateValueOps()
 	return &Ops;
 }
 
+// The builders a property row names, one instantiation per C++ type.
+
 // A property for a value type: numbers, bool, enums, strings, names, texts, dynamic delegates and structs.
 template <typename T>
-FProperty* MakeValue(const FPropertyParams& Params)
+FProperty* BuildValue(const FPropertyParams& Params, const FTypeDesc&)
 {
 	if constexpr (std::is_same_v<T, bool>)
 	{
@@ -262,48 +345,46 @@ FProperty* MakeValue(const FPropertyParams& Params)
 }
 
 template <typename T>
-FProperty* MakeObject(const FPropertyParams& Params, const TCHAR* ClassName)
+FProperty* BuildObject(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(void*), "object references are one pointer");
-	return new FObjectProperty(Params, ClassName);
+	return new FObjectProperty(Params, Type.ClassName);
 }
 
 template <typename T>
-FProperty* MakeClass(const FPropertyParams& Params, const TCHAR* MetaClassName)
+FProperty* BuildClass(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(void*), "class references are one pointer");
-	return new FClassProperty(Params, MetaClassName);
+	return new FClassProperty(Params, Type.ClassName);
 }
 
 template <typename T>
-FProperty* MakeWeakObject(const FPropertyParams& Params, const TCHAR* ClassName)
+FProperty* BuildWeakObject(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(FWeakObjectPtr), "weak references are an FWeakObjectPtr");
-	return new FWeakObjectProperty(Params, ClassName);
+	return new FWeakObjectProperty(Params, Type.ClassName);
 }
 
 template <typename T>
-FProperty* MakeSoftObject(const FPropertyParams& Params, const TCHAR* ClassName)
+FProperty* BuildSoftObject(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(FSoftObjectPtr), "soft references are an FSoftObjectPtr");
-	return new FSoftObjectProperty(Params, ClassName);
+	return new FSoftObjectProperty(Params, Type.ClassName);
 }
 
 template <typename T>
-FProperty* MakeSoftClass(const FPropertyParams& Params, const TCHAR* MetaClassName)
+FProperty* BuildSoftClass(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(FSoftObjectPtr), "soft references are an FSoftObjectPtr");
-	return new FSoftClassProperty(Params, MetaClassName);
+	return new FSoftClassProperty(Params, Type.ClassName);
 }
 
 template <typename T>
-FProperty* MakeInterface(const FPropertyParams& Params, const TCHAR* InterfaceClassName)
+FProperty* BuildInterface(const FPropertyParams& Params, const FTypeDesc& Type)
 {
 	static_assert(sizeof(T) == sizeof(FScriptInterface), "interface references are an FScriptInterface");
-	return new FInterfaceProperty(Params, InterfaceClassName);
+	return new FInterfaceProperty(Params, Type.ClassName);
 }
-
-FProperty* MakeBitfieldBool(const FPropertyParams& Params, FBoolProperty::FGetter Getter, FBoolProperty::FSetter Setter);
 
 template <typename C>
 void FillCommonOps(FScriptContainerOps& Ops)
@@ -373,21 +454,26 @@ const FScriptContainerOps* GetMapOps()
 	return &Ops;
 }
 
+// A container's element, key or value, built from its own row.
+FProperty* BuildInner(const FPropertyParams& Outer, const FTypeDesc& Inner);
+
 template <typename C>
-FProperty* MakeArray(const FPropertyParams& Params, FProperty* Inner)
+FProperty* BuildArray(const FPropertyParams& Params, const FTypeDesc& Type)
 {
-	return new FArrayProperty(Params, static_cast<int32>(sizeof(C)), static_cast<int32>(alignof(C)), GetArrayOps<C>(), Inner);
+	return new FArrayProperty(Params, static_cast<int32>(sizeof(C)), static_cast<int32>(alignof(C)), GetArrayOps<C>(), BuildInner(Params, *Type.Inner));
 }
 
 template <typename C>
-FProperty* MakeSet(const FPropertyParams& Params, FProperty* Element)
+FProperty* BuildSet(const FPropertyParams& Params, const FTypeDesc& Type)
 {
-	return new FSetProperty(Params, static_cast<int32>(sizeof(C)), static_cast<int32>(alignof(C)), GetSetOps<C>(), Element);
+	return new FSetProperty(Params, static_cast<int32>(sizeof(C)), static_cast<int32>(alignof(C)), GetSetOps<C>(), BuildInner(Params, *Type.Inner));
 }
 
 template <typename C>
-FProperty* MakeMap(const FPropertyParams& Params, FProperty* Key, FProperty* Value)
+FProperty* BuildMap(const FPropertyParams& Params, const FTypeDesc& Type)
 {
+	FProperty* Key = BuildInner(Params, *Type.Inner);
+	FProperty* Value = BuildInner(Params, *Type.Value);
 	return new FMapProperty(Params, static_cast<int32>(sizeof(C)), static_cast<int32>(alignof(C)), GetMapOps<C>(), Key, Value);
 }
 } // namespace OstrelReflection

@@ -9,26 +9,25 @@
 #include "CoreUObject/ScriptStruct.h"
 
 #define IMPLEMENT_INTRINSIC_CLASS(TClass, TSuperGetter, TFlags)                                                            \
+	namespace                                                                                                              \
+	{                                                                                                                      \
+	UClass* Z_Instance_##TClass = nullptr;                                                                                 \
+	constinit const OstrelReflection::FClassDesc Z_Class_##TClass{                                                         \
+		.Package = TEXT("/Script/CoreUObject"),                                                                            \
+		.CppName = TEXT(#TClass),                                                                                          \
+		.SuperClass = TSuperGetter,                                                                                        \
+		.Size = sizeof(TClass),                                                                                            \
+		.Alignment = alignof(TClass),                                                                                      \
+		.Flags = CLASS_Native | CLASS_Intrinsic | TFlags,                                                                  \
+		.Constructor = &TClass::__OstrelConstruct,                                                                         \
+		.AddReferencedObjects = &TClass::AddReferencedObjects,                                                             \
+		.Instance = &Z_Instance_##TClass,                                                                                  \
+	};                                                                                                                     \
+	}                                                                                                                      \
 	UClass* TClass::StaticClass()                                                                                          \
 	{                                                                                                                      \
-		static UClass* Class = nullptr;                                                                                    \
-		if (!Class)                                                                                                        \
-		{                                                                                                                  \
-			OstrelReflection::FClassParams Params;                                                                         \
-			Params.Package = TEXT("/Script/CoreUObject");                                                                  \
-			Params.CppName = TEXT(#TClass);                                                                                \
-			Params.SuperClass = TSuperGetter;                                                                              \
-			Params.Size = static_cast<int32>(sizeof(TClass));                                                              \
-			Params.Alignment = static_cast<int32>(alignof(TClass));                                                        \
-			Params.Flags = CLASS_Native | CLASS_Intrinsic | TFlags;                                                        \
-			Params.Constructor = &TClass::__OstrelConstruct;                                                               \
-			Params.AddReferencedObjects = &TClass::AddReferencedObjects;                                                   \
-			OstrelReflection::ConstructNativeClass(Params, &Class);                                                        \
-		}                                                                                                                  \
-		return Class;                                                                                                      \
-	}                                                                                                                      \
-	static const FCompiledInRegistration Z_Register_##TClass(ECompiledInKind::Class, TEXT(#TClass), TEXT("/Script/CoreUObject"), \
-		[]() -> UObject* { return TClass::StaticClass(); });
+		return OstrelReflection::GetNativeClass(Z_Class_##TClass);                                                         \
+	}
 
 IMPLEMENT_INTRINSIC_CLASS(UObject, nullptr, CLASS_None)
 IMPLEMENT_INTRINSIC_CLASS(UField, &UObject::StaticClass, CLASS_Abstract)
@@ -39,3 +38,20 @@ IMPLEMENT_INTRINSIC_CLASS(UFunction, &UStruct::StaticClass, CLASS_None)
 IMPLEMENT_INTRINSIC_CLASS(UEnum, &UField::StaticClass, CLASS_None)
 IMPLEMENT_INTRINSIC_CLASS(UPackage, &UObject::StaticClass, CLASS_Transient)
 IMPLEMENT_INTRINSIC_CLASS(UInterface, &UObject::StaticClass, CLASS_Interface | CLASS_Abstract)
+
+namespace
+{
+constinit const FCompiledInType Z_IntrinsicTypes[] = {
+	Z_Class_UObject,
+	Z_Class_UField,
+	Z_Class_UStruct,
+	Z_Class_UScriptStruct,
+	Z_Class_UClass,
+	Z_Class_UFunction,
+	Z_Class_UEnum,
+	Z_Class_UPackage,
+	Z_Class_UInterface,
+	{},
+};
+const FCompiledInRegistration Z_Register(Z_IntrinsicTypes);
+} // namespace

@@ -1,5 +1,5 @@
-// HeaderTool as a program: generated tables for a fixture header, file:line errors for malformed markers, and the
-// build's rule that each header's outputs depend on that header alone.
+// HeaderTool as a program: generated tables for a fixture header, the include path under an include root, file:line
+// errors for malformed markers, and the build's rule that each header's outputs depend on that header alone.
 
 #include <gtest/gtest.h>
 
@@ -97,31 +97,68 @@ TEST_F(HeaderToolTest, WritesTheBodyMacroAndTablesOfAFixtureHeader)
 	EXPECT_NE(Header.find("enum class EFixtureMode : uint8;"), std::string::npos);
 
 	for (const char* Expected : {
-			 "Params.ConfigName = TEXT(\"Game\");",
-			 "Property->RepNotifyFunc = FName(TEXT(\"OnRep_Value\"));",
+			 ".ConfigName = TEXT(\"Game\")",
+			 "&Inner0, &Inner2}, nullptr, TEXT(\"OnRep_Value\")}",
 			 "CPF_Edit | CPF_Config",
-			 "TEXT(\"EditCondition\"), TEXT(\"bEnabled && (Limit > 2)\")",
-			 "TEXT(\"Category\"), TEXT(\"Multi|Line\")",
-			 "MakeMap<decltype(UFixtureThing::Nested)>",
-			 "MakeArray<TMapValueT<decltype(UFixtureThing::Nested)>>",
-			 "MakeBitfieldBool(Params, &Get_bEnabled, &Set_bEnabled)",
+			 "{TEXT(\"Limit\"), TEXT(\"EditCondition\"), TEXT(\"bEnabled && (Limit > 2)\")}",
+			 "{&BuildValue<decltype(UFixtureThing::Limit)>, TEXT(\"int32\")}, TEXT(\"Multi|Line\")}",
+			 "{&BuildMap<decltype(UFixtureThing::Nested)>, TEXT(\"TMap<FName, TArray<TObjectPtr<UObject>>>\"), nullptr, &Inner0, &Inner2}",
+			 "{&BuildArray<TMapValueT<decltype(UFixtureThing::Nested)>>, TEXT(\"TArray<TObjectPtr<UObject>>\"), nullptr, &Inner1}",
+			 "{TEXT(\"bEnabled\"), 0, CPF_NativeAccessSpecifierPublic, 1, {nullptr, TEXT(\"bool\")}, nullptr, nullptr, &Get_bEnabled, &Set_bEnabled}",
 			 "#if (WITH_EDITOR)",
 			 "FUNC_Native | FUNC_Event | FUNC_Net | FUNC_NetServer | FUNC_NetValidate | FUNC_Public",
+			 ".Native = &Exec_ServerPoke, .Validate = &Validate_ServerPoke, .Params = Params_ServerPoke}",
+			 "{TEXT(\"Values\"), offsetof(Parms_ServerPoke, Values), CPF_Parm | CPF_ReferenceParm | CPF_ConstParm, 1,",
 			 "return static_cast<UFixtureThing*>(Object)->ServerPoke_Validate(P.Values, P.Target);",
 			 "void UFixtureThing::ServerPoke(const TArray<int32>& Values, UObject* Target)",
 			 "P.ReturnValue = static_cast<UFixtureThing*>(Object)->Inline(P.A);",
-			 "{TEXT(\"EFixtureMode::On\"), static_cast<int64>(EFixtureMode::On), Meta1}",
-			 "TEXT(\"DisplayName\"), TEXT(\"Switched Off\")",
-			 "TEXT(\"OnChanged__DelegateSignature\")",
-			 "TEXT(\"DisplayName\"), TEXT(\"Fixture (odd, name)\")",
+			 "{TEXT(\"EFixtureMode::On\"), static_cast<int64>(EFixtureMode::On)}",
+			 "{TEXT(\"EFixtureMode::Off\"), TEXT(\"DisplayName\"), TEXT(\"Switched Off\")}",
+			 ".Signature = {.Name = TEXT(\"OnChanged__DelegateSignature\")",
+			 "{nullptr, TEXT(\"DisplayName\"), TEXT(\"Fixture (odd, name)\")}",
 		 })
 	{
 		EXPECT_NE(Source.find(Expected), std::string::npos) << Expected;
 	}
 	EXPECT_EQ(Source.find("FUNC_NetReliable"), std::string::npos);
-	// The editor-only property's registration is the only code under the condition.
+	// The editor-only property's row is the only code under the condition.
 	const size_t Condition = Source.find("#if (WITH_EDITOR)");
 	EXPECT_LT(Source.find("EditorOnly", Condition), Source.find("#endif", Condition));
+	EXPECT_EQ(Source.find("EditorOnly"), Source.find("EditorOnly", Condition));
+	// Every type is in the one list the registration walks, in declaration order.
+	const size_t Types = Source.find("FCompiledInType Z_CompiledInTypes[] = {");
+	ASSERT_NE(Types, std::string::npos);
+	const size_t Enum = Source.find("\tZ_Enum_EFixtureMode,\n", Types);
+	const size_t Delegate = Source.find("\tZ_DelegateStatics_FOnChanged::Delegate,\n", Types);
+	const size_t Class = Source.find("\tZ_Statics_UFixtureThing::Class,\n", Types);
+	EXPECT_LT(Enum, Delegate);
+	EXPECT_LT(Delegate, Class);
+	EXPECT_NE(Class, std::string::npos);
+	EXPECT_NE(Source.find("FCompiledInRegistration Z_CompiledInRegistration(Z_CompiledInTypes);"), std::string::npos);
+}
+
+TEST_F(HeaderToolTest, IncludesTheHeaderByItsPathUnderTheFirstIncludeRootThatHoldsIt)
+{
+	const std::filesystem::path Fixtures(OSTREL_HEADER_TOOL_FIXTURES);
+	struct FCase
+	{
+		std::string Roots;
+		std::string Include;
+	};
+	const FCase Cases[] = {
+		{" --include-root \"" + Fixtures.parent_path().string() + "/\"", "#include \"Fixtures/GoodTypes.h\""},
+		{" --include-root \"" + (Fixtures / "Elsewhere").string() + "\" --include-root \"" + Fixtures.string() + "\"", "#include \"GoodTypes.h\""},
+		// A root that merely shares a prefix with the header's folder does not hold it.
+		{" --include-root \"" + Fixtures.string() + "Extra\"", "#include \"" + FixturePath("GoodTypes.h").string() + "\""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FRunResult Result = RunCommand(std::string("\"") + OSTREL_HEADER_TOOL_PATH + "\" \"" + FixturePath("GoodTypes.h").string() + "\" --output \"" +
+											 OutDir.string() + "\" --package Fixtures" + Case.Roots);
+		ASSERT_EQ(Result.ExitCode, 0) << Result.Output;
+		const std::string Source = ReadAll(OutDir / "GoodTypes.gen.cpp");
+		EXPECT_NE(Source.find(Case.Include + "\n"), std::string::npos) << Case.Roots << "\n" << Source.substr(0, 200);
+	}
 }
 
 TEST_F(HeaderToolTest, RunningAgainOnAnUnchangedHeaderLeavesTheOutputsUntouched)
@@ -175,4 +212,21 @@ TEST(HeaderToolBuildRulesTest, EachHeadersTablesDependOnThatHeaderOnly)
 	EXPECT_NE(Inputs.find("HeaderTool"), std::string::npos) << Inputs;
 	EXPECT_EQ(Inputs.find("Blueprint.h"), std::string::npos) << Inputs;
 	EXPECT_EQ(Inputs.find("NoExportTypes.h"), std::string::npos) << Inputs;
+}
+
+TEST(HeaderToolBuildRulesTest, GeneratedSourcesNameNoPathOfTheCheckout)
+{
+	const std::filesystem::path Generated = std::filesystem::path(OSTREL_BUILD_DIR) / "Generated";
+	const std::string Checkout = OSTREL_PROJECT_DIR;
+	EXPECT_NE(ReadAll(Generated / "CoreUObject" / "DataAsset.gen.cpp").find("#include \"Runtime/CoreUObject/DataAsset.h\"\n"), std::string::npos);
+	size_t Checked = 0;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Generated))
+	{
+		if (Entry.path().extension() == ".cpp" || Entry.path().extension() == ".h")
+		{
+			EXPECT_EQ(ReadAll(Entry.path()).find(Checkout), std::string::npos) << Entry.path();
+			++Checked;
+		}
+	}
+	EXPECT_GT(Checked, 0u);
 }
