@@ -1,7 +1,7 @@
 # Reflection: HeaderTool reads each header that declares reflected types (UCLASS, USTRUCT, UENUM, UINTERFACE,
 # dynamic delegates) and writes <Header>.generated.h and <Header>.gen.cpp into ${CMAKE_BINARY_DIR}/Generated/<Module>/.
 # One custom command per header, so editing a header regenerates only that header's tables. A generated source
-# includes its header by the path under Source/ (or Tests/, for the suites' test types), never an absolute one.
+# includes its header by the path under Source/ (or Tests/ and Benchmarks/, for their own types), never an absolute one.
 include_guard(GLOBAL)
 
 # ostrel_reflect_headers(<target> MODULE <module> PACKAGE <package> HEADERS <headers...> [LINK <libraries...>])
@@ -15,7 +15,7 @@ function(ostrel_reflect_headers target)
     message(FATAL_ERROR "ostrel_reflect_headers(${target}) needs MODULE and PACKAGE")
   endif()
   set(gen_dir ${CMAKE_BINARY_DIR}/Generated/${ARG_MODULE})
-  set(include_roots ${OSTREL_ROOT}/Source ${OSTREL_ROOT}/Tests)
+  set(include_roots ${OSTREL_ROOT}/Source ${OSTREL_ROOT}/Tests ${OSTREL_ROOT}/Benchmarks)
   set(root_args)
   foreach(root IN LISTS include_roots)
     list(APPEND root_args --include-root ${root})
