@@ -75,6 +75,24 @@ TEST(ReflectionRegistryTest, PropertiesCarryNameTypeOffsetAndFlags)
 	EXPECT_EQ(FindFProperty<FProperty>(Class, TEXT("NoSuchProperty")), nullptr);
 }
 
+TEST(ReflectionRegistryTest, MetadataReachesTheTypeAndTheFieldItNames)
+{
+	UClass* Class = UReflectionTestObject::StaticClass();
+	EXPECT_EQ(Class->GetMetaData(TEXT("ShortTooltip")), TEXT("Reflection test"));
+	EXPECT_FALSE(Class->HasMetaData(TEXT("ClampMin")));
+	FProperty* Limit = FindFProperty<FProperty>(Class, TEXT("Limit"));
+	ASSERT_NE(Limit, nullptr);
+	EXPECT_EQ(Limit->GetMetaData(TEXT("ClampMin")), TEXT("0"));
+	EXPECT_FALSE(Limit->HasMetaData(TEXT("Keywords")));
+	UFunction* AddNumbers = Class->FindFunctionByName(FName(TEXT("AddNumbers")));
+	ASSERT_NE(AddNumbers, nullptr);
+	EXPECT_EQ(AddNumbers->GetMetaData(TEXT("Category")), TEXT("Math"));
+	EXPECT_EQ(AddNumbers->GetMetaData(TEXT("Keywords")), TEXT("sum"));
+	EXPECT_FALSE(Class->HasMetaData(TEXT("Keywords")));
+	EXPECT_EQ(FTestInner::StaticStruct()->GetMetaData(TEXT("DisplayName")), TEXT("Test Inner"));
+	EXPECT_FALSE(FTestDerivedInner::StaticStruct()->HasMetaData(TEXT("DisplayName")));
+}
+
 TEST(ReflectionRegistryTest, BitfieldBoolsAreReadAndWrittenThroughAccessors)
 {
 	UReflectionTestObject* Object = MakeTestObject();

@@ -21,7 +21,7 @@ enum ETestLegacyKind
 	TLK_Second,
 };
 
-USTRUCT(BlueprintType)
+USTRUCT(BlueprintType, meta = (DisplayName = "Test Inner"))
 struct FTestInner
 {
 	GENERATED_BODY()
@@ -46,8 +46,8 @@ struct FTestDerivedInner : public FTestInner
 };
 
 // A reflected class with a config property, a replicated property with a notification, a validated server call,
-// native events and containers of every kind.
-UCLASS(config = Game)
+// native events, containers of every kind and metadata on the class, a property and a function.
+UCLASS(config = Game, meta = (ShortTooltip = "Reflection test"))
 class UReflectionTestObject : public UObject
 {
 	GENERATED_BODY()
@@ -55,7 +55,7 @@ class UReflectionTestObject : public UObject
 public:
 	UReflectionTestObject() = default;
 
-	UPROPERTY(Config)
+	UPROPERTY(Config, meta = (ClampMin = "0"))
 	int32 Limit = 3;
 
 	UPROPERTY(Config)
@@ -135,7 +135,7 @@ public:
 	UFUNCTION()
 	void HandleSignal(const FString& What, int32 Count);
 
-	UFUNCTION(BlueprintCallable)
+	UFUNCTION(BlueprintCallable, Category = "Math", meta = (Keywords = "sum"))
 	static int32 AddNumbers(int32 A, int32 B) { return A + B; }
 
 	int32 RepNotifyCount = 0;
