@@ -197,3 +197,16 @@ void UOstrelGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyRes
 	JoinCredentialExpiresAt = 0.0;
 	Respond(Delegate, Result);
 }
+
+void UOstrelGameInstance::SetCurrentLevelState(const FText& Name, const FText& Subtitle, int32 ThreatClass, const FString& Safety,
+	const FString& Stability, const FString& Entities)
+{
+	CurrentLevelName = Name;
+	CurrentLevelSubtitle = Subtitle;
+	CurrentThreatClass = ThreatClass;
+	CurrentThreatSafety = Safety;
+	CurrentThreatStability = Stability;
+	CurrentThreatEntities = Entities;
+	bHasCurrentLevelState = true;
+	UE_LOG(LogTemp, Verbose, TEXT("GameInstance: Updated level state - %s (%s), Class %d"), *Subtitle.ToString(), *Name.ToString(), ThreatClass);
+}

@@ -43,6 +43,27 @@ public:
 	FString LastConnectionFailure;
 
 	// ---- Level registry ----
+	// The level the local player is in, for the menus and overlays.
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FText CurrentLevelName;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FText CurrentLevelSubtitle;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	int32 CurrentThreatClass = 0;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FString CurrentThreatSafety;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FString CurrentThreatStability;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FString CurrentThreatEntities;
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	bool bHasCurrentLevelState = false;
+	// The URL of the last game map played, so the front end can return to it.
+	UPROPERTY(BlueprintReadOnly, Category = "Ostrel|Levels")
+	FString LastGameMapURL;
+	void SetCurrentLevelState(const FText& Name, const FText& Subtitle, int32 ThreatClass, const FString& Safety, const FString& Stability,
+		const FString& Entities);
+
 	UPROPERTY(Config, BlueprintReadOnly, Category = "Ostrel|Levels")
 	TSoftObjectPtr<UOstrelLevelRegistry> LevelRegistryAsset;
 	UPROPERTY(Transient)

@@ -422,12 +422,12 @@ double LatticeNoise(int32 GridX, int32 GridY, int32 N, LatticeSeedFn LatticeSeed
 
 bool AOstrelLevelGenerator::IsDeepPoolCell(int32 GridX, int32 GridY) const
 {
-	if (!CurrentTheme || IsUpperGalleryCell(GridX, GridY) || !bPoolroomsDecorations || !bLevelHasWater || !CurrentTheme->bSpawnDeepPools ||
+	if (!CurrentTheme || IsUpperGalleryCell(GridX, GridY) || !bPoolroomsDecorations || !bLevelHasWater || !ThemeCache.Pool.bSpawnDeepPools ||
 		IsNearSpawnCell(GridX, GridY))
 	{
 		return false;
 	}
-	return DrawFraction(MakeCellSeed(GridX, GridY), 4) < CurrentTheme->DeepPoolChance;
+	return DrawFraction(MakeCellSeed(GridX, GridY), 4) < ThemeCache.Pool.DeepPoolChance;
 }
 
 bool AOstrelLevelGenerator::IsDryCourtCell(int32 GridX, int32 GridY) const
@@ -443,7 +443,7 @@ bool AOstrelLevelGenerator::IsDryCourtCell(int32 GridX, int32 GridY) const
 	const uint32 Seed = static_cast<uint32>(WorldSeed);
 	const double Noise = LatticeNoise(GridX, GridY, 7,
 		[Seed](int32 I, int32 J) { return Seed + static_cast<uint32>(I) * 48271u + static_cast<uint32>(J) * 69621u + 777u; });
-	return Noise < CurrentTheme->PoolroomsWalkwayChance;
+	return Noise < ThemeCache.Pool.PoolroomsWalkwayChance;
 }
 
 float AOstrelLevelGenerator::GetFloodedFloorOffset(int32 GridX, int32 GridY) const
@@ -452,7 +452,7 @@ float AOstrelLevelGenerator::GetFloodedFloorOffset(int32 GridX, int32 GridY) con
 	{
 		return 0.0f;
 	}
-	const float Drop = -FMath::Clamp(CurrentTheme->ShallowWaterFloorDepth, 0.0f, 40.0f);
+	const float Drop = -FMath::Clamp(ThemeCache.Pool.ShallowWaterFloorDepth, 0.0f, 40.0f);
 	if (IsUpperGalleryCell(GridX, GridY))
 	{
 		return CurrentTheme->bFloodPoolroomsCourts && bLevelHasWater ? Drop : 0.0f;
@@ -475,7 +475,7 @@ float AOstrelLevelGenerator::GetDeepPoolDepth(int32 GridX, int32 GridY) const
 	{
 		return 0.0f;
 	}
-	const float Deepest = CurrentTheme->DeepPoolDepth;
+	const float Deepest = ThemeCache.Pool.DeepPoolDepth;
 	if (!CurrentTheme->bVaryDeepPoolDepths)
 	{
 		return Deepest;

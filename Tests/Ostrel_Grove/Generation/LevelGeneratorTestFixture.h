@@ -2,6 +2,7 @@
 
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/World/World.h"
@@ -11,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-// A game world holding one generator whose theme is a fresh Level 0 theme; play has not begun, so tests drive the
-// generator's start-up themselves.
+// A game world holding one generator whose theme is a fresh Level 0 theme built of the engine's cube (floor, walls,
+// ceiling and fixture); play has not begun, so tests drive the generator's start-up themselves.
 class FLevelGeneratorTest : public ::testing::Test
 {
 protected:
@@ -40,6 +41,11 @@ protected:
 		UOstrelLevelTheme* NewTheme = NewObject<UOstrelLevelTheme>(GetTransientPackage(),
 			MakeUniqueObjectName(GetTransientPackage(), UOstrelLevelTheme::StaticClass(), FName(TEXT("GeneratorTheme"))));
 		NewTheme->LevelId = LevelId;
+		const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
+		NewTheme->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
 		return NewTheme;
 	}
 
