@@ -332,29 +332,73 @@ void AOstrelLevelGenerator::SeedWorld(int32 Seed)
 
 void AOstrelLevelGenerator::OnRep_WorldSeed()
 {
-	// The client's level preparation: the same generation seed and start cell as the server's.
+	// The client's level preparation: the same generation seed and start cell as the server's, and no work queued
+	// for a level built before.
 	if (!bWorldSeedReady)
 	{
 		return;
 	}
 	SeedWorld(WorldSeed);
+	GenerationQueue.Empty();
+	UnloadQueue.Empty();
+	if (CurrentTheme != PreparedTheme.Get())
+	{
+		ApplyTheme();
+	}
+	PreparedSeed = WorldSeed;
+	PreparedTheme = CurrentTheme;
 	bLocalLevelDirty = false;
 	bGeneratorInitialized = true;
 }
 
 void AOstrelLevelGenerator::OnRep_CurrentTheme()
 {
-	ApplyTheme();
+	// A new server theme never replaces the local player's prepared one by itself; it only asks the same question.
+	if (HasActorBegunPlay())
+	{
+		OnRep_PlayerThemeStates();
+	}
 }
 
 void AOstrelLevelGenerator::OnRep_PlayerThemeStates()
 {
-	// The registered pawns' cells and layers are read from the states on demand; nothing is derived here yet.
+	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: PlayerThemeStates replicated (%d players)"), PlayerThemeStates.Num());
+	UWorld* World = GetWorld();
+	APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	APawn* Pawn = Controller && Controller->IsLocalController() ? Controller->GetPawn() : nullptr;
+	if (!HasActorBegunPlay() || !Pawn)
+	{
+		return;
+	}
+	const FPlayerThemeState* State = PlayerThemeStates.FindByPredicate(
+		[Pawn](const FPlayerThemeState& Entry) { return Entry.PlayerPawn.Get() == Pawn && !Entry.CurrentTheme.IsNull(); });
+	if (!State)
+	{
+		return;
+	}
+	// The local player's own level, when it is the one prepared, stays the current theme whatever the server's is.
+	UOstrelLevelTheme* Theme = State->CurrentTheme.Get();
+	if (Theme && Theme == PreparedTheme.Get() && State->LayerIndex == ActiveLayerIndex)
+	{
+		CurrentTheme = Theme;
+	}
+	if (!bGeneratorInitialized || Theme != PreparedTheme.Get() || State->LayerIndex != ActiveLayerIndex)
+	{
+		bLocalLevelDirty = true;
+	}
+	if (bLocalLevelDirty && bWorldSeedReady)
+	{
+		OnRep_WorldSeed();
+	}
 }
 
 void AOstrelLevelGenerator::OnRep_LevelLayers()
 {
-	// Layer themes are looked up from the records when a cell asks; nothing is cached from them yet.
+	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: LevelLayers replicated (%d layers)"), LevelLayers.Num());
+	if (HasActorBegunPlay() && bLocalLevelDirty && bWorldSeedReady)
+	{
+		OnRep_WorldSeed();
+	}
 }
 
 bool AOstrelLevelGenerator::IsAnyPlayerAtZOffset(float ZOffset) const
