@@ -53,20 +53,23 @@ FString FOstrelRoomDigest::GetPieceKind(const FString& Name)
 
 FOstrelRoomDigest FOstrelRoomDigest::MakeLoadedRoomsDigest(const AOstrelLevelGenerator& Generator)
 {
-	return MakeRoomsDigest(Generator, false);
+	return MakeRoomsDigest(Generator, false, nullptr);
 }
 
-FOstrelRoomDigest FOstrelRoomDigest::MakeCollisionDigest(const AOstrelLevelGenerator& Generator)
+FOstrelRoomDigest FOstrelRoomDigest::MakeCollisionDigest(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys)
 {
-	return MakeRoomsDigest(Generator, true);
+	return MakeRoomsDigest(Generator, true, Keys);
 }
 
-FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly)
+FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys)
 {
 	TArray<const FRoomData*> Rooms;
 	for (const auto& Pair : Generator.LoadedRooms)
 	{
-		Rooms.Add(&Pair.Value);
+		if (!Keys || Keys->Contains(Pair.Key))
+		{
+			Rooms.Add(&Pair.Value);
+		}
 	}
 	std::sort(Rooms.begin(), Rooms.end(),
 		[](const FRoomData* A, const FRoomData* B)

@@ -2,6 +2,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
+#include "Core/Set.h"
 #include "Core/String.h"
 
 class AOstrelLevelGenerator;
@@ -28,12 +29,12 @@ struct FOstrelRoomDigest
 	// generation and serial.
 	static FOstrelRoomDigest MakeLoadedRoomsDigest(const AOstrelLevelGenerator& Generator);
 	// The part of the rooms that collides: the room lines, the boxes and the meshes with collision. A dedicated
-	// server, which builds no purely visual pieces, and a client agree on it.
-	static FOstrelRoomDigest MakeCollisionDigest(const AOstrelLevelGenerator& Generator);
+	// server, which builds no purely visual pieces, and a client agree on it. With Keys, only those rooms.
+	static FOstrelRoomDigest MakeCollisionDigest(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys = nullptr);
 	// A generated component's name without its "_G<generation>_<serial>" tail.
 	static FString GetPieceKind(const FString& Name);
 
 private:
-	static FOstrelRoomDigest MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly);
+	static FOstrelRoomDigest MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys);
 	static FString DescribeVector(const FVector& Vector);
 };
