@@ -245,4 +245,91 @@ TEST_F(RoomConstructionTest, TheDigestOfABlockIsTheSameWhateverTheBuildOrder)
 	EXPECT_EQ(FOstrelRoomDigest::GetPieceKind(TEXT("FallbackFloorCol_3_-4_G2_17")), TEXT("FallbackFloorCol_3_-4"));
 	EXPECT_EQ(FOstrelRoomDigest::GetPieceKind(TEXT("RectLight_G0_3_4_9")), TEXT("RectLight"));
 }
+// Seeded decisions of five cells of seed 12345 on Level 0, from the draws of each cell's stream as worked out by hand
+// (the engine's stream rule on the cell seed of the CRC-32 of "Level0"): draw 1 and 2 shift the walls, draw 2 picks a
+// mixed light's type, draw 3 its intensity, draw 4 the deep pool and draw 8 the exit.
+TEST_F(RoomConstructionTest, SeededDecisionsUseTheirDrawNumbers)
+{
+	const struct
+	{
+		int32 X;
+		int32 Y;
+		double Draw1;
+		double Draw2;
+		double Draw3;
+		double Draw4;
+		double Draw8;
+	} Cells[] = {
+		{3, 20, 0.956445694, 0.457958579, 0.954831839, 0.635191917, 0.0890514851},
+		{5, 22, 0.0167763233, 0.252486467, 0.682267189, 0.146567702, 0.797163367},
+		{-6, 11, 0.469378948, 0.337545156, 0.21681726, 0.723851562, 0.615359545},
+		{0, 25, 0.378861785, 0.0597832203, 0.549454212, 0.652573586, 0.621251464},
+		{4, 13, 0.583598614, 0.991196632, 0.750970483, 0.261822462, 0.633454204},
+		{2, 22, 0.536197066, 0.864327788, 0.524548769, 0.151083946, 0.960994482},
+		{3, 22, 0.994343281, 0.787924409, 0.451766968, 0.353548765, 0.504616141},
+		{2, 25, 0.894281864, 0.698834181, 0.390904427, 0.352633953, 0.869607568},
+		{7, 20, 0.392922282, 0.797855735, 0.929596782, 0.39187181, 0.945029497},
+	};
+	FOstrelThemeTransition Exit;
+	Exit.DestinationTheme = TSoftObjectPtr<UOstrelLevelTheme>(FSoftObjectPath(TEXT("/Game/Tests/DA_Elsewhere.DA_Elsewhere")));
+	Theme->PossibleTransitions = {Exit};
+	Theme->TransitionMinDistanceFromSpawn = 0;
+	Theme->TransitionSpawnChance = 0.5f;
+	Theme->MaxActiveTransitions = 64;
+	Theme->LightType = EOstrelLightType::Mixed;
+	Theme->PointLightMixChance = 0.3f;
+	Theme->MixedAlternateType = EOstrelLightType::PointLight;
+	Theme->LightIntensityVariation = 0.25f;
+	Theme->bLightDistanceFade = false;
+	Theme->WallSpawnChance = 0.9f;
+	Prepare(*Generator, 12345);
+	ASSERT_EQ(SX, -2);
+	ASSERT_EQ(SY, 16);
+	const double S = Generator->RoomSize;
+	// Jitter amplitude: min((S - MinHallwayWidth) / 2, S x WallMaxJitterPercent) = min(400, 250).
+	const double Jitter = 250.0;
+	const double Factor = S * S * 1.0000001e-6;
+	int32 WallsChecked = 0;
+	for (const auto& Cell : Cells)
+	{
+		Generator->GenerateRoom(Cell.X, Cell.Y);
+		const FRoomData& Built = Room(Cell.X, Cell.Y);
+		const FVector Corner = Generator->GetCellWorldLocation(Cell.X, Cell.Y);
+		for (const TObjectPtr<UBoxComponent>& Box : Built.CollisionBoxes)
+		{
+			if (Box->ComponentHasTag(Walkable))
+			{
+				continue;
+			}
+			const bool bNorthSouth = FMath::IsNearlyZero(Box->GetComponentRotation().Yaw, 1e-3);
+			const double Along = bNorthSouth ? Box->GetComponentLocation().X - Corner.X : Box->GetComponentLocation().Y - Corner.Y;
+			EXPECT_NEAR(Along - S / 2.0, (2.0 * (bNorthSouth ? Cell.Draw1 : Cell.Draw2) - 1.0) * Jitter, 1e-3) << Cell.X << "," << Cell.Y;
+			++WallsChecked;
+		}
+		// A mixed light is a rect light unless draw 2 falls below the mix chance.
+		const bool bRect = Cell.Draw2 >= 0.3;
+		const double Variation = FMath::Max((2.0 * Cell.Draw3 - 1.0) * 0.25 + 1.0, 0.1);
+		ASSERT_EQ(Built.RoomLights.Num(), 1) << Cell.X << "," << Cell.Y;
+		EXPECT_EQ(Built.RectLight != nullptr, bRect) << Cell.X << "," << Cell.Y;
+		EXPECT_EQ(Built.Light != nullptr, !bRect) << Cell.X << "," << Cell.Y;
+		// Rect: source 200 x 50, unitless, 0.1 x area x variation x 80; point: variation x 4750.
+		const double Expected = bRect ? 200.0 * 50.0 * 0.1 * Variation * 80.0 * Factor : Variation * 4750.0 * Factor;
+		EXPECT_NEAR(Built.RoomLightBaseIntensities[0], Expected, Expected * 1e-5) << Cell.X << "," << Cell.Y;
+		// An exit where draw 8 is under the chance and a wall can hold it.
+		const bool bWalled = Built.CollisionBoxes.Num() > 1;
+		EXPECT_EQ(Built.bHasExit, Cell.Draw8 < 0.5 && bWalled) << Cell.X << "," << Cell.Y;
+	}
+	EXPECT_GE(WallsChecked, 5);
+
+	// Deep pools where draw 4 is under the chance, for a theme that adds pools to Level 0.
+	Theme->bSpawnPoolroomsDecorations = true;
+	Theme->bSpawnWater = true;
+	Theme->bSpawnDeepPools = true;
+	Theme->DeepPoolChance = 0.5f;
+	Generator->ApplyTheme();
+	for (const auto& Cell : Cells)
+	{
+		EXPECT_EQ(Generator->IsDeepPoolCell(Cell.X, Cell.Y), Cell.Draw4 < 0.5) << Cell.X << "," << Cell.Y;
+	}
+}
 } // namespace
