@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Core/Logging.h"
+#include "Engine/Assets/SoundWave.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
@@ -245,6 +246,40 @@ TEST_F(RoomConstructionTest, TheDigestOfABlockIsTheSameWhateverTheBuildOrder)
 	EXPECT_EQ(FOstrelRoomDigest::GetPieceKind(TEXT("FallbackFloorCol_3_-4_G2_17")), TEXT("FallbackFloorCol_3_-4"));
 	EXPECT_EQ(FOstrelRoomDigest::GetPieceKind(TEXT("RectLight_G0_3_4_9")), TEXT("RectLight"));
 }
+// A dedicated server builds no purely visual pieces (no hums, no ceiling risers), yet the collision of a block is the
+// same as a client's, piece for piece.
+TEST_F(RoomConstructionTest, ADedicatedServerAndAClientBuildTheSameCollision)
+{
+	Theme->LevelId = EOstrelLevelId::Poolrooms;
+	Theme->bVariableCeilingHeight = true;
+	Theme->bPoolroomsCeilingBays = true;
+	Generator->FluorescentHumSound = NewObject<USoundWave>(GetTransientPackage());
+	UWorld* ServerWorld = UWorld::CreateWorld(EWorldType::Game, false);
+	ServerWorld->SetNetMode(NM_DedicatedServer);
+	World->SetNetMode(NM_Client);
+	AOstrelLevelGenerator* Server = Cast<AOstrelLevelGenerator>(ServerWorld->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+	ASSERT_NE(Server, nullptr);
+	Server->CurrentTheme = Theme;
+	Server->FluorescentHumSound = Generator->FluorescentHumSound;
+	for (AOstrelLevelGenerator* Target : {Generator, Server})
+	{
+		Prepare(*Target, 12345);
+		for (int32 Index = 0; Index < 81; ++Index)
+		{
+			Target->GenerateRoom(SX - 4 + Index / 9, SY - 4 + Index % 9);
+		}
+	}
+	const FOstrelRoomDigest Client = FOstrelRoomDigest::MakeCollisionDigest(*Generator);
+	EXPECT_EQ(FOstrelRoomDigest::MakeCollisionDigest(*Server).Text, Client.Text);
+	EXPECT_NE(Client.Text.Find(TEXT("box WallBox")), INDEX_NONE);
+	// The whole digests differ by the client's visual pieces only.
+	const FString ClientAll = FOstrelRoomDigest::MakeLoadedRoomsDigest(*Generator).Text;
+	const FString ServerAll = FOstrelRoomDigest::MakeLoadedRoomsDigest(*Server).Text;
+	EXPECT_NE(ClientAll.Find(TEXT("sound FluorescentHum")), INDEX_NONE);
+	EXPECT_EQ(ServerAll.Find(TEXT("sound FluorescentHum")), INDEX_NONE);
+	ServerWorld->DestroyWorld(false);
+}
+
 // Seeded decisions of five cells of seed 12345 on Level 0, from the draws of each cell's stream as worked out by hand
 // (the engine's stream rule on the cell seed of the CRC-32 of "Level0"): draw 1 and 2 shift the walls, draw 2 picks a
 // mixed light's type, draw 3 its intensity, draw 4 the deep pool and draw 8 the exit.
