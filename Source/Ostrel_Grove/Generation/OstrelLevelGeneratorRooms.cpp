@@ -134,12 +134,12 @@ bool AOstrelLevelGenerator::RollsSpecialRoom(int32 GridX, int32 GridY) const
 
 bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
 {
-	// 1 and 2.
+	// The cell's roll claims it and no room stands there yet.
 	if (!RollsSpecialRoom(GridX, GridY) || IsSpecialRoomCell(GridX, GridY))
 	{
 		return false;
 	}
-	// 3.
+	// Stream the room in at the cell corner.
 	bool bLoaded = false;
 	ULevelStreamingDynamic* Level = ULevelStreamingDynamic::LoadLevelInstanceBySoftObjectPtr(this, CurrentTheme->SpecialRoomLevel,
 		GetCellWorldLocation(GridX, GridY), FRotator::ZeroRotator, bLoaded);
@@ -147,7 +147,7 @@ bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
 	{
 		return false;
 	}
-	// 4. The room covers its whole block; none of those cells gets an ordinary room while it stands. A size below
+	// The room covers its whole block; none of those cells gets an ordinary room while it stands. A size below
 	// one would leave the cell itself uncovered, so every later visit would stream in another copy; an absurd size
 	// would stall the frame.
 	LoadedSpecialRooms.Add(Level);
@@ -247,9 +247,9 @@ FTransform AOstrelLevelGenerator::GetOutletTransform(const FVector& RoomCorner, 
 
 bool AOstrelLevelGenerator::FindSupplySurface(const FRoomData& Room, const FVector& Location, FVector& OutSurfacePoint) const
 {
-	// 1.
+	// Only this room's walkable boxes are traced.
 	const FCollisionQueryParams Params(FName(TEXT("GeneratedSupplySurface")), false);
-	// 2. The highest upward-facing walkable surface straight below or above the location.
+	// The highest upward-facing walkable surface straight below or above the location.
 	bool bFound = false;
 	FVector Best = FVector::ZeroVector;
 	for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
@@ -272,7 +272,7 @@ bool AOstrelLevelGenerator::FindSupplySurface(const FRoomData& Room, const FVect
 			bFound = true;
 		}
 	}
-	// 3. The point counts only when nothing visible crowds it.
+	// The point counts only when nothing visible crowds it.
 	if (!bFound)
 	{
 		return false;
@@ -342,9 +342,9 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 	{
 		return;
 	}
-	// 1.
+	// Each layer's box of colliding room geometry.
 	const TMap<int32, FBox> LayerBounds = CollectLayerNavigationBounds();
-	// 2. Walkable space reaches a little past the outer walls and well above and below the floors.
+	// Walkable space reaches a little past the outer walls and well above and below the floors.
 	for (const auto& Pair : LayerBounds)
 	{
 		TObjectPtr<AOstrelNavigationBounds>& Bounds = RuntimeNavigationBounds.FindOrAdd(Pair.Key);
@@ -361,7 +361,7 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 			Bounds->NavigationBox = Pair.Value.ExpandBy(FVector(64.0, 64.0, 250.0));
 		}
 	}
-	// 3.
+	// Layers without rooms lose their volume.
 	TArray<int32> Emptied;
 	for (const auto& Pair : RuntimeNavigationBounds)
 	{

@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Core/Logging.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/SoundWave.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/PointLightComponent.h"
@@ -278,6 +279,21 @@ TEST_F(RoomConstructionTest, ADedicatedServerAndAClientBuildTheSameCollision)
 	EXPECT_NE(ClientAll.Find(TEXT("sound FluorescentHum")), INDEX_NONE);
 	EXPECT_EQ(ServerAll.Find(TEXT("sound FluorescentHum")), INDEX_NONE);
 	ServerWorld->DestroyWorld(false);
+}
+
+// The loaded rooms are seen by garbage collection: what only a room record holds stays alive.
+TEST_F(RoomConstructionTest, WhatOnlyARoomHoldsSurvivesGarbageCollection)
+{
+	Generator->GenerateRoom(SX + 2, SY + 2);
+	FRoomData& Built = *Generator->LoadedRooms.Find(Generator->GetRoomKey(SX + 2, SY + 2));
+	UMaterialInstanceDynamic* Held = NewObject<UMaterialInstanceDynamic>(GetTransientPackage());
+	Built.CeilingHandoffMID = Held;
+	const TWeakObjectPtr<UMaterialInstanceDynamic> Weak(Held);
+	UMaterialInstanceDynamic* Loose = NewObject<UMaterialInstanceDynamic>(GetTransientPackage());
+	const TWeakObjectPtr<UMaterialInstanceDynamic> WeakLoose(Loose);
+	CollectGarbage();
+	EXPECT_TRUE(Weak.IsValid());
+	EXPECT_FALSE(WeakLoose.IsValid());
 }
 
 // Seeded decisions of five cells of seed 12345 on Level 0, from the draws of each cell's stream as worked out by hand
