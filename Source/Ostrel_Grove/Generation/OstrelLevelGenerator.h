@@ -836,6 +836,9 @@ public:
 	// The theme's values as last cached.
 	FOstrelThemeCache ThemeCache;
 	float DustSpawnRateMultiplier = 6.0f;
+	// The dust emitters follow the local pawn while the theme has dust.
+	bool bDustActive = false;
+	int32 LastEffectsQuality = -1;
 	// Drain dressing of pool themes; kept from the last pool theme while a theme has none.
 	float DrainScale = 1.5f;
 	float DrainZOffset = 0.5f;
@@ -924,6 +927,7 @@ private:
 	void ApplyThemeSkyLights(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
 	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
+	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
 	void ClearTerrainChunks();
 
 	int32 MaxRenderRadius = 18;

@@ -147,6 +147,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	DustNiagaraSystem = nullptr;
 	MistNiagaraSystem = nullptr;
 	AmbientFXNiagaraSystem = nullptr;
+	bDustActive = false;
 
 	// The pool values return to their reset values.
 	ThemeCache.Pool = FOstrelPoolCache();

@@ -7,6 +7,7 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/AssetLoader.h"
+#include "CoreUObject/UObjectHash.h"
 #include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/MaterialInterface.h"
 #include "Engine/Assets/SoundAttenuation.h"
@@ -14,7 +15,9 @@
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Assets/TextureCube.h"
 #include "Engine/Components/DirectionalLightComponent.h"
+#include "Engine/Assets/NiagaraSystem.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/NiagaraComponent.h"
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
@@ -489,6 +492,7 @@ void AOstrelLevelGenerator::ApplyTheme()
 	// A new castle is placed on the new terrain.
 	DestroyAndForget(CastleMeshComponent);
 	UpdateWaterPlane(Theme);
+	SpawnDustEmitters(Theme);
 	if (ThemeCache.Items.bSpawnItems)
 	{
 		UE_LOG(LogTemp, Verbose, TEXT("Item spawning enabled: %.0f%% chance, %d max/room, %d item types"),
@@ -673,6 +677,52 @@ void AOstrelLevelGenerator::UpdateWaterPlane(const UOstrelLevelTheme& Theme)
 	bWaterActive = true;
 	UE_LOG(LogTemp, Verbose, TEXT("Water plane created. WaterHeight=%f, LevelZOffset=%f, Animated=%s"), CurrentWaterHeight, CurrentLevelZOffset,
 		Theme.bAnimateWater ? TEXT("Yes") : TEXT("No"));
+}
+
+void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
+{
+	for (TObjectPtr<UNiagaraComponent>& Emitter : DustParticleComponents)
+	{
+		DestroyAndForget(Emitter);
+	}
+	DustParticleComponents.Empty();
+	DustNiagaraSystem = nullptr;
+	bDustActive = false;
+	if (!(Theme.bSpawnLevel0Decorations || Theme.bAbandonedHallway) || !Theme.bSpawnDustParticles)
+	{
+		return;
+	}
+	DustNiagaraSystem = Resolve(Theme.DustParticleSystem);
+	if (!DustNiagaraSystem)
+	{
+		return;
+	}
+	const int32 Quality = GetEffectsQuality();
+	const float Rate = GetDustSpawnRate(Quality);
+	const float Size = Theme.DustParticleSizeMultiplier;
+	for (int32 Index = 0; Index < Theme.DustEmittersPerChunk; ++Index)
+	{
+		// Emitters of an earlier application may still be pending destruction under the same name.
+		FName Name(FString::Printf(TEXT("G%d_DustEmitter_%d"), LevelGeneration, Index));
+		if (FindObjectWithOuterAndName(this, Name))
+		{
+			Name = MakeUniqueObjectName(this, UNiagaraComponent::StaticClass(), Name);
+		}
+		UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, Name.ToString());
+		Emitter->SetAsset(DustNiagaraSystem);
+		Emitter->SetAutoActivate(true);
+		Emitter->SetVariableLinearColor(FName(TEXT("DustColor")), Theme.DustColor);
+		Emitter->SetVariableFloat(FName(TEXT("SpawnRate")), Rate);
+		Emitter->SetVariableFloat(FName(TEXT("SpawnRadius")), Theme.DustSpawnRadius);
+		Emitter->SetVariableFloat(FName(TEXT("ParticleSize")), Size);
+		Emitter->SetVariableVec2(FName(TEXT("SpriteSize")), FVector2D(Size * 0.35, Size * 0.35));
+		Emitter->RegisterComponent();
+		DustParticleComponents.Add(Emitter);
+	}
+	bDustActive = true;
+	LastEffectsQuality = Quality;
+	UE_LOG(LogTemp, Verbose, TEXT("Dust particles spawned: %d emitters, radius=%.0f, rate=%.1fx"), Theme.DustEmittersPerChunk, Theme.DustSpawnRadius,
+		Theme.DustSpawnRateMultiplier);
 }
 
 void AOstrelLevelGenerator::EnsureAtmosphereComponents()
