@@ -216,7 +216,7 @@ void AOstrelLevelGenerator::SetActiveLayer(int32 LayerIndex)
 	if (UOstrelLevelTheme* Theme = Layer->Theme.LoadSynchronous())
 	{
 		CurrentTheme = Theme;
-		ApplyTheme();
+		ResolveThemeAssets();
 	}
 	ActiveStartGridX = Layer->StartingGridX;
 	ActiveStartGridY = Layer->StartingGridY;
@@ -236,7 +236,7 @@ void AOstrelLevelGenerator::RestoreActiveLayer()
 	if (Saved.Theme)
 	{
 		CurrentTheme = Saved.Theme;
-		ApplyTheme();
+		ResolveThemeAssets();
 	}
 	CurrentLevelZOffset = Saved.LevelZOffset;
 }

@@ -371,8 +371,6 @@ void AOstrelLevelGenerator::ResolveHallway(const UOstrelLevelTheme& Theme)
 		Hallway.bHordeChase = false;
 		HallwayLengthTiles = 0;
 		HallwayWidthTiles = 1;
-		bHordeStarted = false;
-		bFinishLineReached = false;
 		return;
 	}
 	HallwayWidthTiles = Theme.bHordeChase ? 1 : FMath::Max(1, Theme.HallwayWidthTiles);
@@ -499,6 +497,9 @@ void AOstrelLevelGenerator::ApplyTheme()
 			ThemeCache.Items.ItemSpawnChancePerRoom * ThemeCache.Items.ItemSpawnChanceMultiplier * 100.0f, ThemeCache.Items.MaxItemsPerRoom,
 			ThemeCache.Items.SpawnableItems.Num());
 	}
+	// A new application starts the run over, hallway or not.
+	bHordeStarted = false;
+	bFinishLineReached = false;
 	if (bLinearHallway)
 	{
 		UE_LOG(LogTemp, Verbose, TEXT("Linear hallway: %d tiles long (%d m), %d tiles wide, interior %.0f, Horde: %s (speed %.0f, delay %.1f s)"),

@@ -5,6 +5,7 @@
 
 #include "Core/Logging.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
 
 namespace
 {
@@ -172,6 +173,30 @@ TEST_F(LevelGeneratorStreamingTest, WorkOnAnotherLayerIsBracketed)
 	Generator->RestoreActiveLayer();
 	EXPECT_TRUE(Log.Contains(TEXT("RestoreActiveLayer: Stack is empty! Mismatched Set/Restore calls."), ELogVerbosity::Error));
 	EXPECT_EQ(Generator->GetActiveLayerIndex(), 0);
+}
+
+TEST_F(LevelGeneratorStreamingTest, ALayerSwitchRecachesTheThemeWithoutReapplyingIt)
+{
+	UOstrelLevelTheme* Pools = MakeTheme(EOstrelLevelId::Poolrooms);
+	Pools->bSpawnPoolroomsDecorations = true;
+	Pools->RoomSize = 1400.0f;
+	const int32 PoolLayer = Generator->GetOrCreateLayerForTheme(Pools)->LayerIndex;
+	Generator->bHordeStarted = true;
+	UExponentialHeightFogComponent* Fog = Generator->AtmosphericFogComponent;
+	Generator->SetActiveLayer(PoolLayer);
+	// Room construction reads the other layer's values...
+	EXPECT_EQ(Generator->GetCurrentTheme(), Pools);
+	EXPECT_FLOAT_EQ(Generator->RoomSize, 1400.0f);
+	EXPECT_TRUE(Generator->ThemeCache.Pool.bPoolDecorationsActive);
+	// ...while the level as a whole stays as it is: no water plane, the same fog, the run's state.
+	EXPECT_EQ(Generator->WaterPlaneComponent, nullptr);
+	EXPECT_EQ(Generator->AtmosphericFogComponent, Fog);
+	EXPECT_TRUE(Generator->bHordeStarted);
+	Generator->RestoreActiveLayer();
+	EXPECT_EQ(Generator->GetCurrentTheme(), Theme);
+	EXPECT_FLOAT_EQ(Generator->RoomSize, Theme->RoomSize);
+	EXPECT_FALSE(Generator->ThemeCache.Pool.bPoolDecorationsActive);
+	EXPECT_TRUE(Generator->bHordeStarted);
 }
 
 TEST_F(LevelGeneratorStreamingTest, WithoutAnyPawnTheFrameDoesNothing)
