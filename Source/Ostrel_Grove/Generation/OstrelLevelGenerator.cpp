@@ -98,7 +98,7 @@ void AOstrelLevelGenerator::BeginPlay()
 {
 	Super::BeginPlay();
 
-	// 1. Without a theme there is nothing to build.
+	// Without a theme there is nothing to build.
 	bGeneratorInitialized = false;
 	if (!CurrentTheme)
 	{
@@ -109,7 +109,7 @@ void AOstrelLevelGenerator::BeginPlay()
 		return;
 	}
 
-	// 2. Only one generator may own the grid.
+	// Only one generator may own the grid.
 	TArray<AActor*> Generators;
 	UGameplayStatics::GetAllActorsOfClass(this, AOstrelLevelGenerator::StaticClass(), Generators);
 	if (Generators.Num() > 1)
@@ -129,40 +129,43 @@ void AOstrelLevelGenerator::BeginPlay()
 		}
 	}
 
-	// 3. The user's render radius setting follows on the first frame; only the designer's cap is fixed here.
+	// The designer's radius caps the player's setting.
 	MaxRenderRadius = FMath::Max(RenderRadius, 3);
+	RefreshRenderRadiusFromSettings();
 
-	// 5. Nothing of an earlier run or of the editor survives below the root.
+	// Nothing of an earlier run or of the editor survives below the root.
 	DestroyGeneratedComponents();
 
-	// 7.
+	// The level's atmosphere and theme.
+	EnsureAtmosphereComponents();
 	ApplyTheme();
 	if (HasAuthority())
 	{
 		ShowLevelTransitionPopup(CurrentTheme);
+		PublishLevelStateToGameInstance(CurrentTheme);
 	}
 
-	// 8.
+	// No rooms and no queued work yet.
 	LoadedRooms.Empty();
+	GenerationQueue.Empty();
+	UnloadQueue.Empty();
 	RoomsBuiltCount = 0;
 
 	if (HasAuthority())
 	{
-		// 10 to 12.
+		// The world seed and the start cell it gives.
 		if (!ChooseWorldSeed())
 		{
 			return;
 		}
-		// 13.
 		if (bLinearHallway)
 		{
 			RebuildLayerBookkeeping();
 		}
-		// 14. The rooms around the start cell exist before the first frame ends.
+		// The rooms around the start cell exist before the first frame ends.
 		GenerateFirstRooms();
-		// 15.
+		// The players present at start-up stand on the start cell.
 		PlaceStartupPlayers();
-		// 16.
 		bGeneratorInitialized = true;
 		if (SkyLightComponent && !SkyLightComponent->IsBeingDestroyed())
 		{
@@ -171,7 +174,7 @@ void AOstrelLevelGenerator::BeginPlay()
 		return;
 	}
 
-	// 17. A client never draws or stores a seed; it builds once the server's arrives.
+	// A client never draws or stores a seed; it builds once the server's arrives.
 	UE_LOG(LogTemp, Verbose, TEXT("OstrelGenerator: Client waiting for replicated WorldSeed before generating rooms."));
 	bLocalLevelDirty = true;
 	APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);
@@ -285,7 +288,7 @@ void AOstrelLevelGenerator::PlaceStartupPlayers()
 
 bool AOstrelLevelGenerator::ChooseWorldSeed()
 {
-	// 10. A dedicated server keeps its world for ever; other servers draw a new one on each start.
+	// A dedicated server keeps its world for ever; other servers draw a new one on each start.
 	int32 Seed = FMath::Rand();
 	if (GetNetMode() == NM_DedicatedServer)
 	{
@@ -301,7 +304,7 @@ bool AOstrelLevelGenerator::ChooseWorldSeed()
 		}
 		Seed = StoredSeed;
 	}
-	// 11 and 12. The arrival instance names this server world in every arrival from now on.
+	// The seed and the start cell; the arrival instance names this server world in every arrival from now on.
 	SeedWorld(Seed);
 	UE_LOG(LogTemp, Log, TEXT("OstrelGenerator: WorldSeed = %d"), WorldSeed);
 	EnsureArrivalInstanceId();
@@ -327,75 +330,75 @@ void AOstrelLevelGenerator::SeedWorld(int32 Seed)
 	CenterCell = Start;
 }
 
-void AOstrelLevelGenerator::ApplyTheme()
-{
-	if (!CurrentTheme)
-	{
-		return;
-	}
-	const UOstrelLevelTheme& Theme = *CurrentTheme;
-	RoomSize = Theme.RoomSize;
-	WallHeight = Theme.WallHeight;
-	WallSpawnChance = Theme.WallSpawnChance;
-	RoomHoleChance = Theme.RoomHoleChance;
-	CorridorBlockingChance = Theme.CorridorBlockingChance;
-	bSpawnStalker = Theme.bAllowEntitySpawns && !Theme.ShouldBlockStalkerSpawns();
-	CurrentLevelZOffset = Theme.LevelZOffset;
-	bLinearHallway = Theme.UsesLinearHallway();
-	HallwayLengthTiles = bLinearHallway ? GetHallwayLengthInCells(Theme) : 0;
-	HallwayWidthTiles = (!bLinearHallway || Theme.bHordeChase) ? 1 : FMath::Max(1, Theme.HallwayWidthTiles);
-	// A Poolrooms level always has its water and pools, whatever its flags say.
-	const bool bPoolrooms = IsPoolroomsTheme(&Theme);
-	bLevelHasWater = Theme.bSpawnWater || bPoolrooms;
-	CurrentWaterHeight = Theme.WaterHeight;
-	bPoolroomsDecorations = Theme.bSpawnPoolroomsDecorations || bPoolrooms;
-	// The room surfaces are the theme's own, none where it names none; water keeps the designer's unless the theme
-	// brings its own.
-	WallMesh = Theme.WallMesh.LoadSynchronous();
-	FloorMesh = Theme.FloorMesh.LoadSynchronous();
-	CeilingMesh = Theme.CeilingMesh.LoadSynchronous();
-	LightFixtureMesh = Theme.LightFixtureMesh.LoadSynchronous();
-	WallMaterial = Theme.WallMaterial.LoadSynchronous();
-	FloorMaterial = Theme.FloorMaterial.LoadSynchronous();
-	CeilingMaterial = Theme.CeilingMaterial.LoadSynchronous();
-	LightFixtureMaterial = Theme.LightFixtureMaterial.LoadSynchronous();
-	if (UStaticMesh* ThemeWater = Theme.WaterMesh.LoadSynchronous())
-	{
-		WaterMesh = ThemeWater;
-	}
-	if (UMaterialInterface* ThemeWaterMaterial = Theme.WaterMaterial.LoadSynchronous())
-	{
-		WaterMaterial = ThemeWaterMaterial;
-	}
-	OutletMesh = Theme.OutletMesh.LoadSynchronous();
-	OutletMaterial = Theme.OutletMaterial.LoadSynchronous();
-}
-
 void AOstrelLevelGenerator::OnRep_WorldSeed()
 {
-	// The client's level preparation: the same generation seed and start cell as the server's.
+	// The client's level preparation: the same generation seed and start cell as the server's, and no work queued
+	// for a level built before.
 	if (!bWorldSeedReady)
 	{
 		return;
 	}
 	SeedWorld(WorldSeed);
+	GenerationQueue.Empty();
+	UnloadQueue.Empty();
+	if (CurrentTheme != PreparedTheme.Get())
+	{
+		ApplyTheme();
+	}
+	PreparedSeed = WorldSeed;
+	PreparedTheme = CurrentTheme;
 	bLocalLevelDirty = false;
 	bGeneratorInitialized = true;
 }
 
 void AOstrelLevelGenerator::OnRep_CurrentTheme()
 {
-	ApplyTheme();
+	// A new server theme never replaces the local player's prepared one by itself; it only asks the same question.
+	if (HasActorBegunPlay())
+	{
+		OnRep_PlayerThemeStates();
+	}
 }
 
 void AOstrelLevelGenerator::OnRep_PlayerThemeStates()
 {
-	// The registered pawns' cells and layers are read from the states on demand; nothing is derived here yet.
+	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: PlayerThemeStates replicated (%d players)"), PlayerThemeStates.Num());
+	UWorld* World = GetWorld();
+	APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	APawn* Pawn = Controller && Controller->IsLocalController() ? Controller->GetPawn() : nullptr;
+	if (!HasActorBegunPlay() || !Pawn)
+	{
+		return;
+	}
+	const FPlayerThemeState* State = PlayerThemeStates.FindByPredicate(
+		[Pawn](const FPlayerThemeState& Entry) { return Entry.PlayerPawn.Get() == Pawn && !Entry.CurrentTheme.IsNull(); });
+	if (!State)
+	{
+		return;
+	}
+	// The local player's own level, when it is the one prepared, stays the current theme whatever the server's is.
+	UOstrelLevelTheme* Theme = State->CurrentTheme.Get();
+	if (Theme && Theme == PreparedTheme.Get() && State->LayerIndex == ActiveLayerIndex)
+	{
+		CurrentTheme = Theme;
+	}
+	if (!bGeneratorInitialized || Theme != PreparedTheme.Get() || State->LayerIndex != ActiveLayerIndex)
+	{
+		bLocalLevelDirty = true;
+	}
+	if (bLocalLevelDirty && bWorldSeedReady)
+	{
+		OnRep_WorldSeed();
+	}
 }
 
 void AOstrelLevelGenerator::OnRep_LevelLayers()
 {
-	// Layer themes are looked up from the records when a cell asks; nothing is cached from them yet.
+	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: LevelLayers replicated (%d layers)"), LevelLayers.Num());
+	if (HasActorBegunPlay() && bLocalLevelDirty && bWorldSeedReady)
+	{
+		OnRep_WorldSeed();
+	}
 }
 
 bool AOstrelLevelGenerator::IsAnyPlayerAtZOffset(float ZOffset) const

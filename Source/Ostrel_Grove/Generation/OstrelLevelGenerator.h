@@ -8,12 +8,14 @@
 #include "Core/Math/RandomStream.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
+#include "Core/Math/Vector2D.h"
 #include "Core/Set.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Generation/OstrelThemeCache.h"
 
 #include "OstrelLevelGenerator.generated.h"
 
@@ -41,6 +43,9 @@ class USceneComponent;
 class UStaticMeshComponent;
 class UAudioComponent;
 class UMaterialInstanceDynamic;
+class ULocalLightComponent;
+class USoundAttenuation;
+class UTextureCube;
 
 // One loaded room: the components that make it, its light state and its level exit.
 USTRUCT()
@@ -67,6 +72,11 @@ struct FRoomData
 	TObjectPtr<UMaterialInstanceDynamic> LightFixtureMID;
 	UPROPERTY()
 	TObjectPtr<UMaterialInstanceDynamic> CeilingHandoffMID;
+	// Every light the room made, in creation order, so unloading, clearing, blackouts and fades reach each one
+	// even where a later light took over Light; RoomLightBaseIntensities holds each one's creation intensity.
+	UPROPERTY()
+	TArray<TObjectPtr<ULocalLightComponent>> RoomLights;
+	TArray<float> RoomLightBaseIntensities;
 
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> StreamingFadeComponents;
 	// The wall components of each side, so streaming can show one of two facing walls.
@@ -81,6 +91,7 @@ struct FRoomData
 	int32 GridX = 0;
 	int32 GridY = 0;
 	int32 LayerIndex = 0;
+	bool bBuilt = false;
 	float LightBaseIntensity = 4000.0f;
 	float RectLightBaseIntensity = 5000.0f;
 	float LowSpecFillLumens = 0.0f;
@@ -183,6 +194,8 @@ struct FOstrelStreamingCell
 	int32 X = 0;
 	int32 Y = 0;
 	int32 Layer = 0;
+
+	bool operator==(const FOstrelStreamingCell& Other) const = default;
 };
 
 // Which sides of a cell have a wall (North = +Y, South = -Y, East = +X, West = -X).
@@ -211,6 +224,7 @@ public:
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void Tick(float DeltaSeconds) override;
 
 	// ---- Grid and geometry (overwritten from the theme) ----
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Generation")
@@ -297,6 +311,8 @@ public:
 	TObjectPtr<UPhysicalMaterial> WallPhysicsMaterial;
 	UPROPERTY(EditAnywhere, Category = "Assets")
 	TObjectPtr<USoundBase> FluorescentHumSound;
+	UPROPERTY(EditAnywhere, Category = "Assets")
+	TObjectPtr<USoundAttenuation> HumAttenuation;
 
 	// ---- Replicated world state ----
 	UPROPERTY(ReplicatedUsing = OnRep_WorldSeed)
@@ -521,7 +537,8 @@ public:
 	TMap<int32, TObjectPtr<AOstrelNavigationBounds>> RuntimeNavigationBounds;
 
 	// ---- Bookkeeping ----
-	// Keyed by MakeRoomKey.
+	// Keyed by MakeRoomKey; reflected, so garbage collection sees every component a room holds.
+	UPROPERTY()
 	TMap<int64, FRoomData> LoadedRooms;
 	// The special rooms streamed in, in load order.
 	UPROPERTY()
@@ -678,9 +695,27 @@ public:
 	int32 GetLevelGeneration() const { return LevelGeneration; }
 
 	// ---- Room construction ----
-	// Builds the room of a cell on the active layer (its floor, walls and exit) unless the cell is outside the
-	// level, loaded or given to a special room.
+	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
+	// the cell is outside the level, loaded or given to a special room.
 	void GenerateRoom(int32 GridX, int32 GridY);
+	// A floor slab at Location (its top at Location.Z + ZAdjust + the mesh top) and its walkable box, whose top
+	// face is at Location.Z; the box joins the room's collision. Null without a mesh.
+	UStaticMeshComponent* SpawnFloor(UStaticMesh* Mesh, const FVector& Location, const FVector& Scale, float HalfThickness, FRoomData* Room,
+		float ZAdjust, UMaterialInterface* Material);
+	// A wall panel, its reverse-culled back face and a blocking box at least max(Thickness, 50) thick.
+	UStaticMeshComponent* SpawnWallWithThinCollision(UStaticMesh* Mesh, const FVector& Location, const FRotator& Rotation, const FVector& Scale,
+		float Thickness, UBoxComponent*& OutBox, UStaticMeshComponent*& OutBackface);
+	// A visual mesh without collision.
+	UStaticMeshComponent* SpawnMeshComponent(UStaticMesh* Mesh, const FVector& Location, const FRotator& Rotation, const FVector& Scale);
+	// Applies a room's light state (fade, dimming, blackout when forced off) to its lights, fixture and hum.
+	void ApplyRoomLightEmissive(FRoomData& Room, bool bForceOff);
+	bool IsLayerInBlackout(int32 LayerIndex) const;
+	// The distance fade of a light SquaredCellDistance cells (squared) from the nearest pawn.
+	float ComputeLightDistanceFade(double SquaredCellDistance, int32 LayerIndex) const;
+	float ComputeRoomLightFade(int32 GridX, int32 GridY) const;
+	// "r.Lumen.DiffuseIndirect.Allow" exists and is 0.
+	static bool NeedsLowSpecLighting();
+	int32 GetGeneratedComponentSerial() const { return GeneratedComponentSerial; }
 	// Builds, nearest first in one frame, every room within the render radius plus two of the start cell.
 	void GenerateFirstRooms();
 	// Grows each layer's navigation box by the loaded rooms' colliding components.
@@ -721,6 +756,35 @@ public:
 	static bool SightlineCellOrderLambda(int32 CenterX, int32 CenterY, int32 Radius, const TSet<FIntPoint>& RayEndCells,
 		const FIntPoint& A, const FIntPoint& B);
 
+	// ---- Streaming ----
+	// Keeps RenderRadius in step with the player's setting (capped at 12, at least 3, 6 outdoors, never above the
+	// designer's maximum); on a change, lists the rooms to unload and queues the missing ones.
+	void RefreshRenderRadiusFromSettings();
+	// The radius a setting gives: the setting capped at 12, raised to the floor, capped by the maximum.
+	static int32 ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor);
+	int32 GetMaxRenderRadius() const { return MaxRenderRadius; }
+	// Rebuilds the queue of wanted, unbuilt cells around every pawn, nearest (and in view) last.
+	void UpdateRoomStreaming();
+	// Lists the loaded rooms no pawn keeps (beyond the render radius plus one); unless deferred, unloads them now.
+	void UpdateRoomUnloadSet(bool bDeferred);
+	// Builds queued rooms, at most MaxRoomsPerFrame and within the generation budget, at least one entry a call.
+	int32 ProcessRoomGenerationQueue();
+	// Unloads queued rooms no pawn wants back, within the frame budget unless unbounded.
+	int32 ProcessRoomUnloadQueue(bool bUnbounded);
+	bool HasStreamingSetChanged() const;
+	TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> CollectPawnStreamingCells() const;
+	TArray<FOstrelStreamingCell> CollectPawnCells() const;
+	bool ShouldReorderStreamingQueue() const;
+	// Decides for a cell and its loaded neighbours which of two facing walls shows.
+	void RefreshNeighbourRooms(int32 GridX, int32 GridY, int32 LayerIndex);
+	// Destroys every component and light of a room and forgets them; the record itself stays.
+	void DestroyRoomContents(FRoomData& Room);
+	const TArray<FOstrelStreamingCell>& GetGenerationQueue() const { return GenerationQueue; }
+	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
+	int32 GetActiveExitCount() const { return ActiveExitCount; }
+	// The player's per-frame generation budget (milliseconds); 2 without the game's settings.
+	static double GetGenerationBudgetMilliseconds();
+
 	// ---- Start-up state ----
 	bool IsGeneratorInitialized() const { return bGeneratorInitialized; }
 	int32 GetActiveLayerIndex() const { return ActiveLayerIndex; }
@@ -755,8 +819,37 @@ public:
 
 	// Sets the generation seed and the start cell it implies, as the authority's start-up does.
 	void SeedWorld(int32 Seed);
-	// Caches the theme values the grid reads (grid settings, hallway shape, water and Poolrooms flags).
+
+	// ---- Theme application ----
+	// Re-caches the current theme and makes or updates what belongs to the level as a whole: the sealer plane,
+	// fogs, sky lights, sun and sky, the water plane and the sounds of the floor. Nothing without a theme.
+	UFUNCTION(BlueprintCallable, Category = "Theme")
 	void ApplyTheme();
+	// Copies the current theme's values and loads its assets into the generator (the theme cache).
+	void ResolveThemeAssets();
+	// The sky light and the two height fogs; once per actor, at start-up.
+	void EnsureAtmosphereComponents();
+	// Shows exactly one height fog of the world: the level's own while it is dense enough, else the last dense
+	// one, else the void fog.
+	void SelectVisibleHeightFog();
+	void CollectHeightFogComponents(TArray<UExponentialHeightFogComponent*>& OutFogs) const;
+	void CollectSkyLightComponents(TArray<USkyLightComponent*>& OutSkyLights) const;
+	// "sg.EffectsQuality" clamped to 0..4; 3 when the variable does not exist.
+	static int32 GetEffectsQuality();
+	float GetDustSpawnRate(int32 Quality) const;
+	// Tells the game instance which level the local player is in.
+	void PublishLevelStateToGameInstance(const UOstrelLevelTheme* Theme);
+	// The theme's values as last cached.
+	FOstrelThemeCache ThemeCache;
+	float DustSpawnRateMultiplier = 6.0f;
+	// The dust emitters follow the local pawn while the theme has dust.
+	bool bDustActive = false;
+	int32 LastEffectsQuality = -1;
+	// Drain dressing of pool themes; kept from the last pool theme while a theme has none.
+	float DrainScale = 1.5f;
+	float DrainZOffset = 0.5f;
+	int32 MaxDrainsPerTile = 2;
+	float CastleInteractionRadius = 500.0f;
 
 	// The hallway cache; theme application writes it, tests may set it directly.
 	bool bLinearHallway = false;
@@ -785,8 +878,62 @@ private:
 	// The least room a cell needs: its floor collision and the collision of its built walls.
 	void BuildRoomCollision(FRoomData& Room, int32 GridX, int32 GridY);
 	UBoxComponent* AddRoomBox(FRoomData& Room, const FString& Name, const FVector& Centre, const FVector& Extent, bool bWalkable);
-	void ChooseRoomExit(FRoomData& Room, int32 GridX, int32 GridY);
+	// What one room build knows of its cell (local frame from the corner).
+	struct FOstrelRoomBuild
+	{
+		int32 X = 0;
+		int32 Y = 0;
+		FVector Corner = FVector::ZeroVector;
+		FOstrelWallFlags Walls;
+		float Flood = 0.0f;
+		float Ceiling = 0.0f;
+		FRoomData* Room = nullptr;
+	};
+	void BuildRoomFloor(FOstrelRoomBuild& Build);
+	bool IsRuinedPitRow(int32 GridY) const;
+	void BuildRuinedHallwayPit(FOstrelRoomBuild& Build);
+	void BuildWaterTile(FOstrelRoomBuild& Build);
+	void BuildFallbackFloor(FOstrelRoomBuild& Build);
+	void BuildCeiling(FOstrelRoomBuild& Build);
+	void BuildCeilingRisers(FOstrelRoomBuild& Build);
+	void BuildWalls(FOstrelRoomBuild& Build);
+	void BuildHallwayCorners(FOstrelRoomBuild& Build, double WallBottom, double BaseZScale);
+	void BuildHallwaySideWalls(FOstrelRoomBuild& Build);
+	void BuildWallTrim(FOstrelRoomBuild& Build);
+	void BuildWallExit(FOstrelRoomBuild& Build);
+	void BuildHallwayFittings(FOstrelRoomBuild& Build);
+	void BuildHallwayDoors(FOstrelRoomBuild& Build);
+	void BuildExitSigns(FOstrelRoomBuild& Build);
+	void BuildHallwayObstacle(FOstrelRoomBuild& Build);
+	void BuildRoomLight(FOstrelRoomBuild& Build);
+	// A room light of any kind, recorded in the room's light list with its intensity.
+	template <typename T>
+	T* AddRoomLight(FRoomData& Room, const FString& Name, const FVector& Location);
+	void UpdateRoomFillLight(FRoomData& Room, bool bLowSpec);
+	FString MakePieceName(const TCHAR* Kind, int32 Serial) const;
+	int32 TakeComponentSerial();
+	static void SetMaterialOnAllSlots(UStaticMeshComponent* Mesh, UMaterialInterface* Material);
+	UStaticMeshComponent* NewPieceMesh(UStaticMesh* Mesh, const FString& Name, const FTransform& Transform);
+	// A mesh of the room: made, added to the room's meshes and given a material on every slot.
+	UStaticMeshComponent* AddRoomMesh(FRoomData& Room, UStaticMesh* Mesh, const FVector& Location, const FRotator& Rotation, const FVector& Scale,
+		UMaterialInterface* Material);
+	// The room-level streaming step: one pass over every pawn's centre.
+	void ScanStreamingCentre(const FOstrelStreamingCell& Centre, int32 Radius, TSet<int64>& Queued);
+	void SortGenerationQueue(const TArray<TPair<FOstrelStreamingCell, FVector2D>>& Centres);
+	FVector2D GetPawnViewDirection(const APawn* Pawn) const;
+	bool IsRoomKeptByCells(const FRoomData& Room, const TArray<FOstrelStreamingCell>& Cells) const;
+	void UnloadRoom(int64 Key);
 	void DestroyGeneratedComponents();
+	// Theme application steps.
+	void ResolvePoolDecorations(const UOstrelLevelTheme& Theme);
+	void ResolveHallway(const UOstrelLevelTheme& Theme);
+	void ResolveOutdoor(const UOstrelLevelTheme& Theme);
+	void UpdateSealerPlane(const UOstrelLevelTheme& Theme);
+	void ApplyThemeFogs(const UOstrelLevelTheme& Theme);
+	void ApplyThemeSkyLights(const UOstrelLevelTheme& Theme);
+	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
+	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
+	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
 	void ClearTerrainChunks();
 
 	int32 MaxRenderRadius = 18;
@@ -819,6 +966,22 @@ private:
 	int32 ShortcutGridY = 0;
 	TMap<int32, bool> EmergencyExits;
 	int32 RoomsBuiltCount = 0;
+	// Serial of the generated components' names; ClearLevel resets it with each new generation.
+	int32 GeneratedComponentSerial = 0;
+	int32 ActiveExitCount = 0;
+	// Streaming state.
+	FIntPoint PlannedCentre = FIntPoint(0, 0);
+	FVector2D PlannedViewDirection = FVector2D::ZeroVector;
+	TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> LastStreamingCells;
+	// Cells to build, the next one last.
+	TArray<FOstrelStreamingCell> GenerationQueue;
+	// Room keys to unload, processed from the back.
+	TArray<int64> UnloadQueue;
+	float StreamingAccumulator = 0.0f;
+	float ServerJobAccumulator = 0.0f;
+	// The seed and theme the local level was prepared for.
+	int32 PreparedSeed = 0;
+	TWeakObjectPtr<UOstrelLevelTheme> PreparedTheme;
 	// Room keys covered by loaded special rooms.
 	TSet<int64> SpecialRoomCells;
 	TWeakObjectPtr<UOstrelLevelTheme> LastShownTransitionTheme;

@@ -125,10 +125,10 @@ bool AOstrelLevelGenerator::IsArrivalCellAffordableLambda(int32 DestinationLayer
 void AOstrelLevelGenerator::PregenerateArrivalRoomsLambda(int32 DestinationLayer, int32 RoomCountAtTravelStart, int32 GridX, int32 GridY, int32 Radius)
 {
 	constexpr int32 MaxRoomsPerTravel = 20;
-	// 1 and 2. GatherCellsAround keeps a hallway's strip only and sorts nearest first.
+	// GatherCellsAround keeps a hallway's strip only and sorts nearest first.
 	for (const FIntPoint& Cell : GatherCellsAround(GridX, GridY, Radius))
 	{
-		// 3. A loaded room costs nothing; new ones stop once the travel's budget is spent.
+		// A loaded room costs nothing; new ones stop once the travel's budget is spent.
 		if (!LoadedRooms.Contains(MakeRoomKey(Cell.X, Cell.Y, DestinationLayer)) && LoadedRooms.Num() - RoomCountAtTravelStart >= MaxRoomsPerTravel)
 		{
 			break;

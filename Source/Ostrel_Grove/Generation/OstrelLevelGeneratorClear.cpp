@@ -75,7 +75,7 @@ void DestroyAll(TArray<TObjectPtr<UNiagaraComponent>>& Components)
 
 void AOstrelLevelGenerator::ClearLevel()
 {
-	// 2 and 3.
+	// Navigation first, then say what is being cleared.
 	ClearRuntimeNavigation();
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Starting cleanup. bGeneratorInitialized=%d, LoadedRooms=%d, HasAuthority=%d"),
 		bGeneratorInitialized ? 1 : 0, LoadedRooms.Num(), HasAuthority() ? 1 : 0);
@@ -84,7 +84,7 @@ void AOstrelLevelGenerator::ClearLevel()
 		UE_LOG(LogTemp, Warning, TEXT("ClearLevel: called before generator finished initializing."));
 	}
 
-	// 4. The component sweeps; the sealer plane and the music survive them.
+	// The component sweeps; the sealer plane and the music survive them.
 	const auto KeepNone = [](const UActorComponent*) { return false; };
 	const TPair<int32, int32> Boxes = DestroyComponentsOfClass<UBoxComponent>(*this, KeepNone);
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d box collision components"), Boxes.Key);
@@ -114,26 +114,17 @@ void AOstrelLevelGenerator::ClearLevel()
 	}
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Destroyed %d audio components (excluding bg music)"), AudioComponents.Num());
 
-	// 5. Whatever the sweeps left of the rooms.
+	// Whatever the sweeps left of the rooms, and the streaming work queued for them.
 	for (auto& Pair : LoadedRooms)
 	{
-		FRoomData& Room = Pair.Value;
-		for (TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
-		{
-			DestroyAndForget(Mesh);
-		}
-		for (TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
-		{
-			DestroyAndForget(Box);
-		}
-		Room.MeshComponents.Empty();
-		Room.CollisionBoxes.Empty();
-		StopAndForget(Room.HumAudio);
-		StopAndForget(Room.TransitionAudio);
+		DestroyRoomContents(Pair.Value);
 	}
 	LoadedRooms.Empty();
+	ActiveExitCount = 0;
+	GenerationQueue.Empty();
+	UnloadQueue.Empty();
 
-	// 8. Special rooms leave the world.
+	// Special rooms leave the world.
 	for (const TObjectPtr<ULevelStreamingDynamic>& Level : LoadedSpecialRooms)
 	{
 		if (Level)
@@ -145,7 +136,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	LoadedSpecialRooms.Empty();
 	SpecialRoomCells.Empty();
 
-	// 9 and 10. Water and particles.
+	// Water and particles.
 	DestroyAndForget(WaterPlaneComponent);
 	bWaterActive = false;
 	WaterMID = nullptr;
@@ -156,17 +147,27 @@ void AOstrelLevelGenerator::ClearLevel()
 	DustNiagaraSystem = nullptr;
 	MistNiagaraSystem = nullptr;
 	AmbientFXNiagaraSystem = nullptr;
+	bDustActive = false;
 
-	// 12. The hallway belongs to the active layer; while another layer's context is pushed it stays.
+	// The pool values return to their reset values.
+	ThemeCache.Pool = FOstrelPoolCache();
+
+	// The hallway belongs to the active layer; while another layer's context is pushed it stays.
 	if (ActiveLayerStack.IsEmpty())
 	{
 		StopAndForget(HordeAudioComponent);
 		bLinearHallway = false;
 		bHordeStarted = false;
 		bFinishLineReached = false;
+		EmergencyExits.Empty();
+		bShortcutDoors = false;
+		ShortcutGridY = 0;
+		SafeZoneTiles = 0;
+		SafeZoneEndY = 0.0f;
+		bSafeZoneDisabled = false;
 	}
 
-	// 13 and 14. Glitch and music.
+	// Glitch and music.
 	DestroyAndForget(NoclipPostProcess);
 	VHSGlitchMID = nullptr;
 	StopAndForget(BackgroundMusicComponent);
@@ -177,8 +178,9 @@ void AOstrelLevelGenerator::ClearLevel()
 	WaterSplashSound = nullptr;
 	FloorFootstepSound = nullptr;
 
-	// 15.
+	// A new generation: component names made from now on never meet the old ones.
 	++LevelGeneration;
+	GeneratedComponentSerial = 0;
 	RoomsBuiltCount = 0;
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);
 }

@@ -57,7 +57,7 @@ FIntPoint AOstrelLevelGenerator::MazeParentCellLambda(int32 GridX, int32 GridY) 
 
 bool AOstrelLevelGenerator::AreCellsConnectedLambda(int32 AX, int32 AY, int32 BX, int32 BY) const
 {
-	// 1.
+	// Staggered corridors decide first where their rule speaks.
 	if (CurrentTheme && CurrentTheme->bStaggeredMazeCorridors)
 	{
 		const std::optional<bool> Staggered = AY == BY ? StaggeredCorridorRule(PosMod6(AY), PosMod6(FMath::Min(AX, BX)))
@@ -67,17 +67,17 @@ bool AOstrelLevelGenerator::AreCellsConnectedLambda(int32 AX, int32 AY, int32 BX
 			return *Staggered;
 		}
 	}
-	// 2.
+	// Lattice cells always join.
 	if (IsOnLattice(AX, AY) && IsOnLattice(BX, BY))
 	{
 		return true;
 	}
-	// 3.
+	// A cell joins its parent in the maze tree.
 	if (MazeParentCellLambda(AX, AY) == FIntPoint(BX, BY) || MazeParentCellLambda(BX, BY) == FIntPoint(AX, AY))
 	{
 		return true;
 	}
-	// 4.
+	// Elsewhere a seeded wall between the pair.
 	const FIntPoint Low(FMath::Min(AX, BX), FMath::Min(AY, BY));
 	const uint32 Salt = AX == BX ? 0xA511E9B3u : 0x63D83595u;
 	const float WallChance = FMath::Clamp(WallSpawnChance, 0.0f, 1.0f);

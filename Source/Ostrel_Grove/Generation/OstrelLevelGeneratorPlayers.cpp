@@ -101,7 +101,7 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 	{
 		return;
 	}
-	// 1.
+	// Find or add the pawn's entry.
 	FPlayerThemeState* State = GetPlayerThemeState(Pawn);
 	if (!State)
 	{
@@ -110,12 +110,12 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 		Added.PlayerPawn = Pawn;
 		State = &Added;
 	}
-	// 2 and 3. Creating the new layer may grow LevelLayers, so the old one is remembered by index.
+	// Creating the new layer may grow LevelLayers, so the old one is remembered by index.
 	const FLevelLayerInfo* OldLayerInfo = FindLayerInfo(State->CurrentTheme.Get());
 	const int32 OldLayer = OldLayerInfo ? OldLayerInfo->LayerIndex : -1;
 	FLevelLayerInfo* NewLayer = GetOrCreateLayerForTheme(Theme);
 	const int32 NewLayerIndex = NewLayer ? NewLayer->LayerIndex : -1;
-	// 4.
+	// Move the pawn's count from the old layer to the new one.
 	if (OldLayer != -1 && OldLayer != NewLayerIndex)
 	{
 		for (FLevelLayerInfo& Layer : LevelLayers)
@@ -137,7 +137,7 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 			NewLayer->bInitialized = true;
 		}
 	}
-	// 5.
+	// Write the state.
 	State->CurrentTheme = Theme;
 	State->LevelZOffset = Theme->LevelZOffset;
 	State->LayerIndex = NewLayer ? NewLayerIndex : 0;
@@ -202,21 +202,21 @@ void AOstrelLevelGenerator::EnsureArrivalInstanceId()
 
 void AOstrelLevelGenerator::SetActiveLayer(int32 LayerIndex)
 {
-	// 1 and 2.
+	// Save the current context and switch the index.
 	ActiveLayerStack.Add({CurrentTheme, ActiveLayerIndex, CurrentLevelZOffset, ActiveStartGridX, ActiveStartGridY});
 	ActiveLayerIndex = LayerIndex;
-	// 3.
+	// A layer without a theme record changes only the index.
 	const FLevelLayerInfo* Layer = LevelLayers.FindByPredicate(
 		[LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex && !Info.Theme.IsNull(); });
 	if (!Layer)
 	{
 		return;
 	}
-	// 4 and 5.
+	// The layer's theme and start cell become the active ones.
 	if (UOstrelLevelTheme* Theme = Layer->Theme.LoadSynchronous())
 	{
 		CurrentTheme = Theme;
-		ApplyTheme();
+		ResolveThemeAssets();
 	}
 	ActiveStartGridX = Layer->StartingGridX;
 	ActiveStartGridY = Layer->StartingGridY;
@@ -236,45 +236,45 @@ void AOstrelLevelGenerator::RestoreActiveLayer()
 	if (Saved.Theme)
 	{
 		CurrentTheme = Saved.Theme;
-		ApplyTheme();
+		ResolveThemeAssets();
 	}
 	CurrentLevelZOffset = Saved.LevelZOffset;
 }
 
 void AOstrelLevelGenerator::RebuildLayerBookkeeping()
 {
-	// 1.
+	// The server gives the hallway theme its layer.
 	if (HasAuthority() && CurrentTheme && !FindLayerInfo(CurrentTheme))
 	{
 		ActiveLayerIndex = GetOrCreateLayerForTheme(CurrentTheme)->LayerIndex;
 	}
 	FLevelLayerInfo* Layer =
 		LevelLayers.FindByPredicate([this](const FLevelLayerInfo& Info) { return Info.LayerIndex == ActiveLayerIndex; });
-	// 2. A layer whose chase runs already keeps the plan its chase holds.
+	// A layer whose chase runs already keeps the plan its chase holds.
 	if (Layer && Layer->ChaseController)
 	{
 		return;
 	}
-	// 3.
+	// The hallway's extent; the run starts over.
 	const double OriginY = GetActorLocation().Y;
 	HallwayStartY = ActiveStartGridY * static_cast<double>(RoomSize) + OriginY;
 	HallwayEndY = HallwayLengthTiles * static_cast<double>(RoomSize) + HallwayStartY;
 	bHordeStarted = false;
 	bFinishLineReached = false;
-	// 4.
+	// The safe zone at the start of the run.
 	const UOstrelLevelTheme* Theme = CurrentTheme;
 	SafeZoneTiles = Theme ? Theme->HallwaySafeZoneTiles : 5;
 	bSafeZoneDisabled = SafeZoneTiles < 1;
 	SafeZoneEndY = static_cast<float>(SafeZoneTiles * static_cast<double>(RoomSize) + HallwayStartY);
 	UE_LOG(LogTemp, Verbose, TEXT("Level ! Safe Zone: %d tiles (ends at Y=%.0f), max grace=%.0fs, disabled=%s"), SafeZoneTiles, SafeZoneEndY,
 		30.0, bSafeZoneDisabled ? TEXT("YES") : TEXT(""));
-	// 5. One shortcut door halfway down, by the start cell's first draw.
+	// One shortcut door halfway down, by the start cell's first draw.
 	const bool bAbandoned = Theme && Theme->bAbandonedHallway;
 	const float ShortcutChance = bAbandoned ? 0.0f : (Theme ? Theme->ShortcutDoorChance : 0.3f);
 	const float ShortcutRoll = DrawFraction(MakeCellSeed(ActiveStartGridX, ActiveStartGridY), 1);
 	bShortcutDoors = Theme && Theme->ShortcutDoorDestination && ShortcutRoll < ShortcutChance;
 	ShortcutGridY = HallwayLengthTiles / 2 + ActiveStartGridY;
-	// 6. Emergency exits every few rows, clear of the shortcut; each row's own draw unlocks a few.
+	// Emergency exits every few rows, clear of the shortcut; each row's own draw unlocks a few.
 	EmergencyExits.Empty();
 	const float Spacing = Theme ? Theme->EmergencyExitSpacing : 500.0f;
 	const float UnlockedChance = Theme ? Theme->EmergencyExitUnlockedChance : 0.05f;
@@ -290,14 +290,14 @@ void AOstrelLevelGenerator::RebuildLayerBookkeeping()
 			EmergencyExits.Add(Row, DrawFraction(MakeCellSeed(ActiveStartGridX, Row), 1) < UnlockedChance);
 		}
 	}
-	// 7. The layer runs from the start cell. (The horde chase that also belongs here comes with its controller.)
+	// The layer runs from the start cell. (The horde chase that also belongs here comes with its controller.)
 	if (HasAuthority() && Layer)
 	{
 		Layer->StartingGridX = ActiveStartGridX;
 		Layer->StartingGridY = ActiveStartGridY;
 		Layer->bInitialized = true;
 	}
-	// 8.
+	// Report the plan.
 	UE_LOG(LogTemp, Verbose, TEXT("Hallway initialized: Start Y=%.0f, End Y=%.0f, Shortcut doors: %s (at Y=%d), Emergency exits: %d"),
 		HallwayStartY, HallwayEndY, bShortcutDoors ? TEXT("YES") : TEXT("NO"), ShortcutGridY, EmergencyExits.Num());
 }

@@ -132,13 +132,13 @@ bool AOstrelLevelGenerator::IsInsideHallwayBand(int32 GridX, int32 GridY, int32 
 
 bool AOstrelLevelGenerator::IsCellInsideLevel(int32 GridX, int32 GridY, int32 LayerIndex) const
 {
-	// 1 and 2.
+	// Levels without a fixed layout are endless.
 	const UOstrelLevelTheme* Theme = GetLayerTheme(LayerIndex);
 	if (!Theme || (!Theme->UsesLinearHallway() && !Theme->UsesAuthoredCells()))
 	{
 		return true;
 	}
-	// 3.
+	// The layer's own start cell.
 	int32 StartX = ActiveStartGridX;
 	int32 StartY = ActiveStartGridY;
 	if (const FLevelLayerInfo* Layer = LevelLayers.FindByPredicate([LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex; }))
@@ -146,7 +146,7 @@ bool AOstrelLevelGenerator::IsCellInsideLevel(int32 GridX, int32 GridY, int32 La
 		StartX = Layer->StartingGridX;
 		StartY = Layer->StartingGridY;
 	}
-	// 4.
+	// A hallway is its band of columns and rows.
 	if (Theme->UsesLinearHallway())
 	{
 		const int32 Width = Theme->bHordeChase ? 1 : FMath::Max(1, Theme->HallwayWidthTiles);
@@ -160,7 +160,7 @@ bool AOstrelLevelGenerator::IsCellInsideLevel(int32 GridX, int32 GridY, int32 La
 			return true;
 		}
 	}
-	// 5.
+	// An authored level is its listed cells.
 	return Theme->FindAuthoredCell(GridX - StartX, GridY - StartY);
 }
 
@@ -172,7 +172,7 @@ bool AOstrelLevelGenerator::IsCellInsideHallway(int32 GridX, int32 GridY) const
 FOstrelWallFlags AOstrelLevelGenerator::GetUnsharedWallFlags(int32 GridX, int32 GridY) const
 {
 	FOstrelWallFlags Walls;
-	// 1. Authored levels are walled exactly at their edge.
+	// Authored levels are walled exactly at their edge.
 	if (CurrentTheme && CurrentTheme->UsesAuthoredCells())
 	{
 		Walls.bNorth = !IsCellInsideLevel(GridX, GridY + 1, ActiveLayerIndex);
@@ -181,7 +181,7 @@ FOstrelWallFlags AOstrelLevelGenerator::GetUnsharedWallFlags(int32 GridX, int32 
 		Walls.bWest = !IsCellInsideLevel(GridX - 1, GridY, ActiveLayerIndex);
 		return Walls;
 	}
-	// 2. A hallway is walled along its band.
+	// A hallway is walled along its band.
 	if (bLinearHallway)
 	{
 		const int32 Width = HallwayWidthTiles;
@@ -191,7 +191,7 @@ FOstrelWallFlags AOstrelLevelGenerator::GetUnsharedWallFlags(int32 GridX, int32 
 		Walls.bWest = GridX == ActiveStartGridX + BandMinOffset(Width);
 		return Walls;
 	}
-	// 3. Connected mazes.
+	// Connected mazes.
 	if (CurrentTheme && (CurrentTheme->bConnectedMazeTopology || CurrentTheme->bTransitionsOnlyAtDeadEnds))
 	{
 		Walls.bNorth = !AreCellsConnectedLambda(GridX, GridY, GridX, GridY + 1);
@@ -200,7 +200,7 @@ FOstrelWallFlags AOstrelLevelGenerator::GetUnsharedWallFlags(int32 GridX, int32 
 		Walls.bWest = !AreCellsConnectedLambda(GridX, GridY, GridX - 1, GridY);
 		return Walls;
 	}
-	// 4.
+	// Other levels roll their walls.
 	return GetSeededMazeWallFlags(GridX, GridY);
 }
 
@@ -255,24 +255,24 @@ FOstrelWallFlags AOstrelLevelGenerator::GetSeededMazeWallFlags(int32 GridX, int3
 
 FOstrelWallFlags AOstrelLevelGenerator::GetWallFlags(int32 GridX, int32 GridY) const
 {
-	// 1.
+	// Fixed layouts keep each cell's own walls.
 	if (bLinearHallway || (CurrentTheme && CurrentTheme->UsesAuthoredCells()))
 	{
 		return GetUnsharedWallFlags(GridX, GridY);
 	}
-	// 2.
+	// The start area is open.
 	FOstrelWallFlags Walls = GetUnsharedWallFlags(GridX, GridY);
 	if (IsNearSpawnCell(GridX, GridY))
 	{
 		Walls = FOstrelWallFlags();
 	}
-	// 3. A wall stands only where both cells want it.
+	// A wall stands only where both cells want it.
 	const auto Wishes = [this](int32 X, int32 Y) { return IsNearSpawnCell(X, Y) ? FOstrelWallFlags() : GetUnsharedWallFlags(X, Y); };
 	Walls.bNorth = Walls.bNorth && Wishes(GridX, GridY + 1).bSouth;
 	Walls.bSouth = Walls.bSouth && Wishes(GridX, GridY - 1).bNorth;
 	Walls.bEast = Walls.bEast && Wishes(GridX + 1, GridY).bWest;
 	Walls.bWest = Walls.bWest && Wishes(GridX - 1, GridY).bEast;
-	// 4. The two cells of a gallery open to each other.
+	// The two cells of a gallery open to each other.
 	if (IsUpperGalleryCell(GridX, GridY))
 	{
 		(PosMod(GridX, 6) == 2 ? Walls.bEast : Walls.bWest) = false;
@@ -318,7 +318,7 @@ bool AOstrelLevelGenerator::IsExitCandidate(int32 GridX, int32 GridY) const
 
 bool AOstrelLevelGenerator::IsExitCell(int32 GridX, int32 GridY) const
 {
-	// 1.
+	// No theme, no exits; a large cap leaves every candidate.
 	if (!CurrentTheme)
 	{
 		return false;
@@ -332,10 +332,10 @@ bool AOstrelLevelGenerator::IsExitCell(int32 GridX, int32 GridY) const
 	{
 		return true;
 	}
-	// 2.
+	// Each cell's rank in its block.
 	const auto Rank = [this](int32 X, int32 Y) { return MurmurFinalizer(static_cast<uint32>(MakeCellSeed(X, Y).GetInitialSeed()) ^ 0x9E3779B9u); };
 	const uint32 OwnRank = Rank(GridX, GridY);
-	// 3. Only the M best-ranked candidates of the 8 x 8 block may hold an exit.
+	// Only the M best-ranked candidates of the 8 x 8 block may hold an exit.
 	const int32 BlockX = FloorDiv(GridX, 8) * 8;
 	const int32 BlockY = FloorDiv(GridY, 8) * 8;
 	int32 Ahead = 0;
@@ -353,7 +353,7 @@ bool AOstrelLevelGenerator::IsExitCell(int32 GridX, int32 GridY) const
 			const bool bRanksBefore = OtherRank < OwnRank || (OtherRank == OwnRank && (X < GridX || (X == GridX && Y < GridY)));
 			if (bRanksBefore && IsExitCandidate(X, Y) && ++Ahead >= MaxExits)
 			{
-				// 4.
+				// Enough candidates rank ahead of this cell.
 				return false;
 			}
 		}
@@ -422,12 +422,12 @@ double LatticeNoise(int32 GridX, int32 GridY, int32 N, LatticeSeedFn LatticeSeed
 
 bool AOstrelLevelGenerator::IsDeepPoolCell(int32 GridX, int32 GridY) const
 {
-	if (!CurrentTheme || IsUpperGalleryCell(GridX, GridY) || !bPoolroomsDecorations || !bLevelHasWater || !CurrentTheme->bSpawnDeepPools ||
+	if (!CurrentTheme || IsUpperGalleryCell(GridX, GridY) || !bPoolroomsDecorations || !bLevelHasWater || !ThemeCache.Pool.bSpawnDeepPools ||
 		IsNearSpawnCell(GridX, GridY))
 	{
 		return false;
 	}
-	return DrawFraction(MakeCellSeed(GridX, GridY), 4) < CurrentTheme->DeepPoolChance;
+	return DrawFraction(MakeCellSeed(GridX, GridY), 4) < ThemeCache.Pool.DeepPoolChance;
 }
 
 bool AOstrelLevelGenerator::IsDryCourtCell(int32 GridX, int32 GridY) const
@@ -443,7 +443,7 @@ bool AOstrelLevelGenerator::IsDryCourtCell(int32 GridX, int32 GridY) const
 	const uint32 Seed = static_cast<uint32>(WorldSeed);
 	const double Noise = LatticeNoise(GridX, GridY, 7,
 		[Seed](int32 I, int32 J) { return Seed + static_cast<uint32>(I) * 48271u + static_cast<uint32>(J) * 69621u + 777u; });
-	return Noise < CurrentTheme->PoolroomsWalkwayChance;
+	return Noise < ThemeCache.Pool.PoolroomsWalkwayChance;
 }
 
 float AOstrelLevelGenerator::GetFloodedFloorOffset(int32 GridX, int32 GridY) const
@@ -452,7 +452,7 @@ float AOstrelLevelGenerator::GetFloodedFloorOffset(int32 GridX, int32 GridY) con
 	{
 		return 0.0f;
 	}
-	const float Drop = -FMath::Clamp(CurrentTheme->ShallowWaterFloorDepth, 0.0f, 40.0f);
+	const float Drop = -FMath::Clamp(ThemeCache.Pool.ShallowWaterFloorDepth, 0.0f, 40.0f);
 	if (IsUpperGalleryCell(GridX, GridY))
 	{
 		return CurrentTheme->bFloodPoolroomsCourts && bLevelHasWater ? Drop : 0.0f;
@@ -475,7 +475,7 @@ float AOstrelLevelGenerator::GetDeepPoolDepth(int32 GridX, int32 GridY) const
 	{
 		return 0.0f;
 	}
-	const float Deepest = CurrentTheme->DeepPoolDepth;
+	const float Deepest = ThemeCache.Pool.DeepPoolDepth;
 	if (!CurrentTheme->bVaryDeepPoolDepths)
 	{
 		return Deepest;
@@ -511,7 +511,7 @@ TPair<double, double> AOstrelLevelGenerator::GetThemeCeilingHeightRange(const UO
 
 float AOstrelLevelGenerator::GetCellCeilingHeight(int32 GridX, int32 GridY) const
 {
-	// 1.
+	// Fixed heights: hallways and themes without variable ceilings.
 	if (bLinearHallway)
 	{
 		return WallHeight;
@@ -520,7 +520,7 @@ float AOstrelLevelGenerator::GetCellCeilingHeight(int32 GridX, int32 GridY) cons
 	const UOstrelLevelTheme* Theme = CurrentTheme;
 	if (Theme && Theme->bVariableCeilingHeight && Theme->bPoolroomsCeilingBays && IsPoolroomsTheme(Theme))
 	{
-		// 2. All cells of a bay share one height, a multiple of 20.
+		// All cells of a bay share one height, a multiple of 20.
 		const TPair<double, double> Range = GetThemeCeilingHeightRange(Theme);
 		const double Low = Theme->bRaisedPoolroomsGalleries ? FMath::Max(static_cast<double>(Theme->PoolroomsGalleryHeight) + 260.0, Range.Key) : Range.Key;
 		const double High = FMath::Max(Range.Value, Low);
@@ -535,14 +535,14 @@ float AOstrelLevelGenerator::GetCellCeilingHeight(int32 GridX, int32 GridY) cons
 	}
 	else if (Theme && Theme->bVariableCeilingHeight)
 	{
-		// 3.
+		// Other variable ceilings follow smooth noise.
 		const TPair<double, double> Range = GetThemeCeilingHeightRange(Theme);
 		const uint32 Seed = static_cast<uint32>(WorldSeed);
 		const double Noise = LatticeNoise(GridX, GridY, 8,
 			[Seed](int32 I, int32 J) { return Seed + static_cast<uint32>(I) * 73856093u + static_cast<uint32>(J) * 19349663u; });
 		Height = Range.Key + (Range.Value - Range.Key) * Noise;
 	}
-	// 5.
+	// A raised gallery clears its walkway.
 	if (Theme && IsUpperGalleryCell(GridX, GridY))
 	{
 		Height = FMath::Max(Height, static_cast<double>(Theme->PoolroomsGalleryHeight) + 260.0);

@@ -1,6 +1,6 @@
-// Building a cell's room and the room-level queries: exits near a pawn, wall and outlet placement, supply surfaces.
-// A room here is its collision (floor and built walls, which the grid decides) and its exit; meshes, lights and
-// furniture are added to the same record by the dressing code.
+// Building a cell's room, phase by phase, and the room-level queries: exits near a pawn, wall and outlet placement,
+// supply surfaces. Every machine builds the same pieces for the same cell; each seeded decision takes a fixed draw of
+// its own fresh stream, so the order rooms are built in never changes one.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
@@ -21,9 +21,6 @@
 
 namespace
 {
-// Each room owns the inner half of a shared wall, so the wall stays whole while either neighbour is loaded.
-constexpr double WallHalfThickness = 5.0;
-constexpr double FloorHalfThickness = 10.0;
 // Exits within this horizontal distance of a pawn take it (200 cm, squared).
 constexpr double ExitReachSquared = 40000.0;
 
@@ -31,22 +28,6 @@ constexpr double ExitReachSquared = 40000.0;
 constexpr int32 MaxSpecialRoomGridSize = 64;
 
 const FName WalkableTag(TEXT("GeneratedWalkable"));
-
-// Where an exit stands on each side, in the room's local frame (North, South, East, West).
-FVector ExitAnchor(int32 Side, double Size, double FloorZ)
-{
-	switch (Side)
-	{
-	case 0:
-		return FVector(Size / 2.0, Size, FloorZ);
-	case 1:
-		return FVector(Size / 2.0, 0.0, FloorZ);
-	case 2:
-		return FVector(Size, Size / 2.0, FloorZ);
-	default:
-		return FVector(0.0, Size / 2.0, FloorZ);
-	}
-}
 } // namespace
 
 TArray<FIntPoint> AOstrelLevelGenerator::GatherCellsAround(int32 CenterX, int32 CenterY, int32 Radius) const
@@ -94,157 +75,55 @@ void AOstrelLevelGenerator::GenerateFirstRooms()
 
 void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 {
-	if (!IsCellInsideLevel(GridX, GridY, ActiveLayerIndex) || IsRoomLoaded(GridX, GridY) || !IsCellInsideHallway(GridX, GridY) ||
+	// Cells outside the level, loaded, outside the hallway or given to a special room get nothing.
+	if (!IsCellInsideLevel(GridX, GridY, ActiveLayerIndex) || IsRoomLoaded(GridX, GridY) || (bLinearHallway && !IsCellInsideHallway(GridX, GridY)) ||
 		IsSpecialRoomCell(GridX, GridY) || TrySpawnSpecialRoom(GridX, GridY))
 	{
 		return;
 	}
-	FRoomData Room;
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+
+	// Wall flags; the 3 x 3 cells around the start are open unless the level's layout is fixed.
+	FOstrelRoomBuild Build;
+	Build.X = GridX;
+	Build.Y = GridY;
+	Build.Walls = GetWallFlags(GridX, GridY);
+	if (IsNearSpawnCell(GridX, GridY) && !bLinearHallway && (!Theme || !Theme->UsesAuthoredCells()))
+	{
+		Build.Walls = FOstrelWallFlags();
+	}
+
+	// The record, found or added under the key so an interrupted build's key is filled again.
+	Build.Corner = GetCellWorldLocation(GridX, GridY);
+	FRoomData& Room = LoadedRooms.FindOrAdd(GetRoomKey(GridX, GridY));
 	Room.GridX = GridX;
 	Room.GridY = GridY;
 	Room.LayerIndex = ActiveLayerIndex;
-	BuildRoomCollision(Room, GridX, GridY);
-	ChooseRoomExit(Room, GridX, GridY);
-	LoadedRooms.Add(GetRoomKey(GridX, GridY), std::move(Room));
+	Room.bBuilt = true;
+	Build.Room = &Room;
+	Build.Flood = GetFloodedFloorOffset(GridX, GridY);
+
+	BuildRoomFloor(Build);
+	BuildWaterTile(Build);
+	if (Room.CollisionBoxes.IsEmpty())
+	{
+		BuildFallbackFloor(Build);
+	}
+
+	Build.Ceiling = GetCellCeilingHeight(GridX, GridY);
+	BuildCeiling(Build);
+	BuildCeilingRisers(Build);
+	BuildWalls(Build);
+	BuildWallExit(Build);
+	if (bLinearHallway && (Build.Walls.bEast || Build.Walls.bWest))
+	{
+		BuildHallwayFittings(Build);
+	}
+	BuildWallTrim(Build);
+	BuildRoomLight(Build);
+
 	++RoomsBuiltCount;
-}
-
-UBoxComponent* AOstrelLevelGenerator::AddRoomBox(FRoomData& Room, const FString& Name, const FVector& Centre, const FVector& Extent, bool bWalkable)
-{
-	UBoxComponent* Box = NewObject<UBoxComponent>(this, FName(Name));
-	Box->SetupAttachment(GetRootComponent());
-	Box->SetMobility(EComponentMobility::Movable);
-	Box->InitBoxExtent(Extent);
-	Box->SetWorldLocation(Centre);
-	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-	Box->SetGenerateOverlapEvents(false);
-	if (bWalkable)
-	{
-		Box->ComponentTags.Add(WalkableTag);
-	}
-	Box->RegisterComponent();
-	Room.CollisionBoxes.Add(Box);
-	return Box;
-}
-
-void AOstrelLevelGenerator::BuildRoomCollision(FRoomData& Room, int32 GridX, int32 GridY)
-{
-	const FVector Corner = GetCellWorldLocation(GridX, GridY);
-	const double Size = RoomSize;
-	const double Half = Size / 2.0;
-	const double FloorTop = Corner.Z + FloorZOffset + GetFloodedFloorOffset(GridX, GridY);
-	const FString Prefix = FString::Printf(TEXT("G%d_L%d_%d_%d"), LevelGeneration, ActiveLayerIndex, GridX, GridY);
-	AddRoomBox(Room, TEXT("FloorCol_") + Prefix, FVector(Corner.X + Half, Corner.Y + Half, FloorTop - FloorHalfThickness),
-		FVector(Half, Half, FloorHalfThickness), true);
-
-	const FOstrelWallFlags Walls = GetWallFlags(GridX, GridY);
-	const double HalfHeight = GetCellCeilingHeight(GridX, GridY) / 2.0;
-	const double WallZ = FloorTop + HalfHeight;
-	const FVector AlongX(Half, WallHalfThickness, HalfHeight);
-	const FVector AlongY(WallHalfThickness, Half, HalfHeight);
-	const struct
-	{
-		bool bBuilt;
-		const TCHAR* Name;
-		FVector Centre;
-		FVector Extent;
-		TArray<TWeakObjectPtr<USceneComponent>>* Side;
-	} Sides[] = {
-		{Walls.bNorth, TEXT("N"), FVector(Corner.X + Half, Corner.Y + Size - WallHalfThickness, WallZ), AlongX, &Room.NorthWallComponents},
-		{Walls.bSouth, TEXT("S"), FVector(Corner.X + Half, Corner.Y + WallHalfThickness, WallZ), AlongX, &Room.SouthWallComponents},
-		{Walls.bEast, TEXT("E"), FVector(Corner.X + Size - WallHalfThickness, Corner.Y + Half, WallZ), AlongY, &Room.EastWallComponents},
-		{Walls.bWest, TEXT("W"), FVector(Corner.X + WallHalfThickness, Corner.Y + Half, WallZ), AlongY, &Room.WestWallComponents},
-	};
-	for (const auto& Side : Sides)
-	{
-		if (Side.bBuilt)
-		{
-			Side.Side->Add(AddRoomBox(Room, FString::Printf(TEXT("WallCol_%s_%s"), *Prefix, Side.Name), Side.Centre, Side.Extent, false));
-		}
-	}
-}
-
-void AOstrelLevelGenerator::ChooseRoomExit(FRoomData& Room, int32 GridX, int32 GridY)
-{
-	// 1. Exits need a theme; dead-end-only levels take them only in cells with three walls.
-	const UOstrelLevelTheme* Theme = CurrentTheme;
-	if (!Theme)
-	{
-		return;
-	}
-	const FOstrelWallFlags Walls = GetWallFlags(GridX, GridY);
-	const bool bDeadEnd = Walls.Count() == 3;
-	const int32 DX = GridX - ActiveStartGridX;
-	const int32 DY = GridY - ActiveStartGridY;
-	const FRandomStream Stream = MakeCellSeed(GridX, GridY);
-	const auto HasDestination = [Theme](int32 Index)
-	{ return Theme->PossibleTransitions.IsValidIndex(Index) && !Theme->PossibleTransitions[Index].DestinationTheme.IsNull(); };
-
-	int32 TransitionIndex = -1;
-	int32 WallDraw = 0;
-	bool bOnlyAuthoredWall = false;
-	EOstrelExitWall AuthoredWall = EOstrelExitWall::North;
-	if (Theme->UsesAuthoredCells())
-	{
-		// 2. The level's own exit table, free of every roll.
-		const FOstrelAuthoredExit* Authored =
-			Theme->AuthoredExits.FindByPredicate([DX, DY](const FOstrelAuthoredExit& Exit) { return Exit.Cell == FIntPoint(DX, DY); });
-		if (!Authored || !HasDestination(Authored->TransitionIndex))
-		{
-			return;
-		}
-		TransitionIndex = Authored->TransitionIndex;
-		bOnlyAuthoredWall = true;
-		AuthoredWall = Authored->Wall;
-		WallDraw = 8;
-	}
-	else
-	{
-		// 3 and 4. A rolled exit, capped per 8 x 8 block.
-		const bool bAllowed = Theme->HasValidTransitions() && Theme->bTransitionsOnWalls && !bLinearHallway && !IsNearSpawnCell(GridX, GridY) &&
-							  Theme->MaxActiveTransitions > 0 && (!Theme->bTransitionsOnlyAtDeadEnds || bDeadEnd) &&
-							  FMath::Abs(DX) + FMath::Abs(DY) >= Theme->TransitionMinDistanceFromSpawn;
-		if (!bAllowed || !(DrawFraction(Stream, 8) < Theme->GetExitSpawnChance(DX, DY)) || !IsExitCell(GridX, GridY))
-		{
-			return;
-		}
-		TransitionIndex = Theme->SelectTransitionIndex(DrawFraction(Stream, 9));
-		if (!Theme->PossibleTransitions.IsValidIndex(TransitionIndex))
-		{
-			return;
-		}
-		WallDraw = 10;
-	}
-
-	// 5. The exit goes on one of the built walls.
-	TArray<int32> Candidates;
-	const bool Built[] = {Walls.bNorth, Walls.bSouth, Walls.bEast, Walls.bWest};
-	for (int32 Side = 0; Side < 4; ++Side)
-	{
-		if (Built[Side] && (!bOnlyAuthoredWall || Side == static_cast<int32>(AuthoredWall)))
-		{
-			Candidates.Add(Side);
-		}
-	}
-	if (Candidates.IsEmpty())
-	{
-		return;
-	}
-	const int32 Pick = FMath::Min(static_cast<int32>(DrawFraction(Stream, WallDraw) * Candidates.Num()), Candidates.Num() - 1);
-	const int32 Side = Candidates[Pick];
-
-	// 6. A dry walkway of a flooded level keeps its exit at the dry floor height.
-	double ExitZ = FloorZOffset;
-	if (!(Theme->bNarrowPoolroomsWalkways && IsDryCourtCell(GridX, GridY) && !IsUpperGalleryCell(GridX, GridY)))
-	{
-		ExitZ += GetFloodedFloorOffset(GridX, GridY);
-	}
-	// 10.
-	Room.bHasExit = true;
-	Room.ExitLocation = GetCellWorldLocation(GridX, GridY) + ExitAnchor(Side, RoomSize, ExitZ);
-	Room.ExitTransitionIndex = TransitionIndex;
-	const FString Label = Theme->PossibleTransitions[TransitionIndex].TransitionLabel.ToString();
-	UE_LOG(LogTemp, Verbose, TEXT("Transition door spawned at grid (%d,%d) - %s"), GridX, GridY, Label.IsEmpty() ? TEXT("(unnamed)") : *Label);
+	RefreshNeighbourRooms(GridX, GridY, ActiveLayerIndex);
 }
 
 bool AOstrelLevelGenerator::RollsSpecialRoom(int32 GridX, int32 GridY) const
@@ -255,12 +134,12 @@ bool AOstrelLevelGenerator::RollsSpecialRoom(int32 GridX, int32 GridY) const
 
 bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
 {
-	// 1 and 2.
+	// The cell's roll claims it and no room stands there yet.
 	if (!RollsSpecialRoom(GridX, GridY) || IsSpecialRoomCell(GridX, GridY))
 	{
 		return false;
 	}
-	// 3.
+	// Stream the room in at the cell corner.
 	bool bLoaded = false;
 	ULevelStreamingDynamic* Level = ULevelStreamingDynamic::LoadLevelInstanceBySoftObjectPtr(this, CurrentTheme->SpecialRoomLevel,
 		GetCellWorldLocation(GridX, GridY), FRotator::ZeroRotator, bLoaded);
@@ -268,7 +147,7 @@ bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
 	{
 		return false;
 	}
-	// 4. The room covers its whole block; none of those cells gets an ordinary room while it stands. A size below
+	// The room covers its whole block; none of those cells gets an ordinary room while it stands. A size below
 	// one would leave the cell itself uncovered, so every later visit would stream in another copy; an absurd size
 	// would stall the frame.
 	LoadedSpecialRooms.Add(Level);
@@ -344,8 +223,8 @@ FTransform AOstrelLevelGenerator::GetOutletTransform(const FVector& RoomCorner, 
 	// clang-format off
 	check(OutletMesh && WallMesh && WallIndex>=0 && WallIndex<4);
 	// clang-format on
-	const double Thickness = FMath::Abs(CurrentTheme ? CurrentTheme->WallThickness : 0.0f) * WallMesh->GetBounds().BoxExtent.Y;
-	const double Z = CurrentTheme ? CurrentTheme->OutletHeight : 0.0f;
+	const double Thickness = FMath::Abs(ThemeCache.Shape.WallThickness) * WallMesh->GetBounds().BoxExtent.Y;
+	const double Z = ThemeCache.Furniture.OutletHeight;
 	const double Size = RoomSize;
 	const struct
 	{
@@ -368,9 +247,9 @@ FTransform AOstrelLevelGenerator::GetOutletTransform(const FVector& RoomCorner, 
 
 bool AOstrelLevelGenerator::FindSupplySurface(const FRoomData& Room, const FVector& Location, FVector& OutSurfacePoint) const
 {
-	// 1.
+	// Only this room's walkable boxes are traced.
 	const FCollisionQueryParams Params(FName(TEXT("GeneratedSupplySurface")), false);
-	// 2. The highest upward-facing walkable surface straight below or above the location.
+	// The highest upward-facing walkable surface straight below or above the location.
 	bool bFound = false;
 	FVector Best = FVector::ZeroVector;
 	for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
@@ -393,7 +272,7 @@ bool AOstrelLevelGenerator::FindSupplySurface(const FRoomData& Room, const FVect
 			bFound = true;
 		}
 	}
-	// 3. The point counts only when nothing visible crowds it.
+	// The point counts only when nothing visible crowds it.
 	if (!bFound)
 	{
 		return false;
@@ -410,7 +289,7 @@ bool AOstrelLevelGenerator::IsPawnNearCastle(const APawn* Pawn) const
 	{
 		return false;
 	}
-	const double Radius = CurrentTheme ? CurrentTheme->CastleInteractionRadius : 0.0;
+	const double Radius = CastleInteractionRadius;
 	return FVector::DistSquared(CastleMeshComponent->GetComponentLocation(), Pawn->GetActorLocation()) <= Radius * Radius;
 }
 
@@ -463,9 +342,9 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 	{
 		return;
 	}
-	// 1.
+	// Each layer's box of colliding room geometry.
 	const TMap<int32, FBox> LayerBounds = CollectLayerNavigationBounds();
-	// 2. Walkable space reaches a little past the outer walls and well above and below the floors.
+	// Walkable space reaches a little past the outer walls and well above and below the floors.
 	for (const auto& Pair : LayerBounds)
 	{
 		TObjectPtr<AOstrelNavigationBounds>& Bounds = RuntimeNavigationBounds.FindOrAdd(Pair.Key);
@@ -482,7 +361,7 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 			Bounds->NavigationBox = Pair.Value.ExpandBy(FVector(64.0, 64.0, 250.0));
 		}
 	}
-	// 3.
+	// Layers without rooms lose their volume.
 	TArray<int32> Emptied;
 	for (const auto& Pair : RuntimeNavigationBounds)
 	{

@@ -1,9 +1,15 @@
 #include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
 
 #include "Core/SecureHash.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/LocalLightComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/LevelStreamingDynamic.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include <algorithm>
 
 FString FOstrelRoomDigest::DescribeCell(const AOstrelLevelGenerator& Generator, int32 GridX, int32 GridY)
 {
@@ -33,21 +39,92 @@ FOstrelRoomDigest FOstrelRoomDigest::MakeGridDigest(const AOstrelLevelGenerator&
 	return Digest;
 }
 
+FString FOstrelRoomDigest::GetPieceKind(const FString& Name)
+{
+	for (int32 Index = 0; Index + 2 < Name.Len(); ++Index)
+	{
+		if (Name[Index] == TCHAR('_') && Name[Index + 1] == TCHAR('G') && FChar::IsDigit(Name[Index + 2]))
+		{
+			return Name.Left(Index);
+		}
+	}
+	return Name;
+}
+
 FOstrelRoomDigest FOstrelRoomDigest::MakeLoadedRoomsDigest(const AOstrelLevelGenerator& Generator)
 {
-	FOstrelRoomDigest Digest;
+	return MakeRoomsDigest(Generator, false, nullptr);
+}
+
+FOstrelRoomDigest FOstrelRoomDigest::MakeCollisionDigest(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys)
+{
+	return MakeRoomsDigest(Generator, true, Keys);
+}
+
+FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys)
+{
+	TArray<const FRoomData*> Rooms;
 	for (const auto& Pair : Generator.LoadedRooms)
 	{
-		const FRoomData& Room = Pair.Value;
-		Digest.Text += FString::Printf(TEXT("room %d,%d layer=%d exit=%d transition=%d at=%s\n"), Room.GridX, Room.GridY, Room.LayerIndex,
-			Room.bHasExit ? 1 : 0, Room.ExitTransitionIndex, *DescribeVector(Room.bHasExit ? Room.ExitLocation : FVector::ZeroVector));
-		for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+		if (!Keys || Keys->Contains(Pair.Key))
+		{
+			Rooms.Add(&Pair.Value);
+		}
+	}
+	std::sort(Rooms.begin(), Rooms.end(),
+		[](const FRoomData* A, const FRoomData* B)
+		{
+			if (A->LayerIndex != B->LayerIndex)
+			{
+				return A->LayerIndex < B->LayerIndex;
+			}
+			return A->GridX != B->GridX ? A->GridX < B->GridX : A->GridY < B->GridY;
+		});
+	FOstrelRoomDigest Digest;
+	for (const FRoomData* Room : Rooms)
+	{
+		Digest.Text += FString::Printf(TEXT("room %d,%d layer=%d exit=%d transition=%d at=%s\n"), Room->GridX, Room->GridY, Room->LayerIndex,
+			Room->bHasExit ? 1 : 0, Room->ExitTransitionIndex, *DescribeVector(Room->bHasExit ? Room->ExitLocation : FVector::ZeroVector));
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room->MeshComponents)
+		{
+			if (Mesh && (!bCollisionOnly || Mesh->IsCollisionEnabled()))
+			{
+				const UStaticMesh* Asset = Mesh->GetStaticMesh();
+				Digest.Text += FString::Printf(TEXT("  mesh %s asset=%s at=%s rot=%s scale=%s collision=%d visible=%d\n"), *GetPieceKind(Mesh->GetName()),
+					Asset ? *Asset->GetPathName() : TEXT("None"), *DescribeVector(Mesh->GetComponentLocation()),
+					*DescribeVector(Mesh->GetComponentRotation().Euler()), *DescribeVector(Mesh->GetComponentScale()), Mesh->IsCollisionEnabled() ? 1 : 0,
+					Mesh->IsVisible() ? 1 : 0);
+			}
+		}
+		for (const TObjectPtr<UBoxComponent>& Box : Room->CollisionBoxes)
 		{
 			if (Box)
 			{
-				Digest.Text += FString::Printf(TEXT("  box %s at=%s extent=%s profile=%s walkable=%d\n"), *Box->GetName(),
-					*DescribeVector(Box->GetComponentLocation()), *DescribeVector(Box->GetUnscaledBoxExtent()),
-					*Box->GetCollisionProfileName().ToString(), Box->ComponentHasTag(FName(TEXT("GeneratedWalkable"))) ? 1 : 0);
+				Digest.Text += FString::Printf(TEXT("  box %s at=%s rot=%s extent=%s profile=%s walkable=%d\n"), *GetPieceKind(Box->GetName()),
+					*DescribeVector(Box->GetComponentLocation()), *DescribeVector(Box->GetComponentRotation().Euler()),
+					*DescribeVector(Box->GetUnscaledBoxExtent()), *Box->GetCollisionProfileName().ToString(),
+					Box->ComponentHasTag(FName(TEXT("GeneratedWalkable"))) ? 1 : 0);
+			}
+		}
+		if (bCollisionOnly)
+		{
+			continue;
+		}
+		for (const TObjectPtr<ULocalLightComponent>& Light : Room->RoomLights)
+		{
+			if (Light)
+			{
+				Digest.Text += FString::Printf(TEXT("  light %s at=%s intensity=%.3f colour=%s radius=%.2f visible=%d\n"), *GetPieceKind(Light->GetName()),
+					*DescribeVector(Light->GetComponentLocation()), Light->Intensity, *Light->LightColor.ToHex(), Light->AttenuationRadius,
+					Light->IsVisible() ? 1 : 0);
+			}
+		}
+		for (const UAudioComponent* Audio : {Room->HumAudio.Get(), Room->TransitionAudio.Get()})
+		{
+			if (Audio)
+			{
+				Digest.Text += FString::Printf(TEXT("  sound %s at=%s volume=%.3f\n"), *GetPieceKind(Audio->GetName()),
+					*DescribeVector(Audio->GetComponentLocation()), Audio->VolumeMultiplier);
 			}
 		}
 	}

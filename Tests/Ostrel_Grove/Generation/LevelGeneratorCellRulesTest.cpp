@@ -180,10 +180,12 @@ TEST_F(LevelGeneratorCellRulesTest, NavigationBoundsGrowByRelevantGeometryOnly)
 	ASSERT_EQ(Bounds.Num(), 1);
 	const FBox* Layer = Bounds.Find(0);
 	ASSERT_NE(Layer, nullptr);
+	// The floor tiles reach a little past their cells: (size - overlap) x 1.05 wide, centred on the cell.
 	const double Size = Generator->RoomSize;
-	EXPECT_NEAR(Layer->Min.X, 0.0, 1e-6);
-	EXPECT_NEAR(Layer->Max.X, 2.0 * Size, 1e-6);
-	EXPECT_NEAR(Layer->Max.Y, Size, 1e-6);
+	const double Overhang = (Size - Generator->TileOverlap) * 1.05 / 2.0 - Size / 2.0;
+	EXPECT_NEAR(Layer->Min.X, -Overhang, 1e-6);
+	EXPECT_NEAR(Layer->Max.X, 2.0 * Size + Overhang, 1e-6);
+	EXPECT_NEAR(Layer->Max.Y, Size + Overhang, 1e-6);
 
 	TMap<int32, FBox> Boxes;
 	UBoxComponent* Box = NewObject<UBoxComponent>(Generator, TEXT("NavProbe"));
@@ -226,7 +228,8 @@ TEST_F(LevelGeneratorCellRulesTest, EachLayerWithRoomsGetsItsNavigationVolume)
 	Generator->GenerateRoom(5, 0);
 	Generator->UpdateRuntimeNavigation();
 	EXPECT_EQ(Generator->RuntimeNavigationBounds.FindRef(0), Volume);
-	EXPECT_NEAR(Volume->GetComponentsBoundingBox().Max.X, 6.0 * Generator->RoomSize + 64.0, 1e-6);
+	const double Overhang = (Generator->RoomSize - Generator->TileOverlap) * 1.05 / 2.0 - Generator->RoomSize / 2.0;
+	EXPECT_NEAR(Volume->GetComponentsBoundingBox().Max.X, 6.0 * Generator->RoomSize + Overhang + 64.0, 1e-6);
 
 	// A layer without rooms loses its volume.
 	Generator->ClearLevel();

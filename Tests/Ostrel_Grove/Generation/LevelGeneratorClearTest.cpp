@@ -5,7 +5,12 @@
 #include "Core/Logging.h"
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Assets/SoundWave.h"
+#include "Engine/Components/PointLightComponent.h"
+#include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+
+#include <functional>
 
 namespace
 {
@@ -77,6 +82,70 @@ TEST_F(LevelGeneratorClearTest, ClearRemovesTheBuildAndKeepsTheWorld)
 	Generator->GenerateFirstRooms();
 	const FRoomData& Start = *Generator->LoadedRooms.Find(Generator->GetRoomKey(Generator->GetActiveStartGridX(), Generator->GetActiveStartGridY()));
 	EXPECT_TRUE(Start.CollisionBoxes[0]->GetName().StartsWith(FString::Printf(TEXT("FloorCol_G%d_"), Generation + 1)));
+}
+
+// A level with every kind of room the build makes (open, walled, exit rooms, rect and point lights, fixtures, hums)
+// and streaming work in flight: after the clear nothing of it is left.
+TEST_F(LevelGeneratorClearTest, ClearLeavesNoRoomPieceLightOrQueuedWork)
+{
+	FOstrelThemeTransition Exit;
+	Exit.DestinationTheme = TSoftObjectPtr<UOstrelLevelTheme>(FSoftObjectPath(TEXT("/Game/Tests/DA_Elsewhere.DA_Elsewhere")));
+	Theme->PossibleTransitions = {Exit};
+	Theme->TransitionMinDistanceFromSpawn = 0;
+	Theme->TransitionSpawnChance = 0.5f;
+	Theme->MaxActiveTransitions = 64;
+	Theme->LightType = EOstrelLightType::Mixed;
+	Theme->MixedAlternateType = EOstrelLightType::PointLight;
+	Theme->PointLightMixChance = 0.5f;
+	Generator->FluorescentHumSound = NewObject<USoundWave>(GetTransientPackage());
+	Generator->SealerPlaneMesh = NewObject<UStaticMesh>(GetTransientPackage());
+	Theme->bUseSealerPlane = true;
+	StartPlay();
+	APawn* Pawn = SpawnPawnAt(Generator->GetCellWorldLocation(Generator->GetActiveStartGridX() + 40, Generator->GetActiveStartGridY()));
+	Generator->RegisterPlayerPawn(Pawn);
+	Generator->Tick(0.1f);
+	Generator->UpdateRuntimeNavigation();
+
+	const auto LiveCount = [this](auto* Tag)
+	{
+		using T = std::remove_pointer_t<decltype(Tag)>;
+		TArray<T*> Components;
+		Generator->GetComponents(Components);
+		int32 Live = 0;
+		for (const T* Component : Components)
+		{
+			Live += Component->IsBeingDestroyed() || static_cast<const UActorComponent*>(Component) == Generator->SealerPlaneComponent.Get() ? 0 : 1;
+		}
+		return Live;
+	};
+	const struct
+	{
+		const char* What;
+		std::function<int32()> Count;
+	} Table[] = {
+		{"loaded rooms", [this] { return Generator->LoadedRooms.Num(); }},
+		{"exit rooms", [this] { return Generator->GetActiveExitCount(); }},
+		{"queued cells", [this] { return Generator->GetGenerationQueue().Num(); }},
+		{"queued unloads", [this] { return Generator->GetUnloadQueue().Num(); }},
+		{"boxes", [&] { return LiveCount(static_cast<UBoxComponent*>(nullptr)); }},
+		{"meshes but the sealer", [&] { return LiveCount(static_cast<UStaticMeshComponent*>(nullptr)); }},
+		{"point lights", [&] { return LiveCount(static_cast<UPointLightComponent*>(nullptr)); }},
+		{"rect lights", [&] { return LiveCount(static_cast<URectLightComponent*>(nullptr)); }},
+		{"hums", [&] { return LiveCount(static_cast<UAudioComponent*>(nullptr)); }},
+		{"navigation volumes", [this] { return Generator->RuntimeNavigationBounds.Num(); }},
+		{"component serial", [this] { return Generator->GetGeneratedComponentSerial(); }},
+		{"rooms built", [this] { return Generator->GetRoomsBuiltCount(); }},
+	};
+	for (const auto& Row : Table)
+	{
+		EXPECT_GT(Row.Count(), 0) << "the level had no " << Row.What << " to clear";
+	}
+	Generator->ClearLevel();
+	for (const auto& Row : Table)
+	{
+		EXPECT_EQ(Row.Count(), 0) << Row.What;
+	}
+	EXPECT_NE(Generator->SealerPlaneComponent, nullptr);
 }
 
 TEST_F(LevelGeneratorClearTest, SecondClearDestroysNothingAndStillCounts)

@@ -6,6 +6,7 @@
 #include "Engine/GameFramework/GameModeBase.h"
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetDriver.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -219,6 +220,56 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	ASSERT_EQ(ServerDigest.Hash.Len(), 40);
 	EXPECT_EQ(ClientDigest.Hash, ServerDigest.Hash);
 	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
+}
+
+// A client streams the rooms around its own pawn and builds them as the server does: the same collision, room by room.
+TEST_F(LevelGeneratorReplicationTest, ClientStreamsTheServersRoomsAroundItsOwnPawn)
+{
+	UOstrelLevelTheme* Theme = MakeTheme();
+	Theme->WallSpawnChance = 0.8f;
+	const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
+	Theme->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	AOstrelLevelGenerator* Server = SpawnServerGenerator(Theme);
+	ASSERT_NE(Server, nullptr);
+	AOstrelLevelGenerator* Client = nullptr;
+	ASSERT_TRUE(RunUntil(
+		[&] {
+			Client = ClientCopy<AOstrelLevelGenerator>(Server);
+			return Client && Client->IsGeneratorInitialized() && Client->CachedPlayerPawn.IsValid();
+		},
+		3.0));
+	Client->RenderRadius = 3;
+	Client->MaxRoomsPerFrame = 8;
+	ASSERT_TRUE(RunUntil([&] { return Client->LoadedRooms.Num() == 29 && Client->GetGenerationQueue().IsEmpty(); }, 5.0));
+	// Only its own pawn's rooms, the disc of radius 3 around it; the server builds the same cells for comparison.
+	const FOstrelStreamingCell Own = Client->GetPawnStreamingCell(Client->CachedPlayerPawn.Get());
+	TSet<int64> Keys;
+	for (const auto& Pair : Client->LoadedRooms)
+	{
+		EXPECT_LE(FMath::Square(Pair.Value.GridX - Own.X) + FMath::Square(Pair.Value.GridY - Own.Y), 9);
+		Server->GenerateRoom(Pair.Value.GridX, Pair.Value.GridY);
+		EXPECT_TRUE(Server->LoadedRooms.Contains(Pair.Key));
+		Keys.Add(Pair.Key);
+	}
+	const FOstrelRoomDigest ServerDigest = FOstrelRoomDigest::MakeCollisionDigest(*Server, &Keys);
+	const FOstrelRoomDigest ClientDigest = FOstrelRoomDigest::MakeCollisionDigest(*Client, &Keys);
+	EXPECT_NE(ServerDigest.Text.Find(TEXT("box WallBox")), INDEX_NONE);
+	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
+	EXPECT_EQ(ClientDigest.Hash, ServerDigest.Hash);
+	// The dedicated server streams around the player's pawn too: rooms beyond its radius plus one go.
+	const APawn* ServerPawn = Server->CachedPlayerPawn.Get();
+	ASSERT_NE(ServerPawn, nullptr);
+	const FOstrelStreamingCell ServerCell = Server->GetPawnStreamingCell(ServerPawn);
+	Server->RenderRadius = 3;
+	Server->UpdateRoomUnloadSet(true);
+	const int64 Far = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 6, ServerCell.Y, 0);
+	const int64 Near = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 4, ServerCell.Y, 0);
+	ASSERT_TRUE(Server->LoadedRooms.Contains(Far));
+	EXPECT_TRUE(RunUntil([&] { return !Server->LoadedRooms.Contains(Far); }, 5.0));
+	EXPECT_TRUE(Server->LoadedRooms.Contains(Near));
 }
 
 // The digest tells apart a client that missed the seed or the theme, so the agreement above is earned.

@@ -56,9 +56,10 @@ protected:
 	int32 SY = 0;
 };
 
-TEST_F(LevelGeneratorRoomsTest, RoomHasAWalkableFloorAndItsBuiltWalls)
+TEST_F(LevelGeneratorRoomsTest, RoomHasAWalkableFloorAndThickWallsFromFloorToCeiling)
 {
 	int32 WalledRooms = 0;
+	const double Size = Generator->RoomSize;
 	for (int32 X = SX + 2; X < SX + 10; ++X)
 	{
 		for (int32 Y = SY + 2; Y < SY + 10; ++Y)
@@ -67,20 +68,39 @@ TEST_F(LevelGeneratorRoomsTest, RoomHasAWalkableFloorAndItsBuiltWalls)
 			const FRoomData* Room = Generator->LoadedRooms.Find(Generator->GetRoomKey(X, Y));
 			ASSERT_NE(Room, nullptr);
 			const FOstrelWallFlags Walls = Generator->GetWallFlags(X, Y);
-			EXPECT_EQ(Room->NorthWallComponents.Num(), Walls.bNorth ? 1 : 0);
-			EXPECT_EQ(Room->SouthWallComponents.Num(), Walls.bSouth ? 1 : 0);
-			EXPECT_EQ(Room->EastWallComponents.Num(), Walls.bEast ? 1 : 0);
-			EXPECT_EQ(Room->WestWallComponents.Num(), Walls.bWest ? 1 : 0);
 			EXPECT_EQ(Room->CollisionBoxes.Num(), 1 + Walls.Count());
 			EXPECT_EQ(CountWalkable(*Room), 1);
+			const FVector Corner = Generator->GetCellWorldLocation(X, Y);
+			for (const TObjectPtr<UBoxComponent>& Box : Room->CollisionBoxes)
+			{
+				if (Box->ComponentHasTag(Walkable))
+				{
+					continue;
+				}
+				// At least 100 thick, centred on the cell edge, from just below the floor to the ceiling and trim.
+				const FVector Centre = Box->GetComponentLocation() - Corner;
+				const FVector Extent = Box->GetUnscaledBoxExtent();
+				EXPECT_GE(Extent.Y, 50.0 - 1e-6);
+				const bool bAlongX = FMath::IsNearlyZero(Box->GetComponentRotation().Yaw, 1e-3);
+				const double Across = bAlongX ? Centre.Y : Centre.X;
+				EXPECT_TRUE(FMath::IsNearlyEqual(Across, 0.0, 1e-3) || FMath::IsNearlyEqual(Across, Size, 1e-3)) << Across;
+				const double Bottom = Centre.Z - Extent.Z;
+				EXPECT_NEAR(Bottom, Generator->FloorZOffset - 2.0, 1e-3);
+				EXPECT_NEAR(Centre.Z + Extent.Z, Generator->GetCellCeilingHeight(X, Y) + 8.0, 1e-3);
+			}
 			WalledRooms += Walls.Count() > 0 ? 1 : 0;
 		}
 	}
 	EXPECT_GT(WalledRooms, 0);
-	// A loaded cell is never built twice.
+	// A loaded cell is never built twice, nor does a second build add a component.
+	TArray<UActorComponent*> Before;
+	Generator->GetComponents(Before);
 	const int32 Built = Generator->GetRoomsBuiltCount();
 	Generator->GenerateRoom(SX + 2, SY + 2);
+	TArray<UActorComponent*> After;
+	Generator->GetComponents(After);
 	EXPECT_EQ(Generator->GetRoomsBuiltCount(), Built);
+	EXPECT_EQ(After.Num(), Before.Num());
 }
 
 TEST_F(LevelGeneratorRoomsTest, FloorCollisionHoldsAPawnAtTheLayerFloor)
@@ -365,6 +385,9 @@ TEST_F(LevelGeneratorThemeMeshesTest, RoomSurfacesFollowTheTheme)
 	UStaticMesh* DesignerWater = Generator->WaterMesh;
 	Theme->WallMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Game/ThemeMeshesTest/LevelPrototyping/Meshes/SM_Cube.SM_Cube")));
 	Theme->OutletMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Game/ThemeMeshesTest/Office/SM_Outlet.SM_Outlet")));
+	Theme->bSpawnLevel0Decorations = true;
+	Theme->FloorMesh = nullptr;
+	Theme->WallThickness = 2.0f;
 	Generator->ApplyTheme();
 	ASSERT_NE(Generator->WallMesh, nullptr);
 	EXPECT_TRUE(AOstrelLevelGenerator::IsStockCubeMesh(Generator->WallMesh));
@@ -374,7 +397,6 @@ TEST_F(LevelGeneratorThemeMeshesTest, RoomSurfacesFollowTheTheme)
 	EXPECT_EQ(Generator->WaterMesh, DesignerWater);
 	// With the theme's walls and outlet the outlet sits on the theme wall's inner face.
 	Generator->RoomSize = 800.0f;
-	Theme->WallThickness = 2.0f;
 	const FTransform Outlet = Generator->GetOutletTransform(FVector::ZeroVector, 1, 100.0f);
 	EXPECT_TRUE(Outlet.GetLocation().Equals(FVector(100.0, 20.0 + 1.05, Theme->OutletHeight), 1e-4)) << Outlet.GetLocation().ToString().ToUtf8();
 	// A theme without walls leaves the generator without.

@@ -2,17 +2,44 @@
 
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Engine/GameFramework/GameEngine.h"
 #include "Net/URL.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
 #include <gtest/gtest.h>
 
-// A game world holding one generator whose theme is a fresh Level 0 theme; play has not begun, so tests drive the
-// generator's start-up themselves.
+// An engine for the test's lifetime whose player settings are the game's, so the generator reads them.
+struct FScopedOstrelSettings
+{
+	FScopedOstrelSettings() : Saved(GEngine)
+	{
+		Engine = NewObject<UGameEngine>(GetTransientPackage());
+		Engine->AddToRoot();
+		Settings = NewObject<UOstrelGameUserSettings>(Engine);
+		Engine->GameUserSettings = Settings;
+		GEngine = Engine;
+	}
+	~FScopedOstrelSettings()
+	{
+		GEngine = Saved;
+		Engine->RemoveFromRoot();
+	}
+	FScopedOstrelSettings(const FScopedOstrelSettings&) = delete;
+	FScopedOstrelSettings& operator=(const FScopedOstrelSettings&) = delete;
+
+	UEngine* Saved = nullptr;
+	UGameEngine* Engine = nullptr;
+	UOstrelGameUserSettings* Settings = nullptr;
+};
+
+// A game world holding one generator whose theme is a fresh Level 0 theme built of the engine's cube (floor, walls,
+// ceiling and fixture); play has not begun, so tests drive the generator's start-up themselves.
 class FLevelGeneratorTest : public ::testing::Test
 {
 protected:
@@ -40,6 +67,11 @@ protected:
 		UOstrelLevelTheme* NewTheme = NewObject<UOstrelLevelTheme>(GetTransientPackage(),
 			MakeUniqueObjectName(GetTransientPackage(), UOstrelLevelTheme::StaticClass(), FName(TEXT("GeneratorTheme"))));
 		NewTheme->LevelId = LevelId;
+		const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
+		NewTheme->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+		NewTheme->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
 		return NewTheme;
 	}
 

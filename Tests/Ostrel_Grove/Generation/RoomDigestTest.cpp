@@ -79,9 +79,12 @@ TEST_F(RoomDigestTest, BuiltRoomsDigestIsStableAcrossRunsAndFollowsTheSeed)
 	EXPECT_EQ(First.Text, Again.Text);
 	EXPECT_EQ(First.Hash, Again.Hash);
 	EXPECT_NE(BuildRooms(*Other, 12346).Hash, First.Hash);
-	// The start cell comes first: open, so its floor is its only box.
+	// Rooms are listed by cell; the start cell is open, so its floor is its only box.
 	const std::string Text = First.Text.ToUtf8();
-	EXPECT_EQ(Text.rfind("room -2,16 layer=0 exit=0 transition=-1 at=(0.00,0.00,0.00)\n  box FloorCol_", 0), 0u) << Text.substr(0, 200);
-	EXPECT_NE(Text.find("profile=BlockAll walkable=1\n"), std::string::npos);
+	EXPECT_NE(Text.find("room -2,16 layer=0 exit=0 transition=-1 at=(0.00,0.00,0.00)\n  mesh FloorMesh asset=/Engine/BasicShapes/Cube.Cube"),
+		std::string::npos)
+		<< Text.substr(0, 400);
+	EXPECT_NE(Text.find("  box WallBox "), std::string::npos);
+	EXPECT_NE(Text.find("profile=BlockAll walkable=0\n"), std::string::npos);
 }
 } // namespace

@@ -267,32 +267,77 @@ TEST_F(PoolroomsGridTest, FloodedFloorDropsOutsideSpawnAndPools)
 	Theme->bFloodPoolroomsCourts = true;
 	Theme->bNarrowPoolroomsWalkways = true;
 	Theme->bSpawnDeepPools = false;
+	// The drop is the theme's shallow depth as cached by the theme's application, clamped to 0..40; a Poolrooms
+	// theme without pool decorations keeps the reset 25 whatever it says.
 	const struct
 	{
+		bool bDecorations;
 		float Depth;
 		float Expected;
-	} Cases[] = {{25.0f, -25.0f}, {90.0f, -40.0f}, {-5.0f, 0.0f}};
+	} Cases[] = {{true, 25.0f, -25.0f}, {true, 90.0f, -40.0f}, {true, -5.0f, 0.0f}, {false, 90.0f, -25.0f}};
 	for (const auto& Case : Cases)
 	{
+		Theme->bSpawnPoolroomsDecorations = Case.bDecorations;
 		Theme->ShallowWaterFloorDepth = Case.Depth;
+		Generator->ApplyTheme();
 		EXPECT_EQ(Generator->GetFloodedFloorOffset(SX + 5, SY + 5), Case.Expected) << Case.Depth;
 		EXPECT_EQ(Generator->GetFloodedFloorOffset(SX, SY), 0.0f);
 	}
+	// A theme changed after it was applied changes nothing until it is applied again.
+	Theme->ShallowWaterFloorDepth = 10.0f;
+	EXPECT_EQ(Generator->GetFloodedFloorOffset(SX + 5, SY + 5), -25.0f);
 	Theme->bFloodPoolroomsCourts = false;
 	EXPECT_EQ(Generator->GetFloodedFloorOffset(SX + 5, SY + 5), 0.0f);
 }
 
+TEST_F(PoolroomsGridTest, PoolValuesAreTheCachedOnesRaisedForPoolrooms)
+{
+	// Without pool decorations the reset values stand.
+	Theme->DeepPoolChance = 0.5f;
+	Theme->DeepPoolDepth = 900.0f;
+	Theme->PoolroomsWalkwayChance = 0.9f;
+	Generator->ApplyTheme();
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.DeepPoolChance, 0.03f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.DeepPoolDepth, 300.0f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.PoolroomsWalkwayChance, 0.35f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.ShallowWaterFloorDepth, 25.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDeepPoolDepth(3, 3), 300.0f);
+	// With them, a Poolrooms theme's deep pools are at least 7.5 % likely and 320 deep.
+	Theme->bSpawnPoolroomsDecorations = true;
+	Theme->bSpawnDeepPools = true;
+	Theme->DeepPoolChance = 0.01f;
+	Theme->DeepPoolDepth = 200.0f;
+	Generator->ApplyTheme();
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.DeepPoolChance, 0.075f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.DeepPoolDepth, 320.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDeepPoolDepth(3, 3), 320.0f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.PoolStepMaxHeight, 85.0f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.PoolStepMaxWidth, 320.0f);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.PoolStepDepth, 80.0f);
+	// The next theme without them returns to the reset values.
+	Theme->bSpawnPoolroomsDecorations = false;
+	Generator->ApplyTheme();
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Pool.DeepPoolChance, 0.03f);
+	EXPECT_EQ(Generator->PillarMesh, nullptr);
+}
+
 TEST_F(PoolroomsGridTest, DeepPoolsAndDryCourts)
 {
+	Theme->bSpawnPoolroomsDecorations = true;
+	Theme->bSpawnDeepPools = true;
 	Theme->DeepPoolChance = 1.0f;
+	Generator->ApplyTheme();
 	EXPECT_TRUE(Generator->IsDeepPoolCell(SX + 4, SY + 4));
 	EXPECT_FALSE(Generator->IsDeepPoolCell(SX + 1, SY - 1));
 	EXPECT_FALSE(Generator->IsDryCourtCell(SX + 4, SY + 4));
 	EXPECT_TRUE(Generator->IsDryCourtCell(SX, SY));
-	Theme->DeepPoolChance = 0.0f;
+	Theme->bSpawnDeepPools = false;
 	Theme->PoolroomsWalkwayChance = 1.01f;
+	Generator->ApplyTheme();
+	EXPECT_FALSE(Generator->IsDeepPoolCell(SX + 4, SY + 4));
 	EXPECT_TRUE(Generator->IsDryCourtCell(SX + 4, SY + 4));
 	Theme->PoolroomsWalkwayChance = 0.0f;
+	Generator->ApplyTheme();
 	EXPECT_FALSE(Generator->IsDryCourtCell(SX + 4, SY + 4));
 	// Without water every cell is a dry court.
 	Generator->bLevelHasWater = false;

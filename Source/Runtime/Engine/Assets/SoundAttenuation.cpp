@@ -1,1 +1,3 @@
 #include "Engine/Assets/SoundAttenuation.h"
+
+USoundAttenuation::USoundAttenuation(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}

@@ -53,3 +53,16 @@ struct FSoundAttenuationSettings
 	UPROPERTY(EditAnywhere)
 	float ConeOffset = 0.0f;
 };
+
+// A shared attenuation asset: sounds and audio components that name it are heard by its settings.
+UCLASS(BlueprintType)
+class USoundAttenuation : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	explicit USoundAttenuation(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	UPROPERTY(EditAnywhere)
+	FSoundAttenuationSettings Attenuation;
+};

@@ -65,6 +65,13 @@ public:
 	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
 	void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+	// Translucent primitives with a higher priority draw over those with a lower one.
+	UPROPERTY(EditAnywhere)
+	int32 TranslucencySortPriority = 0;
+	UPROPERTY(EditAnywhere)
+	bool bReceivesDecals = true;
+	void SetTranslucentSortPriority(int32 NewPriority) { TranslucencySortPriority = NewPriority; }
+	void SetReceivesDecals(bool bNewReceivesDecals) { bReceivesDecals = bNewReceivesDecals; }
 	UPROPERTY(EditAnywhere)
 	EFirstPersonPrimitiveType FirstPersonPrimitiveType = EFirstPersonPrimitiveType::None;
 	void SetFirstPersonPrimitiveType(EFirstPersonPrimitiveType NewType) { FirstPersonPrimitiveType = NewType; }

@@ -20,6 +20,15 @@ public:
 	virtual bool SetStaticMesh(UStaticMesh* NewMesh);
 	UStaticMesh* GetStaticMesh() const { return StaticMesh; }
 
+	// Drawn from its plain geometry, never as a virtualised (Nanite) mesh: thin and flat pieces need it.
+	UPROPERTY(EditAnywhere)
+	bool bForceDisableNanite = false;
+	// Triangles wound the other way, so the back of a one-sided panel is the side drawn.
+	UPROPERTY(EditAnywhere)
+	bool bReverseCulling = false;
+	void SetForceDisableNanite(bool bInForceDisableNanite) { bForceDisableNanite = bInForceDisableNanite; }
+	void SetReverseCulling(bool bInReverseCulling) { bReverseCulling = bInReverseCulling; }
+
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	void GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const override;
 

@@ -7,6 +7,7 @@
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/World/GameMapsSettings.h"
 #include "Engine/GameFramework/GameModeBase.h"
+#include "Engine/GameFramework/GameUserSettings.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/World/MapDescription.h"
@@ -73,6 +74,16 @@ void UEngine::Init()
 {
 	GameViewportClientClass = LoadConfiguredClass<UGameViewportClient>(GameViewportClientClassName, TEXT("GameViewportClientClassName"));
 	LocalPlayerClass = LoadConfiguredClass<ULocalPlayer>(LocalPlayerClassName, TEXT("LocalPlayerClassName"));
+}
+
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+	if (!GameUserSettings)
+	{
+		const TSubclassOf<UGameUserSettings> Class = LoadConfiguredClass<UGameUserSettings>(GameUserSettingsClassName, TEXT("GameUserSettingsClassName"));
+		GameUserSettings = NewObject<UGameUserSettings>(this, Class.Get());
+	}
+	return GameUserSettings;
 }
 
 void UEngine::Tick(float DeltaSeconds, bool bIdleMode)

@@ -18,6 +18,7 @@ struct FNetServerSettings;
 class APlayerController;
 class UGameInstance;
 class UGameViewportClient;
+class UGameUserSettings;
 class ULocalPlayer;
 class UWorld;
 
@@ -64,6 +65,14 @@ public:
 	TSubclassOf<ULocalPlayer> LocalPlayerClass;
 	UPROPERTY(Transient)
 	TObjectPtr<UGameViewportClient> GameViewport;
+	// The class of the player's settings object; empty for the engine's own.
+	UPROPERTY(Config)
+	FString GameUserSettingsClassName;
+	UPROPERTY(Transient)
+	TObjectPtr<UGameUserSettings> GameUserSettings;
+
+	// The player's settings, made from GameUserSettingsClassName on first use.
+	UGameUserSettings* GetGameUserSettings();
 
 	virtual void Init();
 	virtual void Start() {}

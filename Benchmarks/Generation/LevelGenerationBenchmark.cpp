@@ -1,0 +1,120 @@
+// The cost of rooms: one Level 0 room built on a client and on a dedicated server (median and 95th percentile over
+// repetitions, and rooms per second), and one streaming pass of a dedicated server with 64 players spread over the
+// level (goal: under 1 ms, so 64 players fit in a tenth of a 30 Hz frame beside the room building).
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/SceneComponent.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int32 NumPlayers = 64;
+
+// A generator of a Level 0 theme built of the engine's cube, seeded as a server's start-up seeds it.
+AOstrelLevelGenerator* MakeGenerator(UWorld* World)
+{
+	UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+	Theme->LevelId = EOstrelLevelId::Level0;
+	const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
+	Theme->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Theme->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	AOstrelLevelGenerator* Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+	Generator->CurrentTheme = Theme;
+	Generator->ApplyTheme();
+	Generator->SeedWorld(12345);
+	return Generator;
+}
+
+double Percentile(std::vector<double> Values, double Fraction)
+{
+	if (Values.empty())
+	{
+		return 0.0;
+	}
+	std::sort(Values.begin(), Values.end());
+	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
+}
+
+// Each iteration builds one room at a fresh cell, walking the grid row by row.
+void BuildRooms(benchmark::State& State, ENetMode NetMode)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	World->SetNetMode(NetMode);
+	AOstrelLevelGenerator* Generator = MakeGenerator(World);
+	int32 Cell = 0;
+	for (auto _ : State)
+	{
+		Generator->GenerateRoom(40 + Cell % 200, 40 + Cell / 200);
+		++Cell;
+	}
+	State.counters["rooms_per_second"] = benchmark::Counter(static_cast<double>(Cell), benchmark::Counter::kIsRate);
+	World->DestroyWorld(false);
+	CollectGarbage();
+}
+
+void BM_BuildLevel0Room_Client(benchmark::State& State)
+{
+	BuildRooms(State, NM_Client);
+}
+
+void BM_BuildLevel0Room_DedicatedServer(benchmark::State& State)
+{
+	BuildRooms(State, NM_DedicatedServer);
+}
+
+APawn* SpawnPawnAt(UWorld* World, const FVector& Location)
+{
+	APawn* Pawn = Cast<APawn>(World->SpawnActor(APawn::StaticClass()));
+	USceneComponent* Root = NewObject<USceneComponent>(Pawn);
+	Pawn->SetRootComponent(Root);
+	Root->RegisterComponent();
+	Pawn->SetActorLocation(Location);
+	return Pawn;
+}
+
+// 64 players 30 cells apart with their rooms loaded: a pass lists what each wants and what no one keeps.
+void BM_StreamingPass_64Players_DedicatedServer(benchmark::State& State)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	World->SetNetMode(NM_DedicatedServer);
+	AOstrelLevelGenerator* Generator = MakeGenerator(World);
+	Generator->RenderRadius = 3;
+	for (int32 Player = 0; Player < NumPlayers; ++Player)
+	{
+		const FVector Location = Generator->GetCellWorldLocation((Player % 8) * 30, (Player / 8) * 30) + FVector(400.0, 400.0, 90.0);
+		Generator->RegisterPlayerPawn(SpawnPawnAt(World, Location));
+	}
+	Generator->UpdateRoomStreaming();
+	Generator->MaxRoomsPerFrame = 1 << 20;
+	while (!Generator->GetGenerationQueue().IsEmpty())
+	{
+		Generator->ProcessRoomGenerationQueue();
+	}
+	for (auto _ : State)
+	{
+		Generator->UpdateRoomStreaming();
+		Generator->UpdateRoomUnloadSet(true);
+		benchmark::DoNotOptimize(Generator->GetUnloadQueue().Num());
+	}
+	State.counters["loaded_rooms"] = static_cast<double>(Generator->LoadedRooms.Num());
+	World->DestroyWorld(false);
+	CollectGarbage();
+}
+} // namespace
+
+BENCHMARK(BM_BuildLevel0Room_Client)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,567 @@
+// Room streaming and the generator's frame: every machine keeps the rooms within RenderRadius cells of each
+// registered pawn, on that pawn's layer, builds missing ones a few per frame nearest first, and unloads rooms no pawn
+// keeps within one cell more. A dedicated server registers every player's pawn, a client only its own.
+
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "Core/PlatformTime.h"
+#include "Engine/Components/AudioComponent.h"
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/LocalLightComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/Character.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr float ServerJobInterval = 0.5f;
+
+int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
+{
+	const int64 DX = static_cast<int64>(AX) - BX;
+	const int64 DY = static_cast<int64>(AY) - BY;
+	return DX * DX + DY * DY;
+}
+
+template <typename T>
+void DestroyAndForget(TObjectPtr<T>& Component)
+{
+	if (Component && !Component->IsBeingDestroyed())
+	{
+		Component->DestroyComponent();
+	}
+	Component = nullptr;
+}
+} // namespace
+
+void AOstrelLevelGenerator::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	RefreshRenderRadiusFromSettings();
+
+	// The server's slow job: the navigation bounds follow the loaded rooms.
+	if (HasAuthority())
+	{
+		ServerJobAccumulator += DeltaSeconds;
+		if (ServerJobAccumulator >= ServerJobInterval)
+		{
+			ServerJobAccumulator = 0.0f;
+			UpdateRuntimeNavigation();
+		}
+	}
+
+	// Registered pawns that are gone leave; the cached pawn is the local or first one.
+	AllPlayerPawns.RemoveAll([](const TWeakObjectPtr<APawn>& Pawn) { return !Pawn.IsValid(); });
+	if (!CachedPlayerPawn.IsValid())
+	{
+		if (AllPlayerPawns.IsEmpty())
+		{
+			APlayerController* Controller = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+			if (APawn* Pawn = Controller ? Controller->GetPawn() : nullptr)
+			{
+				RegisterPlayerPawn(Pawn);
+			}
+		}
+		else
+		{
+			CachedPlayerPawn = AllPlayerPawns[0];
+		}
+	}
+	if (!CachedPlayerPawn.IsValid())
+	{
+		return;
+	}
+
+	// A client whose level is not prepared builds nothing, and its pawn waits in the air.
+	if (bLocalLevelDirty)
+	{
+		if (bWorldSeedReady)
+		{
+			OnRep_WorldSeed();
+		}
+		ACharacter* Character = Cast<ACharacter>(CachedPlayerPawn.Get());
+		if (bLocalLevelDirty && Character && Character->GetCharacterMovement()->GravityScale != 0.0f)
+		{
+			Character->GetCharacterMovement()->GravityScale = 0.0f;
+			Character->GetCharacterMovement()->StopMovementImmediately();
+		}
+		return;
+	}
+	if (!bGeneratorInitialized)
+	{
+		return;
+	}
+
+	// The streaming centre is the cached pawn's cell.
+	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
+	CenterCell = FIntPoint(Centre.X, Centre.Y);
+	const bool bCentreChanged = CenterCell != PlannedCentre;
+
+	ProcessRoomGenerationQueue();
+
+	// A streaming pass when a pawn changed cell, or a re-sort when the view turned.
+	StreamingAccumulator += DeltaSeconds;
+	if (StreamingAccumulator >= UpdateInterval)
+	{
+		StreamingAccumulator = 0.0f;
+		if (bCentreChanged || HasStreamingSetChanged())
+		{
+			UpdateRoomStreaming();
+			UpdateRoomUnloadSet(true);
+			PlannedCentre = CenterCell;
+		}
+		else if (ShouldReorderStreamingQueue())
+		{
+			UpdateRoomStreaming();
+			PlannedCentre = CenterCell;
+		}
+	}
+	ProcessRoomUnloadQueue(false);
+}
+
+int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)
+{
+	const int32 Floor = bOutdoor ? 6 : 3;
+	return FMath::Min(MaxRadius, FMath::Max(Floor, FMath::Min(Setting, 12)));
+}
+
+void AOstrelLevelGenerator::RefreshRenderRadiusFromSettings()
+{
+	const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	if (GetNetMode() == NM_DedicatedServer || !Settings)
+	{
+		return;
+	}
+	const bool bOutdoor = CurrentTheme && CurrentTheme->GetResolvedLevelArchetype() == EOstrelLevelArchetype::OutdoorTerrain;
+	const int32 Radius = ComputeRenderRadius(Settings->RoomRenderRadius, MaxRenderRadius, bOutdoor);
+	if (Radius == RenderRadius)
+	{
+		return;
+	}
+	RenderRadius = Radius;
+	if (bGeneratorInitialized)
+	{
+		GenerationQueue.Empty();
+		UnloadQueue.Empty();
+		UpdateRoomUnloadSet(true);
+		UpdateRoomStreaming();
+	}
+}
+
+double AOstrelLevelGenerator::GetGenerationBudgetMilliseconds()
+{
+	const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	return Settings ? Settings->GenerationBudgetMilliseconds : 2.0;
+}
+
+FVector2D AOstrelLevelGenerator::GetPawnViewDirection(const APawn* Pawn) const
+{
+	if (!Pawn || GetNetMode() == NM_DedicatedServer)
+	{
+		return FVector2D::ZeroVector;
+	}
+	const FVector Forward = Pawn->GetViewRotation().Vector();
+	const FVector2D Flat(Forward.X, Forward.Y);
+	return Flat.SizeSquared() <= 1e-8 ? FVector2D::ZeroVector : Flat.GetSafeNormal();
+}
+
+void AOstrelLevelGenerator::ScanStreamingCentre(const FOstrelStreamingCell& Centre, int32 Radius, TSet<int64>& Queued)
+{
+	// Work on the centre's layer for the scan, so the level tests read that layer's start and theme.
+	const bool bSwitch = Centre.Layer != ActiveLayerIndex;
+	if (bSwitch)
+	{
+		SetActiveLayer(Centre.Layer);
+	}
+	const int64 RadiusSquared = static_cast<int64>(Radius) * Radius;
+	for (int32 X = Centre.X - Radius; X <= Centre.X + Radius; ++X)
+	{
+		for (int32 Y = Centre.Y - Radius; Y <= Centre.Y + Radius; ++Y)
+		{
+			if (SquaredCellDistance(X, Y, Centre.X, Centre.Y) > RadiusSquared || !IsCellInsideLevel(X, Y, Centre.Layer))
+			{
+				continue;
+			}
+			const int64 Key = MakeRoomKey(X, Y, Centre.Layer);
+			if (!LoadedRooms.Contains(Key) && !Queued.Contains(Key))
+			{
+				Queued.Add(Key);
+				GenerationQueue.Add(FOstrelStreamingCell{X, Y, Centre.Layer});
+			}
+		}
+	}
+	if (bSwitch)
+	{
+		RestoreActiveLayer();
+	}
+}
+
+void AOstrelLevelGenerator::UpdateRoomStreaming()
+{
+	GenerationQueue.Reset();
+	TSet<int64> Queued;
+	TArray<TPair<FOstrelStreamingCell, FVector2D>> Centres;
+	const APawn* Cached = CachedPlayerPawn.Get();
+	PlannedViewDirection = GetPawnViewDirection(Cached);
+
+	for (const TWeakObjectPtr<APawn>& Weak : AllPlayerPawns)
+	{
+		const APawn* Pawn = Weak.Get();
+		if (!Pawn)
+		{
+			continue;
+		}
+		const FOstrelStreamingCell Cell = GetPawnStreamingCell(Pawn);
+		Centres.Add({Cell, GetPawnViewDirection(Pawn)});
+		ScanStreamingCentre(Cell, RenderRadius, Queued);
+	}
+	// The generator's own centre, unless a pawn already stands on it.
+	const FPlayerThemeState* State = FindPlayerThemeState(Cached);
+	const FOstrelStreamingCell Own{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0};
+	if (!Centres.ContainsByPredicate([&Own](const TPair<FOstrelStreamingCell, FVector2D>& Listed) { return Listed.Key == Own; }))
+	{
+		Centres.Add({Own, PlannedViewDirection});
+		ScanStreamingCentre(Own, RenderRadius, Queued);
+	}
+	SortGenerationQueue(Centres);
+	LastStreamingCells = CollectPawnStreamingCells();
+}
+
+void AOstrelLevelGenerator::SortGenerationQueue(const TArray<TPair<FOstrelStreamingCell, FVector2D>>& Centres)
+{
+	const bool bDedicated = GetNetMode() == NM_DedicatedServer;
+	struct FRanked
+	{
+		FOstrelStreamingCell Cell;
+		int64 Distance;
+		double Facing;
+	};
+	TArray<FRanked> Ranked;
+	Ranked.Reserve(GenerationQueue.Num());
+	for (const FOstrelStreamingCell& Cell : GenerationQueue)
+	{
+		FRanked Entry{Cell, std::numeric_limits<int64>::max(), 0.0};
+		for (const TPair<FOstrelStreamingCell, FVector2D>& Centre : Centres)
+		{
+			if (Centre.Key.Layer != Cell.Layer)
+			{
+				continue;
+			}
+			const int64 Distance = SquaredCellDistance(Cell.X, Cell.Y, Centre.Key.X, Centre.Key.Y);
+			double Facing = 0.0;
+			if (Distance > 0 && !bDedicated)
+			{
+				const double DX = static_cast<double>(Cell.X) - Centre.Key.X;
+				const double DY = static_cast<double>(Cell.Y) - Centre.Key.Y;
+				Facing = (DX * Centre.Value.X + DY * Centre.Value.Y) / FMath::Sqrt(static_cast<double>(Distance));
+			}
+			if (Distance < Entry.Distance)
+			{
+				Entry.Distance = Distance;
+				Entry.Facing = Facing;
+			}
+			else if (Distance == Entry.Distance)
+			{
+				Entry.Facing = FMath::Max(Entry.Facing, Facing);
+			}
+		}
+		Ranked.Add(Entry);
+	}
+	// Read from the back: nearest first, then the one most in view, then by layer, X and Y.
+	std::sort(Ranked.begin(), Ranked.end(),
+		[](const FRanked& A, const FRanked& B)
+		{
+			if (A.Distance != B.Distance)
+			{
+				return A.Distance > B.Distance;
+			}
+			if (A.Facing != B.Facing)
+			{
+				return A.Facing < B.Facing;
+			}
+			if (A.Cell.Layer != B.Cell.Layer)
+			{
+				return A.Cell.Layer > B.Cell.Layer;
+			}
+			return A.Cell.X != B.Cell.X ? A.Cell.X > B.Cell.X : A.Cell.Y > B.Cell.Y;
+		});
+	GenerationQueue.Reset();
+	for (const FRanked& Entry : Ranked)
+	{
+		GenerationQueue.Add(Entry.Cell);
+	}
+}
+
+TArray<FOstrelStreamingCell> AOstrelLevelGenerator::CollectPawnCells() const
+{
+	TArray<FOstrelStreamingCell> Cells;
+	CollectPawnCellsLambda(Cells, CachedPlayerPawn.Get());
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		CollectPawnCellsLambda(Cells, Pawn.Get());
+	}
+	if (Cells.IsEmpty() && !CachedPlayerPawn.IsValid())
+	{
+		Cells.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, ActiveLayerIndex});
+	}
+	return Cells;
+}
+
+TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> AOstrelLevelGenerator::CollectPawnStreamingCells() const
+{
+	TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> Cells;
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		if (Pawn.IsValid())
+		{
+			Cells.Add(Pawn, GetPawnStreamingCell(Pawn.Get()));
+		}
+	}
+	if (CachedPlayerPawn.IsValid())
+	{
+		Cells.Add(CachedPlayerPawn, GetPawnStreamingCell(CachedPlayerPawn.Get()));
+	}
+	return Cells;
+}
+
+bool AOstrelLevelGenerator::HasStreamingSetChanged() const
+{
+	const TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> Current = CollectPawnStreamingCells();
+	if (Current.Num() != LastStreamingCells.Num())
+	{
+		return true;
+	}
+	for (const auto& Pair : Current)
+	{
+		const FOstrelStreamingCell* Last = LastStreamingCells.Find(Pair.Key);
+		if (!Last || !(*Last == Pair.Value))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool AOstrelLevelGenerator::ShouldReorderStreamingQueue() const
+{
+	if (GetNetMode() == NM_DedicatedServer || GenerationQueue.IsEmpty() || !CachedPlayerPawn.IsValid())
+	{
+		return false;
+	}
+	const FVector2D View = GetPawnViewDirection(CachedPlayerPawn.Get());
+	if (FMath::Abs(View.X) <= 1e-4 && FMath::Abs(View.Y) <= 1e-4)
+	{
+		return false;
+	}
+	return PlannedViewDirection.IsNearlyZero(0.0) || FVector2D::DotProduct(View, PlannedViewDirection) < 0.8660254;
+}
+
+bool AOstrelLevelGenerator::IsRoomKeptByCells(const FRoomData& Room, const TArray<FOstrelStreamingCell>& Cells) const
+{
+	const int64 Keep = static_cast<int64>(RenderRadius) + 1;
+	return Cells.ContainsByPredicate([&Room, Keep](const FOstrelStreamingCell& Cell)
+		{ return Cell.Layer == Room.LayerIndex && SquaredCellDistance(Room.GridX, Room.GridY, Cell.X, Cell.Y) <= Keep * Keep; });
+}
+
+void AOstrelLevelGenerator::UpdateRoomUnloadSet(bool bDeferred)
+{
+	UnloadQueue.Reset();
+	TArray<FOstrelStreamingCell> Centres;
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		if (Pawn.IsValid())
+		{
+			Centres.Add(GetPawnStreamingCell(Pawn.Get()));
+		}
+	}
+	const FPlayerThemeState* State = FindPlayerThemeState(CachedPlayerPawn.Get());
+	Centres.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0});
+	for (const auto& Pair : LoadedRooms)
+	{
+		if (!IsRoomKeptByCells(Pair.Value, Centres))
+		{
+			UnloadQueue.Add(Pair.Key);
+		}
+	}
+	if (!bDeferred)
+	{
+		ProcessRoomUnloadQueue(true);
+	}
+}
+
+int32 AOstrelLevelGenerator::ProcessRoomGenerationQueue()
+{
+	const double Budget = GetGenerationBudgetMilliseconds();
+	const double Start = FPlatformTime::Seconds();
+	int32 Built = 0;
+	while (!GenerationQueue.IsEmpty() && Built < MaxRoomsPerFrame)
+	{
+		const FOstrelStreamingCell Cell = GenerationQueue.Pop();
+		const bool bSwitch = Cell.Layer != ActiveLayerIndex;
+		if (bSwitch)
+		{
+			SetActiveLayer(Cell.Layer);
+		}
+		if (!IsRoomLoaded(Cell.X, Cell.Y))
+		{
+			GenerateRoom(Cell.X, Cell.Y);
+			Built += IsRoomLoaded(Cell.X, Cell.Y) ? 1 : 0;
+		}
+		if (bSwitch)
+		{
+			RestoreActiveLayer();
+		}
+		if ((FPlatformTime::Seconds() - Start) * 1000.0 >= Budget)
+		{
+			break;
+		}
+	}
+	return Built;
+}
+
+int32 AOstrelLevelGenerator::ProcessRoomUnloadQueue(bool bUnbounded)
+{
+	if (UnloadQueue.IsEmpty())
+	{
+		return 0;
+	}
+	TArray<FOstrelStreamingCell> Keepers;
+	for (const auto& Pair : CollectPawnStreamingCells())
+	{
+		Keepers.Add(Pair.Value);
+	}
+	if (Keepers.IsEmpty())
+	{
+		Keepers.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, 0});
+	}
+	const int32 Limit = FMath::Max(1, MaxRoomsPerFrame);
+	const double Budget = GetGenerationBudgetMilliseconds();
+	const double Start = FPlatformTime::Seconds();
+	int32 Unloaded = 0;
+	while (!UnloadQueue.IsEmpty())
+	{
+		const int64 Key = UnloadQueue.Pop();
+		const FRoomData* Room = LoadedRooms.Find(Key);
+		// A room wanted again before its turn survives.
+		if (!Room || IsRoomKeptByCells(*Room, Keepers))
+		{
+			continue;
+		}
+		UnloadRoom(Key);
+		++Unloaded;
+		if (!bUnbounded && (Unloaded >= Limit || (FPlatformTime::Seconds() - Start) * 1000.0 >= Budget))
+		{
+			break;
+		}
+	}
+	return Unloaded;
+}
+
+void AOstrelLevelGenerator::DestroyRoomContents(FRoomData& Room)
+{
+	for (TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+	{
+		DestroyAndForget(Mesh);
+	}
+	for (TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+	{
+		DestroyAndForget(Box);
+	}
+	Room.MeshComponents.Empty();
+	Room.CollisionBoxes.Empty();
+	// Every light the room made, not only the last one recorded as its light.
+	for (TObjectPtr<ULocalLightComponent>& Light : Room.RoomLights)
+	{
+		DestroyAndForget(Light);
+	}
+	Room.RoomLights.Empty();
+	Room.RoomLightBaseIntensities.Empty();
+	Room.Light = nullptr;
+	Room.RectLight = nullptr;
+	Room.LightFixture = nullptr;
+	for (TObjectPtr<UAudioComponent>* Audio : {&Room.HumAudio, &Room.TransitionAudio})
+	{
+		if (*Audio && !(*Audio)->IsBeingDestroyed())
+		{
+			(*Audio)->Stop();
+		}
+		DestroyAndForget(*Audio);
+	}
+}
+
+void AOstrelLevelGenerator::UnloadRoom(int64 Key)
+{
+	FRoomData* Room = LoadedRooms.Find(Key);
+	if (!Room)
+	{
+		return;
+	}
+	DestroyRoomContents(*Room);
+	if (Room->bHasExit)
+	{
+		ActiveExitCount = FMath::Max(0, ActiveExitCount - 1);
+	}
+	const int32 X = Room->GridX;
+	const int32 Y = Room->GridY;
+	const int32 Layer = Room->LayerIndex;
+	LoadedRooms.Remove(Key);
+	RefreshNeighbourRooms(X, Y, Layer);
+}
+
+void AOstrelLevelGenerator::RefreshNeighbourRooms(int32 GridX, int32 GridY, int32 LayerIndex)
+{
+	if (GetNetMode() == NM_DedicatedServer)
+	{
+		return;
+	}
+	// North, South, East, West.
+	static constexpr int32 Offsets[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+	// The cell itself first, then its four neighbours.
+	static constexpr int32 Rooms[5][2] = {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+	// Facing side of each side: North faces South, East faces West.
+	static constexpr int32 Facing[4] = {1, 0, 3, 2};
+	const auto SideList = [](FRoomData& Room, int32 Side) -> TArray<TWeakObjectPtr<USceneComponent>>&
+	{
+		TArray<TWeakObjectPtr<USceneComponent>>* Lists[] = {
+			&Room.NorthWallComponents, &Room.SouthWallComponents, &Room.EastWallComponents, &Room.WestWallComponents};
+		return *Lists[Side];
+	};
+	const auto HasLiveWall = [](const TArray<TWeakObjectPtr<USceneComponent>>& List)
+	{ return List.ContainsByPredicate([](const TWeakObjectPtr<USceneComponent>& Wall) { return Wall.IsValid() && !Wall->IsBeingDestroyed(); }); };
+	for (const auto& Offset : Rooms)
+	{
+		FRoomData* Neighbour = LoadedRooms.Find(MakeRoomKey(GridX + Offset[0], GridY + Offset[1], LayerIndex));
+		if (!Neighbour)
+		{
+			continue;
+		}
+		for (int32 Side = 0; Side < 4; ++Side)
+		{
+			FRoomData* Across = LoadedRooms.Find(MakeRoomKey(Neighbour->GridX + Offsets[Side][0], Neighbour->GridY + Offsets[Side][1], LayerIndex));
+			bool bShow = true;
+			if (Across && HasLiveWall(SideList(*Across, Facing[Side])))
+			{
+				const bool bNeighbourFading = Neighbour->StreamingFadeStartTime >= 0.0;
+				const bool bAcrossFading = Across->StreamingFadeStartTime >= 0.0;
+				// The room without a running fade shows the wall; otherwise North and East walls win.
+				bShow = bNeighbourFading != bAcrossFading ? !bNeighbourFading : (Side == 0 || Side == 2);
+			}
+			for (const TWeakObjectPtr<USceneComponent>& Wall : SideList(*Neighbour, Side))
+			{
+				if (Wall.IsValid() && !Wall->IsBeingDestroyed() && Wall->IsVisible() != bShow)
+				{
+					Wall->SetVisibility(bShow, true);
+				}
+			}
+		}
+	}
+}

@@ -1,0 +1,831 @@
+// Applying a theme: the theme cache that room construction reads, and the components that belong to the level as a
+// whole (sealer plane, fogs, sky lights, sun and sky, water plane). The same on the server and every client.
+
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include "Core/ConsoleManager.h"
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "CoreUObject/AssetLoader.h"
+#include "CoreUObject/UObjectHash.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
+#include "Engine/Assets/MaterialInterface.h"
+#include "Engine/Assets/SoundAttenuation.h"
+#include "Engine/Assets/SoundBase.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Assets/TextureCube.h"
+#include "Engine/Components/DirectionalLightComponent.h"
+#include "Engine/Assets/NiagaraSystem.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/NiagaraComponent.h"
+#include "Engine/Components/SkyAtmosphereComponent.h"
+#include "Engine/Components/SkyLightComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/GameplayStatics.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+
+namespace
+{
+const TCHAR* const PlaneMeshPath = TEXT("/Game/LevelPrototyping/Meshes/SM_Plane.SM_Plane");
+
+template <typename T>
+T* Resolve(const TSoftObjectPtr<T>& Reference)
+{
+	return Reference.IsNull() ? nullptr : Reference.LoadSynchronous();
+}
+
+template <typename T>
+void ResolveAll(const TArray<TSoftObjectPtr<T>>& References, TArray<TObjectPtr<T>>& Out)
+{
+	Out.Empty();
+	for (const TSoftObjectPtr<T>& Reference : References)
+	{
+		if (T* Loaded = Resolve(Reference))
+		{
+			Out.Add(Loaded);
+		}
+	}
+}
+
+bool IsLive(const UActorComponent* Component)
+{
+	return Component && !Component->IsBeingDestroyed();
+}
+
+template <typename T>
+void DestroyAndForget(TObjectPtr<T>& Component)
+{
+	if (IsLive(Component.Get()))
+	{
+		Component->DestroyComponent();
+	}
+	Component = nullptr;
+}
+
+template <typename T>
+T* AddGeneratorComponent(AOstrelLevelGenerator& Generator, const FString& Name)
+{
+	T* Component = NewObject<T>(&Generator, FName(Name));
+	Component->SetMobility(EComponentMobility::Movable);
+	Component->SetupAttachment(Generator.GetRootComponent());
+	return Component;
+}
+
+// The fog and sky-light lists cover every actor of the world, the generator's own components included.
+template <typename T>
+void CollectWorldComponents(const AActor& Context, TArray<T*>& Out)
+{
+	Out.Reset();
+	TArray<AActor*> Actors;
+	UGameplayStatics::GetAllActorsOfClass(&Context, AActor::StaticClass(), Actors);
+	for (const AActor* Actor : Actors)
+	{
+		TArray<T*> Found;
+		Actor->GetComponents(Found);
+		for (T* Component : Found)
+		{
+			if (IsLive(Component))
+			{
+				Out.Add(Component);
+			}
+		}
+	}
+}
+} // namespace
+
+void AOstrelLevelGenerator::ResolveThemeAssets()
+{
+	if (!CurrentTheme)
+	{
+		return;
+	}
+	const UOstrelLevelTheme& Theme = *CurrentTheme;
+	FOstrelThemeCache& Cache = ThemeCache;
+	const bool bPoolrooms = IsPoolroomsTheme(&Theme);
+
+	// Surfaces are the theme's own, none where it names none.
+	WallMesh = Resolve(Theme.WallMesh);
+	FloorMesh = Resolve(Theme.FloorMesh);
+	CeilingMesh = Resolve(Theme.CeilingMesh);
+	LightFixtureMesh = Resolve(Theme.LightFixtureMesh);
+	WallMaterial = Resolve(Theme.WallMaterial);
+	FloorMaterial = Resolve(Theme.FloorMaterial);
+	CeilingMaterial = Resolve(Theme.CeilingMaterial);
+	LightFixtureMaterial = Resolve(Theme.LightFixtureMaterial);
+
+	// Room shape.
+	RoomSize = Theme.RoomSize;
+	WallHeight = Theme.WallHeight;
+	WallSpawnChance = Theme.WallSpawnChance;
+	RoomHoleChance = Theme.RoomHoleChance;
+	CorridorBlockingChance = Theme.CorridorBlockingChance;
+	Cache.Shape = {Theme.ShortWallChance, Theme.ShortWallMinHeightRatio, Theme.WallThickness, Theme.WallLengthOverlap,
+		Theme.WallMaxJitterPercent, Theme.MinHallwayWidth};
+	CurrentLevelZOffset = Theme.LevelZOffset;
+
+	// Lights; a bright rect light of a theme without units is taken as an old physical value and scaled down.
+	FOstrelLightCache& Lights = Cache.Lights;
+	Lights.LightType = Theme.LightType;
+	Lights.PointLightMixChance = Theme.PointLightMixChance;
+	Lights.MixedAlternateType = Theme.MixedAlternateType;
+	Lights.bShowFixtureWithoutLight = Theme.bShowFixtureWithoutLight;
+	Lights.bFixtureGlowWithoutLight = Theme.bFixtureGlowWithoutLight;
+	Lights.RectLightWidth = Theme.RectLightWidth;
+	Lights.RectLightHeight = Theme.RectLightHeight;
+	Lights.RectLightIntensity = Theme.RectLightIntensity;
+	Lights.PointLightIntensity = Theme.PointLightIntensity;
+	Lights.PointLightSourceRadius = Theme.PointLightSourceRadius;
+	Lights.SpotLightOuterConeAngle = Theme.SpotLightOuterConeAngle;
+	Lights.SpotLightInnerConeAngle = Theme.SpotLightInnerConeAngle;
+	Lights.LightAttenuationRadius = Theme.LightAttenuationRadius;
+	Lights.RectLightBarnDoorAngle = Theme.RectLightBarnDoorAngle;
+	Lights.RectLightBarnDoorLength = Theme.RectLightBarnDoorLength;
+	Lights.bUseInverseSquaredFalloff = Theme.bUseInverseSquaredFalloff;
+	Lights.LightIntensityVariation = Theme.LightIntensityVariation;
+	Lights.LightColorVariation = Theme.LightColorVariation;
+	Lights.bLightCastsShadows = Theme.bLightCastsShadows;
+	Lights.LightColor = Theme.LightColor;
+	Lights.LightFixtureScale = Theme.LightFixtureScale;
+	Lights.LightFixtureZOffset = Theme.LightFixtureZOffset;
+	Lights.LightSourceGap = Theme.LightSourceGap;
+	Lights.FluorescentHumVolume = Theme.FluorescentHumVolume;
+	Lights.FluorescentHumFalloffDistance = Theme.FluorescentHumFalloffDistance;
+	Lights.bUseUnitlessLighting = Theme.bUseUnitlessLighting;
+	Lights.bLightDistanceFade = Theme.bLightDistanceFade;
+	Lights.LightFadeStartTiles = FMath::Max(Theme.LightFadeStartTiles, 1);
+	Lights.LightFadeEndTiles = FMath::Max(Theme.LightFadeEndTiles, Lights.LightFadeStartTiles + 1);
+	Lights.LightFadeMinBrightness = Theme.LightFadeMinBrightness;
+	const bool bRectLights = Theme.LightType == EOstrelLightType::RectLight || Theme.LightType == EOstrelLightType::Mixed;
+	if (!Theme.bPhysicalLightUnits && !Theme.bUseUnitlessLighting && Theme.RectLightIntensity > 500.0f && bRectLights)
+	{
+		Lights.bUseUnitlessLighting = true;
+		Lights.RectLightIntensity = FMath::Clamp(Theme.RectLightIntensity * 0.016f, 40.0f, 150.0f);
+	}
+
+	// Hum: the sound and attenuation only when the theme brings its own; the variants are not needed without audio.
+	if (USoundBase* Hum = Resolve(Theme.AmbientSound))
+	{
+		FluorescentHumSound = Hum;
+	}
+	if (USoundAttenuation* Attenuation = Resolve(Theme.AmbientAttenuation))
+	{
+		HumAttenuation = Attenuation;
+	}
+	ResolvedAmbientSounds.Empty();
+	if (GetNetMode() != NM_DedicatedServer)
+	{
+		ResolveAll(Theme.AmbientSoundVariants, ResolvedAmbientSounds);
+	}
+
+	// Entities.
+	bSpawnStalker = Theme.bAllowEntitySpawns;
+	Cache.Entities = {Theme.EntitySpawnGracePeriod, Theme.SmilerDarkRadius, Theme.DarknessSanityDrain};
+	if (Theme.ShouldBlockStalkerSpawns())
+	{
+		bSpawnStalker = false;
+		Cache.Entities.SmilerDarkRadius = 0.0f;
+		Cache.Entities.DarknessSanityDrain = 0.0f;
+	}
+	else if (Theme.ShouldSuppressSmilerSpawns())
+	{
+		Cache.Entities.SmilerDarkRadius = 0.0f;
+		Cache.Entities.DarknessSanityDrain = 0.0f;
+	}
+
+	ResolvePoolDecorations(Theme);
+
+	// Water; a Poolrooms level always has its water and pools, whatever its flags say.
+	bLevelHasWater = Theme.bSpawnWater || bPoolrooms;
+	CurrentWaterHeight = Theme.WaterHeight;
+	Cache.Water = {Theme.WaterVisibleRadius, Theme.WaterWaveSpeed, Theme.WaterWaveScale, Theme.WaterNormalIntensity, Theme.WaterNormalPanSpeed,
+		Theme.WaterOpacity, Theme.WaterTintColor, Theme.WaterRefractionStrength, Theme.WaterDepthFadeDistance, Theme.WaterFresnelPower};
+	WaterFootstepSound = Resolve(Theme.WaterFootstepSound);
+	WaterSplashSound = Resolve(Theme.WaterSplashSound);
+	if (bPoolrooms)
+	{
+		FOstrelPoolCache& Pool = Cache.Pool;
+		Pool.bPoolDecorationsActive = true;
+		Cache.Water.WaterVisibleRadius = FMath::Max(Cache.Water.WaterVisibleRadius, 10);
+		Cache.Water.WaterOpacity = FMath::Clamp(Cache.Water.WaterOpacity, 0.08f, 0.28f);
+		Cache.Water.WaterDepthFadeDistance = FMath::Max(Cache.Water.WaterDepthFadeDistance, 1200.0f);
+		Cache.Water.WaterRefractionStrength = FMath::Min(Cache.Water.WaterRefractionStrength, 0.04f);
+		Pool.PoolStepMaxHeight = FMath::Max(Pool.PoolStepMaxHeight, 85.0f);
+		Pool.PoolStepMaxWidth = FMath::Max(Pool.PoolStepMaxWidth, 320.0f);
+		Pool.PoolStepDepth = FMath::Max(Pool.PoolStepDepth, 80.0f);
+		if (Pool.bSpawnDeepPools)
+		{
+			Pool.DeepPoolChance = FMath::Max(Pool.DeepPoolChance, 0.075f);
+			Pool.DeepPoolDepth = FMath::Max(Pool.DeepPoolDepth, 320.0f);
+		}
+	}
+	bPoolroomsDecorations = Cache.Pool.bPoolDecorationsActive;
+
+	// Office furniture.
+	ChairMesh = nullptr;
+	ChairMaterial = nullptr;
+	TableMesh = nullptr;
+	TableMaterial = nullptr;
+	OutletMesh = nullptr;
+	OutletMaterial = nullptr;
+	FilingCabinetMesh = nullptr;
+	FilingCabinetMaterial = nullptr;
+	Cache.Furniture = FOstrelFurnitureCache();
+	if (Theme.bSpawnLevel0Decorations)
+	{
+		ChairMesh = Resolve(Theme.ChairMesh);
+		ChairMaterial = Resolve(Theme.ChairMaterial);
+		TableMesh = Resolve(Theme.TableMesh);
+		TableMaterial = Resolve(Theme.TableMaterial);
+		OutletMesh = Resolve(Theme.OutletMesh);
+		OutletMaterial = Resolve(Theme.OutletMaterial);
+		FilingCabinetMesh = Resolve(Theme.FilingCabinetMesh);
+		FilingCabinetMaterial = Resolve(Theme.FilingCabinetMaterial);
+		Cache.Furniture = {true, Theme.ChairSpawnChance, Theme.TableSpawnChance, Theme.OutletSpawnChance, Theme.OutletHeight,
+			Theme.FilingCabinetSpawnChance};
+	}
+
+	// Items.
+	Cache.Items.bSpawnItems = Theme.bSpawnItems;
+	Cache.Items.SpawnableItems.Empty();
+	if (Theme.bSpawnItems)
+	{
+		Cache.Items.ItemSpawnChancePerRoom = Theme.ItemSpawnChancePerRoom;
+		Cache.Items.ItemSpawnChanceMultiplier = Theme.ItemSpawnChanceMultiplier;
+		Cache.Items.MaxItemsPerRoom = Theme.MaxItemsPerRoom;
+		Cache.Items.ItemSpawnHeight = Theme.ItemSpawnHeight;
+		Cache.Items.bItemsCanSpawnInWater = Theme.bItemsCanSpawnInWater;
+		Cache.Items.SpawnableItems = Theme.SpawnableItems;
+	}
+
+	// Floor feel.
+	FloorFootstepSound = Resolve(Theme.FloorFootstepSound);
+	Cache.FloorFootstepInterval = Theme.FloorFootstepInterval;
+	Cache.FloorFootstepVolume = Theme.FloorFootstepVolume;
+
+	// Light behaviour; the flicker interval keeps its last values while a theme does not flicker.
+	FOstrelLightBehaviourCache& Behaviour = Cache.Behaviour;
+	Behaviour.bLightsFlicker = Theme.bLightsFlicker;
+	Behaviour.bAlarmLightMode = Theme.bAlarmLightMode;
+	Behaviour.AlarmPulseSpeed = Theme.AlarmPulseSpeed;
+	Behaviour.AlarmPulseMinBrightness = Theme.AlarmPulseMinBrightness;
+	Behaviour.EntitySpeedMultiplier = Theme.EntitySpeedMultiplier;
+	Behaviour.bThemeBlackoutsEnabled = Theme.bBlackoutsEnabled;
+	if (Theme.bLightsFlicker)
+	{
+		Behaviour.FlickerMinInterval = Theme.FlickerMinInterval;
+		Behaviour.FlickerMaxInterval = Theme.FlickerMaxInterval;
+	}
+
+	ResolveHallway(Theme);
+	ResolveOutdoor(Theme);
+	DustSpawnRateMultiplier = Theme.DustSpawnRateMultiplier;
+}
+
+void AOstrelLevelGenerator::ResolvePoolDecorations(const UOstrelLevelTheme& Theme)
+{
+	// Reset first on every call, so a theme without pools never keeps the last one's.
+	for (TObjectPtr<UStaticMesh>* Mesh :
+		{&PillarMesh, &ColumnMesh, &LadderMesh, &RailingMesh, &PipeMesh, &StaircaseMesh, &SlideMesh, &DivingBoardMesh, &DrainMesh, &WallTrimMesh})
+	{
+		*Mesh = nullptr;
+	}
+	for (TObjectPtr<UMaterialInterface>* Material : {&PillarMaterial, &ColumnMaterial, &DeepPoolFloorMaterial, &LadderMaterial, &RailingMaterial,
+			 &PipeMaterial, &StaircaseMaterial, &SlideMaterial, &DivingBoardMaterial, &DrainMaterial, &WallTrimMaterial, &CeilingConnectorMaterial})
+	{
+		*Material = nullptr;
+	}
+	FOstrelPoolCache& Pool = ThemeCache.Pool;
+	Pool = FOstrelPoolCache();
+	if (!Theme.bSpawnPoolroomsDecorations)
+	{
+		return;
+	}
+	PillarMesh = Resolve(Theme.PillarMesh);
+	PillarMaterial = Resolve(Theme.PillarMaterial);
+	ColumnMesh = Resolve(Theme.ColumnMesh);
+	ColumnMaterial = Resolve(Theme.ColumnMaterial);
+	DeepPoolFloorMaterial = Resolve(Theme.DeepPoolFloorMaterial);
+	LadderMesh = Resolve(Theme.LadderMesh);
+	LadderMaterial = Resolve(Theme.LadderMaterial);
+	RailingMesh = Resolve(Theme.RailingMesh);
+	RailingMaterial = Resolve(Theme.RailingMaterial);
+	PipeMesh = Resolve(Theme.PipeMesh);
+	PipeMaterial = Resolve(Theme.PipeMaterial);
+	StaircaseMesh = Resolve(Theme.StaircaseMesh);
+	StaircaseMaterial = Resolve(Theme.StaircaseMaterial);
+	SlideMesh = Resolve(Theme.SlideMesh);
+	SlideMaterial = Resolve(Theme.SlideMaterial);
+	DivingBoardMesh = Resolve(Theme.DivingBoardMesh);
+	DivingBoardMaterial = Resolve(Theme.DivingBoardMaterial);
+	DrainMesh = Resolve(Theme.DrainMesh);
+	DrainMaterial = Resolve(Theme.DrainMaterial);
+	Pool.bPoolDecorationsActive = true;
+	Pool.ColumnMeshRatio = Theme.ColumnMeshRatio;
+	Pool.PillarXYScale = Theme.PillarXYScale;
+	Pool.bSpawnCornerColumns = Theme.bSpawnCornerColumns;
+	Pool.DeepPoolLightColor = Theme.DeepPoolLightColor;
+	Pool.DeepPoolLightIntensity = Theme.DeepPoolLightIntensity;
+	DrainScale = Theme.DrainScale;
+	DrainZOffset = Theme.DrainZOffset;
+	MaxDrainsPerTile = Theme.MaxDrainsPerTile;
+	if (Theme.bSpawnWallTrim)
+	{
+		WallTrimMesh = Resolve(Theme.WallTrimMesh);
+		WallTrimMaterial = Resolve(Theme.WallTrimMaterial);
+		Pool.bSpawnWallTrim = true;
+		Pool.WallTrimHeight = Theme.WallTrimHeight;
+		Pool.WallTrimZOffset = Theme.WallTrimZOffset;
+		Pool.WallTrimThickness = Theme.WallTrimThickness;
+	}
+	if (Theme.bSpawnCeilingConnectors)
+	{
+		CeilingConnectorMaterial = Resolve(Theme.CeilingConnectorMaterial);
+		Pool.bSpawnCeilingConnectors = true;
+		Pool.CeilingConnectorThickness = Theme.CeilingConnectorThickness;
+	}
+	if (Theme.bSpawnDeepPools)
+	{
+		Pool.bSpawnDeepPools = true;
+		Pool.DeepPoolDepth = Theme.DeepPoolDepth;
+		Pool.DeepPoolChance = Theme.DeepPoolChance;
+		Pool.DeepPoolMinInset = Theme.DeepPoolMinInset;
+		Pool.DeepPoolMaxInset = Theme.DeepPoolMaxInset;
+	}
+	Pool.PoolroomsWalkwayChance = Theme.PoolroomsWalkwayChance;
+	Pool.ShallowWaterFloorDepth = Theme.ShallowWaterFloorDepth;
+	Pool.RailingHeight = Theme.RailingHeight;
+	Pool.WalkwayEdgeThickness = Theme.WalkwayEdgeThickness;
+	Pool.PoolStepMaxHeight = Theme.PoolStepMaxHeight;
+	Pool.PoolStepMaxWidth = Theme.PoolStepMaxWidth;
+	Pool.PoolStepDepth = Theme.PoolStepDepth;
+}
+
+void AOstrelLevelGenerator::ResolveHallway(const UOstrelLevelTheme& Theme)
+{
+	FOstrelHallwayCache& Hallway = ThemeCache.Hallway;
+	bLinearHallway = Theme.UsesLinearHallway();
+	if (!bLinearHallway)
+	{
+		Hallway.bHordeChase = false;
+		HallwayLengthTiles = 0;
+		HallwayWidthTiles = 1;
+		return;
+	}
+	HallwayWidthTiles = Theme.bHordeChase ? 1 : FMath::Max(1, Theme.HallwayWidthTiles);
+	HallwayLengthTiles = GetHallwayLengthInCells(Theme);
+	Hallway.bHordeChase = Theme.bHordeChase;
+	Hallway.HordeStartDelay = Theme.HordeStartDelay;
+	Hallway.HordeSpeed = Theme.HordeSpeed;
+	Hallway.HordeSpeedPerExtraPlayer = Theme.HordeSpeedPerExtraPlayer;
+	HordeSound = Resolve(Theme.HordeSound);
+	FinishDoorDestination = Theme.FinishDoorDestination;
+	ShortcutDoorDestination = Theme.ShortcutDoorDestination;
+	EmergencyExitDestination = Theme.EmergencyExitDestination;
+	Hallway.EmergencyExitSpacing = Theme.EmergencyExitSpacing;
+	Hallway.EmergencyExitUnlockedChance = Theme.EmergencyExitUnlockedChance;
+	HallwayDoorMesh = Resolve(Theme.DoorMesh);
+	HallwayDoorMaterial = Resolve(Theme.DoorMaterial);
+	HallwayLockedDoorMaterial = Resolve(Theme.LockedDoorMaterial);
+	HallwayExitSignMesh = Resolve(Theme.ExitSignMesh);
+	HallwayExitSignMaterial = Resolve(Theme.ExitSignMaterial);
+	if (!HallwayExitSignMesh)
+	{
+		HallwayExitSignMesh = WallMesh;
+	}
+	if (!HallwayExitSignMaterial)
+	{
+		HallwayExitSignMaterial = HallwayDoorMaterial ? HallwayDoorMaterial : WallMaterial;
+	}
+	Hallway.HallwayInteriorWidthUnits = Theme.HallwayInteriorWidthUnits;
+	Hallway.HallwayDoorSpacingTiles = FMath::Max(Theme.HallwayDoorSpacingTiles, 1);
+	Hallway.bExitSignsAsOnlyLight = Theme.bExitSignsAsOnlyLight;
+	Hallway.ExitSignRegionSize = FMath::Max(Theme.ExitSignRegionSize, 2);
+	Hallway.ExitSignRegionChance = Theme.ExitSignRegionChance;
+	Hallway.ExitSignsPerRegion = Theme.ExitSignsPerRegion < 2 ? 1 : FMath::Min(Theme.ExitSignsPerRegion, 8);
+	Hallway.HallwayObstacleChance = Theme.HallwayObstacleChance;
+	Hallway.HallwayObstacleScale = Theme.HallwayObstacleScale;
+	HallwayObstacleMesh = Resolve(Theme.HallwayObstacleMesh);
+	HallwayObstacleMaterial = Resolve(Theme.HallwayObstacleMaterial);
+	ResolveAll(Theme.HallwayObstacleMeshes, HallwayObstacleMeshList);
+}
+
+void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
+{
+	FOstrelOutdoorCache& Outdoor = ThemeCache.Outdoor;
+	TerrainMaterial = nullptr;
+	TerrainMaterialSecondary = nullptr;
+	GrassMeshAsset = nullptr;
+	GrassMaterialAsset = nullptr;
+	TreeMeshAsset = nullptr;
+	TreeMaterialAsset = nullptr;
+	StructureMeshList.Empty();
+	StructureMaterialAsset = nullptr;
+	CastleMeshAsset = nullptr;
+	CastleMaterialAsset = nullptr;
+	Outdoor = FOstrelOutdoorCache();
+	if (!Theme.bOutdoorLevel)
+	{
+		return;
+	}
+	Outdoor.bOutdoorLevel = true;
+	Outdoor.bProceduralTerrain = Theme.bProceduralTerrain;
+	Outdoor.TerrainResolution = FMath::Clamp(Theme.TerrainResolution, 8, 128);
+	TerrainMaterial = Resolve(Theme.TerrainMaterial);
+	TerrainMaterialSecondary = Resolve(Theme.TerrainMaterialSecondary);
+	Outdoor.bSpawnVegetation = Theme.bSpawnVegetation;
+	if (Theme.bSpawnVegetation)
+	{
+		GrassMeshAsset = Resolve(Theme.GrassMesh);
+		GrassMaterialAsset = Resolve(Theme.GrassMaterial);
+		TreeMeshAsset = Resolve(Theme.TreeMesh);
+		TreeMaterialAsset = Resolve(Theme.TreeMaterial);
+	}
+	Outdoor.bSpawnStructures = Theme.bSpawnStructures;
+	if (Theme.bSpawnStructures)
+	{
+		ResolveAll(Theme.StructureMeshes, StructureMeshList);
+		StructureMaterialAsset = Resolve(Theme.StructureMaterial);
+	}
+	CastleMeshAsset = Resolve(Theme.CastleMesh);
+	CastleMaterialAsset = Resolve(Theme.CastleMaterial);
+	CastleExitDestination = Theme.CastleExitDestination;
+	CastleInteractionRadius = Theme.CastleInteractionRadius;
+	Outdoor.bDayNightCycle = Theme.bDayNightCycle;
+	if (Theme.bDayNightCycle)
+	{
+		Outdoor.DayNightCycleSpeed = Theme.DayNightCycleSpeed;
+		Outdoor.SunIntensity = Theme.SunIntensity;
+		Outdoor.SunColor = Theme.SunColor;
+		Outdoor.MoonIntensity = Theme.MoonIntensity;
+		Outdoor.MoonColor = Theme.MoonColor;
+	}
+	UE_LOG(LogTemp, Verbose, TEXT("ApplyThemeForGeneration: Outdoor level. Terrain=%s, Vegetation=%s, Structures=%s, Castle=%s, DayNight=%s"),
+		Outdoor.bProceduralTerrain ? TEXT("Yes") : TEXT("No"), Outdoor.bSpawnVegetation ? TEXT("Yes") : TEXT("No"),
+		Outdoor.bSpawnStructures ? TEXT("Yes") : TEXT("No"), CastleMeshAsset ? TEXT("Yes") : TEXT("No"),
+		Outdoor.bDayNightCycle ? TEXT("Yes") : TEXT("No"));
+}
+
+void AOstrelLevelGenerator::ApplyTheme()
+{
+	if (!CurrentTheme)
+	{
+		return;
+	}
+	UE_LOG(LogTemp, Verbose, TEXT("ApplyTheme: %s (bGeneratorInitialized=%d, HasAuthority=%d)"), *CurrentTheme->GetName(),
+		bGeneratorInitialized ? 1 : 0, HasAuthority() ? 1 : 0);
+	ResolveThemeAssets();
+	const UOstrelLevelTheme& Theme = *CurrentTheme;
+
+	UpdateSealerPlane(Theme);
+	if (Theme.bSpawnPoolroomsDecorations && FMath::Abs(CurrentLevelZOffset) <= 1e-8f)
+	{
+		UE_LOG(LogTemp, Warning,
+			TEXT("Poolrooms decorations are enabled but LevelZOffset is 0. Set LevelZOffset to a negative value (e.g., -10000) to separate Poolrooms from Level 0."));
+	}
+	ApplyThemeFogs(Theme);
+	ApplyThemeSkyLights(Theme);
+	ApplyThemeSun(Theme);
+	// A new castle is placed on the new terrain.
+	DestroyAndForget(CastleMeshComponent);
+	UpdateWaterPlane(Theme);
+	SpawnDustEmitters(Theme);
+	if (ThemeCache.Items.bSpawnItems)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("Item spawning enabled: %.0f%% chance, %d max/room, %d item types"),
+			ThemeCache.Items.ItemSpawnChancePerRoom * ThemeCache.Items.ItemSpawnChanceMultiplier * 100.0f, ThemeCache.Items.MaxItemsPerRoom,
+			ThemeCache.Items.SpawnableItems.Num());
+	}
+	// A new application starts the run over, hallway or not.
+	bHordeStarted = false;
+	bFinishLineReached = false;
+	if (bLinearHallway)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("Linear hallway: %d tiles long (%d m), %d tiles wide, interior %.0f, Horde: %s (speed %.0f, delay %.1f s)"),
+			HallwayLengthTiles, FMath::RoundToInt(Theme.HallwayLengthMeters), HallwayWidthTiles, ThemeCache.Hallway.HallwayInteriorWidthUnits,
+			ThemeCache.Hallway.bHordeChase ? TEXT("YES") : TEXT("NO"), ThemeCache.Hallway.HordeSpeed, ThemeCache.Hallway.HordeStartDelay);
+	}
+}
+
+void AOstrelLevelGenerator::UpdateSealerPlane(const UOstrelLevelTheme& Theme)
+{
+	if (!Theme.bUseSealerPlane)
+	{
+		DestroyAndForget(SealerPlaneComponent);
+		return;
+	}
+	if (!SealerPlaneMesh || IsLive(SealerPlaneComponent.Get()))
+	{
+		return;
+	}
+	// A wide plane under the whole level, so nothing seen through a gap is the void.
+	UStaticMeshComponent* Plane = AddGeneratorComponent<UStaticMeshComponent>(*this, TEXT("SealerPlane"));
+	Plane->SetStaticMesh(SealerPlaneMesh);
+	const FVector Origin = GetActorLocation();
+	const APawn* Pawn = CachedPlayerPawn.Get();
+	const FVector Centre = Pawn ? Pawn->GetActorLocation() : GetStartCellCentre(0.0f);
+	const double Depth = ThemeCache.Pool.bSpawnDeepPools ? ThemeCache.Pool.DeepPoolDepth : 0.0;
+	Plane->SetWorldLocation(FVector(Centre.X, Centre.Y, CurrentLevelZOffset + Origin.Z + FloorZOffset - Depth - 200.0));
+	Plane->SetWorldScale3D(FVector(RoomSize * 0.08, RoomSize * 0.08, 1.0));
+	Plane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	if (SealerPlaneMaterial)
+	{
+		Plane->SetMaterial(0, SealerPlaneMaterial);
+	}
+	Plane->RegisterComponent();
+	SealerPlaneComponent = Plane;
+}
+
+void AOstrelLevelGenerator::ApplyThemeFogs(const UOstrelLevelTheme& Theme)
+{
+	TArray<UExponentialHeightFogComponent*> Fogs;
+	CollectHeightFogComponents(Fogs);
+	const bool bMist = Theme.bWaterSurfaceMist && bLevelHasWater;
+	for (UExponentialHeightFogComponent* Fog : Fogs)
+	{
+		if (Fog == VoidFogComponent)
+		{
+			Fog->SetFogInscatteringColor(Theme.VoidFogColor);
+			Fog->SetRelativeLocation(FVector(0.0, 0.0, CurrentLevelZOffset));
+			continue;
+		}
+		Fog->SetFogDensity(Theme.FogDensity);
+		Fog->SetFogInscatteringColor(Theme.FogColor);
+		Fog->SetStartDistance(Theme.FogStartDistance);
+		Fog->SetFogHeightFalloff(Theme.FogHeightFalloff);
+		Fog->SetFogMaxOpacity(Theme.FogMaxOpacity);
+		Fog->SetSecondFogDensity(bMist ? FMath::Clamp(Theme.WaterSurfaceMistDensity, 0.0f, 0.1f) : 0.0f);
+		Fog->SetSecondFogHeightFalloff(FMath::Clamp(Theme.WaterSurfaceMistHeightFalloff, 0.001f, 2.0f));
+		Fog->SetSecondFogHeightOffset(FMath::Clamp(Theme.WaterSurfaceMistHeightOffset, 0.0f, 200.0f) + CurrentWaterHeight - Theme.FogHeightOffset);
+		Fog->bEnableVolumetricFog = Theme.bEnableVolumetricFog;
+		Fog->VolumetricFogScatteringDistribution = Theme.VolumetricFogScatteringDistribution;
+		Fog->VolumetricFogExtinctionScale = Theme.VolumetricFogExtinctionScale;
+		Fog->VolumetricFogAlbedo = Theme.VolumetricFogAlbedo;
+		Fog->VolumetricFogEmissive = Theme.VolumetricFogEmissive;
+		Fog->SetRelativeLocation(FVector(0.0, 0.0, Theme.FogHeightOffset + CurrentLevelZOffset));
+		if (Theme.bEnableDirectionalInscattering)
+		{
+			Fog->DirectionalInscatteringLuminance = Theme.DirectionalInscatteringColor;
+			Fog->DirectionalInscatteringExponent = Theme.DirectionalInscatteringExponent;
+			Fog->DirectionalInscatteringStartDistance = Theme.DirectionalInscatteringStartDistance;
+		}
+	}
+	SelectVisibleHeightFog();
+}
+
+void AOstrelLevelGenerator::ApplyThemeSkyLights(const UOstrelLevelTheme& Theme)
+{
+	TArray<USkyLightComponent*> SkyLights;
+	CollectSkyLightComponents(SkyLights);
+	UTextureCube* Cubemap = Resolve(Theme.HDRICubemap);
+	for (USkyLightComponent* SkyLight : SkyLights)
+	{
+		SkyLight->SetIntensity(Theme.SkyLightIntensity);
+		SkyLight->SetLightColor(Theme.SkyLightColor);
+		SkyLight->SetCubemap(Cubemap);
+		if (Cubemap)
+		{
+			UE_LOG(LogTemp, Verbose, TEXT("SkyLight: HDRI cubemap set to %s"), *Cubemap->GetName());
+		}
+		if (bGeneratorInitialized)
+		{
+			SkyLight->RecaptureSky();
+		}
+	}
+}
+
+void AOstrelLevelGenerator::ApplyThemeSun(const UOstrelLevelTheme& Theme)
+{
+	const FOstrelOutdoorCache& Outdoor = ThemeCache.Outdoor;
+	if (!Outdoor.bOutdoorLevel || !Outdoor.bDayNightCycle)
+	{
+		DestroyAndForget(SunLightComponent);
+		DestroyAndForget(OutdoorSkyComponent);
+		return;
+	}
+	if (!IsLive(SunLightComponent.Get()))
+	{
+		UDirectionalLightComponent* Sun = AddGeneratorComponent<UDirectionalLightComponent>(*this, FString::Printf(TEXT("G%d_SunLight"), LevelGeneration));
+		Sun->SetIntensity(Outdoor.SunIntensity);
+		Sun->SetLightColor(Outdoor.SunColor);
+		Sun->SetRelativeRotation(FRotator(-45.0, 0.0, 0.0));
+		Sun->RegisterComponent();
+		SunLightComponent = Sun;
+		TimeOfDay = 0.35f;
+		UE_LOG(LogTemp, Verbose, TEXT("Outdoor SunLight created for day/night cycle. Intensity=%.1f"), Outdoor.SunIntensity);
+	}
+	if (Theme.bOutdoorSkyAtmosphere)
+	{
+		if (!IsLive(OutdoorSkyComponent.Get()))
+		{
+			USkyAtmosphereComponent* Sky =
+				AddGeneratorComponent<USkyAtmosphereComponent>(*this, FString::Printf(TEXT("G%d_OutdoorSky"), LevelGeneration));
+			Sky->RegisterComponent();
+			OutdoorSkyComponent = Sky;
+		}
+	}
+	else
+	{
+		DestroyAndForget(OutdoorSkyComponent);
+	}
+	SunLightComponent->SetAtmosphereSunLight(IsLive(OutdoorSkyComponent.Get()));
+	SunLightComponent->SetIntensity(Outdoor.SunIntensity);
+	SunLightComponent->SetLightColor(Outdoor.SunColor);
+}
+
+void AOstrelLevelGenerator::UpdateWaterPlane(const UOstrelLevelTheme& Theme)
+{
+	DestroyAndForget(WaterPlaneComponent);
+	bWaterActive = false;
+	WaterMID = nullptr;
+	if (!bLevelHasWater)
+	{
+		CurrentWaterHeight = 0.0f;
+		WaterMaterial = nullptr;
+		return;
+	}
+	CurrentWaterHeight = Theme.WaterHeight;
+	WaterMaterial = nullptr;
+	const bool bPoolrooms = IsPoolroomsTheme(&Theme);
+	UStaticMesh* Mesh = bPoolrooms ? nullptr : Resolve(Theme.WaterMesh);
+	if (!Mesh)
+	{
+		Mesh = Cast<UStaticMesh>(FAssetLoader::LoadObject(UStaticMesh::StaticClass(), PlaneMeshPath, false));
+	}
+	WaterMaterial = Resolve(Theme.WaterMaterial);
+	if (!Mesh)
+	{
+		UE_LOG(LogTemp, Error, TEXT("Water setup failed - WaterMesh did not load!"));
+		return;
+	}
+	WaterMesh = Mesh;
+	UStaticMeshComponent* Plane = AddGeneratorComponent<UStaticMeshComponent>(*this, TEXT("WaterPlane"));
+	Plane->SetStaticMesh(Mesh);
+	Plane->SetForceDisableNanite(true);
+	Plane->ComponentTags.Add(FName(TEXT("PoolWaterSurface")));
+	if (WaterMaterial)
+	{
+		WaterMID = UMaterialInstanceDynamic::Create(WaterMaterial, this);
+		Plane->SetMaterial(0, WaterMID ? static_cast<UMaterialInterface*>(WaterMID) : WaterMaterial.Get());
+	}
+	Plane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Plane->SetCastShadow(false);
+	Plane->SetTranslucentSortPriority(100);
+	Plane->SetReceivesDecals(false);
+	Plane->RegisterComponent();
+	WaterPlaneComponent = Plane;
+	bWaterActive = true;
+	UE_LOG(LogTemp, Verbose, TEXT("Water plane created. WaterHeight=%f, LevelZOffset=%f, Animated=%s"), CurrentWaterHeight, CurrentLevelZOffset,
+		Theme.bAnimateWater ? TEXT("Yes") : TEXT("No"));
+}
+
+void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
+{
+	for (TObjectPtr<UNiagaraComponent>& Emitter : DustParticleComponents)
+	{
+		DestroyAndForget(Emitter);
+	}
+	DustParticleComponents.Empty();
+	DustNiagaraSystem = nullptr;
+	bDustActive = false;
+	if (!(Theme.bSpawnLevel0Decorations || Theme.bAbandonedHallway) || !Theme.bSpawnDustParticles)
+	{
+		return;
+	}
+	DustNiagaraSystem = Resolve(Theme.DustParticleSystem);
+	if (!DustNiagaraSystem)
+	{
+		return;
+	}
+	const int32 Quality = GetEffectsQuality();
+	const float Rate = GetDustSpawnRate(Quality);
+	const float Size = Theme.DustParticleSizeMultiplier;
+	for (int32 Index = 0; Index < Theme.DustEmittersPerChunk; ++Index)
+	{
+		// Emitters of an earlier application may still be pending destruction under the same name.
+		FName Name(FString::Printf(TEXT("G%d_DustEmitter_%d"), LevelGeneration, Index));
+		if (FindObjectWithOuterAndName(this, Name))
+		{
+			Name = MakeUniqueObjectName(this, UNiagaraComponent::StaticClass(), Name);
+		}
+		UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, Name.ToString());
+		Emitter->SetAsset(DustNiagaraSystem);
+		Emitter->SetAutoActivate(true);
+		Emitter->SetVariableLinearColor(FName(TEXT("DustColor")), Theme.DustColor);
+		Emitter->SetVariableFloat(FName(TEXT("SpawnRate")), Rate);
+		Emitter->SetVariableFloat(FName(TEXT("SpawnRadius")), Theme.DustSpawnRadius);
+		Emitter->SetVariableFloat(FName(TEXT("ParticleSize")), Size);
+		Emitter->SetVariableVec2(FName(TEXT("SpriteSize")), FVector2D(Size * 0.35, Size * 0.35));
+		Emitter->RegisterComponent();
+		DustParticleComponents.Add(Emitter);
+	}
+	bDustActive = true;
+	LastEffectsQuality = Quality;
+	UE_LOG(LogTemp, Verbose, TEXT("Dust particles spawned: %d emitters, radius=%.0f, rate=%.1fx"), Theme.DustEmittersPerChunk, Theme.DustSpawnRadius,
+		Theme.DustSpawnRateMultiplier);
+}
+
+void AOstrelLevelGenerator::EnsureAtmosphereComponents()
+{
+	USkyLightComponent* SkyLight = AddGeneratorComponent<USkyLightComponent>(*this, TEXT("SkyLight"));
+	SkyLight->SetIntensity(0.5f);
+	SkyLight->SetLightColor(FLinearColor(1.0f, 0.94f, 0.7f, 1.0f));
+	SkyLight->RegisterComponent();
+	SkyLightComponent = SkyLight;
+
+	UExponentialHeightFogComponent* Fog = AddGeneratorComponent<UExponentialHeightFogComponent>(*this, TEXT("HeightFog"));
+	Fog->SetFogDensity(0.012f);
+	Fog->SetFogHeightFalloff(0.02f);
+	Fog->SetFogInscatteringColor(FLinearColor(0.95f, 0.92f, 0.75f, 1.0f));
+	Fog->SetStartDistance(200.0f);
+	Fog->SetFogCutoffDistance(0.0f);
+	Fog->SetFogMaxOpacity(0.7f);
+	Fog->bEnableVolumetricFog = true;
+	Fog->VolumetricFogScatteringDistribution = 0.3f;
+	Fog->VolumetricFogExtinctionScale = 0.5f;
+	Fog->VolumetricFogAlbedo = FColor(255, 250, 220, 255);
+	Fog->VolumetricFogEmissive = FLinearColor(0.02f, 0.018f, 0.01f, 1.0f);
+	Fog->RegisterComponent();
+	AtmosphericFogComponent = Fog;
+
+	UExponentialHeightFogComponent* Void = AddGeneratorComponent<UExponentialHeightFogComponent>(*this, TEXT("VoidFog"));
+	Void->SetFogDensity(0.1f);
+	Void->SetFogInscatteringColor(FLinearColor(0.4f, 0.38f, 0.2f, 1.0f));
+	Void->SetStartDistance(500.0f);
+	Void->SetFogCutoffDistance(0.0f);
+	Void->bEnableVolumetricFog = true;
+	Void->RegisterComponent();
+	VoidFogComponent = Void;
+	SelectVisibleHeightFog();
+}
+
+void AOstrelLevelGenerator::SelectVisibleHeightFog()
+{
+	TArray<UExponentialHeightFogComponent*> Fogs;
+	CollectHeightFogComponents(Fogs);
+	UExponentialHeightFogComponent* Winner = nullptr;
+	for (UExponentialHeightFogComponent* Fog : Fogs)
+	{
+		if (Fog == VoidFogComponent)
+		{
+			continue;
+		}
+		const bool bDense = (Fog->FogDensity + Fog->SecondFogData.FogDensity) * 1000.0f > 1e-5f && Fog->FogMaxOpacity > 1e-5f;
+		if (!bDense)
+		{
+			continue;
+		}
+		Winner = Fog;
+		if (Fog == AtmosphericFogComponent)
+		{
+			break;
+		}
+	}
+	if (!Winner)
+	{
+		Winner = VoidFogComponent;
+	}
+	for (UExponentialHeightFogComponent* Fog : Fogs)
+	{
+		Fog->SetVisibility(Fog == Winner, true);
+	}
+}
+
+void AOstrelLevelGenerator::CollectHeightFogComponents(TArray<UExponentialHeightFogComponent*>& OutFogs) const
+{
+	CollectWorldComponents(*this, OutFogs);
+}
+
+void AOstrelLevelGenerator::CollectSkyLightComponents(TArray<USkyLightComponent*>& OutSkyLights) const
+{
+	CollectWorldComponents(*this, OutSkyLights);
+}
+
+int32 AOstrelLevelGenerator::GetEffectsQuality()
+{
+	static IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.EffectsQuality"));
+	return Variable ? FMath::Clamp(Variable->GetInt(), 0, 4) : 3;
+}
+
+float AOstrelLevelGenerator::GetDustSpawnRate(int32 Quality) const
+{
+	static constexpr float Factors[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
+	const float Multiplier = FMath::IsFinite(DustSpawnRateMultiplier) ? FMath::Max(DustSpawnRateMultiplier, 0.0f) : 0.0f;
+	return Multiplier * Factors[FMath::Clamp(Quality, 0, 4)] * 50.0f;
+}
+
+void AOstrelLevelGenerator::PublishLevelStateToGameInstance(const UOstrelLevelTheme* Theme)
+{
+	UOstrelGameInstance* GameInstance = GetGameInstance<UOstrelGameInstance>();
+	if (!Theme || !GameInstance)
+	{
+		return;
+	}
+	GameInstance->UpdateFromThemeData(Theme->LevelName, Theme->LevelSubtitle, Theme->ThreatClass, Theme->ThreatSafety, Theme->ThreatStability,
+		Theme->ThreatEntities);
+	if (const UWorld* World = GetWorld())
+	{
+		GameInstance->LastGameMapURL = World->URL.ToString();
+	}
+}

@@ -1,0 +1,184 @@
+// Applying a theme: the clamps of the cache, its reset on every call, the level's own components and the one height
+// fog that renders.
+
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+
+#include "Core/Math/MathUtility.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
+
+#include <limits>
+
+namespace
+{
+class LevelGeneratorThemeApplicationTest : public FLevelGeneratorTest
+{
+};
+
+TEST_F(LevelGeneratorThemeApplicationTest, TheCacheClampsWhatTheThemeSays)
+{
+	Theme->LevelId = EOstrelLevelId::LevelBang;
+	Theme->RoomSize = 800.0f;
+	const struct
+	{
+		int32 SignsPerRegion;
+		int32 ExpectedSigns;
+		float LengthMeters;
+		int32 ExpectedTiles;
+	} Hallways[] = {{0, 1, 30.0f, 10}, {1, 1, 200.0f, 25}, {12, 8, 79.0f, 10}, {5, 5, 84.0f, 11}};
+	for (const auto& Case : Hallways)
+	{
+		Theme->ExitSignsPerRegion = Case.SignsPerRegion;
+		Theme->HallwayLengthMeters = Case.LengthMeters;
+		Generator->ApplyTheme();
+		EXPECT_EQ(Generator->ThemeCache.Hallway.ExitSignsPerRegion, Case.ExpectedSigns) << Case.SignsPerRegion;
+		EXPECT_EQ(Generator->HallwayLengthTiles, Case.ExpectedTiles) << Case.LengthMeters;
+	}
+	Theme->LevelId = EOstrelLevelId::Level0;
+	Theme->bOutdoorLevel = true;
+	for (const auto& Case : {std::pair{4, 8}, std::pair{500, 128}, std::pair{48, 48}})
+	{
+		Theme->TerrainResolution = Case.first;
+		Generator->ApplyTheme();
+		EXPECT_EQ(Generator->ThemeCache.Outdoor.TerrainResolution, Case.second) << Case.first;
+	}
+	// A bright rect light of a theme without units is taken as unitless and scaled into 40 .. 150.
+	Theme->LightType = EOstrelLightType::RectLight;
+	Theme->bPhysicalLightUnits = false;
+	Theme->bUseUnitlessLighting = false;
+	for (const auto& Case : {std::pair{1000.0f, 40.0f}, std::pair{5000.0f, 80.0f}, std::pair{20000.0f, 150.0f}})
+	{
+		Theme->RectLightIntensity = Case.first;
+		Generator->ApplyTheme();
+		EXPECT_TRUE(Generator->ThemeCache.Lights.bUseUnitlessLighting);
+		EXPECT_FLOAT_EQ(Generator->ThemeCache.Lights.RectLightIntensity, Case.second) << Case.first;
+	}
+	Theme->RectLightIntensity = 400.0f;
+	Generator->ApplyTheme();
+	EXPECT_FALSE(Generator->ThemeCache.Lights.bUseUnitlessLighting);
+	EXPECT_FLOAT_EQ(Generator->ThemeCache.Lights.RectLightIntensity, 400.0f);
+	// Fade tiles: start at least 1, end past the start.
+	Theme->LightFadeStartTiles = 0;
+	Theme->LightFadeEndTiles = 0;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->ThemeCache.Lights.LightFadeStartTiles, 1);
+	EXPECT_EQ(Generator->ThemeCache.Lights.LightFadeEndTiles, 2);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, EachApplicationResetsWhatTheThemeDoesNotHave)
+{
+	Theme->bSpawnLevel0Decorations = true;
+	Theme->OutletMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Theme->bOutdoorLevel = true;
+	Theme->bDayNightCycle = true;
+	Theme->bSpawnItems = true;
+	Generator->ApplyTheme();
+	EXPECT_NE(Generator->OutletMesh, nullptr);
+	EXPECT_TRUE(Generator->ThemeCache.Furniture.bFurnitureActive);
+	EXPECT_TRUE(Generator->ThemeCache.Outdoor.bDayNightCycle);
+	EXPECT_NE(Generator->SunLightComponent, nullptr);
+	UOstrelLevelTheme* Plain = MakeTheme(EOstrelLevelId::Level0);
+	Plain->bSpawnItems = false;
+	Generator->CurrentTheme = Plain;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->OutletMesh, nullptr);
+	EXPECT_FALSE(Generator->ThemeCache.Furniture.bFurnitureActive);
+	EXPECT_FALSE(Generator->ThemeCache.Outdoor.bOutdoorLevel);
+	EXPECT_FALSE(Generator->ThemeCache.Outdoor.bDayNightCycle);
+	EXPECT_EQ(Generator->SunLightComponent, nullptr);
+	EXPECT_TRUE(Generator->ThemeCache.Items.SpawnableItems.IsEmpty());
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, DustRateFollowsTheEffectsQuality)
+{
+	Theme->DustSpawnRateMultiplier = 2.0f;
+	Generator->ApplyTheme();
+	EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(0), 25.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(1), 50.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(3), 100.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(4), 100.0f);
+	EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(9), 100.0f);
+	for (const float Bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+	{
+		Theme->DustSpawnRateMultiplier = Bad;
+		Generator->ApplyTheme();
+		EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(3), 0.0f) << Bad;
+	}
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, ExactlyOneHeightFogRenders)
+{
+	// A level actor with two fogs of its own.
+	AActor* Level = World->SpawnActor(AActor::StaticClass());
+	ASSERT_NE(Level, nullptr);
+	UExponentialHeightFogComponent* First = NewObject<UExponentialHeightFogComponent>(Level, TEXT("LevelFogA"));
+	UExponentialHeightFogComponent* Second = NewObject<UExponentialHeightFogComponent>(Level, TEXT("LevelFogB"));
+	First->RegisterComponent();
+	Second->RegisterComponent();
+	StartPlay();
+	ASSERT_NE(Generator->AtmosphericFogComponent, nullptr);
+	ASSERT_NE(Generator->VoidFogComponent, nullptr);
+	const auto Visible = [&]
+	{
+		TArray<UExponentialHeightFogComponent*> Fogs;
+		Generator->CollectHeightFogComponents(Fogs);
+		TArray<UExponentialHeightFogComponent*> Shown;
+		for (UExponentialHeightFogComponent* Fog : Fogs)
+		{
+			if (Fog->IsVisible())
+			{
+				Shown.Add(Fog);
+			}
+		}
+		return Shown;
+	};
+	EXPECT_EQ(Generator->AtmosphericFogComponent->GetName(), TEXT("HeightFog"));
+	ASSERT_EQ(Visible().Num(), 1);
+	EXPECT_EQ(Visible()[0], Generator->AtmosphericFogComponent);
+	// With the generator's own fog thinned out, the last dense level fog renders; with none dense, the void fog.
+	Generator->AtmosphericFogComponent->SetFogDensity(0.0f);
+	Generator->SelectVisibleHeightFog();
+	ASSERT_EQ(Visible().Num(), 1);
+	EXPECT_TRUE(Visible()[0] == First || Visible()[0] == Second);
+	const UExponentialHeightFogComponent* Last = Visible()[0];
+	(Last == First ? Second : First)->SetFogMaxOpacity(0.0f);
+	Generator->SelectVisibleHeightFog();
+	EXPECT_EQ(Visible()[0], Last);
+	First->SetFogDensity(0.0f);
+	Second->SetFogDensity(0.0f);
+	Generator->SelectVisibleHeightFog();
+	ASSERT_EQ(Visible().Num(), 1);
+	EXPECT_EQ(Visible()[0], Generator->VoidFogComponent);
+	// Applying a theme gives every level fog its density and shows exactly one again.
+	Theme->FogDensity = 0.02f;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Visible().Num(), 1);
+	EXPECT_FLOAT_EQ(First->FogDensity, 0.02f);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, TheSealerPlaneAndTheWaterPlaneFollowTheTheme)
+{
+	Generator->SealerPlaneMesh = NewObject<UStaticMesh>(GetTransientPackage());
+	Theme->bUseSealerPlane = true;
+	Prepare(*Generator, 12345);
+	ASSERT_NE(Generator->SealerPlaneComponent, nullptr);
+	EXPECT_EQ(Generator->SealerPlaneComponent->GetName(), TEXT("SealerPlane"));
+	EXPECT_NEAR(Generator->SealerPlaneComponent->GetComponentLocation().Z, Generator->FloorZOffset - 200.0, 1e-3);
+	EXPECT_FALSE(Generator->SealerPlaneComponent->IsCollisionEnabled());
+	Theme->bUseSealerPlane = false;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->SealerPlaneComponent, nullptr);
+	// A Poolrooms theme has water whatever it says, on the prototyping plane.
+	Theme->LevelId = EOstrelLevelId::Poolrooms;
+	Theme->bSpawnWater = false;
+	Generator->ApplyTheme();
+	ASSERT_NE(Generator->WaterPlaneComponent, nullptr);
+	EXPECT_TRUE(Generator->bWaterActive);
+	EXPECT_EQ(Generator->WaterPlaneComponent->GetStaticMesh()->GetPathName(), TEXT("/Game/LevelPrototyping/Meshes/SM_Plane.SM_Plane"));
+	EXPECT_TRUE(Generator->WaterPlaneComponent->ComponentHasTag(FName(TEXT("PoolWaterSurface"))));
+	Theme->LevelId = EOstrelLevelId::Level0;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->WaterPlaneComponent, nullptr);
+	EXPECT_FALSE(Generator->bWaterActive);
+}
+} // namespace
