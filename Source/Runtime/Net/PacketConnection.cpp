@@ -572,8 +572,11 @@ void FPacketConnection::CloseInternal(const FString& Reason, bool bByPeer, bool 
 	bOpen = false;
 	bClosedByPeer = bByPeer;
 	CloseReason = Reason;
-	UE_LOG(LogNet, Log, TEXT("Connection with %s closed%s: %s"), *RemoteAddress.ToString(), bByPeer ? TEXT(" by the peer") : TEXT(""),
-		*Reason);
+	if (bLogsClose)
+	{
+		UE_LOG(LogNet, Log, TEXT("Connection with %s closed%s: %s"), *RemoteAddress.ToString(), bByPeer ? TEXT(" by the peer") : TEXT(""),
+			*Reason);
+	}
 	if (OnClosed)
 	{
 		const auto Callback = OnClosed;

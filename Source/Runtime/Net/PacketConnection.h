@@ -80,6 +80,8 @@ public:
 	void Close(const FString& Reason, double Now);
 
 	bool IsOpen() const { return bOpen; }
+	// Whether closing writes a log line (on by default; a server quiets connections from a noisy address).
+	void SetLogsClose(bool bInLogsClose) { bLogsClose = bInLogsClose; }
 	const FString& GetCloseReason() const { return CloseReason; }
 	bool WasClosedByPeer() const { return bClosedByPeer; }
 	bool IsServer() const { return bIsServer; }
@@ -165,6 +167,7 @@ private:
 	TArray<FSentPacket> SentPackets;
 	FReplayWindow Received;
 	bool bAckPending = false;
+	bool bLogsClose = true;
 	int32 PacketsSinceSend = 0;
 
 	double LastReceiveTime;
