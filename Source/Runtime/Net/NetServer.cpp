@@ -38,7 +38,17 @@ EServerLoginState FNetServer::GetLoginState(const FPacketConnection& Connection)
 	return Peer && Peer->Connection.Get() == &Connection ? Peer->State : EServerLoginState::AwaitingHello;
 }
 
-void FNetServer::Tick(double Now)
+void FNetServer::TickReceive(double Now)
+{
+	ReceivePackets(Now);
+	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
+	{
+		Connection->SendQueued(Now);
+	}
+	RemoveClosedPeers();
+}
+
+void FNetServer::ReceivePackets(double Now)
 {
 	CurrentTime = Now;
 	FNetAddress From;
@@ -48,6 +58,11 @@ void FNetServer::Tick(double Now)
 	{
 		ReceivedDatagram(From, Data, Now);
 	}
+}
+
+void FNetServer::Tick(double Now)
+{
+	ReceivePackets(Now);
 	ForgetIdleLimits(Now);
 	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
 	{

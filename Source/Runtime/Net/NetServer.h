@@ -56,7 +56,10 @@ public:
 	FNetServer(const FNetServer&) = delete;
 	FNetServer& operator=(const FNetServer&) = delete;
 
-	// Reads every waiting datagram, then ticks every connection.
+	// Reads the waiting datagrams (within the per-tick budget) and sends what they caused, but no packet of
+	// acknowledgements alone: those leave with the frame's data at the next Tick.
+	void TickReceive(double Now);
+	// Reads the waiting datagrams, then ticks every connection.
 	void Tick(double Now);
 	// Closes every connection with the reason.
 	void Shutdown(const FString& Reason, double Now);
@@ -92,6 +95,8 @@ private:
 		FString EncryptionToken;
 	};
 
+	// Reads the waiting datagrams, within the per-tick budget.
+	void ReceivePackets(double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now);
 	void ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload);

@@ -395,6 +395,16 @@ void FPacketConnection::RemoveFinishedChannels()
 
 void FPacketConnection::Tick(double Now)
 {
+	TickInternal(Now, true);
+}
+
+void FPacketConnection::SendQueued(double Now)
+{
+	TickInternal(Now, false);
+}
+
+void FPacketConnection::TickInternal(double Now, bool bMaySendEmpty)
+{
 	if (!bOpen)
 	{
 		return;
@@ -412,7 +422,7 @@ void FPacketConnection::Tick(double Now)
 	LastTokenTime = Now;
 
 	const bool bSentData = SendQueuedData(Now);
-	if (bOpen && !bSentData && (bAckPending || Now - LastSendTime >= Settings.KeepAliveSeconds))
+	if (bOpen && bMaySendEmpty && !bSentData && (bAckPending || Now - LastSendTime >= Settings.KeepAliveSeconds))
 	{
 		SendPacket(EPacketKind::Data, nullptr, 0, {}, Now);
 	}

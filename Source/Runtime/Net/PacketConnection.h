@@ -76,6 +76,9 @@ public:
 	void ReceivedRawPacket(const uint8* Data, int32 NumBytes, double Now);
 	// Timeouts, resends and sending within the rate cap.
 	void Tick(double Now);
+	// As Tick, but sends nothing unless data is queued: acknowledgements due wait for the frame's data, or for the
+	// next Tick, instead of leaving in a packet of their own.
+	void SendQueued(double Now);
 	// Tells the peer (in one last packet) and closes; later calls do nothing.
 	void Close(const FString& Reason, double Now);
 
@@ -130,6 +133,7 @@ private:
 	void CloseInternal(const FString& Reason, bool bByPeer, bool bNotifyPeer, double Now);
 	bool ParseBody(const uint8* Body, int32 NumBytes, TArray<FNetBunch>& OutBunches) const;
 	bool HasRoomFor(const TArray<FNetBunch>& Bunches) const;
+	void TickInternal(double Now, bool bMaySendEmpty);
 	void ProcessAck(uint16 WireAck, uint32 AckBits, double Now);
 	void AckPacket(uint64 Sequence, double Now, bool bSampleRtt);
 	void NakPacket(FSentPacket& Record);
