@@ -107,8 +107,18 @@ bool FOstrelServerStore::LoadOrCreateWorldAnchor(const FString& AnchorPath, int3
 	return ReadWorldAnchor(AnchorPath, OutSeed, OutError);
 }
 
+namespace
+{
+constexpr const TCHAR* InvalidAnchorMessage = TEXT("World anchor is invalid or uses an unsupported version.");
+} // namespace
+
 bool FOstrelServerStore::ReadWorldAnchor(const FString& AnchorPath, int32& OutSeed, FString& OutError)
 {
+	if (IFileManager::Get().FileSize(*AnchorPath) > MaxWorldAnchorBytes)
+	{
+		OutError = InvalidAnchorMessage;
+		return false;
+	}
 	FString Text;
 	if (!FFileHelper::LoadFileToString(Text, *AnchorPath))
 	{
@@ -121,7 +131,7 @@ bool FOstrelServerStore::ReadWorldAnchor(const FString& AnchorPath, int32& OutSe
 	if (!ParseJsonObject(Text, Anchor) || !Anchor->TryGetNumberField(TEXT("version"), Version) || Version != 1.0 ||
 		!Anchor->TryGetNumberField(TEXT("seed"), Seed))
 	{
-		OutError = TEXT("World anchor is invalid or uses an unsupported version.");
+		OutError = InvalidAnchorMessage;
 		return false;
 	}
 	OutSeed = Seed;

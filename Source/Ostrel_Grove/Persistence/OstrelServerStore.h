@@ -27,6 +27,8 @@ struct FOstrelServerStore
 	// Adopts the stored seed when the anchor exists; otherwise tries to create it with CandidateSeed. A process that
 	// loses the race for the file adopts the winner's seed, so OutSeed is CandidateSeed only for the creator.
 	static bool LoadOrCreateWorldAnchor(const FString& AnchorPath, int32 CandidateSeed, int32& OutSeed, FString& OutError);
+	// An anchor larger than this is refused as invalid without being read: a sound one is a few dozen bytes.
+	static constexpr int64 MaxWorldAnchorBytes = 4096;
 	static bool ReadWorldAnchor(const FString& AnchorPath, int32& OutSeed, FString& OutError);
 
 	// Loot claims.

@@ -4,6 +4,7 @@
 #include "ClientRoutes.h"
 #include "HttpReplies.h"
 #include "PasswordHash.h"
+#include "RouteRegistry.h"
 #include "ServerRoutes.h"
 #include "ServiceLog.h"
 #include "TestControls.h"
@@ -29,8 +30,26 @@ const char* ReasonForStatus(int Status)
 	case 405: return "That method is not allowed here.";
 	case 413: return "The request body is too large.";
 	case 414: return "The request address is too long.";
+	case 431: return "The request has too many headers.";
 	default: return Status >= 500 ? "The account service failed." : "Bad request.";
 	}
+}
+
+// A path the service knows, asked with a method it does not answer there: 405 with the methods it does.
+void MarkWrongMethod(const FRouteRegistry::FRouteMethods& Methods, const httplib::Request& Request, httplib::Response& Response)
+{
+	const auto Found = Methods.find(Request.path);
+	if (Response.status != 404 || Found == Methods.end())
+	{
+		return;
+	}
+	std::string Allow;
+	for (const std::string& Method : Found->second)
+	{
+		Allow += (Allow.empty() ? "" : ", ") + Method;
+	}
+	Response.status = 405;
+	Response.set_header("Allow", Allow);
 }
 
 bool WritePortFile(const std::filesystem::path& File, int Port, std::string& OutError)
@@ -60,12 +79,14 @@ bool WritePortFile(const std::filesystem::path& File, int Port, std::string& Out
 FAccountService::FAccountService(FServiceOptions InOptions, std::shared_ptr<const IServiceClock> InClock)
 	: Options(std::move(InOptions))
 	, Clock(std::move(InClock))
+	, SignInThrottle(Options.MaxFailedSignInsPerAccount, Options.MaxFailedSignInsPerAddress, Options.FailedSignInWindowMs)
 {
 }
 
 FAccountService::~FAccountService()
 {
 	Stop();
+	Server.reset();
 }
 
 bool FAccountService::Start(std::string& OutError)
@@ -166,7 +187,7 @@ bool FAccountService::OpenStore(std::string& OutError)
 			}
 		}
 		Context = std::make_unique<FServiceContext>(FServiceContext{Options, Clock, *Store, JoinTickets, BrowserSignIns, Controls,
-			std::string(), HashPassword(NewToken(), Options.PasswordIterations)});
+			SignInThrottle, std::string(), HashPassword(NewToken(), Options.PasswordIterations)});
 	}
 	catch (const std::exception& Error)
 	{
@@ -185,6 +206,11 @@ bool FAccountService::CreateServer(std::string& OutError)
 		return false;
 	}
 	SSL_CTX_set_min_proto_version(Server->ssl_context(), TLS1_2_VERSION);
+	Deadlines = std::make_unique<FConnectionDeadlines>(std::chrono::milliseconds(Options.RequestDeadlineMs));
+	Deadlines->Attach(Server->ssl_context());
+	Server->new_task_queue = [Workers = Options.WorkerThreads] { return new httplib::ThreadPool(static_cast<size_t>(Workers)); };
+	// Headers and body leave in separate writes: without this the body waits for the peer's delayed acknowledgement.
+	Server->set_tcp_nodelay(true);
 	// Without SO_REUSEPORT, which the library sets by default: a second service on the same port must fail to
 	// start rather than silently share the port with the first.
 	Server->set_socket_options([](int Socket) {
@@ -247,11 +273,24 @@ void FAccountService::InstallHandlers()
 		RegisterTestControls(Routes, *Context);
 	}
 
-	Server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& Response) {
+	// Counted after the library has read them: it has no cap of its own, but the request deadline bounds the time.
+	Server->set_pre_routing_handler([MaxHeaders = Options.MaxHeaderCount](const httplib::Request& Request, httplib::Response& Response) {
+		if (Request.headers.size() <= MaxHeaders)
+		{
+			return httplib::Server::HandlerResponse::Unhandled;
+		}
+		Response.set_header("Connection", "close");
+		ReplyReason(Response, 431, ReasonForStatus(431));
+		return httplib::Server::HandlerResponse::Handled;
+	});
+
+	Server->set_error_handler(httplib::Server::HandlerWithResponse([Methods = Routes.GetRouteMethods()](const httplib::Request& Request,
+		httplib::Response& Response) {
 		if (!Response.body.empty())
 		{
 			return httplib::Server::HandlerResponse::Unhandled;
 		}
+		MarkWrongMethod(*Methods, Request, Response);
 		ReplyReason(Response, Response.status, ReasonForStatus(Response.status));
 		return httplib::Server::HandlerResponse::Handled;
 	}));
@@ -274,6 +313,7 @@ void FAccountService::InstallHandlers()
 
 	// Runs before the reply is written, so a test that reads the log right after its reply finds the entry.
 	Server->set_post_routing_handler([this](const httplib::Request& Request, httplib::Response& Response) {
+		Deadlines->RequestAnswered();
 		const std::string Route = RouteOf(Request.path);
 		if (Options.bTestControls && Route.rfind("test/", 0) != 0)
 		{

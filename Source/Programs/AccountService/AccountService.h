@@ -2,11 +2,13 @@
 
 #include "AccountStore.h"
 #include "BrowserSignIns.h"
+#include "ConnectionDeadlines.h"
 #include "JoinTickets.h"
 #include "ServiceClock.h"
 #include "ServiceContext.h"
 #include "ServiceControls.h"
 #include "ServiceOptions.h"
+#include "SignInThrottle.h"
 
 #include <atomic>
 #include <memory>
@@ -52,7 +54,10 @@ private:
 	FJoinTickets JoinTickets;
 	FBrowserSignIns BrowserSignIns;
 	FServiceControls Controls;
+	FSignInThrottle SignInThrottle;
 	std::unique_ptr<FServiceContext> Context;
+	// Outlives the server, whose connections it watches until the last one is freed.
+	std::unique_ptr<FConnectionDeadlines> Deadlines;
 	std::unique_ptr<httplib::SSLServer> Server;
 	std::thread ListenThread;
 	std::atomic<bool> bListening{false};

@@ -151,6 +151,7 @@ void FAccountStore::CreateSchema()
 			account_id TEXT NOT NULL REFERENCES accounts(account_id) ON DELETE CASCADE,
 			expires_at_ms INTEGER NOT NULL);
 		CREATE INDEX IF NOT EXISTS sessions_by_account ON sessions(account_id);
+		CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_at_ms);
 		CREATE TABLE IF NOT EXISTS progress (
 			account_id TEXT PRIMARY KEY REFERENCES accounts(account_id) ON DELETE CASCADE,
 			life_id INTEGER NOT NULL,

@@ -61,8 +61,14 @@ void HandleApproval(FServiceContext& Context, const httplib::Request& Request, h
 		ReplyExpired(Response);
 		return;
 	}
-	const std::optional<FAccount> Account =
-		CheckPassword(Context, Request.get_param_value("username"), Request.get_param_value("password"));
+	const FPasswordCheck Check =
+		CheckPassword(Context, Request.get_param_value("username"), Request.get_param_value("password"), Request.remote_addr);
+	if (Check.bThrottled)
+	{
+		ReplyPage(Response, 429, "Sign in", SignInForm(Context, Code, ThrottledSignInReason));
+		return;
+	}
+	const std::optional<FAccount>& Account = Check.Account;
 	if (!Account)
 	{
 		ReplyPage(Response, 401, "Sign in", SignInForm(Context, Code, "Wrong username or password."));

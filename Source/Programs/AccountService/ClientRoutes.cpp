@@ -28,7 +28,13 @@ void HandleLogin(FServiceContext& Context, const httplib::Request& Request, http
 		ReplyJson(Response, 400, FJson{{"success", false}, {"reason", "Enter username and password."}});
 		return;
 	}
-	const std::optional<FAccount> Account = CheckPassword(Context, *Username, *Password);
+	const FPasswordCheck Check = CheckPassword(Context, *Username, *Password, Request.remote_addr);
+	if (Check.bThrottled)
+	{
+		ReplyJson(Response, 200, FJson{{"success", false}, {"reason", ThrottledSignInReason}});
+		return;
+	}
+	const std::optional<FAccount>& Account = Check.Account;
 	if (!Account)
 	{
 		// A 200 refusal lets the game show the reason; a bare status would only show its number.

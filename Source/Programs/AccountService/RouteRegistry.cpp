@@ -5,29 +5,55 @@
 
 namespace AccountService
 {
+namespace
+{
+// A body just over the limit is still read (and dropped) up to this much more, so the client, still sending,
+// gets its 413 on a connection in step rather than a reset; past that the connection is given up.
+constexpr size_t OverLimitDrainBytes = 1024 * 1024;
+} // namespace
+
 FRouteRegistry::FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext)
 	: Server(InServer)
 	, Context(InContext)
 {
 }
 
+void FRouteRegistry::Note(const std::string& Path, const char* Method)
+{
+	(*Methods)[Path].push_back(Method);
+}
+
 void FRouteRegistry::Get(const std::string& Route, httplib::Server::Handler Handler)
 {
-	Server.Get(Context.Options.BasePath + "/" + Route, WithFaults(Route, std::move(Handler)));
+	const std::string Path = Context.Options.BasePath + "/" + Route;
+	Note(Path, "GET");
+	Server.Get(Path, WithFaults(Route, std::move(Handler)));
 }
 
 void FRouteRegistry::Post(const std::string& Route, httplib::Server::Handler Handler)
 {
-	Server.Post(Context.Options.BasePath + "/" + Route,
-		[Handler = WithFaults(Route, std::move(Handler))](const httplib::Request& Request, httplib::Response& Response,
-			const httplib::ContentReader& Reader) {
+	const std::string Path = Context.Options.BasePath + "/" + Route;
+	Note(Path, "POST");
+	Server.Post(Path,
+		[Handler = WithFaults(Route, std::move(Handler)), Limit = Context.Options.MaxBodyBytes](const httplib::Request& Request,
+			httplib::Response& Response, const httplib::ContentReader& Reader) {
 			httplib::Request WithBody = Request;
 			if (Request.has_header("Content-Length") || Request.has_header("Transfer-Encoding"))
 			{
-				const bool bRead = Reader([&WithBody](const char* Data, size_t Length) {
-					WithBody.body.append(Data, Length);
-					return true;
+				size_t Received = 0;
+				const bool bRead = Reader([&WithBody, &Received, Limit](const char* Data, size_t Length) {
+					Received += Length;
+					if (Received <= Limit)
+					{
+						WithBody.body.append(Data, Length);
+					}
+					return Received <= Limit + OverLimitDrainBytes;
 				});
+				if (Received > Limit)
+				{
+					ReplyReason(Response, 413, "The request body is too large.");
+					return;
+				}
 				if (!bRead)
 				{
 					// The library has set 400 for a broken body or 413 for one over the limit.

@@ -5,7 +5,10 @@
 
 #include <httplib.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace AccountService
 {
@@ -16,12 +19,16 @@ namespace AccountService
 class FRouteRegistry
 {
 public:
+	// The methods each registered path answers, to tell a wrong method (405) from an unknown path (404).
+	using FRouteMethods = std::map<std::string, std::vector<std::string>>;
+
 	FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext);
 
 	void Get(const std::string& Route, httplib::Server::Handler Handler);
 	// A request with neither Content-Length nor Transfer-Encoding has an empty body, as HTTP/1.1 says, rather
 	// than the library's 400: an empty POST such as the join may come without any length header. Form bodies
-	// are parsed into the request's parameters.
+	// are parsed into the request's parameters. Body bytes are counted as they arrive, chunked or not, and a body
+	// over the limit gets 413.
 	void Post(const std::string& Route, httplib::Server::Handler Handler);
 
 	// A POST that only game servers and test harnesses may make: the X-Server-Key is checked before the body is
@@ -29,10 +36,14 @@ public:
 	using FKeyedJsonHandler = void (*)(FServiceContext&, const FJson&, httplib::Response&);
 	void PostKeyedJson(const std::string& Route, FKeyedJsonHandler Handler);
 
+	std::shared_ptr<const FRouteMethods> GetRouteMethods() const { return Methods; }
+
 private:
+	void Note(const std::string& Path, const char* Method);
 	httplib::Server::Handler WithFaults(const std::string& Route, httplib::Server::Handler Handler) const;
 
 	httplib::Server& Server;
 	FServiceContext& Context;
+	std::shared_ptr<FRouteMethods> Methods = std::make_shared<FRouteMethods>();
 };
 } // namespace AccountService

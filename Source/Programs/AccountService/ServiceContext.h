@@ -6,6 +6,7 @@
 #include "ServiceClock.h"
 #include "ServiceControls.h"
 #include "ServiceOptions.h"
+#include "SignInThrottle.h"
 
 #include <string>
 
@@ -21,6 +22,7 @@ struct FServiceContext
 	FJoinTickets& JoinTickets;
 	FBrowserSignIns& BrowserSignIns;
 	FServiceControls& Controls;
+	FSignInThrottle& SignInThrottle;
 	// The address the service gives out in links, without a trailing '/': "https://127.0.0.1:18897/ostrel".
 	std::string PublicBaseUrl;
 	// Checked against when a user name is unknown, so a failed sign-in takes as long either way.

@@ -36,6 +36,18 @@ struct FServiceOptions
 	std::optional<FDevAccount> DevAccount;
 	int PasswordIterations = DefaultPasswordIterations;
 	size_t MaxBodyBytes = 256 * 1024;
+	// More headers than this is no client of ours: the request is refused with 431.
+	size_t MaxHeaderCount = 100;
+	// A connection gets this long for each request, from its first byte (the TLS handshake for the first one) to
+	// its reply; a client that dribbles bytes to hold a worker is cut off then.
+	int64_t RequestDeadlineMs = 10 * 1000;
+	// Enough that slow clients, each cut off at the deadline, cannot hold them all.
+	int WorkerThreads = 64;
+	// Failed password sign-ins allowed in a window, per account and per address; past that, sign-ins are refused
+	// until the window ends.
+	int MaxFailedSignInsPerAccount = 10;
+	int MaxFailedSignInsPerAddress = 50;
+	int64_t FailedSignInWindowMs = int64_t(15) * 60 * 1000;
 	int64_t SignInLifetimeMs = int64_t(30) * 24 * 3600 * 1000;
 	int64_t ServerSessionLifetimeMs = int64_t(24) * 3600 * 1000;
 };

@@ -5,18 +5,31 @@
 
 namespace AccountService
 {
-std::optional<FAccount> CheckPassword(FServiceContext& Context, const std::string& Username, const std::string& Password)
+FPasswordCheck CheckPassword(FServiceContext& Context, const std::string& Username, const std::string& Password, const std::string& Address)
 {
+	const int64_t NowMs = Context.Clock.NowMs();
+	if (Context.SignInThrottle.IsThrottled(Username, Address, NowMs))
+	{
+		return FPasswordCheck{std::nullopt, true};
+	}
 	std::string StoredHash;
 	std::optional<FAccount> Account = Context.Store.FindAccountByUsername(Username, StoredHash);
 	const bool bMatches = VerifyPassword(Password, Account ? StoredHash : Context.DecoyPasswordHash);
-	return Account && bMatches ? Account : std::nullopt;
+	if (!Account || !bMatches)
+	{
+		Context.SignInThrottle.RecordFailure(Username, Address, NowMs);
+		return FPasswordCheck{};
+	}
+	return FPasswordCheck{Account, false};
 }
 
 FIssuedSession IssueSession(FServiceContext& Context, const std::string& AccountId, ESessionKind Kind)
 {
 	const int64_t Lifetime = Kind == ESessionKind::SignIn ? Context.Options.SignInLifetimeMs : Context.Options.ServerSessionLifetimeMs;
-	FIssuedSession Issued{NewToken(), Context.Clock.NowMs() + Lifetime};
+	const int64_t NowMs = Context.Clock.NowMs();
+	FIssuedSession Issued{NewToken(), NowMs + Lifetime};
+	// Sessions are only ever added here, so purging here keeps the table to the sessions still alive.
+	Context.Store.PurgeExpiredSessions(NowMs);
 	Context.Store.StoreSession(DigestToken(Issued.Token), Kind, AccountId, Issued.ExpiresAtMs);
 	return Issued;
 }

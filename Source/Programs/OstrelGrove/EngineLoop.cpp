@@ -54,5 +54,9 @@ bool FEngineLoop::ShouldExit()
 	{
 		RequestEngineExit(TEXT("SIGTERM"));
 	}
+	else if (Signal == SIGHUP)
+	{
+		RequestEngineExit(TEXT("SIGHUP"));
+	}
 	return IsEngineExitRequested();
 }

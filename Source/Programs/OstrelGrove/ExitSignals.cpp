@@ -19,6 +19,14 @@ void FExitSignals::Install()
 	sigemptyset(&Action.sa_mask);
 	sigaction(SIGINT, &Action, nullptr);
 	sigaction(SIGTERM, &Action, nullptr);
+	// A closing terminal or a service manager's reload: stop in order as for SIGTERM.
+	sigaction(SIGHUP, &Action, nullptr);
+	// A write to a closed pipe or socket (a log reader gone, a peer that hung up) fails with EPIPE for its caller
+	// to handle; it must not end the process.
+	struct sigaction Ignore = {};
+	Ignore.sa_handler = SIG_IGN;
+	sigemptyset(&Ignore.sa_mask);
+	sigaction(SIGPIPE, &Ignore, nullptr);
 }
 
 int32 FExitSignals::ConsumeSignal()

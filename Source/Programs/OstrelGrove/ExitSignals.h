@@ -2,8 +2,9 @@
 
 #include "Core/CoreTypes.h"
 
-// SIGINT and SIGTERM end the process in order instead of killing it: the handler only notes the signal, and the frame
-// loop turns it into an engine exit request on the game thread (where logging and shutdown are safe).
+// SIGINT, SIGTERM and SIGHUP end the process in order instead of killing it: the handler only notes the signal, and
+// the frame loop turns it into an engine exit request on the game thread (where logging and shutdown are safe).
+// SIGPIPE is ignored, so a write to a closed pipe or socket is an error for its caller rather than the end.
 struct FExitSignals
 {
 	static void Install();

@@ -18,6 +18,7 @@
 #include "Http/HttpModule.h"
 #include "EngineLoop.h"
 #include "ExitSignals.h"
+#include "SavedFolderLock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -174,6 +175,20 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
 	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);
 }
 
+// One dedicated server per saved folder, for the whole of its run: its pending records are its own to post.
+void RunDedicatedServer(const TCHAR* CommandLine)
+{
+	FSavedFolderLock SavedLock;
+	FString Error;
+	if (!SavedLock.Acquire(FPaths::ProjectSavedDir(), Error))
+	{
+		UE_LOG(LogInit, Error, TEXT("%s"), *Error);
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("SavedFolderLock"));
+		return;
+	}
+	RunFrameLoop(CommandLine, TEXT("Dedicated server"));
+}
+
 // Runs the selected mode; the exit status is whatever it requested (0 unless set).
 void RunMode(const TCHAR* CommandLine)
 {
@@ -193,7 +208,7 @@ void RunMode(const TCHAR* CommandLine)
 	}
 	else if (FParse::Param(CommandLine, TEXT("server")))
 	{
-		RunFrameLoop(CommandLine, TEXT("Dedicated server"));
+		RunDedicatedServer(CommandLine);
 	}
 	else
 	{

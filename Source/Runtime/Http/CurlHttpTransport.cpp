@@ -150,6 +150,11 @@ struct FCurlHttpTransport::FTransfer
 	}
 };
 
+namespace
+{
+constexpr long MaxIdleReuseSeconds = 1;
+} // namespace
+
 FCurlHttpTransport::FCurlHttpTransport() : Multi(curl_multi_init()) {}
 
 FCurlHttpTransport::~FCurlHttpTransport()
@@ -206,6 +211,10 @@ bool FCurlHttpTransport::StartRequest(const FHttpTransportRequest& Request)
 	curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYPEER, 1L);
 	curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYHOST, 2L);
 	curl_easy_setopt(Easy, CURLOPT_USERAGENT, "OstrelHttp/1.0");
+	// Services close idle connections after a few seconds (the account service after 2 s): a connection idle
+	// longer than this is not reused, so a request never races the server's close of it. (A reused connection
+	// that still dies before any reply is retried once on a fresh one by libcurl itself.)
+	curl_easy_setopt(Easy, CURLOPT_MAXAGE_CONN, MaxIdleReuseSeconds);
 	// The manager enforces the limit on its own clock; this one only keeps a stalled socket from living on if that
 	// clock is held still.
 	curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(Request.TimeoutSeconds * 1000.0)));

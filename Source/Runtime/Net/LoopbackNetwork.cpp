@@ -44,7 +44,11 @@ std::unique_ptr<FLoopbackTransport> FLoopbackNetwork::CreateEndpoint(uint16 Port
 		}
 		Port = NextPort++;
 	}
-	const FNetAddress Address = FNetAddress::Loopback(Port);
+	return CreateEndpointAt(FNetAddress::Loopback(Port));
+}
+
+std::unique_ptr<FLoopbackTransport> FLoopbackNetwork::CreateEndpointAt(const FNetAddress& Address)
+{
 	if (FQueue* Existing = Queues.Find(Address); Existing && Existing->Endpoint)
 	{
 		return nullptr;

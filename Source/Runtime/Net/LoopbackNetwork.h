@@ -39,6 +39,8 @@ public:
 
 	// A new endpoint at 127.0.0.1:Port (0 picks the next free port); nullptr when the port is taken.
 	std::unique_ptr<FLoopbackTransport> CreateEndpoint(uint16 Port = 0);
+	// A new endpoint at any address, for peers that must come from distinct hosts; nullptr when it is taken.
+	std::unique_ptr<FLoopbackTransport> CreateEndpointAt(const FNetAddress& Address);
 
 	// The conditions for every sender without its own.
 	void SetConditions(const FLoopbackConditions& InConditions) { Conditions = InConditions; }

@@ -47,7 +47,17 @@ bool FNetClient::Connect(const FURL& URL, double Now)
 	return true;
 }
 
-void FNetClient::Tick(double Now)
+void FNetClient::TickReceive(double Now)
+{
+	ReceivePackets(Now);
+	if (Connection && (State != EClientConnectionState::Idle && State != EClientConnectionState::Closed))
+	{
+		const TSharedPtr<FPacketConnection> Current = Connection;
+		Current->SendQueued(Now);
+	}
+}
+
+void FNetClient::ReceivePackets(double Now)
 {
 	CurrentTime = Now;
 	FNetAddress From;
@@ -59,6 +69,11 @@ void FNetClient::Tick(double Now)
 			ReceivedDatagram(From, Data, Now);
 		}
 	}
+}
+
+void FNetClient::Tick(double Now)
+{
+	ReceivePackets(Now);
 	if (State == EClientConnectionState::Requesting || State == EClientConnectionState::Responding)
 	{
 		if (Now - StartTime > Settings.ConnectTimeoutSeconds)

@@ -47,6 +47,10 @@ public:
 
 	// Starts connecting to URL's host and port; false (nothing started) when the URL has no usable address.
 	bool Connect(const FURL& URL, double Now);
+	// Reads the server's waiting datagrams and sends what they caused, but no packet of acknowledgements alone:
+	// those leave with the frame's data at the next Tick.
+	void TickReceive(double Now);
+	// Reads, then runs the handshake's resends and timeouts and ticks the connection.
 	void Tick(double Now);
 	void Disconnect(const FString& Reason, double Now);
 	// Tells the server the client is ready to play (after the welcome).
@@ -66,6 +70,7 @@ public:
 	TFunction<void(FNetChannel& Channel)> OnChannelOpened;
 
 private:
+	void ReceivePackets(double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void StartConnection(double Now);
 	void ReceivedControl(const TArray<uint8>& Payload);

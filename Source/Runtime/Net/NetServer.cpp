@@ -38,19 +38,37 @@ EServerLoginState FNetServer::GetLoginState(const FPacketConnection& Connection)
 	return Peer && Peer->Connection.Get() == &Connection ? Peer->State : EServerLoginState::AwaitingHello;
 }
 
-void FNetServer::Tick(double Now)
+void FNetServer::TickReceive(double Now)
+{
+	ReceivePackets(Now);
+	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
+	{
+		Connection->SendQueued(Now);
+	}
+	RemoveClosedPeers();
+}
+
+void FNetServer::ReceivePackets(double Now)
 {
 	CurrentTime = Now;
 	FNetAddress From;
 	TArray<uint8> Data;
-	while (Transport.Receive(From, Data, Now))
+	// What is left waits in the socket for the next tick, so a flood costs the frame a bounded time.
+	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, Data, Now); ++Read)
 	{
 		ReceivedDatagram(From, Data, Now);
 	}
+}
+
+void FNetServer::Tick(double Now)
+{
+	ReceivePackets(Now);
+	ForgetIdleLimits(Now);
 	for (const TSharedRef<FPacketConnection>& Connection : GetConnections())
 	{
 		FPeer* Peer = Peers.Find(Connection->GetRemoteAddress());
-		if (Peer && Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)
+		const bool bSilent = Peer && Peer->State == EServerLoginState::AwaitingHello && Now - Peer->CreatedTime > Settings.HelloTimeoutSeconds;
+		if (Peer && (bSilent || (Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)))
 		{
 			Connection->Close(TEXT("Login timed out."), Now);
 		}
@@ -79,7 +97,7 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
 	{
 		uint64 Nonce = 0;
-		if (HandshakePacket::ParseRequest(Data.GetData(), Data.Num(), Nonce))
+		if (HandshakePacket::ParseRequest(Data.GetData(), Data.Num(), Nonce) && TakeHandshakeToken(From.Ip, Now))
 		{
 			const TArray<uint8> Reply = HandshakePacket::MakeChallenge(Cookies.MakeChallenge(From, Nonce, Now));
 			Transport.Send(From, Reply.GetData(), Reply.Num(), Now);
@@ -124,7 +142,7 @@ void FNetServer::ReceivedHandshakeResponse(const FNetAddress& From, const Handsh
 	}
 	if (!Peers.Contains(From))
 	{
-		if (Peers.Num() >= Settings.MaxConnections)
+		if (!HasPendingRoom(From.Ip))
 		{
 			// Say nothing: the client's own connect timeout reports it, and a full server sends no traffic.
 			++HandshakesRejected;
@@ -163,8 +181,13 @@ void FNetServer::ReceivedHandshakeResponse(const FNetAddress& From, const Handsh
 				OnConnectionClosed(Closed, Reason, bWasJoined);
 			}
 		};
+		const bool bLogged = ShouldLogConnection(From.Ip, From, Now);
+		Connection.SetLogsClose(bLogged);
 		Peers.Add(From, std::move(Peer));
-		UE_LOG(LogNet, Log, TEXT("Connection from %s accepted."), *From.ToString());
+		if (bLogged)
+		{
+			UE_LOG(LogNet, Log, TEXT("Connection from %s accepted."), *From.ToString());
+		}
 	}
 	// Also answers a repeated response whose acknowledgement was lost.
 	const TArray<uint8> Ack = HandshakePacket::MakeAck(Challenge.ClientNonce);
@@ -183,7 +206,10 @@ void FNetServer::Refuse(FPeer& Peer, ENetControlMessage Type, const FString& Mes
 	const TSharedPtr<FPacketConnection> Connection = Peer.Connection;
 	SendControl(Peer, Refusal);
 	Connection->Tick(CurrentTime);
-	UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *Connection->GetRemoteAddress().ToString(), *Message);
+	if (ShouldLogConnection(Connection->GetRemoteAddress().Ip, Connection->GetRemoteAddress(), CurrentTime))
+	{
+		UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *Connection->GetRemoteAddress().ToString(), *Message);
+	}
 	Connection->Close(Message, CurrentTime);
 }
 
@@ -234,6 +260,11 @@ void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
 				*LocalProject, LocalProtocol, *Message.ProjectVersion, Message.ProtocolVersion));
 		return;
 	}
+	if (!HasPlayerSlot())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, TEXT("The server is full."));
+		return;
+	}
 	if (Message.EncryptionToken.IsEmpty())
 	{
 		if (Settings.bRequireEncryption)
@@ -250,7 +281,14 @@ void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
 		Refuse(Peer, ENetControlMessage::Failure, TEXT("This server does not accept encrypted connections."));
 		return;
 	}
+	// A spent or forged token replayed from many addresses costs the account service one request, not one each.
+	if (const FString* Refusal = FindRefusedToken(Message.EncryptionToken, CurrentTime))
+	{
+		Refuse(Peer, ENetControlMessage::Failure, *Refusal);
+		return;
+	}
 	Peer.State = EServerLoginState::AwaitingKey;
+	Peer.EncryptionToken = Message.EncryptionToken;
 	const FNetAddress Address = Peer.Connection->GetRemoteAddress();
 	const TWeakPtr<FPacketConnection> Weak(Peer.Connection);
 	FOnEncryptionKeyResponse Respond;
@@ -270,7 +308,9 @@ void FNetServer::ReceivedKeyResponse(const FNetAddress& Address, const TWeakPtr<
 	}
 	if (Response.Response != EEncryptionResponse::Success || Response.EncryptionData.Key.Num() != FAesGcm256::KeyBytes)
 	{
-		Refuse(*Peer, ENetControlMessage::Failure, Response.ErrorMsg.IsEmpty() ? FString(TEXT("The connection could not be secured.")) : Response.ErrorMsg);
+		const FString Message = Response.ErrorMsg.IsEmpty() ? FString(TEXT("The connection could not be secured.")) : Response.ErrorMsg;
+		RememberRefusedToken(Peer->EncryptionToken, Message, CurrentTime);
+		Refuse(*Peer, ENetControlMessage::Failure, Message);
 		return;
 	}
 	// The acknowledgement is queued before the key, so it is the one message that still goes in clear.
@@ -336,5 +376,129 @@ void FNetServer::RemoveClosedPeers()
 	for (const FNetAddress& Address : Closed)
 	{
 		Peers.Remove(Address);
+	}
+}
+
+bool FNetServer::TakeHandshakeToken(uint32 Ip, double Now)
+{
+	FHandshakeBucket* Bucket = HandshakeBuckets.Find(Ip);
+	if (!Bucket)
+	{
+		Bucket = &HandshakeBuckets.Add(Ip, FHandshakeBucket{Settings.HandshakeBurstPerAddress, Now});
+	}
+	Bucket->Tokens = FMath::Min(Settings.HandshakeBurstPerAddress, Bucket->Tokens + (Now - Bucket->LastTime) * Settings.HandshakesPerSecondPerAddress);
+	Bucket->LastTime = Now;
+	if (Bucket->Tokens < 1.0)
+	{
+		return false;
+	}
+	Bucket->Tokens -= 1.0;
+	return true;
+}
+
+bool FNetServer::HasPendingRoom(uint32 Ip) const
+{
+	int32 Pending = 0;
+	int32 PendingFromIp = 0;
+	for (const auto& Pair : Peers)
+	{
+		if (Pair.Value.State == EServerLoginState::AwaitingHello)
+		{
+			++Pending;
+			PendingFromIp += Pair.Key.Ip == Ip ? 1 : 0;
+		}
+	}
+	return Pending < Settings.MaxPendingConnections && PendingFromIp < Settings.MaxPendingPerAddress;
+}
+
+bool FNetServer::HasPlayerSlot() const
+{
+	int32 Players = 0;
+	for (const auto& Pair : Peers)
+	{
+		Players += Pair.Value.State != EServerLoginState::AwaitingHello ? 1 : 0;
+	}
+	return Players < Settings.MaxConnections;
+}
+
+bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now)
+{
+	FLogWindow& Window = LogWindows.FindOrAdd(Ip);
+	if (Now - Window.StartTime >= Settings.LogWindowSeconds)
+	{
+		if (Window.Dropped > 0)
+		{
+			UE_LOG(LogNet, Log, TEXT("%d connection log lines from %s were dropped in the last %.0f s."), Window.Dropped,
+				*Address.ToIpString(), Now - Window.StartTime);
+		}
+		Window = FLogWindow{Now, 0, 0};
+	}
+	if (Window.Lines < Settings.LogLinesPerWindow)
+	{
+		++Window.Lines;
+		return true;
+	}
+	++Window.Dropped;
+	return false;
+}
+
+const FString* FNetServer::FindRefusedToken(const FString& Token, double Now) const
+{
+	const FRefusedToken* Refused = RefusedTokens.Find(Token);
+	return Refused && Now - Refused->Time < Settings.RefusedTokenSeconds ? &Refused->Message : nullptr;
+}
+
+void FNetServer::RememberRefusedToken(const FString& Token, const FString& Message, double Now)
+{
+	if (!Token.IsEmpty())
+	{
+		RefusedTokens.Add(Token, FRefusedToken{Now, Message});
+	}
+}
+
+void FNetServer::ForgetIdleLimits(double Now)
+{
+	// Once a second: the tables hold only what still limits someone.
+	if (Now - LastLimitSweep < 1.0)
+	{
+		return;
+	}
+	LastLimitSweep = Now;
+	const double RefillSeconds = Settings.HandshakeBurstPerAddress / FMath::Max(Settings.HandshakesPerSecondPerAddress, 1e-6);
+	TArray<uint32> Idle;
+	for (const auto& Pair : HandshakeBuckets)
+	{
+		if (Now - Pair.Value.LastTime >= RefillSeconds)
+		{
+			Idle.Add(Pair.Key);
+		}
+	}
+	for (uint32 Ip : Idle)
+	{
+		HandshakeBuckets.Remove(Ip);
+	}
+	Idle.Reset();
+	for (const auto& Pair : LogWindows)
+	{
+		if (Pair.Value.Dropped == 0 && Now - Pair.Value.StartTime >= Settings.LogWindowSeconds)
+		{
+			Idle.Add(Pair.Key);
+		}
+	}
+	for (uint32 Ip : Idle)
+	{
+		LogWindows.Remove(Ip);
+	}
+	TArray<FString> Expired;
+	for (const auto& Pair : RefusedTokens)
+	{
+		if (Now - Pair.Value.Time >= Settings.RefusedTokenSeconds)
+		{
+			Expired.Add(Pair.Key);
+		}
+	}
+	for (const FString& Token : Expired)
+	{
+		RefusedTokens.Remove(Token);
 	}
 }

@@ -14,6 +14,21 @@ struct FNetServerSettings
 	bool bRequireEncryption = false;
 	// A connection that has not joined by then is closed, so half-open logins cannot hold slots.
 	double LoginTimeoutSeconds = 30.0;
+	// A connection that proved its address counts against MaxConnections only once it says hello; until then it
+	// has this long to do so, and one address may hold only this many such connections.
+	double HelloTimeoutSeconds = 5.0;
+	int32 MaxPendingPerAddress = 4;
+	int32 MaxPendingConnections = 256;
+	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick (the rest wait in the
+	// socket), and handshake requests answered per address (a bucket of this burst, refilled at this rate).
+	int32 MaxDatagramsPerTick = 2048;
+	double HandshakeBurstPerAddress = 10.0;
+	double HandshakesPerSecondPerAddress = 10.0;
+	// Connection log lines per address in each window; the rest are counted and summed up in one line.
+	double LogWindowSeconds = 10.0;
+	int32 LogLinesPerWindow = 4;
+	// A join token the account service refused is refused again at once for this long, from any address.
+	double RefusedTokenSeconds = 120.0;
 	// What the welcome tells a client to load.
 	FString Map;
 	FString GameMode;
@@ -41,7 +56,10 @@ public:
 	FNetServer(const FNetServer&) = delete;
 	FNetServer& operator=(const FNetServer&) = delete;
 
-	// Reads every waiting datagram, then ticks every connection.
+	// Reads the waiting datagrams (within the per-tick budget) and sends what they caused, but no packet of
+	// acknowledgements alone: those leave with the frame's data at the next Tick.
+	void TickReceive(double Now);
+	// Reads the waiting datagrams, then ticks every connection.
 	void Tick(double Now);
 	// Closes every connection with the reason.
 	void Shutdown(const FString& Reason, double Now);
@@ -74,8 +92,11 @@ private:
 		double CreatedTime = 0.0;
 		FString Options;
 		FString UniqueId;
+		FString EncryptionToken;
 	};
 
+	// Reads the waiting datagrams, within the per-tick budget.
+	void ReceivePackets(double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now);
 	void ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload);
@@ -88,10 +109,43 @@ private:
 	void Refuse(FPeer& Peer, ENetControlMessage Type, const FString& Message);
 	void RemoveClosedPeers();
 
+	// Front-door limits, each keyed by the peer's IP address alone.
+	bool TakeHandshakeToken(uint32 Ip, double Now);
+	bool HasPendingRoom(uint32 Ip) const;
+	bool HasPlayerSlot() const;
+	// True when another connection log line for the address fits in its window; a window that ends with lines
+	// dropped says so in one line.
+	bool ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now);
+	// The refusal the account service gave the token of late, or nullptr.
+	const FString* FindRefusedToken(const FString& Token, double Now) const;
+	void RememberRefusedToken(const FString& Token, const FString& Message, double Now);
+	void ForgetIdleLimits(double Now);
+
+	struct FHandshakeBucket
+	{
+		double Tokens = 0.0;
+		double LastTime = 0.0;
+	};
+	struct FRefusedToken
+	{
+		double Time = 0.0;
+		FString Message;
+	};
+	struct FLogWindow
+	{
+		double StartTime = 0.0;
+		int32 Lines = 0;
+		int32 Dropped = 0;
+	};
+
 	INetTransport& Transport;
 	FNetServerSettings Settings;
 	FHandshakeCookies Cookies;
 	TMap<FNetAddress, FPeer> Peers;
 	double CurrentTime = 0.0;
 	int64 HandshakesRejected = 0;
+	TMap<uint32, FHandshakeBucket> HandshakeBuckets;
+	TMap<uint32, FLogWindow> LogWindows;
+	TMap<FString, FRefusedToken> RefusedTokens;
+	double LastLimitSweep = 0.0;
 };

@@ -410,6 +410,16 @@ void FPacketConnection::RemoveFinishedChannels()
 
 void FPacketConnection::Tick(double Now)
 {
+	TickInternal(Now, true);
+}
+
+void FPacketConnection::SendQueued(double Now)
+{
+	TickInternal(Now, false);
+}
+
+void FPacketConnection::TickInternal(double Now, bool bMaySendEmpty)
+{
 	if (!bOpen)
 	{
 		return;
@@ -427,7 +437,7 @@ void FPacketConnection::Tick(double Now)
 	LastTokenTime = Now;
 
 	const bool bSentData = SendQueuedData(Now);
-	if (bOpen && !bSentData && (bAckPending || Now - LastSendTime >= Settings.KeepAliveSeconds))
+	if (bOpen && bMaySendEmpty && !bSentData && (bAckPending || Now - LastSendTime >= Settings.KeepAliveSeconds))
 	{
 		SendPacket(EPacketKind::Data, nullptr, 0, {}, Now);
 	}
@@ -598,8 +608,11 @@ void FPacketConnection::CloseInternal(const FString& Reason, bool bByPeer, bool 
 	bOpen = false;
 	bClosedByPeer = bByPeer;
 	CloseReason = Reason;
-	UE_LOG(LogNet, Log, TEXT("Connection with %s closed%s: %s"), *RemoteAddress.ToString(), bByPeer ? TEXT(" by the peer") : TEXT(""),
-		*Reason);
+	if (bLogsClose)
+	{
+		UE_LOG(LogNet, Log, TEXT("Connection with %s closed%s: %s"), *RemoteAddress.ToString(), bByPeer ? TEXT(" by the peer") : TEXT(""),
+			*Reason);
+	}
 	if (OnClosed)
 	{
 		const auto Callback = OnClosed;

@@ -77,10 +77,15 @@ public:
 	void ReceivedRawPacket(const uint8* Data, int32 NumBytes, double Now);
 	// Timeouts, resends and sending within the rate cap.
 	void Tick(double Now);
+	// As Tick, but sends nothing unless data is queued: acknowledgements due wait for the frame's data, or for the
+	// next Tick, instead of leaving in a packet of their own.
+	void SendQueued(double Now);
 	// Tells the peer (in one last packet) and closes; later calls do nothing.
 	void Close(const FString& Reason, double Now);
 
 	bool IsOpen() const { return bOpen; }
+	// Whether closing writes a log line (on by default; a server quiets connections from a noisy address).
+	void SetLogsClose(bool bInLogsClose) { bLogsClose = bInLogsClose; }
 	const FString& GetCloseReason() const { return CloseReason; }
 	bool WasClosedByPeer() const { return bClosedByPeer; }
 	bool IsServer() const { return bIsServer; }
@@ -129,6 +134,7 @@ private:
 	void CloseInternal(const FString& Reason, bool bByPeer, bool bNotifyPeer, double Now);
 	bool ParseBody(const uint8* Body, int32 NumBytes, TArray<FNetBunch>& OutBunches) const;
 	bool HasRoomFor(const TArray<FNetBunch>& Bunches) const;
+	void TickInternal(double Now, bool bMaySendEmpty);
 	void ProcessAck(uint16 WireAck, uint32 AckBits, double Now);
 	void AckPacket(uint64 Sequence, double Now, bool bSampleRtt);
 	void NakPacket(FSentPacket& Record);
@@ -170,6 +176,7 @@ private:
 	TArray<FSentPacket> SentPackets;
 	FReplayWindow Received;
 	bool bAckPending = false;
+	bool bLogsClose = true;
 	int32 PacketsSinceSend = 0;
 
 	double LastReceiveTime;

@@ -122,6 +122,27 @@ TEST_F(WorldAnchorTest, UntrustedFilesAreRefusedAndLeftUntouched)
 	}
 }
 
+TEST_F(WorldAnchorTest, AnchorOverTheSizeLimitIsRefusedEvenWhenItParses)
+{
+	// Whitespace after the object is valid JSON, so only the size tells this anchor apart from a sound one.
+	const std::string Anchor = "{\"version\":1,\"seed\":7}";
+	const size_t Limit = static_cast<size_t>(FOstrelServerStore::MaxWorldAnchorBytes);
+	const struct
+	{
+		size_t Size;
+		bool bAccepted;
+	} Cases[] = {{Limit, true}, {Limit + 1, false}, {50u * 1024 * 1024, false}};
+	for (const auto& Case : Cases)
+	{
+		WriteRawText(AnchorFile(), Anchor + std::string(Case.Size - Anchor.size(), ' '));
+		int32 Seed = 123;
+		FString Error;
+		EXPECT_EQ(FOstrelServerStore::ReadWorldAnchor(AnchorPath(), Seed, Error), Case.bAccepted) << Case.Size;
+		EXPECT_EQ(Seed, Case.bAccepted ? 7 : 123) << Case.Size;
+		EXPECT_EQ(Error.ToUtf8(), Case.bAccepted ? "" : FString(InvalidAnchorText).ToUtf8()) << Case.Size;
+	}
+}
+
 TEST_F(WorldAnchorTest, StorageFailuresNameTheirStep)
 {
 	int32 Seed = 0;

@@ -100,8 +100,6 @@ TEST_F(AccountServiceTest, UnknownRoutesAndMethodsGetNotFound)
 		{"GET", "/ostrel/health/extra"},
 		{"GET", "/other/health"},
 		{"GET", "/OSTREL/health"},
-		{"GET", "/ostrel/login"},
-		{"POST", "/ostrel/health"},
 		{"POST", "/ostrel/test/health"},
 		{"GET", "/ostrel/test/requests"},
 		{"POST", "/ostrel/../ostrel/nothing"},

@@ -59,6 +59,61 @@ TEST_F(AccountServiceTest, LoginRefusalsCarryTheReasonTheGameShows)
 	}
 }
 
+namespace
+{
+constexpr const char* ThrottledReason = "Too many failed sign-ins. Try again in a few minutes.";
+
+FJson Credentials(const std::string& Username, const std::string& Password)
+{
+	return FJson{{"username", Username}, {"password", Password}};
+}
+} // namespace
+
+TEST_F(AccountServiceTest, FailedSignInsAreLimitedPerAccount)
+{
+	StartService([](AccountService::FServiceOptions& Options) {
+		Options.MaxFailedSignInsPerAccount = 5;
+		Options.FailedSignInWindowMs = 60 * 1000;
+	});
+	CreateAccount("mira");
+	CreateAccount("oren");
+	for (int Attempt = 0; Attempt < 5; ++Attempt)
+	{
+		EXPECT_EQ(PostJson("/ostrel/login", Credentials("MIRA", "guess " + std::to_string(Attempt))).String("reason"),
+			"Wrong username or password.") << Attempt;
+	}
+
+	// Even the right password waits out the window, so guessing gains nothing; other accounts are untouched.
+	const FReply Locked = PostJson("/ostrel/login", Credentials("mira", TestPassword));
+	EXPECT_EQ(Locked.Status, 200);
+	EXPECT_EQ(BoolField(Locked.Json, "success"), false);
+	EXPECT_EQ(Locked.String("reason"), ThrottledReason);
+	EXPECT_FALSE(Locked.Json.contains("token"));
+	SignIn("oren");
+
+	Clock->AdvanceMs(61 * 1000);
+	SignIn("mira");
+}
+
+TEST_F(AccountServiceTest, FailedSignInsAreLimitedPerAddress)
+{
+	StartService([](AccountService::FServiceOptions& Options) {
+		Options.MaxFailedSignInsPerAddress = 8;
+		Options.FailedSignInWindowMs = 60 * 1000;
+	});
+	CreateAccount("mira");
+	// One guess each at many names, as a sprayer would.
+	for (int Attempt = 0; Attempt < 8; ++Attempt)
+	{
+		EXPECT_EQ(PostJson("/ostrel/login", Credentials("name" + std::to_string(Attempt), "guess")).String("reason"),
+			"Wrong username or password.") << Attempt;
+	}
+
+	EXPECT_EQ(PostJson("/ostrel/login", Credentials("mira", TestPassword)).String("reason"), ThrottledReason);
+	Clock->AdvanceMs(61 * 1000);
+	SignIn("mira");
+}
+
 TEST_F(AccountServiceTest, LoginNamesAreMatchedIgnoringCase)
 {
 	CreateAccount("Mira");

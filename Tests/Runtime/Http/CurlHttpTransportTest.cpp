@@ -3,6 +3,9 @@
 #include "Runtime/Core/PlatformTestSupport.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,7 +28,8 @@ class FLoopbackServer
 {
 public:
 	// Without bKeepAlive every connection carries one request, so stopping never waits out an idle kept-alive one.
-	FLoopbackServer(const std::string& InHost, const std::filesystem::path* CertificateDir, bool bKeepAlive = false)
+	FLoopbackServer(const std::string& InHost, const std::filesystem::path* CertificateDir, bool bKeepAlive = false,
+		int KeepAliveTimeoutSeconds = 5)
 		: Host(InHost)
 	{
 		if (CertificateDir)
@@ -39,6 +43,7 @@ public:
 			Server = std::make_unique<httplib::Server>();
 		}
 		Server->set_keep_alive_max_count(bKeepAlive ? 100 : 1);
+		Server->set_keep_alive_timeout(KeepAliveTimeoutSeconds);
 		AddRoutes();
 		Port = Server->bind_to_any_port(Host);
 		if (Port > 0)
@@ -119,6 +124,80 @@ private:
 	std::mutex SlowMutex;
 	std::condition_variable SlowReleased;
 	bool bSlowReleased = false;
+};
+
+// A plain HTTP server on loopback that answers the first request of each connection and keeps it open, then
+// closes it on the next request without a reply: a kept-alive connection dying just as the client reuses it.
+class FDroppingServer
+{
+public:
+	FDroppingServer()
+	{
+		Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in Address{};
+		Address.sin_family = AF_INET;
+		Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		socklen_t Length = sizeof(Address);
+		if (::bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 && ::listen(Listener, 8) == 0 &&
+			::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
+		{
+			Port = ntohs(Address.sin_port);
+			Thread = std::thread([this] { Serve(); });
+		}
+	}
+	~FDroppingServer()
+	{
+		::shutdown(Listener, SHUT_RDWR);
+		::close(Listener);
+		if (Thread.joinable())
+		{
+			Thread.join();
+		}
+	}
+
+	FString URL() const { return FString::FromUtf8("http://127.0.0.1:" + std::to_string(Port) + "/health"); }
+	std::atomic<int> Connections{0};
+
+private:
+	// Reads up to the end of one request's headers; false when the peer closed first.
+	static bool ReadRequest(int Socket)
+	{
+		std::string Received;
+		char Buffer[1024];
+		while (Received.find("\r\n\r\n") == std::string::npos)
+		{
+			const ssize_t Read = ::recv(Socket, Buffer, sizeof(Buffer), 0);
+			if (Read <= 0)
+			{
+				return false;
+			}
+			Received.append(Buffer, static_cast<size_t>(Read));
+		}
+		return true;
+	}
+
+	void Serve()
+	{
+		for (;;)
+		{
+			const int Socket = ::accept(Listener, nullptr, nullptr);
+			if (Socket < 0)
+			{
+				return;
+			}
+			++Connections;
+			const std::string Reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+			if (ReadRequest(Socket) && ::send(Socket, Reply.data(), Reply.size(), MSG_NOSIGNAL) > 0)
+			{
+				ReadRequest(Socket);
+			}
+			::close(Socket);
+		}
+	}
+
+	int Listener = -1;
+	int Port = 0;
+	std::thread Thread;
 };
 
 // Ticks the manager, as the game's frames do, until the completion ran or a generous wall-clock bound passed.
@@ -450,5 +529,42 @@ TEST_F(FLoopbackHttpTest, TrustChangedWhileARequestIsInFlightAppliesToTheNextReq
 	Server.ReleaseSlowReplies();
 	ASSERT_TRUE(PumpUntilDone(*SlowDone));
 	EXPECT_TRUE(SlowDone->bConnected);
+	DropPooledConnections();
+}
+
+TEST_F(FLoopbackHttpTest, RequestOnAReusedConnectionThatDiesUnansweredIsRetriedOnAFreshOne)
+{
+	FDroppingServer Server;
+	for (int Index = 0; Index < 3; ++Index)
+	{
+		FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.URL());
+		Request->SetContentAsString(TEXT("{\"join\":true}"));
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntilDone(*Done, 5.0));
+		EXPECT_TRUE(Done->bConnected) << "request " << Index << ": " << Utf8(FString(LexToString(Request->GetFailureReason())));
+		ASSERT_TRUE(Done->Response.IsValid()) << Index;
+		EXPECT_EQ(Done->Response->GetResponseCode(), 200) << Index;
+	}
+	EXPECT_EQ(Server.Connections.load(), 3);
+	DropPooledConnections();
+}
+
+TEST_F(FLoopbackHttpTest, ConnectionsIdleLongerThanTheServiceKeepAliveAreNotReused)
+{
+	// The account service closes connections idle for 2 s.
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	FLoopbackServer Server("127.0.0.1", &Trusted, true, 2);
+	ASSERT_TRUE(Server.IsRunning());
+	FHttpModule::Get().SetExtraCaFile(CaFile("trusted"));
+	for (int Index = 0; Index < 3; ++Index)
+	{
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.URL("/health"));
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntilDone(*Done, 5.0));
+		EXPECT_TRUE(Done->bConnected) << "request " << Index << ": " << Utf8(FString(LexToString(Request->GetFailureReason())));
+		PumpFor(2.2);
+	}
 	DropPooledConnections();
 }

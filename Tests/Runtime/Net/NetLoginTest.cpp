@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 
+#include "Core/Logging.h"
 #include "Core/NetworkVersion.h"
 #include "Net/HandshakePacket.h"
 #include "Net/NetClient.h"
@@ -302,6 +303,9 @@ TEST_F(NetLoginTest, UnreachableServerFailsAfterTheConnectTimeout)
 
 TEST_F(NetLoginTest, HandshakeAllocatesNothingUntilTheAddressIsProven)
 {
+	// Every request answered: the per-address budget has a test of its own.
+	ServerSettings.HandshakeBurstPerAddress = 1000.0;
+	CreateServer();
 	auto Attacker = Network.CreateEndpoint();
 	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
 	for (uint64 Nonce = 0; Nonce < 500; ++Nonce)
@@ -404,3 +408,172 @@ TEST_F(NetLoginTest, GameChannelsWaitForTheWelcome)
 	EXPECT_EQ(Opened, 1);
 }
 } // namespace
+
+namespace
+{
+// Hosts 10.0.0.1, 10.0.0.2...: one endpoint each, so per-address limits see them as different machines.
+FNetAddress HostAddress(int32 Index, uint16 Port = 5000)
+{
+	return FNetAddress(0x0A000001u + static_cast<uint32>(Index), Port);
+}
+
+// Completes the stateless handshake from the endpoint and stops there, as a slot squatter would.
+void ProveAddress(FLoopbackTransport& Endpoint, const FNetAddress& ServerAddress, uint64 Nonce, double Now)
+{
+	const TArray<uint8> Request = HandshakePacket::MakeRequest(Nonce);
+	Endpoint.Send(ServerAddress, Request.GetData(), Request.Num(), Now);
+}
+
+// Answers every challenge waiting for the endpoint; returns how many there were.
+int32 AnswerChallenges(FLoopbackTransport& Endpoint, const FNetAddress& ServerAddress, double Now)
+{
+	int32 Challenges = 0;
+	FNetAddress From;
+	TArray<uint8> Reply;
+	HandshakePacket::FChallenge Challenge;
+	while (Endpoint.Receive(From, Reply, Now))
+	{
+		if (HandshakePacket::ParseChallenge(Reply.GetData(), Reply.Num(), Challenge))
+		{
+			++Challenges;
+			const TArray<uint8> Response = HandshakePacket::MakeResponse(Challenge);
+			Endpoint.Send(ServerAddress, Response.GetData(), Response.Num(), Now);
+		}
+	}
+	return Challenges;
+}
+} // namespace
+
+TEST_F(NetLoginTest, ConnectionsThatNeverSayHelloHoldNoPlayerSlot)
+{
+	ServerSettings.MaxConnections = 4;
+	CreateServer();
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	std::vector<std::unique_ptr<FLoopbackTransport>> Squatters;
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Squatters.push_back(Network.CreateEndpointAt(HostAddress(Index)));
+		ProveAddress(*Squatters.back(), ServerAddress, 100 + Index, Now);
+	}
+	Run(0.02);
+	for (const auto& Squatter : Squatters)
+	{
+		AnswerChallenges(*Squatter, ServerAddress, Now);
+	}
+	Run(0.02);
+	ASSERT_EQ(Server->GetNumConnections(), 8);
+
+	FNetClient& Client = AddClient();
+	ASSERT_TRUE(Client.Connect(JoinURL(false), Now));
+	Run(1.0);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+
+	// Well before the login timeout, the silent ones are gone and the player stays.
+	Run(FNetServerSettings().HelloTimeoutSeconds + 0.5);
+	EXPECT_EQ(Server->GetNumConnections(), 1);
+	EXPECT_EQ(Client.GetState(), EClientConnectionState::Joined);
+}
+
+TEST_F(NetLoginTest, OneAddressCanHoldOnlyAFewConnectionsBeforeHello)
+{
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	std::vector<std::unique_ptr<FLoopbackTransport>> Squatters;
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		Squatters.push_back(Network.CreateEndpointAt(HostAddress(0, static_cast<uint16>(6000 + Index))));
+		ProveAddress(*Squatters.back(), ServerAddress, 200 + Index, Now);
+	}
+	Run(0.02);
+	for (const auto& Squatter : Squatters)
+	{
+		AnswerChallenges(*Squatter, ServerAddress, Now);
+	}
+	Run(0.02);
+	EXPECT_EQ(Server->GetNumConnections(), FNetServerSettings().MaxPendingPerAddress);
+}
+
+TEST_F(NetLoginTest, HandshakeFloodIsAnsweredWithinPerAddressAndPerTickBudgets)
+{
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	const FNetServerSettings Defaults;
+	// One address sending far more requests than its budget within a second.
+	auto Flooder = Network.CreateEndpointAt(HostAddress(0));
+	for (uint64 Nonce = 0; Nonce < 2000; ++Nonce)
+	{
+		ProveAddress(*Flooder, ServerAddress, Nonce, Now);
+	}
+	Run(0.5);
+	FNetAddress From;
+	TArray<uint8> Reply;
+	int32 Challenges = 0;
+	while (Flooder->Receive(From, Reply, Now))
+	{
+		++Challenges;
+	}
+	EXPECT_LE(Challenges, static_cast<int32>(Defaults.HandshakeBurstPerAddress + Defaults.HandshakesPerSecondPerAddress));
+
+	// Many addresses at once: no single tick reads more than its budget of datagrams.
+	std::vector<std::unique_ptr<FLoopbackTransport>> Hosts;
+	for (int32 Index = 1; Index <= 1000; ++Index)
+	{
+		Hosts.push_back(Network.CreateEndpointAt(HostAddress(Index)));
+		for (uint64 Nonce = 0; Nonce < 6; ++Nonce)
+		{
+			ProveAddress(*Hosts.back(), ServerAddress, Nonce, Now);
+		}
+	}
+	Server->Tick(Now);
+	int32 Answered = 0;
+	for (const auto& Host : Hosts)
+	{
+		while (Host->Receive(From, Reply, Now))
+		{
+			++Answered;
+		}
+	}
+	EXPECT_LE(Answered, Defaults.MaxDatagramsPerTick);
+	EXPECT_GT(Answered, 0);
+}
+
+TEST_F(NetLoginTest, RepeatedConnectsFromOneAddressAreLoggedAsASummary)
+{
+	const FLogCapture Log;
+	for (int32 Attempt = 0; Attempt < 40; ++Attempt)
+	{
+		FNetClient& Client = AddClient();
+		ASSERT_TRUE(Client.Connect(JoinURL(false), Now));
+		Run(0.1);
+		Client.Disconnect(TEXT("bye"), Now);
+		Run(0.05);
+		Clients.clear();
+		ClientEndpoints.clear();
+	}
+	EXPECT_LE(Log.Count(TEXT("Connection from")), 8);
+	EXPECT_LE(Log.Count(TEXT("closed by the peer")), 8);
+	Run(FNetServerSettings().LogWindowSeconds + 1.0);
+	FNetClient& Last = AddClient();
+	ASSERT_TRUE(Last.Connect(JoinURL(false), Now));
+	Run(0.1);
+	EXPECT_TRUE(Log.Contains(TEXT("connection log lines from 127.0.0.1 were dropped")));
+}
+
+TEST_F(NetLoginTest, RefusedJoinTokenReplayedFromManyAddressesIsRedeemedOnce)
+{
+	ServerKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid."));
+	CreateServer();
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		ClientEndpoints.push_back(Network.CreateEndpointAt(HostAddress(Index)));
+		Clients.push_back(std::make_unique<FNetClient>(*ClientEndpoints.back(), FNetClientSettings()));
+		Clients.back()->OnEncryptionAck = [](const FOnEncryptionKeyResponse&) {};
+		Clients.back()->OnClosed = [this](const FString& Reason) { ClientCloseReasons.Add(Reason); };
+		ASSERT_TRUE(Clients.back()->Connect(JoinURL(), Now));
+	}
+	Run(1.0);
+	EXPECT_EQ(ReceivedTokens.Num(), 1);
+	ASSERT_EQ(ClientCloseReasons.Num(), 20);
+	for (const FString& Reason : ClientCloseReasons)
+	{
+		EXPECT_EQ(Reason, FString(TEXT("Join credential expired or invalid.")));
+	}
+}

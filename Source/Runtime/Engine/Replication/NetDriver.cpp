@@ -387,13 +387,14 @@ int64 UNetDriver::GetBytesSent() const
 void UNetDriver::TickDispatch(double Now)
 {
 	CurrentTime = Now;
+	// No packet of acknowledgements alone here: they leave with the frame's data in TickFlush.
 	if (Server)
 	{
-		Server->Tick(Now);
+		Server->TickReceive(Now);
 	}
 	if (Client)
 	{
-		Client->Tick(Now);
+		Client->TickReceive(Now);
 		if (ServerConnection && !ServerConnection->Connection.IsValid() && Client->GetConnection())
 		{
 			ServerConnection->Connection = Client->GetConnection()->AsShared();
