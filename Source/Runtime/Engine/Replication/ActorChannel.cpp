@@ -174,7 +174,8 @@ bool IsSameAsShadow(const FBitWriter& Writer, const FRepShadowValue& Shadow)
 }
 
 // The slots of Object's class whose value differs from what Shadow holds, with their new bits.
-void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock)
+void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock,
+	FRepFrameValues* FrameValues)
 {
 	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
 	Shadow.SetNum(Cmds.Num());
@@ -183,6 +184,16 @@ void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRep
 		const FRepLayoutCmd& Cmd = Cmds[Index];
 		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
 		{
+			continue;
+		}
+		if (FrameValues)
+		{
+			const FRepShadowValue& Current = FrameValues->GetSlot(Object, Index, Map);
+			if (!SameShadow(Current, Shadow[Index]))
+			{
+				OutBlock.Handles.Add(Index);
+				OutBlock.Values.Add(Current);
+			}
 			continue;
 		}
 		FBitWriter& ValueWriter = GetCompareWriter();
@@ -208,6 +219,50 @@ FRepShadowValue ToShadow(const FBitWriter& Writer)
 bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
 {
 	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
+}
+
+void FRepFrameValues::BeginPass()
+{
+	// Objects no pass asked about since the last one are forgotten (gone, or not replicating for now).
+	TArray<const UObject*> Stale;
+	for (const auto& Pair : Entries)
+	{
+		if (Pair.Value.Pass != Pass)
+		{
+			Stale.Add(Pair.Key);
+		}
+	}
+	for (const UObject* Object : Stale)
+	{
+		Entries.Remove(Object);
+	}
+	++Pass;
+}
+
+const FRepShadowValue& FRepFrameValues::GetSlot(UObject* Object, int32 Index, UPackageMap& Map)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	FEntry& Entry = Entries.FindOrAdd(Object);
+	if (Entry.Pass != Pass)
+	{
+		Entry.Pass = Pass;
+		// Another object may have had this address before: the layout decides the size.
+		Entry.Slots.SetNum(Cmds.Num());
+		Entry.SlotPasses.SetNumZeroed(Cmds.Num());
+	}
+	FRepShadowValue& Slot = Entry.Slots[Index];
+	if (Entry.SlotPasses[Index] != Pass)
+	{
+		Entry.SlotPasses[Index] = Pass;
+		const FRepLayoutCmd& Cmd = Cmds[Index];
+		FBitWriter& Writer = GetCompareWriter();
+		RepSerialization::WriteValue(Writer, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
+		if (!IsSameAsShadow(Writer, Slot))
+		{
+			Slot = ToShadow(Writer);
+		}
+	}
+	return Slot;
 }
 
 FVector QuantizeMovementLocation(const FVector& Location)
@@ -249,7 +304,8 @@ bool FActorUpdate::Serialize(FArchive& Ar)
 	return SerializeList(Ar, RemovedSubobjects, [&Ar](FName& Name) { SerializeName(Ar, Name); });
 }
 
-bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate)
+bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate,
+	FRepFrameValues* FrameValues)
 {
 	OutUpdate.bInitial = Flags.bNetInitial;
 	if (OutUpdate.bInitial)
@@ -260,7 +316,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		OutUpdate.SpawnRotation = InActor->GetActorRotation();
 	}
 	OutUpdate.Role = ClientRole;
-	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties);
+	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
 	TArray<FName> Replicated;
@@ -276,7 +332,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
 		Subobject.bFirst = Sent == nullptr;
 		TArray<FRepShadowValue> Empty;
-		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties);
+		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties, FrameValues);
 		if (Subobject.bFirst || !Subobject.Properties.IsEmpty())
 		{
 			if (Subobject.bFirst)

@@ -633,6 +633,12 @@ void UNetDriver::ServerReplicateActors(double Now)
 			Ready.Add(Connection);
 		}
 	}
+	if (!FrameValues)
+	{
+		FrameValues = std::make_unique<FRepFrameValues>();
+	}
+	FrameValues->BeginPass();
+	ActiveFrameValues = FrameValues.get();
 	TMap<const AActor*, double> NextTimes;
 	for (AActor* Actor : World->GetAllActors())
 	{
@@ -666,6 +672,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 			}
 		}
 	}
+	ActiveFrameValues = nullptr;
 	NextUpdateTimes = std::move(NextTimes);
 	// Channels of actors that are gone: the client destroys its copy when the channel closes.
 	for (UNetConnection* Connection : Ready)
@@ -776,7 +783,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
 	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
 	FActorUpdate Update;
-	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update))
+	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update, ActiveFrameValues))
 	{
 		return State->ChIndex;
 	}

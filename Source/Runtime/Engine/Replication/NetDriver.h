@@ -4,6 +4,7 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/ObjectPtr.h"
 #include "Engine/GameFramework/EngineTypes.h"
+#include "Engine/Replication/ActorChannel.h"
 #include "Engine/Replication/PackageMap.h"
 #include "Engine/Replication/RepLayout.h"
 #include "Net/NetClient.h"
@@ -21,8 +22,6 @@ class INetTransport;
 class UFunction;
 class UNetConnection;
 class UWorld;
-struct FActorChannel;
-struct FActorUpdate;
 
 // A world's networking: the server side listens, admits players through the game mode and replicates actors and
 // remote calls to each connection they are relevant to; the client side connects with a travel URL and builds the
@@ -128,6 +127,9 @@ private:
 	UPackageMap PackageMap;
 	// Server: when each replicated actor is next considered.
 	TMap<const AActor*, double> NextUpdateTimes;
+	// Server: the slots' current bits, shared by the connections within one replication pass (null outside one).
+	std::unique_ptr<FRepFrameValues> FrameValues;
+	FRepFrameValues* ActiveFrameValues = nullptr;
 	FString ConnectionFailure;
 	bool bClosedLocally = false;
 	double CurrentTime = 0.0;
