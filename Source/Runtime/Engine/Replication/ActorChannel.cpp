@@ -144,6 +144,15 @@ void SerializeMovement(FArchive& Ar, FRepMovementUpdate& Movement)
 	SerializeCompressedShort(Movement.Rotation, Ar);
 }
 
+FRepMovementUpdate MakeWholeMovement(const AActor* Actor)
+{
+	FRepMovementUpdate Whole;
+	Whole.Location = QuantizeMovementLocation(Actor->GetActorLocation());
+	Whole.Velocity = Actor->GetVelocity();
+	Whole.Rotation = Actor->GetActorRotation();
+	return Whole;
+}
+
 bool SerializeSubobject(FArchive& Ar, FRepSubobjectUpdate& Subobject)
 {
 	if (!SerializeName(Ar, Subobject.Name))
@@ -239,17 +248,41 @@ void FRepFrameValues::BeginPass()
 	++Pass;
 }
 
-const FRepShadowValue& FRepFrameValues::GetSlot(UObject* Object, int32 Index, UPackageMap& Map)
+FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32 NumSlots)
 {
-	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
 	FEntry& Entry = Entries.FindOrAdd(Object);
 	if (Entry.Pass != Pass)
 	{
 		Entry.Pass = Pass;
 		// Another object may have had this address before: the layout decides the size.
-		Entry.Slots.SetNum(Cmds.Num());
-		Entry.SlotPasses.SetNumZeroed(Cmds.Num());
+		Entry.Slots.SetNum(NumSlots);
+		Entry.SlotPasses.SetNumZeroed(NumSlots);
 	}
+	return Entry;
+}
+
+const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole)
+{
+	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
+	if (Entry.MovementPass != Pass)
+	{
+		Entry.MovementPass = Pass;
+		Entry.Movement = MakeWholeMovement(Actor);
+		FBitWriter& Writer = GetCompareWriter();
+		SerializeMovement(Writer, Entry.Movement);
+		if (!IsSameAsShadow(Writer, Entry.MovementBits))
+		{
+			Entry.MovementBits = ToShadow(Writer);
+		}
+	}
+	OutWhole = Entry.Movement;
+	return Entry.MovementBits;
+}
+
+const FRepShadowValue& FRepFrameValues::GetSlot(UObject* Object, int32 Index, UPackageMap& Map)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	FEntry& Entry = FindEntry(Object, Cmds.Num());
 	FRepShadowValue& Slot = Entry.Slots[Index];
 	if (Entry.SlotPasses[Index] != Pass)
 	{
@@ -356,17 +389,22 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// corrections from its own movement's calls instead.
 	if (InActor->IsReplicatingMovement() && InActor->GetRootComponent() && !Flags.bAutonomous)
 	{
-		FRepMovementUpdate Whole;
-		Whole.Location = QuantizeMovementLocation(InActor->GetActorLocation());
-		Whole.Velocity = InActor->GetVelocity();
-		Whole.Rotation = InActor->GetActorRotation();
 		// Compared in its whole form: the step form differs with its base.
-		FBitWriter& MovementWriter = GetCompareWriter();
-		SerializeMovement(MovementWriter, Whole);
-		if (!IsSameAsShadow(MovementWriter, MovementShadow))
+		FRepMovementUpdate Whole;
+		FRepShadowValue Local;
+		const FRepShadowValue* Compared = FrameValues ? &FrameValues->GetMovement(InActor, Whole) : nullptr;
+		if (!Compared)
+		{
+			Whole = MakeWholeMovement(InActor);
+			FBitWriter& MovementWriter = GetCompareWriter();
+			SerializeMovement(MovementWriter, Whole);
+			Local = ToShadow(MovementWriter);
+			Compared = &Local;
+		}
+		if (!SameShadow(*Compared, MovementShadow))
 		{
 			OutUpdate.bHasMovement = true;
-			OutUpdate.MovementShadow = ToShadow(MovementWriter);
+			OutUpdate.MovementShadow = *Compared;
 			OutUpdate.Movement = Whole;
 			if (bHasMovementBase)
 			{

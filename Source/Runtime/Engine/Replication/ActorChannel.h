@@ -110,6 +110,8 @@ public:
 	void BeginPass();
 	// The current bits of slot Index of Object's layout, serialized on the pass's first request.
 	const FRepShadowValue& GetSlot(UObject* Object, int32 Index, UPackageMap& Map);
+	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
+	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
 
 private:
 	struct FEntry
@@ -117,7 +119,11 @@ private:
 		uint64 Pass = 0;
 		TArray<FRepShadowValue> Slots;
 		TArray<uint64> SlotPasses;
+		uint64 MovementPass = 0;
+		FRepMovementUpdate Movement;
+		FRepShadowValue MovementBits;
 	};
+	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
 	TMap<const UObject*, FEntry> Entries;
 	uint64 Pass = 0;
 };

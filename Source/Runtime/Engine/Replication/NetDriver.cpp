@@ -658,10 +658,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 		{
 			if (IsActorRelevantTo(Actor, Connection))
 			{
-				if (!IsActorChannelSaturated(Actor, Connection))
-				{
-					ReplicateActor(Actor, Connection);
-				}
+				ReplicateActor(Actor, Connection, true);
 				continue;
 			}
 			// An actor the client refused gets one more offer once it has been out of relevance.
@@ -705,13 +702,6 @@ void UNetDriver::ServerReplicateActors(double Now)
 	}
 }
 
-bool UNetDriver::IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const
-{
-	const FActorChannel* State = Connection->FindActorChannel(Actor);
-	const FNetChannel* Channel = State && Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(State->ChIndex) : nullptr;
-	return Channel && Channel->HasUnsentReliable();
-}
-
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 {
 	if (FNetChannel* Channel = Connection->Connection.IsValid() ? Connection->Connection->GetChannel(ChIndex) : nullptr)
@@ -721,8 +711,9 @@ void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 	Connection->RemoveActorChannel(ChIndex);
 }
 
-FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection)
+FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel)
 {
+	OutChannel = nullptr;
 	FPacketConnection* Packet = Connection->GetPacketConnection();
 	if (!Packet || !Packet->IsOpen())
 	{
@@ -730,7 +721,8 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	}
 	if (FActorChannel* Existing = Connection->FindActorChannel(Actor))
 	{
-		if (Packet->GetChannel(Existing->ChIndex))
+		OutChannel = Packet->GetChannel(Existing->ChIndex);
+		if (OutChannel)
 		{
 			return Existing;
 		}
@@ -741,14 +733,14 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	{
 		return nullptr;
 	}
-	FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
-	if (!Channel)
+	OutChannel = Packet->OpenChannel(ActorChannelName);
+	if (!OutChannel)
 	{
 		return nullptr;
 	}
-	AttachChannel(Connection, *Channel);
+	AttachChannel(Connection, *OutChannel);
 	FActorChannel State;
-	State.ChIndex = Channel->GetIndex();
+	State.ChIndex = OutChannel->GetIndex();
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
 	return &Connection->AddActorChannel(std::move(State));
@@ -763,22 +755,28 @@ FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNe
 	return Flags;
 }
 
-bool UNetDriver::SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update)
+bool UNetDriver::SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update)
 {
-	FNetChannel* Channel = Connection->GetPacketConnection()->GetChannel(ChIndex);
 	FBitWriter Writer(0, true);
 	uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
 	Writer.SerializeInt(Message, 2);
 	Update.Serialize(Writer);
-	return Channel && Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
+	return Channel.SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
 }
 
-uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated)
 {
-	FActorChannel* State = OpenActorChannel(Actor, Connection);
+	FNetChannel* Channel = nullptr;
+	FActorChannel* State = OpenActorChannel(Actor, Connection, Channel);
 	if (!State)
 	{
 		return 0;
+	}
+	// The rate cap has not let the last update out yet: a newer one would only queue behind it. Skipping loses
+	// nothing, as the next comparison is against what was sent.
+	if (bUnlessSaturated && Channel->HasUnsentReliable())
+	{
+		return State->ChIndex;
 	}
 	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
 	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
@@ -787,7 +785,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
 	{
 		return State->ChIndex;
 	}
-	if (!SendActorUpdate(Connection, State->ChIndex, Update))
+	if (!SendActorUpdate(*Channel, Update))
 	{
 		return 0;
 	}

@@ -96,15 +96,14 @@ private:
 	bool IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const;
 	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
-	// or 0 when it could not be sent.
-	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection);
-	// The actor's channel on the connection, opened now if it has none; null when none can be had.
-	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection);
+	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
+	// for the rate cap.
+	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false);
+	// The actor's channel on the connection (and the transport's channel under it), opened now if it has none; null
+	// when none can be had.
+	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
-	bool SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update);
-	// The rate cap has not let the actor's last update out yet: a newer one would only queue behind it. Skipping loses
-	// nothing, as the next comparison is against what was sent.
-	bool IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const;
+	bool SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
