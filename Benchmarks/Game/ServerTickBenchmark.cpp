@@ -115,11 +115,12 @@ public:
 		World->AuthorityGameMode = GameMode;
 		FString Error;
 		GameMode->InitGame(TEXT("Lvl_Bench"), FString(), Error);
-		// A server configured for this many players.
-		GameMode->GameSession->MaxPlayers = NumPlayers;
 		GameMode->LoginDatabaseURL = ServiceURL;
 		GameMode->LoginDatabaseServerKey = TEXT("server-key-0123456789abcdef0123456789");
 		GameMode->AuthorisedServerIP = TEXT("203.0.113.7");
+		// Each player's profile is applied here rather than fetched (the account service's profile route is not
+		// scripted).
+		GameMode->LoginDatabaseProfilePath.Empty();
 
 		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
 		Theme->LevelId = EOstrelLevelId::Level0;
@@ -129,6 +130,8 @@ public:
 		World->BeginPlay();
 		GameMode->ResolvedPublicIP = TEXT("203.0.113.7");
 		GameMode->bPublicIPResolved = true;
+		// A server configured for this many players (play has made its game session).
+		GameMode->GameSession->MaxPlayers = NumPlayers;
 		bListening = Session.Listen(World, Error);
 		Session.BeforeWorldsTick = [] { FHttpModule::Get().GetHttpManager().Tick(0.0f); };
 
@@ -187,7 +190,7 @@ public:
 		{
 			return false;
 		}
-		// The profile reply's application (the account service's profile route is not scripted), then the release.
+		// The profile's application, then the release.
 		for (const UNetConnection* Connection : Session.ServerDriver->ClientConnections)
 		{
 			APlayerController* PC = Connection->PlayerController.Get();

@@ -101,6 +101,7 @@ void FNetChannel::Close()
 	Bunch.bClose = true;
 	QueueBunch(std::move(Bunch));
 	bClosing = true;
+	Connection.bChannelsClosing = true;
 }
 
 void FNetChannel::ReceivedAck(uint32 Sequence)
@@ -234,6 +235,7 @@ EChannelError FNetChannel::DeliverReliable(FNetBunch&& Bunch)
 		if (bClose)
 		{
 			bClosedByPeer = true;
+			Connection.bChannelsClosing = true;
 			Connection.BufferedBytes -= InReliableBytes;
 			InReliableBytes = 0;
 			InReliable.clear();

@@ -387,9 +387,16 @@ void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
 
 void FPacketConnection::RemoveFinishedChannels()
 {
+	if (!bChannelsClosing)
+	{
+		return;
+	}
+	bChannelsClosing = false;
 	for (auto It = Channels.begin(); It != Channels.end();)
 	{
 		FNetChannel& Channel = *It->second;
+		// One still waiting for its close to be acknowledged is looked at again next time.
+		bChannelsClosing |= Channel.bClosing && !Channel.IsFullyClosed();
 		if (It->first != ControlChannelIndex && Channel.IsFullyClosed())
 		{
 			BufferedBytes -= Channel.InReliableBytes;

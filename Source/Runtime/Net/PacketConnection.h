@@ -163,6 +163,8 @@ private:
 	uint32 NextLocalChannel;
 	// Channels the peer opened that are open now.
 	int32 RemoteChannelCount = 0;
+	// Some channel is closing or was closed by the peer, so the next tick looks for channels to remove.
+	bool bChannelsClosing = false;
 	// Where the next packet starts taking reliable bunches, after the control channel.
 	uint32 NextReliableChannel = 0;
 	int64 BufferedBytes = 0;

@@ -2,6 +2,7 @@
 
 #include "Core/Math/MathUtility.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -53,13 +54,21 @@ bool FCollisionResponseContainer::ReplaceChannels(ECollisionResponse OldResponse
 
 uint32 FCollisionResponseContainer::GetChannelMask(ECollisionResponse Response) const
 {
+	// Every query and every registered body asks for two masks: eight channels at a time, a bit per byte that
+	// matches (its low bit once the matching bytes are one and the rest zero, gathered into the top byte).
+	static_assert(NumCollisionChannels % 8 == 0);
+	static_assert(std::endian::native == std::endian::little, "channel bytes are read eight at a time, lowest first");
+	constexpr uint64 Low7 = 0x7F7F7F7F7F7F7F7Full;
+	constexpr uint64 Gather = 0x0102040810204080ull;
+	const uint64 Pattern = 0x0101010101010101ull * static_cast<uint8>(Response);
 	uint32 Mask = 0;
-	for (int32 Channel = 0; Channel < NumCollisionChannels; ++Channel)
+	for (int32 Word = 0; Word < NumCollisionChannels / 8; ++Word)
 	{
-		if (EnumArray[Channel] == Response)
-		{
-			Mask |= 1u << Channel;
-		}
+		uint64 Bytes = 0;
+		std::memcpy(&Bytes, EnumArray + Word * 8, sizeof(Bytes));
+		const uint64 Difference = Bytes ^ Pattern;
+		const uint64 Zero = ~(((Difference & Low7) + Low7) | Difference | Low7);
+		Mask |= static_cast<uint32>(((Zero >> 7) * Gather) >> 56) << (Word * 8);
 	}
 	return Mask;
 }

@@ -26,6 +26,26 @@ TEST(CollisionResponseContainer, StartsBlockingAndReportsChanges)
 	EXPECT_EQ(Min.GetResponse(ECC_WorldStatic), ECR_Overlap);
 }
 
+// Each response's mask names exactly the channels set to it, in every byte position, first and last channel too.
+TEST(CollisionResponseContainer, ChannelMasksNameExactlyTheirChannels)
+{
+	FCollisionResponseContainer Responses(ECR_Ignore);
+	uint32 Expected[ECR_MAX] = {};
+	for (int32 Channel = 0; Channel < NumCollisionChannels; ++Channel)
+	{
+		// A pattern that puts every response next to every other somewhere.
+		const ECollisionResponse Response = static_cast<ECollisionResponse>((Channel * 7 + Channel / 5) % ECR_MAX);
+		Responses.SetResponse(static_cast<ECollisionChannel>(Channel), Response);
+		Expected[Response] |= 1u << Channel;
+	}
+	for (int32 Response = 0; Response < ECR_MAX; ++Response)
+	{
+		EXPECT_EQ(Responses.GetChannelMask(static_cast<ECollisionResponse>(Response)), Expected[Response]) << "response " << Response;
+	}
+	EXPECT_EQ(FCollisionResponseContainer(ECR_Block).GetChannelMask(ECR_Block), 0xFFFFFFFFu);
+	EXPECT_EQ(FCollisionResponseContainer(ECR_Block).GetChannelMask(ECR_Overlap), 0u);
+}
+
 TEST(CollisionProfiles, StockProfilesCarryTheEngineSettings)
 {
 	struct FCase

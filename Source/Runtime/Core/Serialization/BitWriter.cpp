@@ -131,7 +131,8 @@ void FBitWriter::WriteAlign()
 
 void FBitWriter::Reset()
 {
-	std::fill(Buffer.GetData(), Buffer.GetData() + Buffer.Num(), uint8(0));
+	// Bytes past the last one written are still zero, so only the written ones need clearing.
+	std::fill(Buffer.GetData(), Buffer.GetData() + std::min<int64>(GetNumBytes(), Buffer.Num()), uint8(0));
 	Num = 0;
 	bOverflowLogged = false;
 	ClearError();

@@ -144,6 +144,15 @@ void SerializeMovement(FArchive& Ar, FRepMovementUpdate& Movement)
 	SerializeCompressedShort(Movement.Rotation, Ar);
 }
 
+FRepMovementUpdate MakeWholeMovement(const AActor* Actor)
+{
+	FRepMovementUpdate Whole;
+	Whole.Location = QuantizeMovementLocation(Actor->GetActorLocation());
+	Whole.Velocity = Actor->GetVelocity();
+	Whole.Rotation = Actor->GetActorRotation();
+	return Whole;
+}
+
 bool SerializeSubobject(FArchive& Ar, FRepSubobjectUpdate& Subobject)
 {
 	if (!SerializeName(Ar, Subobject.Name))
@@ -174,7 +183,8 @@ bool IsSameAsShadow(const FBitWriter& Writer, const FRepShadowValue& Shadow)
 }
 
 // The slots of Object's class whose value differs from what Shadow holds, with their new bits.
-void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock)
+void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock,
+	FRepFrameValues* FrameValues)
 {
 	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
 	Shadow.SetNum(Cmds.Num());
@@ -183,6 +193,16 @@ void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRep
 		const FRepLayoutCmd& Cmd = Cmds[Index];
 		if (!FRepLayout::ShouldSend(Cmd.Condition, Flags))
 		{
+			continue;
+		}
+		if (FrameValues)
+		{
+			const FRepShadowValue& Current = FrameValues->GetSlot(Object, Index, Map);
+			if (!SameShadow(Current, Shadow[Index]))
+			{
+				OutBlock.Handles.Add(Index);
+				OutBlock.Values.Add(Current);
+			}
 			continue;
 		}
 		FBitWriter& ValueWriter = GetCompareWriter();
@@ -208,6 +228,74 @@ FRepShadowValue ToShadow(const FBitWriter& Writer)
 bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
 {
 	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
+}
+
+void FRepFrameValues::BeginPass()
+{
+	// Objects no pass asked about since the last one are forgotten (gone, or not replicating for now).
+	TArray<const UObject*> Stale;
+	for (const auto& Pair : Entries)
+	{
+		if (Pair.Value.Pass != Pass)
+		{
+			Stale.Add(Pair.Key);
+		}
+	}
+	for (const UObject* Object : Stale)
+	{
+		Entries.Remove(Object);
+	}
+	++Pass;
+}
+
+FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32 NumSlots)
+{
+	FEntry& Entry = Entries.FindOrAdd(Object);
+	if (Entry.Pass != Pass)
+	{
+		Entry.Pass = Pass;
+		// Another object may have had this address before: the layout decides the size.
+		Entry.Slots.SetNum(NumSlots);
+		Entry.SlotPasses.SetNumZeroed(NumSlots);
+	}
+	return Entry;
+}
+
+const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole)
+{
+	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
+	if (Entry.MovementPass != Pass)
+	{
+		Entry.MovementPass = Pass;
+		Entry.Movement = MakeWholeMovement(Actor);
+		FBitWriter& Writer = GetCompareWriter();
+		SerializeMovement(Writer, Entry.Movement);
+		if (!IsSameAsShadow(Writer, Entry.MovementBits))
+		{
+			Entry.MovementBits = ToShadow(Writer);
+		}
+	}
+	OutWhole = Entry.Movement;
+	return Entry.MovementBits;
+}
+
+const FRepShadowValue& FRepFrameValues::GetSlot(UObject* Object, int32 Index, UPackageMap& Map)
+{
+	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	FEntry& Entry = FindEntry(Object, Cmds.Num());
+	FRepShadowValue& Slot = Entry.Slots[Index];
+	if (Entry.SlotPasses[Index] != Pass)
+	{
+		Entry.SlotPasses[Index] = Pass;
+		const FRepLayoutCmd& Cmd = Cmds[Index];
+		FBitWriter& Writer = GetCompareWriter();
+		RepSerialization::WriteValue(Writer, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
+		if (!IsSameAsShadow(Writer, Slot))
+		{
+			Slot = ToShadow(Writer);
+		}
+	}
+	return Slot;
 }
 
 FVector QuantizeMovementLocation(const FVector& Location)
@@ -249,7 +337,8 @@ bool FActorUpdate::Serialize(FArchive& Ar)
 	return SerializeList(Ar, RemovedSubobjects, [&Ar](FName& Name) { SerializeName(Ar, Name); });
 }
 
-bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate)
+bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate,
+	FRepFrameValues* FrameValues)
 {
 	OutUpdate.bInitial = Flags.bNetInitial;
 	if (OutUpdate.bInitial)
@@ -260,7 +349,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		OutUpdate.SpawnRotation = InActor->GetActorRotation();
 	}
 	OutUpdate.Role = ClientRole;
-	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties);
+	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
 	TArray<FName> Replicated;
@@ -276,7 +365,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
 		Subobject.bFirst = Sent == nullptr;
 		TArray<FRepShadowValue> Empty;
-		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties);
+		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties, FrameValues);
 		if (Subobject.bFirst || !Subobject.Properties.IsEmpty())
 		{
 			if (Subobject.bFirst)
@@ -300,17 +389,22 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// corrections from its own movement's calls instead.
 	if (InActor->IsReplicatingMovement() && InActor->GetRootComponent() && !Flags.bAutonomous)
 	{
-		FRepMovementUpdate Whole;
-		Whole.Location = QuantizeMovementLocation(InActor->GetActorLocation());
-		Whole.Velocity = InActor->GetVelocity();
-		Whole.Rotation = InActor->GetActorRotation();
 		// Compared in its whole form: the step form differs with its base.
-		FBitWriter& MovementWriter = GetCompareWriter();
-		SerializeMovement(MovementWriter, Whole);
-		if (!IsSameAsShadow(MovementWriter, MovementShadow))
+		FRepMovementUpdate Whole;
+		FRepShadowValue Local;
+		const FRepShadowValue* Compared = FrameValues ? &FrameValues->GetMovement(InActor, Whole) : nullptr;
+		if (!Compared)
+		{
+			Whole = MakeWholeMovement(InActor);
+			FBitWriter& MovementWriter = GetCompareWriter();
+			SerializeMovement(MovementWriter, Whole);
+			Local = ToShadow(MovementWriter);
+			Compared = &Local;
+		}
+		if (!SameShadow(*Compared, MovementShadow))
 		{
 			OutUpdate.bHasMovement = true;
-			OutUpdate.MovementShadow = ToShadow(MovementWriter);
+			OutUpdate.MovementShadow = *Compared;
 			OutUpdate.Movement = Whole;
 			if (bHasMovementBase)
 			{

@@ -101,6 +101,33 @@ struct FActorUpdate
 	bool Serialize(FArchive& Ar);
 };
 
+// The bits of each replicated slot of the objects compared in one replication pass, serialized once however many
+// connections compare them: a slot's bits do not depend on the receiver (conditions only choose which slots go).
+// Good only while nothing changes, so the server starts a new pass each frame.
+class FRepFrameValues
+{
+public:
+	void BeginPass();
+	// The current bits of slot Index of Object's layout, serialized on the pass's first request.
+	const FRepShadowValue& GetSlot(UObject* Object, int32 Index, UPackageMap& Map);
+	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
+	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
+
+private:
+	struct FEntry
+	{
+		uint64 Pass = 0;
+		TArray<FRepShadowValue> Slots;
+		TArray<uint64> SlotPasses;
+		uint64 MovementPass = 0;
+		FRepMovementUpdate Movement;
+		FRepShadowValue MovementBits;
+	};
+	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
+	TMap<const UObject*, FEntry> Entries;
+	uint64 Pass = 0;
+};
+
 // Replicated movement's location as both ends hold it: whole centimetres, clamped to the wire's range.
 FVector QuantizeMovementLocation(const FVector& Location);
 
@@ -130,7 +157,9 @@ struct FActorChannel
 
 	// Server: compares the actor, its movement and its replicated components with what this channel last sent and
 	// fills OutUpdate with the differences; false when the receiver already has everything.
-	bool CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate);
+	// FrameValues, when given, serves the current bits of the slots.
+	bool CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate,
+		FRepFrameValues* FrameValues = nullptr);
 	// Server: the update is queued on the reliable channel, so the receiver will have its values.
 	void CommitState(FActorUpdate& Update);
 };

@@ -634,6 +634,12 @@ void UNetDriver::ServerReplicateActors(double Now)
 			Ready.Add(Connection);
 		}
 	}
+	if (!FrameValues)
+	{
+		FrameValues = std::make_unique<FRepFrameValues>();
+	}
+	FrameValues->BeginPass();
+	ActiveFrameValues = FrameValues.get();
 	TMap<const AActor*, double> NextTimes;
 	for (AActor* Actor : World->GetAllActors())
 	{
@@ -653,10 +659,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 		{
 			if (IsActorRelevantTo(Actor, Connection))
 			{
-				if (!IsActorChannelSaturated(Actor, Connection))
-				{
-					ReplicateActor(Actor, Connection);
-				}
+				ReplicateActor(Actor, Connection, true);
 				continue;
 			}
 			// An actor the client refused gets one more offer once it has been out of relevance.
@@ -667,6 +670,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 			}
 		}
 	}
+	ActiveFrameValues = nullptr;
 	NextUpdateTimes = std::move(NextTimes);
 	// Channels of actors that are gone: the client destroys its copy when the channel closes.
 	for (UNetConnection* Connection : Ready)
@@ -699,13 +703,6 @@ void UNetDriver::ServerReplicateActors(double Now)
 	}
 }
 
-bool UNetDriver::IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const
-{
-	const FActorChannel* State = Connection->FindActorChannel(Actor);
-	const FNetChannel* Channel = State && Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetChannel(State->ChIndex) : nullptr;
-	return Channel && Channel->HasUnsentReliable();
-}
-
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 {
 	if (FNetChannel* Channel = Connection->Connection.IsValid() ? Connection->Connection->GetChannel(ChIndex) : nullptr)
@@ -715,8 +712,9 @@ void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 	Connection->RemoveActorChannel(ChIndex);
 }
 
-FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection)
+FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel)
 {
+	OutChannel = nullptr;
 	FPacketConnection* Packet = Connection->GetPacketConnection();
 	if (!Packet || !Packet->IsOpen())
 	{
@@ -724,7 +722,8 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	}
 	if (FActorChannel* Existing = Connection->FindActorChannel(Actor))
 	{
-		if (Packet->GetChannel(Existing->ChIndex))
+		OutChannel = Packet->GetChannel(Existing->ChIndex);
+		if (OutChannel)
 		{
 			return Existing;
 		}
@@ -735,14 +734,14 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	{
 		return nullptr;
 	}
-	FNetChannel* Channel = Packet->OpenChannel(ActorChannelName);
-	if (!Channel)
+	OutChannel = Packet->OpenChannel(ActorChannelName);
+	if (!OutChannel)
 	{
 		return nullptr;
 	}
-	AttachChannel(Connection, *Channel);
+	AttachChannel(Connection, *OutChannel);
 	FActorChannel State;
-	State.ChIndex = Channel->GetIndex();
+	State.ChIndex = OutChannel->GetIndex();
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
 	return &Connection->AddActorChannel(std::move(State));
@@ -757,31 +756,37 @@ FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNe
 	return Flags;
 }
 
-bool UNetDriver::SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update)
+bool UNetDriver::SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update)
 {
-	FNetChannel* Channel = Connection->GetPacketConnection()->GetChannel(ChIndex);
 	FBitWriter Writer(0, true);
 	uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
 	Writer.SerializeInt(Message, 2);
 	Update.Serialize(Writer);
-	return Channel && Channel->SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
+	return Channel.SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
 }
 
-uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection)
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated)
 {
-	FActorChannel* State = OpenActorChannel(Actor, Connection);
+	FNetChannel* Channel = nullptr;
+	FActorChannel* State = OpenActorChannel(Actor, Connection, Channel);
 	if (!State)
 	{
 		return 0;
 	}
-	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
-	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
-	FActorUpdate Update;
-	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update))
+	// The rate cap has not let the last update out yet: a newer one would only queue behind it. Skipping loses
+	// nothing, as the next comparison is against what was sent.
+	if (bUnlessSaturated && Channel->HasUnsentReliable())
 	{
 		return State->ChIndex;
 	}
-	if (!SendActorUpdate(Connection, State->ChIndex, Update))
+	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
+	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+	FActorUpdate Update;
+	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update, ActiveFrameValues))
+	{
+		return State->ChIndex;
+	}
+	if (!SendActorUpdate(*Channel, Update))
 	{
 		return 0;
 	}

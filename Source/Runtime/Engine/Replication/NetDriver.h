@@ -4,6 +4,7 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/ObjectPtr.h"
 #include "Engine/GameFramework/EngineTypes.h"
+#include "Engine/Replication/ActorChannel.h"
 #include "Engine/Replication/PackageMap.h"
 #include "Engine/Replication/RepLayout.h"
 #include "Net/NetClient.h"
@@ -21,8 +22,6 @@ class INetTransport;
 class UFunction;
 class UNetConnection;
 class UWorld;
-struct FActorChannel;
-struct FActorUpdate;
 
 // A world's networking: the server side listens, admits players through the game mode and replicates actors and
 // remote calls to each connection they are relevant to; the client side connects with a travel URL and builds the
@@ -97,15 +96,14 @@ private:
 	bool IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const;
 	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
-	// or 0 when it could not be sent.
-	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection);
-	// The actor's channel on the connection, opened now if it has none; null when none can be had.
-	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection);
+	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
+	// for the rate cap.
+	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false);
+	// The actor's channel on the connection (and the transport's channel under it), opened now if it has none; null
+	// when none can be had.
+	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
-	bool SendActorUpdate(UNetConnection* Connection, uint32 ChIndex, FActorUpdate& Update);
-	// The rate cap has not let the actor's last update out yet: a newer one would only queue behind it. Skipping loses
-	// nothing, as the next comparison is against what was sent.
-	bool IsActorChannelSaturated(const AActor* Actor, UNetConnection* Connection) const;
+	bool SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
@@ -128,6 +126,9 @@ private:
 	UPackageMap PackageMap;
 	// Server: when each replicated actor is next considered.
 	TMap<const AActor*, double> NextUpdateTimes;
+	// Server: the slots' current bits, shared by the connections within one replication pass (null outside one).
+	std::unique_ptr<FRepFrameValues> FrameValues;
+	FRepFrameValues* ActiveFrameValues = nullptr;
 	FString ConnectionFailure;
 	bool bClosedLocally = false;
 	double CurrentTime = 0.0;

@@ -90,3 +90,27 @@ TEST_F(FActorChannelLimitTest, ARefusedChannelIsResolvedOnceNotRetried)
 	EXPECT_GT(Network.GetDatagramsSent(), DatagramsBefore);
 	EXPECT_TRUE(Client->Driver->IsConnectedToServer());
 }
+
+// A refusal holds while the actor stays relevant; once it has been out of relevance, the actor is offered again and
+// arrives where the client has room.
+TEST_F(FActorChannelLimitTest, ARefusedActorIsOfferedAgainAfterLeavingRelevance)
+{
+	const int32 Room = ClientChannelLimit - ChannelsAtJoin;
+	TArray<AReplTestActor*> Admitted = SpawnActors(Room);
+	ASSERT_TRUE(RunUntil([&] { return CountCopies(Admitted) == Room; }, 3.0));
+	AReplTestActor* Refused = SpawnServerActor();
+	Run(0.5);
+	ASSERT_EQ(ClientCopy<AReplTestActor>(*Client, Refused), nullptr);
+
+	// Room on the client again, but the refused actor is not retried while it stays relevant.
+	Admitted[0]->Destroy();
+	Run(0.5);
+	EXPECT_EQ(ClientCopy<AReplTestActor>(*Client, Refused), nullptr);
+
+	Refused->SetAlwaysRelevant(false);
+	Refused->SetOnlyRelevantToOwner(true);
+	Run(0.2);
+	Refused->SetAlwaysRelevant(true);
+	Refused->SetOnlyRelevantToOwner(false);
+	EXPECT_TRUE(RunUntil([&] { return ClientCopy<AReplTestActor>(*Client, Refused) != nullptr; }, 3.0));
+}
