@@ -780,7 +780,10 @@ public:
 	// Destroys every component and light of a room and forgets them; the record itself stays.
 	void DestroyRoomContents(FRoomData& Room);
 	const TArray<FOstrelStreamingCell>& GetGenerationQueue() const { return GenerationQueue; }
+	TArray<FOstrelStreamingCell>& GetGenerationQueue() { return GenerationQueue; }
 	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
+	// The streaming centre; the frame sets it to the cached pawn's cell, travel and level preparation move it.
+	void SetStreamingCentre(int32 GridX, int32 GridY) { CenterCell = FIntPoint(GridX, GridY); }
 	int32 GetActiveExitCount() const { return ActiveExitCount; }
 	// The player's per-frame generation budget (milliseconds); 2 without the game's settings.
 	static double GetGenerationBudgetMilliseconds();
