@@ -1,6 +1,6 @@
 // Foundation checks of streaming and exits on the grid: rooms follow a moving second player within the per-pass cap
-// on floors that meet every cell edge flush, and each 8 x 8 region holds exactly its budget of exits whatever the
-// loading order, the other regions or a reload.
+// on floors that meet every cell edge flush, each 8 x 8 region holds exactly its budget of exits whatever the loading
+// order, the other regions or a reload, and a cell's exit chance follows the spawn dead zone and the ring bonus.
 
 #include "Automation/AutomationTest.h"
 #include "Core/FileHelper.h"
@@ -285,5 +285,32 @@ bool FOstrelRegionExitBudgetTest::RunTest(const FString& Parameters)
 	Level->MaxActiveTransitions = 64;
 	TestTrue(TEXT("Full budget avoids candidate enumeration"), A->IsExitCell(30, 30));
 	DestroyCheckWorld(World);
+	return true;
+}
+
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelExitPacingTest, "Ostrel.Foundation.ExitPacing", 0x2000001)
+
+bool FOstrelExitPacingTest::RunTest(const FString& Parameters)
+{
+	UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+	Theme->LevelId = EOstrelLevelId::Level0;
+	Theme->TransitionSpawnChance = 0.04f;
+	Theme->TransitionMinDistanceFromSpawn = 4;
+	const auto Near = [](float Chance, double Expected) { return FMath::Abs(Chance - Expected) <= 0.00000001; };
+	TestEqual(TEXT("Identity cannot force exit density"), Theme->GetExitSpawnChance(4, 0), 0.04f);
+	Theme->ExitRingMinDistance = 4;
+	Theme->ExitRingMaxDistance = 8;
+	Theme->ExitRingChanceBonus = 0.3f;
+	Theme->ExitRingPattern = EOstrelExitRingPattern::CardinalAndDiagonal;
+	TestTrue(TEXT("Cardinal approach receives bonus"), Near(Theme->GetExitSpawnChance(-4, 0), 0.34f));
+	TestTrue(TEXT("Diagonal approach receives bonus"), Near(Theme->GetExitSpawnChance(2, 2), 0.34f));
+	TestEqual(TEXT("Spawn area has no exits"), Theme->GetExitSpawnChance(1, 1), 0.0f);
+	TestEqual(TEXT("Other cells keep authored base"), Theme->GetExitSpawnChance(3, 2), 0.04f);
+	TestEqual(TEXT("Outside band keeps authored base"), Theme->GetExitSpawnChance(9, 0), 0.04f);
+	Theme->ExitRingPattern = EOstrelExitRingPattern::Checkerboard;
+	TestTrue(TEXT("Checkerboard even cell receives bonus"), Near(Theme->GetExitSpawnChance(3, 3), 0.34f));
+	TestEqual(TEXT("Checkerboard odd cell keeps authored base"), Theme->GetExitSpawnChance(3, 2), 0.04f);
+	Theme->TransitionSpawnChance = 0.9f;
+	TestEqual(TEXT("Combined probability capped at one"), Theme->GetExitSpawnChance(3, 3), 1.0f);
 	return true;
 }
