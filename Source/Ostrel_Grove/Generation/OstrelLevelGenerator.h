@@ -710,6 +710,9 @@ public:
 	// Applies a room's light state (fade, dimming, blackout when forced off) to its lights, fixture and hum.
 	void ApplyRoomLightEmissive(FRoomData& Room, bool bForceOff);
 	bool IsLayerInBlackout(int32 LayerIndex) const;
+	// Feeds the room's surfaces the distant-lighting blend (custom data 28 to 30); the light value is 0 when forced
+	// off or in a blackout.
+	void ApplyRoomSurfaceLighting(FRoomData& Room, bool bForceOff);
 	// The distance fade of a light SquaredCellDistance cells (squared) from the nearest pawn.
 	float ComputeLightDistanceFade(double SquaredCellDistance, int32 LayerIndex) const;
 	float ComputeRoomLightFade(int32 GridX, int32 GridY) const;
@@ -780,7 +783,10 @@ public:
 	// Destroys every component and light of a room and forgets them; the record itself stays.
 	void DestroyRoomContents(FRoomData& Room);
 	const TArray<FOstrelStreamingCell>& GetGenerationQueue() const { return GenerationQueue; }
+	TArray<FOstrelStreamingCell>& GetGenerationQueue() { return GenerationQueue; }
 	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
+	// The streaming centre; the frame sets it to the cached pawn's cell, travel and level preparation move it.
+	void SetStreamingCentre(int32 GridX, int32 GridY) { CenterCell = FIntPoint(GridX, GridY); }
 	int32 GetActiveExitCount() const { return ActiveExitCount; }
 	// The player's per-frame generation budget (milliseconds); 2 without the game's settings.
 	static double GetGenerationBudgetMilliseconds();
@@ -910,6 +916,8 @@ private:
 	template <typename T>
 	T* AddRoomLight(FRoomData& Room, const FString& Name, const FVector& Location);
 	void UpdateRoomFillLight(FRoomData& Room, bool bLowSpec);
+	void EnrolSurfaceLighting(FRoomData& Room);
+	void StartWallFadeIn(FRoomData& Room);
 	FString MakePieceName(const TCHAR* Kind, int32 Serial) const;
 	int32 TakeComponentSerial();
 	static void SetMaterialOnAllSlots(UStaticMeshComponent* Mesh, UMaterialInterface* Material);

@@ -417,9 +417,92 @@ void AOstrelLevelGenerator::BuildRoomLight(FOstrelRoomBuild& Build)
 		}
 	}
 
+	EnrolSurfaceLighting(Room);
 	if (IsLayerInBlackout(Room.LayerIndex))
 	{
 		ApplyRoomLightEmissive(Room, true);
+	}
+	StartWallFadeIn(Room);
+}
+
+void AOstrelLevelGenerator::EnrolSurfaceLighting(FRoomData& Room)
+{
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	if (GetNetMode() == NM_DedicatedServer || !Theme || !Theme->bBlendDistantSurfaceLighting)
+	{
+		return;
+	}
+	for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+	{
+		UMaterialInterface* Material = Mesh ? Mesh->GetMaterial(0) : nullptr;
+		if (Material && (Material == FloorMaterial || Material == WallMaterial))
+		{
+			Room.SurfaceLightingComponents.Add(Mesh.Get());
+		}
+	}
+	ApplyRoomSurfaceLighting(Room, false);
+}
+
+void AOstrelLevelGenerator::ApplyRoomSurfaceLighting(FRoomData& Room, bool bForceOff)
+{
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
+	if (GetNetMode() == NM_DedicatedServer || Room.SurfaceLightingComponents.IsEmpty() || !Theme || !Theme->bBlendDistantSurfaceLighting)
+	{
+		return;
+	}
+	// The blend reaches from a little over half the render radius to one cell inside it.
+	const float Far = static_cast<float>(FMath::Max(RenderRadius - 1, 1)) * Theme->RoomSize;
+	const float Flicker = Theme->bLightsFlicker ? FMath::Clamp(Room.FlickerLevel, 0.0f, 1.0f) : 1.0f;
+	const float Level = bForceOff || IsLayerInBlackout(Room.LayerIndex) ? 0.0f : FMath::Clamp(Room.LightDimFactor, 0.0f, 1.0f) * Flicker;
+	const float Values[] = {0.55f * Far, Far, Level};
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : Room.SurfaceLightingComponents)
+	{
+		UPrimitiveComponent* Surface = Weak.Get();
+		if (!Surface || Surface->IsBeingDestroyed())
+		{
+			continue;
+		}
+		for (int32 Slot = 0; Slot < 3; ++Slot)
+		{
+			const TArray<float>& Data = Surface->GetCustomPrimitiveData();
+			const int32 Index = 28 + Slot;
+			if (Data.Num() <= Index || FMath::Abs(Data[Index] - Values[Slot]) > 0.001f)
+			{
+				Surface->SetCustomPrimitiveDataFloat(Index, Values[Slot]);
+			}
+		}
+	}
+}
+
+void AOstrelLevelGenerator::StartWallFadeIn(FRoomData& Room)
+{
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	const bool bMazeWalls = Theme && (Theme->bEnableDistantMazeWalls || Theme->bConnectedMazeTopology || Theme->bTransitionsOnlyAtDeadEnds);
+	if (GetNetMode() == NM_DedicatedServer || !bMazeWalls || Theme->WallStreamingFadeSeconds <= 0.0f)
+	{
+		return;
+	}
+	// Walls that appear in the distance fade in; those next to the player are simply there.
+	const APawn* Local = UGameplayStatics::GetPlayerPawn(this, 0);
+	const double S = RoomSize;
+	const FVector Centre = GetCellWorldLocation(Room.GridX, Room.GridY) + FVector(S / 2.0, S / 2.0, 0.0);
+	const bool bFade = Local && FVector::DistSquared2D(Local->GetActorLocation(), Centre) > 4.0 * S * S;
+	for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+	{
+		if (!Mesh || !WallMaterial || Mesh->GetMaterial(0) != WallMaterial)
+		{
+			continue;
+		}
+		Mesh->SetCustomPrimitiveDataFloat(31, bFade ? 0.0f : 1.0f);
+		if (bFade)
+		{
+			Room.StreamingFadeComponents.Add(Mesh.Get());
+		}
+	}
+	if (!Room.StreamingFadeComponents.IsEmpty())
+	{
+		Room.StreamingFadeStartTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+		Room.StreamingFadeDuration = FMath::Clamp(Theme->WallStreamingFadeSeconds, 0.1f, 2.0f);
 	}
 }
 
@@ -468,6 +551,7 @@ void AOstrelLevelGenerator::UpdateRoomFillLight(FRoomData& Room, bool bLowSpec)
 
 void AOstrelLevelGenerator::ApplyRoomLightEmissive(FRoomData& Room, bool bForceOff)
 {
+	ApplyRoomSurfaceLighting(Room, bForceOff);
 	const float Level = bForceOff ? 0.0f : FMath::Clamp(Room.LightDistanceFade * Room.LightDimFactor, 0.0f, 1.0f);
 	for (int32 Index = 0; Index < Room.RoomLights.Num(); ++Index)
 	{

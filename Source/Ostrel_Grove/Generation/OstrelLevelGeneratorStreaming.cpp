@@ -176,12 +176,9 @@ FVector2D AOstrelLevelGenerator::GetPawnViewDirection(const APawn* Pawn) const
 
 void AOstrelLevelGenerator::ScanStreamingCentre(const FOstrelStreamingCell& Centre, int32 Radius, TSet<int64>& Queued)
 {
-	// Work on the centre's layer for the scan, so the level tests read that layer's start and theme.
-	const bool bSwitch = Centre.Layer != ActiveLayerIndex;
-	if (bSwitch)
-	{
-		SetActiveLayer(Centre.Layer);
-	}
+	// The centre's layer is the active index for the scan; the level test reads that layer's own theme and start.
+	const int32 SavedLayer = ActiveLayerIndex;
+	ActiveLayerIndex = Centre.Layer;
 	const int64 RadiusSquared = static_cast<int64>(Radius) * Radius;
 	for (int32 X = Centre.X - Radius; X <= Centre.X + Radius; ++X)
 	{
@@ -199,10 +196,7 @@ void AOstrelLevelGenerator::ScanStreamingCentre(const FOstrelStreamingCell& Cent
 			}
 		}
 	}
-	if (bSwitch)
-	{
-		RestoreActiveLayer();
-	}
+	ActiveLayerIndex = SavedLayer;
 }
 
 void AOstrelLevelGenerator::UpdateRoomStreaming()

@@ -6,6 +6,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
 #include <limits>
 
@@ -180,5 +181,21 @@ TEST_F(LevelGeneratorThemeApplicationTest, TheSealerPlaneAndTheWaterPlaneFollowT
 	Generator->ApplyTheme();
 	EXPECT_EQ(Generator->WaterPlaneComponent, nullptr);
 	EXPECT_FALSE(Generator->bWaterActive);
+}
+TEST_F(LevelGeneratorThemeApplicationTest, TheAuthorityTellsTheGameInstanceWhichLevelItIs)
+{
+	UOstrelGameInstance* GameInstance = NewObject<UOstrelGameInstance>(GetTransientPackage());
+	World->SetGameInstance(GameInstance);
+	Theme->LevelName = FText::FromString(TEXT("The Lobby"));
+	Theme->LevelSubtitle = FText::FromString(TEXT("Level 0"));
+	Theme->ThreatClass = 1;
+	Theme->ThreatSafety = TEXT("Safe");
+	StartPlay();
+	EXPECT_TRUE(GameInstance->bHasCurrentLevelState);
+	EXPECT_EQ(GameInstance->CurrentLevelName.ToString(), TEXT("The Lobby"));
+	EXPECT_EQ(GameInstance->CurrentLevelSubtitle.ToString(), TEXT("Level 0"));
+	EXPECT_EQ(GameInstance->CurrentThreatClass, 1);
+	EXPECT_EQ(GameInstance->CurrentThreatSafety, TEXT("Safe"));
+	World->SetGameInstance(nullptr);
 }
 } // namespace

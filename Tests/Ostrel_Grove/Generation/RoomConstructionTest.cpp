@@ -7,6 +7,8 @@
 #include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/SoundWave.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/GameFramework/GameplayStatics.h"
+#include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
@@ -294,6 +296,74 @@ TEST_F(RoomConstructionTest, WhatOnlyARoomHoldsSurvivesGarbageCollection)
 	CollectGarbage();
 	EXPECT_TRUE(Weak.IsValid());
 	EXPECT_FALSE(WeakLoose.IsValid());
+}
+
+TEST_F(RoomConstructionTest, SurfacesJoinTheDistantLightingAndFarWallsFadeIn)
+{
+	const FSoftObjectPath Carpet(TEXT("/Game/Ostrel/Materials/Level0/M_Level0_Carpet.M_Level0_Carpet"));
+	const FSoftObjectPath Wallpaper(TEXT("/Game/Ostrel/Materials/Level0/M_Level0_Wallpaper.M_Level0_Wallpaper"));
+	Theme->FloorMaterial = TSoftObjectPtr<UMaterialInterface>(Carpet);
+	Theme->WallMaterial = TSoftObjectPtr<UMaterialInterface>(Wallpaper);
+	Theme->bBlendDistantSurfaceLighting = true;
+	Theme->bConnectedMazeTopology = true;
+	Theme->WallStreamingFadeSeconds = 5.0f;
+	Prepare(*Generator, 12345);
+	ASSERT_NE(Generator->FloorMaterial, nullptr);
+	ASSERT_NE(Generator->WallMaterial, nullptr);
+	Generator->RenderRadius = 5;
+	// Rooms more than two cells from the local player fade their walls in; nearer ones show them at once.
+	APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+	APawn* Pawn = SpawnPawnAt(Generator->GetCellWorldLocation(SX + 3, SY + 3) + FVector(500.0, 500.0, 90.0));
+	ASSERT_TRUE(Controller && Pawn);
+	Controller->Possess(Pawn);
+	World->InitializeActorsForPlay(FURL());
+	ASSERT_EQ(UGameplayStatics::GetPlayerPawn(Generator, 0), Pawn);
+	int32 Faded = 0;
+	int32 Shown = 0;
+	for (int32 X = SX - 1; X <= SX + 6; ++X)
+	{
+		Generator->GenerateRoom(X, SY + 3);
+		const FRoomData& Built = Room(X, SY + 3);
+		ASSERT_FALSE(Built.SurfaceLightingComponents.IsEmpty());
+		for (const TWeakObjectPtr<UPrimitiveComponent>& Surface : Built.SurfaceLightingComponents)
+		{
+			const TArray<float>& Data = Surface->GetCustomPrimitiveData();
+			ASSERT_GE(Data.Num(), 31);
+			EXPECT_FLOAT_EQ(Data[28], 0.55f * 4.0f * Generator->RoomSize);
+			EXPECT_FLOAT_EQ(Data[29], 4.0f * Generator->RoomSize);
+			EXPECT_FLOAT_EQ(Data[30], 1.0f);
+		}
+		const bool bFar = FVector::DistSquared2D(Pawn->GetActorLocation(),
+							  Generator->GetCellWorldLocation(X, SY + 3) + FVector(500.0, 500.0, 0.0)) > 4.0 * Generator->RoomSize * Generator->RoomSize;
+		EXPECT_EQ(Built.StreamingFadeStartTime >= 0.0, bFar && !Built.StreamingFadeComponents.IsEmpty()) << X;
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : Built.MeshComponents)
+		{
+			if (Mesh->GetMaterial(0) == Generator->WallMaterial)
+			{
+				ASSERT_GE(Mesh->GetCustomPrimitiveData().Num(), 32);
+				(Mesh->GetCustomPrimitiveData()[31] == 0.0f ? Faded : Shown) += 1;
+				EXPECT_EQ(Mesh->GetCustomPrimitiveData()[31] == 0.0f, bFar) << X;
+			}
+		}
+		if (!Built.StreamingFadeComponents.IsEmpty())
+		{
+			EXPECT_FLOAT_EQ(Built.StreamingFadeDuration, 2.0f);
+		}
+	}
+	EXPECT_GT(Faded, 0);
+	EXPECT_GT(Shown, 0);
+	// A layer in blackout darkens the surfaces and the lights of a room built in it.
+	FLevelLayerInfo Dark;
+	Dark.Theme = Theme;
+	Dark.LayerIndex = 0;
+	Dark.bInBlackout = true;
+	Generator->LevelLayers.Add(Dark);
+	Generator->GenerateRoom(SX + 3, SY - 4);
+	const FRoomData& Unlit = Room(SX + 3, SY - 4);
+	ASSERT_FALSE(Unlit.SurfaceLightingComponents.IsEmpty());
+	EXPECT_FLOAT_EQ(Unlit.SurfaceLightingComponents[0]->GetCustomPrimitiveData()[30], 0.0f);
+	ASSERT_FALSE(Unlit.RoomLights.IsEmpty());
+	EXPECT_FLOAT_EQ(Unlit.RoomLights[0]->Intensity, 0.0f);
 }
 
 // Seeded decisions of five cells of seed 12345 on Level 0, from the draws of each cell's stream as worked out by hand
