@@ -22,6 +22,7 @@
 #include "Actor.generated.h"
 
 class UActorComponent;
+class UInputComponent;
 class USceneComponent;
 class UPrimitiveComponent;
 class UWorld;
@@ -324,6 +325,9 @@ public:
 	// ---- Input ----
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EAutoReceiveInput::Type> AutoReceiveInput = EAutoReceiveInput::Disabled;
+	// The actor's input bindings, when it takes input (a pawn possessed by a local player does).
+	UPROPERTY(Transient)
+	TObjectPtr<UInputComponent> InputComponent;
 
 	// ---- Spawning ----
 	UPROPERTY(EditDefaultsOnly)

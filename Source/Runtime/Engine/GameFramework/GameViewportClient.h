@@ -32,11 +32,16 @@ public:
 	UPROPERTY(Transient)
 	bool bDisableWorldRendering = false;
 
+	// Whether the player's keys reach this viewport: a window's focus; a headless viewport always has it.
+	bool IsViewportFocused() const { return bViewportFocused; }
+	void SetViewportFocused(bool bFocused) { bViewportFocused = bFocused; }
+
 protected:
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> GameInstance;
 
 private:
+	bool bViewportFocused = true;
 	// The context is looked up by its handle: the engine may destroy it before this viewport goes.
 	FName WorldContextHandle;
 };
