@@ -286,6 +286,7 @@ void APlayerController::ClientRestart_Implementation(APawn* NewPawn)
 {
 	ResetIgnoreInputFlags();
 	SetPawn(NewPawn);
+	bPendingClientRestart = !NewPawn && !HasAuthority();
 	if (!NewPawn)
 	{
 		return;
@@ -295,6 +296,15 @@ void APlayerController::ClientRestart_Implementation(APawn* NewPawn)
 	if (!HasAuthority() && bAutoManageActiveCameraTarget)
 	{
 		AutoManageActiveCameraTarget(NewPawn);
+	}
+}
+
+void APlayerController::OnRep_Pawn()
+{
+	Super::OnRep_Pawn();
+	if (bPendingClientRestart && GetPawn())
+	{
+		ClientRestart_Implementation(GetPawn());
 	}
 }
 

@@ -97,9 +97,11 @@ public:
 
 	// ---- Remote calls ----
 	// Tells the client's pawn it was (re)possessed: it sets up its view and input there.
+	// A pawn not yet known on the client (its actor arrives after the call) is restarted when it replicates.
 	UFUNCTION(Client, Reliable)
 	void ClientRestart(APawn* NewPawn);
 	virtual void ClientRestart_Implementation(APawn* NewPawn);
+	void OnRep_Pawn() override;
 	// Sends the client back to the main menu, with the reason the server gives.
 	UFUNCTION(Client, Reliable)
 	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
@@ -129,6 +131,8 @@ protected:
 	void OnUnPossess() override;
 
 private:
+	// A restart arrived before its pawn did.
+	bool bPendingClientRestart = false;
 	FInputModeState InputMode;
 	FRotator RotationInput = FRotator::ZeroRotator;
 	uint8 IgnoreMoveInput = 0;
