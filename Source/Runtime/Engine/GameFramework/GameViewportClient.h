@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Core/SharedPointer.h"
 #include "CoreUObject/Object.h"
+#include "Slate/Rendering/DrawElements.h"
 
 #include "GameViewportClient.generated.h"
 
+class SOverlay;
+class SWidget;
 class UGameInstance;
 class UWorld;
 struct FWorldContext;
@@ -20,7 +24,20 @@ public:
 
 	// Binds the viewport to a world context and its game instance.
 	virtual void Init(FWorldContext& WorldContext, UGameInstance* OwningGameInstance, bool bCreateNewAudioDevice = true);
-	virtual void Tick(float DeltaTime) {}
+	// Ticks the widgets on the viewport.
+	virtual void Tick(float DeltaTime);
+
+	// The widgets drawn over the world: stacked by Z order (higher on top, equal orders in the order added).
+	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
+	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
+	void RemoveAllViewportWidgets();
+	TSharedRef<SOverlay> GetViewportOverlayWidget();
+	// Lays out and paints the viewport's widgets into a display list for the renderer (or a test) to read.
+	void PaintViewportWidgets(FSlateWindowElementList& OutDrawElements);
+
+	// The size in pixels the viewport's widgets are laid out in; the window sets it, headless it stays 1920 x 1080.
+	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
+	void SetViewportSize(const FVector2D& InViewportSize) { ViewportSize = InViewportSize; }
 
 	UWorld* GetWorld() const override;
 	UGameInstance* GetGameInstance() const { return GameInstance; }
@@ -42,6 +59,10 @@ protected:
 
 private:
 	bool bViewportFocused = true;
+	TSharedPtr<SOverlay> ViewportOverlayWidget;
+	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
+	double WidgetTime = 0.0;
+
 	// The context is looked up by its handle: the engine may destroy it before this viewport goes.
 	FName WorldContextHandle;
 };
