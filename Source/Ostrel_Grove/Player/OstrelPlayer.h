@@ -3,6 +3,7 @@
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector2D.h"
 #include "CoreUObject/ObjectPtr.h"
+#include "CoreUObject/SubclassOf.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/Input/InputActionValue.h"
@@ -18,12 +19,15 @@ class UCameraComponent;
 class UInputAction;
 class UInputMappingContext;
 class UOstrelInventory;
+class UOstrelInventoryUI;
+class UOstrelPauseMenu;
 class UOstrelItem;
 class UOstrelLevelRegistry;
 class UOstrelLevelTheme;
 class USkeletalMesh;
 class USkeletalMeshComponent;
 class USoundBase;
+class UUserWidget;
 class USpotLightComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -314,6 +318,16 @@ public:
 	// ---- Overlays ----
 	UPROPERTY(BlueprintReadOnly, Category = "UI")
 	bool bInventoryOpen = false;
+	UPROPERTY(EditAnywhere, Category = "UI")
+	TSubclassOf<UOstrelInventoryUI> InventoryWidgetClass;
+	// Made on first opening and kept for the next.
+	UPROPERTY(BlueprintReadOnly, Category = "UI")
+	TObjectPtr<UOstrelInventoryUI> InventoryWidget;
+	UPROPERTY(EditAnywhere, Category = "UI")
+	TSubclassOf<UOstrelPauseMenu> PauseMenuWidgetClass;
+	// A new one each time the pause overlay opens; none while it is closed.
+	UPROPERTY(BlueprintReadOnly, Category = "UI")
+	TObjectPtr<UOstrelPauseMenu> PauseMenuWidget;
 
 	// ---- Levels and development travel ----
 	// The starter items granted last, kept loaded.
@@ -430,7 +444,9 @@ private:
 	bool PassesDevelopmentToolGuard() const;
 	AOstrelLevelGenerator* FindLevelGenerator();
 	void WarpToTheme(UOstrelLevelTheme* Theme);
-	void ShowOverlayCursor(bool bShow);
+	// Cursor and input mode for an overlay: shown with game-and-interface input focused on the overlay, or hidden with
+	// game-only input.
+	void ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget = nullptr);
 
 	// World time of the last movement-blocker log line.
 	float LastMovementBlockerLogTime = -10.0f;

@@ -16,6 +16,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/UI/OstrelInventoryUI.h"
+#include "Ostrel_Grove/UI/OstrelPauseMenu.h"
 
 #include <algorithm>
 
@@ -27,6 +29,9 @@ constexpr uint64 NewScreenMessageKey = static_cast<uint64>(-1);
 constexpr uint64 FirstInventoryMessageKey = 100;
 constexpr uint64 LastInventoryMessageKey = 110;
 const FColor CannotUseColor(243, 156, 18);
+// The overlays' places on the viewport: the pause menu above the inventory.
+constexpr int32 InventoryZOrder = 10;
+constexpr int32 PauseMenuZOrder = 20;
 
 const TCHAR* const AlmondWaterPath = TEXT("/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater");
 
@@ -121,7 +126,7 @@ void AddRegistryThemes(TArray<UOstrelLevelTheme*>& Themes, const UOstrelLevelReg
 
 // ---- Overlays ----
 
-void AOstrelPlayer::ShowOverlayCursor(bool bShow)
+void AOstrelPlayer::ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget)
 {
 	APlayerController* PC = GetController<APlayerController>();
 	if (!PC)
@@ -131,7 +136,9 @@ void AOstrelPlayer::ShowOverlayCursor(bool bShow)
 	PC->SetShowMouseCursor(bShow);
 	if (bShow)
 	{
-		PC->SetInputMode(FInputModeGameAndUI().SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
+		PC->SetInputMode(FInputModeGameAndUI()
+				.SetWidgetToFocus(FocusWidget ? FocusWidget->TakeWidget() : TSharedPtr<SWidget>())
+				.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
 	}
 	else
 	{
@@ -170,11 +177,33 @@ void AOstrelPlayer::ToggleInventory()
 		}
 	}
 	bInventoryOpen = true;
-	ShowOverlayCursor(true);
+
+	APlayerController* PC = GetController<APlayerController>();
+	UClass* WidgetClass = InventoryWidgetClass ? InventoryWidgetClass.Get() : UOstrelInventoryUI::StaticClass();
+	if (!InventoryWidget && PC)
+	{
+		InventoryWidget = CreateWidget<UOstrelInventoryUI>(PC, WidgetClass);
+		if (InventoryWidget)
+		{
+			InventoryWidget->SetupInventory(this);
+		}
+	}
+	if (!InventoryWidget)
+	{
+		bInventoryOpen = false;
+		return;
+	}
+	InventoryWidget->AddToViewport(InventoryZOrder);
+	InventoryWidget->RefreshInventoryDisplay();
+	ShowOverlayCursor(true, InventoryWidget);
 }
 
 void AOstrelPlayer::CloseInventory()
 {
+	if (InventoryWidget && InventoryWidget->IsInViewport())
+	{
+		InventoryWidget->RemoveFromParent();
+	}
 	bInventoryOpen = false;
 	ShowOverlayCursor(false);
 	if (GEngine)
@@ -197,16 +226,31 @@ void AOstrelPlayer::TogglePauseMenu()
 		ClosePauseMenu();
 		return;
 	}
-	if (!GetController<APlayerController>())
+	APlayerController* PC = GetController<APlayerController>();
+	if (!PC)
 	{
 		return;
 	}
+	UClass* WidgetClass = PauseMenuWidgetClass ? PauseMenuWidgetClass.Get() : UOstrelPauseMenu::StaticClass();
+	PauseMenuWidget = CreateWidget<UOstrelPauseMenu>(PC, WidgetClass);
+	if (!PauseMenuWidget)
+	{
+		return;
+	}
+	PauseMenuWidget->SetOwningOstrelPlayer(this);
+	PauseMenuWidget->SetIsFocusable(true);
+	PauseMenuWidget->AddToViewport(PauseMenuZOrder);
 	bPauseMenuOpen = true;
-	ShowOverlayCursor(true);
+	ShowOverlayCursor(true, PauseMenuWidget);
 }
 
 void AOstrelPlayer::ClosePauseMenu()
 {
+	if (PauseMenuWidget && PauseMenuWidget->IsInViewport())
+	{
+		PauseMenuWidget->RemoveFromParent();
+	}
+	PauseMenuWidget = nullptr;
 	bPauseMenuOpen = false;
 	ShowOverlayCursor(false);
 }
@@ -317,7 +361,11 @@ void AOstrelPlayer::DebugTestInventory()
 							  Inventory->Items.Num()),
 			FColor::Yellow, 5.0f);
 	}
-	if (!bInventoryOpen)
+	if (bInventoryOpen && InventoryWidget)
+	{
+		InventoryWidget->RefreshInventoryDisplay();
+	}
+	else if (!bInventoryOpen)
 	{
 		ToggleInventory();
 	}

@@ -5,6 +5,7 @@
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/GameFramework/GameEngine.h"
 #include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Input/PlayerInput.h"
@@ -47,7 +48,9 @@ public:
 
 		LocalPlayer = NewObject<ULocalPlayer>(GetTransientPackage());
 		LocalPlayer->AddToRoot();
-		LocalPlayer->PlayerAdded(nullptr, 0);
+		Viewport = NewObject<UGameViewportClient>(Engine);
+		Engine->GameViewport = Viewport;
+		LocalPlayer->PlayerAdded(Viewport, 0);
 		Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
 		ASSERT_NE(Controller, nullptr);
 		Controller->SetPlayer(LocalPlayer);
@@ -108,6 +111,7 @@ public:
 	UEngine* PreviousEngine = nullptr;
 	UEngine* Engine = nullptr;
 	UOstrelGameUserSettings* Settings = nullptr;
+	UGameViewportClient* Viewport = nullptr;
 	UWorld* World = nullptr;
 	AOstrelGameMode* GameMode = nullptr;
 	AOstrelLevelGenerator* Generator = nullptr;
