@@ -319,6 +319,8 @@ public:
 	virtual FVector GetVelocity() const;
 	// Where the actor looks from: its location and rotation (pawns look from their eyes).
 	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	// The view of a camera looking through this actor: its first active camera component's, else its eyes'.
+	virtual void CalcCamera(float DeltaTime, struct FMinimalViewInfo& OutResult);
 	// The box around the bounds of its registered primitive components (not valid without any).
 	virtual FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const;
 
