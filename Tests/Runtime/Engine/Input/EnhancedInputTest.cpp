@@ -14,6 +14,8 @@
 #include "Engine/Input/InputTriggers.h"
 #include "EngineTestFixture.h"
 #include "Input/InputTestTypes.h"
+#include "Runtime/Engine/TestContentDir.h"
+#include "Core/Logging.h"
 
 #include <gtest/gtest.h>
 
@@ -165,5 +167,37 @@ TEST_F(EnhancedInputTest, MappingContextsLoadFromContentWithTheirModifiers)
 	Key(EKeys::S, IE_Pressed);
 	Frame();
 	EXPECT_EQ(Receiver->Calls, (TArray<FString>{TEXT("Move:(0,-1)")}));
+}
+TEST(EnhancedInputContentTest, AMappingWithABrokenModifierKeepsTheRestAndWarns)
+{
+	const FTestContentDir Content;
+	Content.Write("Input/IA_Jump", R"({"Class": "/Script/Engine.InputAction"})");
+	const FString Path = Content.Write("Input/IMC_Broken", R"({
+  "Class": "/Script/Engine.InputMappingContext",
+  "Properties": {"Mappings": [
+    {"Action": "/Game/Input/IA_Jump.IA_Jump", "Key": "SpaceBar",
+     "Modifiers": [{"Class": "/Script/Engine.NoSuchModifier"}, {"Class": "/Script/Engine.InputModifierNegate"},
+                   {"Class": "/Script/Engine.InputTriggerPressed"}, "not an object"],
+     "Triggers": [{"Properties": {"ActuationThreshold": 0.2}}]}
+  ]}
+})");
+	FLogCapture Log;
+	UInputMappingContext* Loaded = LoadObject<UInputMappingContext>(nullptr, *Path);
+	ASSERT_NE(Loaded, nullptr);
+	ASSERT_EQ(Loaded->Mappings.Num(), 1);
+	const FEnhancedActionKeyMapping& Mapping = Loaded->Mappings[0];
+	EXPECT_NE(Mapping.Action, nullptr);
+	EXPECT_EQ(Mapping.Key, EKeys::SpaceBar);
+	int32 Negates = 0;
+	for (const UInputModifier* Modifier : Mapping.Modifiers)
+	{
+		Negates += Cast<UInputModifierNegate>(Modifier) ? 1 : 0;
+	}
+	EXPECT_EQ(Negates, 1) << "the good modifier stays; a trigger is no modifier";
+	for (const UInputTrigger* Trigger : Mapping.Triggers)
+	{
+		EXPECT_EQ(Trigger, nullptr) << "an instanced object needs its class";
+	}
+	EXPECT_TRUE(Log.Contains(TEXT("an instanced object needs the \"Class\" of a concrete subclass of the property's class")));
 }
 } // namespace
