@@ -90,6 +90,21 @@ TEST_F(PlayerControllerInputTest, LookInputFollowsTheLegacyScalesAndStopsWhileLo
 	EXPECT_TRUE(Controller->GetRotationInput().IsNearlyZero(0.0));
 }
 
+TEST_F(PlayerControllerInputTest, ARestartThatArrivesBeforeItsPawnRunsWhenThePawnReplicates)
+{
+	World->SetNetMode(NM_Client);
+	Controller->SetRole(ROLE_AutonomousProxy);
+	Controller->ClientRestart_Implementation(nullptr);
+	EXPECT_EQ(Pawn->InputComponent, nullptr);
+	Controller->SetPawn(Pawn);
+	Controller->OnRep_Pawn();
+	EXPECT_EQ(Pawn->GetController(), Controller);
+	EXPECT_NE(Pawn->InputComponent, nullptr) << "the pawn was restarted once it was known";
+	Pawn->DestroyPlayerInputComponent();
+	Controller->OnRep_Pawn();
+	EXPECT_EQ(Pawn->InputComponent, nullptr) << "only once";
+}
+
 TEST_F(PlayerControllerInputTest, TheControllersFrameRunsThePawnsBindings)
 {
 	Controller->Possess(Pawn);
@@ -101,5 +116,32 @@ TEST_F(PlayerControllerInputTest, TheControllersFrameRunsThePawnsBindings)
 	ASSERT_NE(Controller->PlayerInput, nullptr) << "the first key event makes the player input";
 	TickFrames(1, 1.0f / 60.0f);
 	EXPECT_EQ(Jumps, 1);
+}
+} // namespace
+
+namespace
+{
+// The project's input configuration reaches the input settings: the gamepad's named move axes, read with their keys.
+TEST(ProjectInputConfigTest, DefaultInputIniNamesTheGamepadMoveAxes)
+{
+	const UInputSettings* Settings = UInputSettings::GetInputSettings();
+	auto Find = [Settings](const TCHAR* AxisName) -> const FInputAxisKeyMapping* {
+		for (const FInputAxisKeyMapping& Mapping : Settings->AxisMappings)
+		{
+			if (Mapping.AxisName == FName(AxisName))
+			{
+				return &Mapping;
+			}
+		}
+		return nullptr;
+	};
+	const FInputAxisKeyMapping* Forward = Find(TEXT("GamepadMoveForward"));
+	const FInputAxisKeyMapping* Right = Find(TEXT("GamepadMoveRight"));
+	ASSERT_NE(Forward, nullptr);
+	ASSERT_NE(Right, nullptr);
+	EXPECT_EQ(Forward->Key, EKeys::Gamepad_LeftY);
+	EXPECT_EQ(Right->Key, EKeys::Gamepad_LeftX);
+	EXPECT_FLOAT_EQ(Forward->Scale, 1.0f);
+	EXPECT_FALSE(Settings->bEnableLegacyInputScales);
 }
 } // namespace
