@@ -603,6 +603,15 @@ public:
 	void RegisterPlayerPawn(APawn* Pawn);
 	// Forgets a pawn that leaves: its travel mark, its layer's player count and theme state, its registration.
 	void UnregisterPlayerPawn(APawn* Pawn);
+	// The owning client's pawn is ready (possessed and restarted): it is registered as this machine's player.
+	void OnLocalPawnReady(APawn* Pawn);
+	// Whether the pawn's arrival keeps it from acting. On a client, for its own pawn: while the local level is being
+	// prepared or the client's arrival is pending or was rejected. The server holds no arrival records of its own
+	// yet, so there it never blocks.
+	bool IsPlayerArrivalBlocking(const APawn* Pawn) const;
+	// A development travel of the server: the pawn's theme state moves to the theme's level (its layer), where the
+	// streaming builds its rooms.
+	void NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn);
 	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers.
 	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
 	const FPlayerThemeState* FindPlayerThemeState(const APawn* Pawn) const;

@@ -169,6 +169,29 @@ void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Registered player pawn %s (total: %d)"), *Pawn->GetName(), AllPlayerPawns.Num());
 }
 
+void AOstrelLevelGenerator::OnLocalPawnReady(APawn* Pawn)
+{
+	RegisterPlayerPawn(Pawn);
+}
+
+bool AOstrelLevelGenerator::IsPlayerArrivalBlocking(const APawn* Pawn) const
+{
+	if (!Pawn || HasAuthority() || Pawn != CachedPlayerPawn.Get())
+	{
+		return false;
+	}
+	return bLocalLevelDirty || bClientArrivalPending || bClientArrivalRejected;
+}
+
+void AOstrelLevelGenerator::NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn)
+{
+	if (!HasAuthority() || !Theme || !Pawn)
+	{
+		return;
+	}
+	UpdatePlayerThemeState(Pawn, Theme, Pawn->GetActorLocation());
+}
+
 void AOstrelLevelGenerator::UnregisterPlayerPawn(APawn* Pawn)
 {
 	TravelledPawns.Remove(Pawn);

@@ -1,20 +1,40 @@
 #pragma once
 
 #include "Core/Math/Transform.h"
+#include "Core/Math/Vector2D.h"
 #include "CoreUObject/ObjectPtr.h"
+#include "CoreUObject/SubclassOf.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Character.h"
+#include "Engine/Input/InputActionValue.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 
 #include "OstrelPlayer.generated.h"
 
 class AOstrelLevelGenerator;
+enum class EOstrelChatChannel : uint8;
+class UAnimSequence;
+class UAudioComponent;
+class UCameraComponent;
+class UInputAction;
+class UInputMappingContext;
+class UOstrelInventory;
+class UOstrelInventoryUI;
+class UOstrelPauseMenu;
+class UOstrelItem;
 class UOstrelLevelRegistry;
 class UOstrelLevelTheme;
+class USkeletalMesh;
+class USkeletalMeshComponent;
+class USoundBase;
+class UUserWidget;
+class USpotLightComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
 
-// The survivor every player controls: a first-person character with stamina, sanity, a flashlight and the walk,
-// sprint, crouch, prone, wade, swim, dive and noclip states. These are its reflected settings and state with their
-// defaults; the server owns the replicated state.
+// The survivor every player controls: a first-person character with a camera, a hand-held flashlight, an inventory,
+// stamina and sanity, and the walk, sprint, crouch, prone, wade, swim, dive and noclip states. The server owns the
+// replicated state; the owning client predicts its own movement and asks the server for every change of state.
 UCLASS(Blueprintable)
 class AOstrelPlayer : public ACharacter
 {
@@ -28,16 +48,181 @@ public:
 	// voice find the player's pawn through it.
 	void OnRep_PlayerState() override;
 
+	// ---- Engine operations ----
+	// A wall the pawn walked into is logged at most every 5 seconds, to trace players stuck on geometry.
+	void NotifyHit(UPrimitiveComponent* MyComp, AActor* Other, UPrimitiveComponent* OtherComp, bool bSelfMoved, FVector HitLocation,
+		FVector HitNormal, FVector NormalImpulse, const FHitResult& Hit) override;
+	void Tick(float DeltaSeconds) override;
+	// A pawn never possesses a local player or takes input by itself, whatever its asset says: the game mode decides.
+	void PreInitializeComponents() override;
+	void BeginPlay() override;
+	// The owning client's pawn was possessed or restarted: its input, view and level generator.
+	void PawnClientRestart() override;
+	// The eye point is the camera's place on the capsule.
+	FVector GetPawnViewLocation() const override;
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	// Dropped while the player may not act.
+	void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false) override;
+	// Only while the player may act; a crouched pawn stands up instead of jumping.
+	void Jump() override;
+	void StopJumping() override;
+
+	// ---- Remote calls ----
+	UFUNCTION(Server, Reliable)
+	void ServerToggleFlashlight();
+	virtual void ServerToggleFlashlight_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerSetFlashlightState(bool bNewState);
+	virtual void ServerSetFlashlightState_Implementation(bool bNewState);
+	UFUNCTION(Server, Reliable)
+	void ServerDebugWarpByName(FName LevelName);
+	virtual void ServerDebugWarpByName_Implementation(FName LevelName);
+	UFUNCTION(Server, Reliable)
+	void ServerDebugWarp(UOstrelLevelTheme* Theme);
+	virtual void ServerDebugWarp_Implementation(UOstrelLevelTheme* Theme);
+	UFUNCTION(Server, Reliable)
+	void ServerRequestNoclip();
+	virtual void ServerRequestNoclip_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerStopDive();
+	virtual void ServerStopDive_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerStartDive();
+	virtual void ServerStartDive_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerStopSprint();
+	virtual void ServerStopSprint_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerStartSprint();
+	virtual void ServerStartSprint_Implementation();
+	UFUNCTION(Server, Reliable)
+	void ServerRequestStarterInventoryItems();
+	virtual void ServerRequestStarterInventoryItems_Implementation();
+
 	// ---- Gameplay-input gate ----
-	// The one predicate in front of every gameplay action: closed while the local level is being prepared (or a
-	// network client has no generator yet), while the server holds the player's death or, on a dedicated server,
-	// while the player's login or lease is not current, and while movement is off.
+	// The one predicate in front of every gameplay action: closed while the player's arrival is unfinished or
+	// rejected, while the local level is being prepared (or a network client has no generator yet), while the server
+	// holds the player's death or, on a dedicated server, while the player's login or lease is not current, and while
+	// movement is off.
 	UFUNCTION(BlueprintPure, Category = "Input")
 	bool CanAcceptGameplayInput() const;
 	// The common freeze: drops pending input, stops voice, jumping, sprinting and diving, and halts the movement.
 	// Overlays, the flashlight and the movement mode are left as they are.
 	UFUNCTION(BlueprintCallable, Category = "Input")
 	void CancelMovementActions();
+
+	// ---- Input ----
+	// Adds the mapping contexts to the local player's enhanced input: DefaultMappingContext at priority 0, then
+	// IMC_Ostrel at priority 1.
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void SetupInput();
+	void HandleMoveInput(const FInputActionValue& Value);
+	void HandleLookInput(const FInputActionValue& Value);
+	void HandleGamepadMoveForward(float Value);
+	void HandleGamepadMoveRight(float Value);
+	void HandleGamepadLookYaw(float Value);
+	void HandleGamepadLookPitch(float Value);
+	void HandleJumpOrSwimUp();
+	void HandleSprintPressed();
+	void HandleSprintReleased();
+	void BeginDive();
+	void StopDive();
+	void ToggleFlashlight();
+	void ToggleCrouch();
+	void StartVoiceTransmission();
+	void StopVoiceTransmission();
+	void OpenLocalChat();
+	void OpenGlobalChat();
+	void HandleNoclipInput();
+	void UseHotkeySlot1() { UseInventoryHotkey(0); }
+	void UseHotkeySlot2() { UseInventoryHotkey(1); }
+	void UseHotkeySlot3() { UseInventoryHotkey(2); }
+	void UseHotkeySlot4() { UseInventoryHotkey(3); }
+	void UseHotkeySlot5() { UseInventoryHotkey(4); }
+	void UseHotkeySlot6() { UseInventoryHotkey(5); }
+	void UseHotkeySlot7() { UseInventoryHotkey(6); }
+	void UseHotkeySlot8() { UseInventoryHotkey(7); }
+	void UseHotkeySlot9() { UseInventoryHotkey(8); }
+
+	// The right stick's turn for one frame: the axis value outside the dead zone (at most 0.4; 0.12 when not finite)
+	// rescaled to 0..1, times the user sensitivity (within 0.25..3), the frame time at 60 frames a second and the
+	// rate; zero for a non-finite axis, rate or sensitivity or a frame time that is not finite and positive.
+	static float ComputeGamepadLookRate(float AxisValue, float DeltaTime, float RateMultiplier, float UserSensitivity, float DeadZone);
+	// The mouse's turn: the measured motion times the sensitivity (within 0.25..3, 1 when not finite), pitch negated
+	// when inverted; zero when either component is not finite.
+	static FVector2D ScaleLookInput(const FVector2D& Delta, float Sensitivity, bool bInvert);
+
+	// ---- Overlays, hotkeys and development tools ----
+	UFUNCTION(BlueprintCallable, Category = "UI")
+	void ToggleInventory();
+	UFUNCTION(BlueprintCallable, Category = "UI")
+	void CloseInventory();
+	UFUNCTION(BlueprintCallable, Category = "UI")
+	void TogglePauseMenu();
+	UFUNCTION(BlueprintCallable, Category = "UI")
+	void ClosePauseMenu();
+	bool IsPauseMenuOpen() const { return bPauseMenuOpen; }
+	UFUNCTION(BlueprintCallable, Category = "Development")
+	void PrintInventoryDebug();
+	UFUNCTION(BlueprintCallable, Category = "Development")
+	void DebugTestInventory();
+	UFUNCTION(BlueprintCallable, Category = "Development")
+	void DebugWarpToPoolrooms();
+	UFUNCTION(BlueprintCallable, Category = "Development")
+	void DebugWarpToLevelBang();
+	// The starter inventory (3 almond waters, 2 royal rations) for an empty inventory, on a server with development
+	// tools.
+	void GrantStarterInventory();
+	// Moves the player to the next level of the route, wrapping round; a client asks the server.
+	void NoclipToNextRouteLevel();
+	// Uses the item of a slot (0..8) while the inventory overlay is open, with on-screen feedback.
+	void UseInventoryHotkey(int32 SlotIndex);
+	// The development route: the level registries' menu entries, then AvailableLevelThemes, then the canonical
+	// route, each valid theme once.
+	void GetExplorationRouteThemes(TArray<UOstrelLevelTheme*>& OutThemes);
+	// The pause menu's route buttons: a warp to that theme.
+	void RequestDevelopmentWarp(UOstrelLevelTheme* Theme);
+	// Whether a theme may be a stop of the route: a stable level identity, an archetype that fits it, and for the
+	// chase hallway the abandoned-hallway policy without hostile spawns.
+	static bool IsValidRouteTheme(const UOstrelLevelTheme* Theme);
+
+	// ---- Components ----
+	UPROPERTY(VisibleAnywhere, Category = "Inventory")
+	TObjectPtr<UOstrelInventory> Inventory;
+	UPROPERTY(VisibleAnywhere, Category = "Camera")
+	TObjectPtr<UCameraComponent> CameraComponent;
+	UPROPERTY(VisibleAnywhere, Category = "Camera")
+	TObjectPtr<USkeletalMeshComponent> FirstPersonArms;
+	UPROPERTY(VisibleAnywhere, Category = "Flashlight")
+	TObjectPtr<USpotLightComponent> FlashlightComponent;
+	UPROPERTY(VisibleAnywhere, Category = "Flashlight")
+	TObjectPtr<USkeletalMeshComponent> FlashlightViewArm;
+	UPROPERTY(VisibleAnywhere, Category = "Flashlight")
+	TObjectPtr<UStaticMeshComponent> OwnerFlashlightMesh;
+	UPROPERTY(VisibleAnywhere, Category = "Flashlight")
+	TObjectPtr<UStaticMeshComponent> WorldFlashlightMesh;
+
+	// ---- Survivor body ----
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<USkeletalMesh> SurvivorFirstPersonMesh;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorWalkAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorIdleAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorSwimAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorTreadAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorFirstPersonSwimAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorCrouchIdleAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorCrouchWalkAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorProneIdleAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Survivor")
+	TObjectPtr<UAnimSequence> SurvivorProneCrawlAnimation;
 
 	// ---- Level arrival ----
 	// The world's level generator that runs this pawn's arrival.
@@ -51,10 +236,24 @@ public:
 	float CameraBobAmplitude = 2.0f;
 	UPROPERTY(EditAnywhere, Category = "Camera")
 	float CameraBobFrequency = 8.0f;
+	// The camera's place on the capsule as built; stance and bob offsets start from it.
+	FVector BaseCameraRelativeLocation = FVector::ZeroVector;
 
 	// ---- Flashlight ----
 	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<UStaticMesh> HeldFlashlightMesh;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<USkeletalMesh> FlashlightViewArmMesh;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
 	FTransform FlashlightGripTransform;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<UAnimSequence> FlashlightIdleAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<UAnimSequence> FlashlightWalkAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<UAnimSequence> FlashlightSwimAnimation;
+	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
+	TObjectPtr<UAnimSequence> FlashlightTreadAnimation;
 	UPROPERTY(EditAnywhere, Category = "Flashlight")
 	float FlickerIntervalMin = 0.05f;
 	UPROPERTY(EditAnywhere, Category = "Flashlight")
@@ -72,11 +271,45 @@ public:
 	UPROPERTY(Replicated)
 	bool bFlashlightOn = false;
 
-	// ---- Footsteps ----
+	// ---- Sounds ----
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> FootstepSound;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> FlashlightClickSound;
 	UPROPERTY(EditAnywhere, Category = "Audio")
 	float FootstepInterval = 150.0f;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> WaterSplashSound;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> DeepWaterSplashSound;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> SprintBreathingSound;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> ExhaustedBreathingSound;
+	UPROPERTY(EditAnywhere, Category = "Audio")
+	TObjectPtr<USoundBase> StaminaRecoveredSound;
+	UPROPERTY()
+	TObjectPtr<UAudioComponent> BreathingAudioComponent;
 
-	// ---- Input ----
+	// ---- Input assets ----
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputMappingContext> DefaultMappingContext;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputMappingContext> IMC_Ostrel;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> FlashlightAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> MoveAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> LookAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> SprintAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> JumpAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> NoclipAction;
+	UPROPERTY(EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> InventoryAction;
 	UPROPERTY(EditAnywhere, Category = "Input")
 	float GamepadLookSensitivity = 1.6f;
 	UPROPERTY(EditAnywhere, Category = "Development")
@@ -85,8 +318,22 @@ public:
 	// ---- Overlays ----
 	UPROPERTY(BlueprintReadOnly, Category = "UI")
 	bool bInventoryOpen = false;
+	UPROPERTY(EditAnywhere, Category = "UI")
+	TSubclassOf<UOstrelInventoryUI> InventoryWidgetClass;
+	// Made on first opening and kept for the next.
+	UPROPERTY(BlueprintReadOnly, Category = "UI")
+	TObjectPtr<UOstrelInventoryUI> InventoryWidget;
+	UPROPERTY(EditAnywhere, Category = "UI")
+	TSubclassOf<UOstrelPauseMenu> PauseMenuWidgetClass;
+	// A new one each time the pause overlay opens; none while it is closed.
+	UPROPERTY(BlueprintReadOnly, Category = "UI")
+	TObjectPtr<UOstrelPauseMenu> PauseMenuWidget;
 
 	// ---- Levels and development travel ----
+	// The starter items granted last, kept loaded.
+	UPROPERTY()
+	TArray<TObjectPtr<UOstrelItem>> RuntimeStarterItems;
+	// The route's themes, kept loaded.
 	UPROPERTY()
 	TArray<TObjectPtr<UOstrelLevelTheme>> RuntimeLevelThemes;
 	UPROPERTY(EditAnywhere, Category = "Levels")
@@ -177,4 +424,35 @@ public:
 	float SanityMinSpeedMultiplier = 0.55f;
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float SanityEffectThreshold = 0.7f;
+
+	// ---- Diagnostics ----
+	// The last logged local input-state word (all bits set until the first one).
+	uint32 LastLoggedInputState = 0xFFFFFFFFu;
+	// The local input state of this frame as one word: gate, overlays, cursor, ignored input, movement mode, view,
+	// camera, controller, input component, local player, viewport and displayed-camera bits.
+	uint32 ComputeLocalInputState(double& OutViewDistance, double& OutViewAngle) const;
+
+private:
+	// The per-frame steps of this pawn's own features, in the order Tick runs them.
+	void UpdateFieldOfView();
+	void UpdateLocalInputStateDiagnostic();
+	void RecoverStuckFalling(float DeltaSeconds);
+	// The yaw-only basis of the control rotation, and the full one (pitch included) for a swimmer's forward.
+	FRotator GetMoveRotation() const;
+	void AddGamepadLookInput(float AxisValue, bool bYaw);
+	void OpenChatEntry(EOstrelChatChannel Channel);
+	bool PassesDevelopmentToolGuard() const;
+	AOstrelLevelGenerator* FindLevelGenerator();
+	void WarpToTheme(UOstrelLevelTheme* Theme);
+	// Cursor and input mode for an overlay: shown with game-and-interface input focused on the overlay, or hidden with
+	// game-only input.
+	void ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget = nullptr);
+
+	// World time of the last movement-blocker log line.
+	float LastMovementBlockerLogTime = -10.0f;
+	// The authority's clock for putting a pawn left falling back on its feet.
+	float StuckFallingTimer = 0.0f;
+	// The jump input is held while swimming.
+	bool bSwimUpHeld = false;
+	bool bPauseMenuOpen = false;
 };

@@ -21,11 +21,21 @@ class UOstrelChat : public UActorComponent
 public:
 	explicit UOstrelChat(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
+	// The local player opens the chat text entry on a channel: only on the owning machine, while the mouse cursor is
+	// hidden (no menu has it) and the player may act; the player's movement actions are cancelled first, so keys
+	// typed into the entry do not keep the survivor walking.
+	UFUNCTION(BlueprintCallable, Category = "Chat")
+	void BeginChatEntry(EOstrelChatChannel Channel);
+	bool IsChatEntryOpen() const { return bChatEntryOpen; }
+	EOstrelChatChannel GetChatEntryChannel() const { return ChatEntryChannel; }
+
 	float GetSendTokens() const { return SendTokens; }
 	double GetLastSendTokenTime() const { return LastSendTokenTime; }
 	double GetLastRateLimitNoticeTime() const { return LastRateLimitNoticeTime; }
 
 private:
+	bool bChatEntryOpen = false;
+	EOstrelChatChannel ChatEntryChannel = EOstrelChatChannel::Local;
 	// The send rate limiter starts with a full burst and no refill yet; the notice time lies far enough back that the
 	// first "please wait" notice is never suppressed.
 	float SendTokens = 4.0f;

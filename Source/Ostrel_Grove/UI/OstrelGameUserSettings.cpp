@@ -2,9 +2,13 @@
 
 #include "CoreUObject/Casts.h"
 
-UOstrelGameUserSettings::UOstrelGameUserSettings(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}
-
 UOstrelGameUserSettings* UOstrelGameUserSettings::GetOstrelGameUserSettings()
 {
 	return Cast<UOstrelGameUserSettings>(UGameUserSettings::GetGameUserSettings());
+}
+
+float UOstrelGameUserSettings::ResolveFilmGrainIntensity(float Intensity)
+{
+	const UOstrelGameUserSettings* Settings = GetOstrelGameUserSettings();
+	return !Settings || Settings->bFilmGrainEnabled ? Intensity : 0.0f;
 }

@@ -77,6 +77,24 @@ bool ImportStructFields(const UStruct* Struct, void* Container, const FJson& Obj
 	return bAll;
 }
 
+// An object owned by the one being read (a trigger of a key mapping): {"Class": "/Script/M.X", "Properties": {...}},
+// made with the owner as its outer.
+bool ImportInstancedObject(const FObjectPropertyBase* Property, void* Value, const FJson& Json, const FImportContext& Context)
+{
+	const auto ClassName = Json.find("Class");
+	UClass* Class = ClassName != Json.end() && ClassName->is_string() ? FindClassByName(FString::FromUtf8(ClassName->get<std::string>())) : nullptr;
+	if (!Class || !Class->IsChildOf(Property->PropertyClass) || Class->HasAnyClassFlags(CLASS_Abstract) || !Context.Owner)
+	{
+		Warn(Context, Property->GetName(), TEXT("an instanced object needs the \"Class\" of a concrete subclass of the property's class"));
+		return false;
+	}
+	UObject* Instance = NewObject<UObject>(Context.Owner, Class);
+	const auto Properties = Json.find("Properties");
+	const bool bAll = Properties == Json.end() || !Properties->is_object() || ImportStructFields(Class, Instance, *Properties, Context, nullptr);
+	Property->SetObjectPropertyValue(Value, Instance);
+	return bAll;
+}
+
 bool ImportValue(const FProperty* Property, void* Value, const FJson& Json, const FImportContext& Context)
 {
 	if (Json.is_string())
@@ -159,7 +177,11 @@ bool ImportValue(const FProperty* Property, void* Value, const FJson& Json, cons
 			}
 			return bAll;
 		}
-		Warn(Context, Property->GetName(), TEXT("an object fits only structs and maps"));
+		if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(Property))
+		{
+			return ImportInstancedObject(ObjectProperty, Value, Json, Context);
+		}
+		Warn(Context, Property->GetName(), TEXT("an object fits only structs, maps and instanced objects"));
 		return false;
 	}
 	return false;

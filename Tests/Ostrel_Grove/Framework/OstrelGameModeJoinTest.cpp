@@ -2,97 +2,9 @@
 // in-process network, the server redeems it, validates the server session and holds the player without a pawn; once
 // its profile is applied the player is released onto the start cell, and the client sees its pawn.
 
-#include "Ostrel_Grove/Framework/OstrelGameModeTestFixture.h"
+#include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 
-#include "Core/Base64.h"
-#include "Engine/Replication/NetDriver.h"
-#include "Engine/GameFramework/Pawn.h"
-#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
-#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
-#include "Support/LoopbackTestSession.h"
-
-#include <functional>
-
-namespace
-{
-FString JoinCredential()
-{
-	FString Token = TEXT("join-credential-");
-	while (Token.Len() < 43)
-	{
-		Token += TEXT("c");
-	}
-	return Token;
-}
-
-TArray<uint8> ConnectionKey()
-{
-	TArray<uint8> Key;
-	for (int32 Index = 0; Index < 32; ++Index)
-	{
-		Key.Add(static_cast<uint8>(0xA0 + Index));
-	}
-	return Key;
-}
-} // namespace
-
-class OstrelGameModeJoinTest : public FOstrelGameModeTest
-{
-protected:
-	void SetUp() override
-	{
-		FOstrelGameModeTest::SetUp();
-		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
-		Theme->LevelId = EOstrelLevelId::Level0;
-		Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
-		ASSERT_NE(Generator, nullptr);
-		Generator->CurrentTheme = Theme;
-		StartPlay();
-		FString Error;
-		ASSERT_TRUE(Session.Listen(World, Error)) << Error.ToUtf8();
-		ServerDriver = Session.ServerDriver;
-		Session.BeforeWorldsTick = [] { PumpHttp(); };
-		ASSERT_TRUE(World->IsNetMode(NM_DedicatedServer));
-
-		Fake->SetRouteReply(TEXT("POST"), FString(ServiceURL) + TEXT("/join/redeem"),
-			FFakeHttpReply::Respond(200, FString::Printf(TEXT("{\"server_session\":\"%s\",\"encryption_key\":\"%s\"}"),
-											 *MakeServerSession(1), *FBase64::Encode(ConnectionKey()))));
-		Fake->SetRouteReply(TEXT("POST"), ValidateURL(), FFakeHttpReply::Respond(200, ValidReply(TEXT("acct-1"), TEXT("Ann"))));
-	}
-
-	void TearDown() override
-	{
-		Session.Shutdown();
-		ClientWorld = nullptr;
-		FOstrelGameModeTest::TearDown();
-	}
-
-	// A client holding the key the service granted it, travelling with the matching credential.
-	void ConnectClient()
-	{
-		ClientInstance = NewObject<UOstrelGameInstance>(GetTransientPackage());
-		ClientInstance->JoinToken = JoinCredential();
-		ClientInstance->JoinEncryptionKey = ConnectionKey();
-		ClientInstance->JoinCredentialExpiresAt = FPlatformTime::Seconds() + 30.0;
-		FString Error;
-		FLoopbackTestSession::FClient& Client =
-			Session.AddClient(FString(TEXT("?EncryptionToken=")) + JoinCredential(), TEXT("player"), ClientInstance, Error);
-		ClientWorld = Client.World;
-		ClientDriver = Client.Driver;
-		ASSERT_TRUE(Error.IsEmpty()) << Error.ToUtf8();
-	}
-
-	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }
-
-	APlayerController* ServerController() const { return Session.ServerController(0); }
-
-	FLoopbackTestSession Session{7, &Clock};
-	UNetDriver* ServerDriver = nullptr;
-	UNetDriver* ClientDriver = nullptr;
-	UWorld* ClientWorld = nullptr;
-	UOstrelGameInstance* ClientInstance = nullptr;
-	AOstrelLevelGenerator* Generator = nullptr;
-};
+using OstrelGameModeJoinTest = FOstrelGameModeJoinTest;
 
 TEST_F(OstrelGameModeJoinTest, JoinedPlayerIsHeldUntilItsProfileThenStartsOnTheStartCell)
 {

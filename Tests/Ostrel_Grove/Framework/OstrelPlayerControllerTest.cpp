@@ -155,7 +155,9 @@ protected:
 
 TEST_F(OstrelPlayerControllerKickTest, AKickFreezesTheLocalPawnAndRejectsItsArrival)
 {
-	ASSERT_TRUE(Pawn->CanAcceptGameplayInput());
+	// The pawn walks, but its pending arrival already keeps the gate closed.
+	ASSERT_EQ(Pawn->GetCharacterMovement()->MovementMode, MOVE_Walking);
+	ASSERT_FALSE(Pawn->CanAcceptGameplayInput());
 	Controller->ClientReturnToMainMenuWithTextReason_Implementation(FText::FromString(TEXT("Your session was revoked. Please sign in again.")));
 
 	EXPECT_EQ(GameInstance->LastConnectionFailure, FString(TEXT("Your session was revoked. Please sign in again.")));

@@ -21,9 +21,9 @@ struct FScopedOstrelSettings
 	{
 		Engine = NewObject<UGameEngine>(GetTransientPackage());
 		Engine->AddToRoot();
-		Settings = NewObject<UOstrelGameUserSettings>(Engine);
-		Engine->GameUserSettings = Settings;
+		Engine->GameUserSettingsClassName = TEXT("/Script/Ostrel_Grove.OstrelGameUserSettings");
 		GEngine = Engine;
+		Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
 	}
 	~FScopedOstrelSettings()
 	{

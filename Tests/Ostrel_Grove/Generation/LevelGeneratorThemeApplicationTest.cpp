@@ -191,7 +191,7 @@ TEST_F(LevelGeneratorThemeApplicationTest, TheAuthorityTellsTheGameInstanceWhich
 	Theme->ThreatClass = 1;
 	Theme->ThreatSafety = TEXT("Safe");
 	StartPlay();
-	EXPECT_TRUE(GameInstance->bHasCurrentLevelState);
+	EXPECT_TRUE(GameInstance->bGameInProgress);
 	EXPECT_EQ(GameInstance->CurrentLevelName.ToString(), TEXT("The Lobby"));
 	EXPECT_EQ(GameInstance->CurrentLevelSubtitle.ToString(), TEXT("Level 0"));
 	EXPECT_EQ(GameInstance->CurrentThreatClass, 1);

@@ -1,5 +1,18 @@
 #include "Engine/Components/CameraComponent.h"
 
+#include "Engine/GameFramework/Pawn.h"
+
 UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
+}
+
+void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
+{
+	DesiredView.Location = GetComponentLocation();
+	DesiredView.Rotation = GetComponentRotation();
+	if (const APawn* OwningPawn = Cast<APawn>(GetOwner()); bUsePawnControlRotation && OwningPawn)
+	{
+		DesiredView.Rotation = OwningPawn->GetViewRotation();
+	}
+	DesiredView.FOV = FieldOfView;
 }

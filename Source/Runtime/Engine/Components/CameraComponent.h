@@ -15,6 +15,14 @@ enum Type : uint8
 };
 } // namespace ECameraProjectionMode
 
+// One computed view: where the camera is, where it looks and how wide.
+struct FMinimalViewInfo
+{
+	FVector Location = FVector::ZeroVector;
+	FRotator Rotation = FRotator::ZeroRotator;
+	float FOV = 90.0f;
+};
+
 // A view point: where a pawn's view comes from, its field of view and the screen effects laid over that view
 // (PostProcessSettings, weighted by PostProcessBlendWeight).
 UCLASS(BlueprintType)
@@ -67,4 +75,8 @@ public:
 	void SetFirstPersonFieldOfView(float InValue) { FirstPersonFieldOfView = InValue; }
 	void SetFirstPersonScale(float InValue) { FirstPersonScale = InValue; }
 	void SetPostProcessBlendWeight(float InPostProcessBlendWeight) { PostProcessBlendWeight = InPostProcessBlendWeight; }
+
+	// The view from this camera: its world location, and its own rotation or, with bUsePawnControlRotation, the
+	// owning pawn's view rotation.
+	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
 };

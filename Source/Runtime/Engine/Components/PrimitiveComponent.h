@@ -61,6 +61,11 @@ public:
 	bool CastShadow = true;
 	UPROPERTY(EditAnywhere)
 	bool bCastDynamicShadow = true;
+	// Whether the component takes part in the renderer's dynamic global illumination and distance-field lighting.
+	UPROPERTY(EditAnywhere)
+	bool bAffectDynamicIndirectLighting = true;
+	UPROPERTY(EditAnywhere)
+	bool bAffectDistanceFieldLighting = true;
 
 	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }

@@ -27,6 +27,17 @@ enum EPhysBodyOp : uint8
 	PBO_Term,
 };
 
+// When a skinned mesh updates its pose: always, or only while it is drawn.
+UENUM()
+enum class EVisibilityBasedAnimTickOption : uint8
+{
+	AlwaysTickPoseAndRefreshBones,
+	AlwaysTickPose,
+	OnlyTickMontagesAndRefreshBonesWhenPlayingMontages,
+	OnlyTickPoseWhenRendered,
+	OnlyTickMontagesWhenNotRendered,
+};
+
 // The body mesh of characters: a skinned mesh with bones, sockets on them, hidden bones, and single-animation
 // playback whose position advances as the component ticks. Poses are the renderer's; sockets follow the mesh's
 // reference pose.
@@ -37,6 +48,9 @@ class USkeletalMeshComponent : public UMeshComponent
 
 public:
 	explicit USkeletalMeshComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	UPROPERTY(EditAnywhere)
+	EVisibilityBasedAnimTickOption VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPose;
 
 	// ---- Mesh ----
 	// A new mesh shows every bone again.

@@ -3,6 +3,7 @@
 #include "Core/Logging.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/Components/ActorComponent.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/Controller.h"
 #include "Engine/World/Level.h"
 #include "Engine/GameFramework/Pawn.h"
@@ -970,4 +971,19 @@ FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bIncludeFromChild
 		}
 	}
 	return Box;
+}
+
+void AActor::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+	TArray<UCameraComponent*> Cameras;
+	GetComponents<UCameraComponent>(Cameras);
+	for (UCameraComponent* Camera : Cameras)
+	{
+		if (Camera->IsActive())
+		{
+			Camera->GetCameraView(DeltaTime, OutResult);
+			return;
+		}
+	}
+	GetActorEyesViewPoint(OutResult.Location, OutResult.Rotation);
 }

@@ -22,6 +22,7 @@
 #include "Actor.generated.h"
 
 class UActorComponent;
+class UInputComponent;
 class USceneComponent;
 class UPrimitiveComponent;
 class UWorld;
@@ -318,12 +319,17 @@ public:
 	virtual FVector GetVelocity() const;
 	// Where the actor looks from: its location and rotation (pawns look from their eyes).
 	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	// The view of a camera looking through this actor: its first active camera component's, else its eyes'.
+	virtual void CalcCamera(float DeltaTime, struct FMinimalViewInfo& OutResult);
 	// The box around the bounds of its registered primitive components (not valid without any).
 	virtual FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const;
 
 	// ---- Input ----
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EAutoReceiveInput::Type> AutoReceiveInput = EAutoReceiveInput::Disabled;
+	// The actor's input bindings, when it takes input (a pawn possessed by a local player does).
+	UPROPERTY(Transient)
+	TObjectPtr<UInputComponent> InputComponent;
 
 	// ---- Spawning ----
 	UPROPERTY(EditDefaultsOnly)

@@ -7,8 +7,8 @@
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/World/GameMapsSettings.h"
 #include "Engine/GameFramework/GameModeBase.h"
-#include "Engine/GameFramework/GameUserSettings.h"
 #include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/GameUserSettings.h"
 #include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/World/MapDescription.h"
 #include "Engine/Replication/NetDriver.h"
@@ -74,16 +74,6 @@ void UEngine::Init()
 {
 	GameViewportClientClass = LoadConfiguredClass<UGameViewportClient>(GameViewportClientClassName, TEXT("GameViewportClientClassName"));
 	LocalPlayerClass = LoadConfiguredClass<ULocalPlayer>(LocalPlayerClassName, TEXT("LocalPlayerClassName"));
-}
-
-UGameUserSettings* UEngine::GetGameUserSettings()
-{
-	if (!GameUserSettings)
-	{
-		const TSubclassOf<UGameUserSettings> Class = LoadConfiguredClass<UGameUserSettings>(GameUserSettingsClassName, TEXT("GameUserSettingsClassName"));
-		GameUserSettings = NewObject<UGameUserSettings>(this, Class.Get());
-	}
-	return GameUserSettings;
 }
 
 void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
@@ -439,4 +429,47 @@ void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor Di
 	bool bNewerOnTop, const FVector2D& TextScale)
 {
 	UE_LOG(LogTemp, Display, TEXT("%s"), *DebugMessage);
+	FScreenMessage Message{Key, DebugMessage, DisplayColor, TimeToDisplay};
+	if (Key != static_cast<uint64>(-1))
+	{
+		for (FScreenMessage& Shown : OnScreenMessages)
+		{
+			if (Shown.Key == Key)
+			{
+				Shown = Message;
+				return;
+			}
+		}
+	}
+	if (bNewerOnTop)
+	{
+		OnScreenMessages.Insert(Message, 0);
+	}
+	else
+	{
+		OnScreenMessages.Add(Message);
+	}
+}
+
+void UEngine::RemoveOnScreenDebugMessage(uint64 Key)
+{
+	for (int32 Index = OnScreenMessages.Num() - 1; Index >= 0; --Index)
+	{
+		if (OnScreenMessages[Index].Key == Key)
+		{
+			OnScreenMessages.RemoveAt(Index);
+		}
+	}
+}
+
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+	if (!GameUserSettings)
+	{
+		const TSubclassOf<UGameUserSettings> SettingsClass =
+			LoadConfiguredClass<UGameUserSettings>(GameUserSettingsClassName, TEXT("GameUserSettingsClassName"));
+		GameUserSettings = NewObject<UGameUserSettings>(this, SettingsClass.Get());
+		GameUserSettings->LoadSettings();
+	}
+	return GameUserSettings;
 }

@@ -17,8 +17,8 @@
 struct FNetServerSettings;
 class APlayerController;
 class UGameInstance;
-class UGameViewportClient;
 class UGameUserSettings;
+class UGameViewportClient;
 class ULocalPlayer;
 class UWorld;
 
@@ -65,13 +65,10 @@ public:
 	TSubclassOf<ULocalPlayer> LocalPlayerClass;
 	UPROPERTY(Transient)
 	TObjectPtr<UGameViewportClient> GameViewport;
-	// The class of the player's settings object; empty for the engine's own.
 	UPROPERTY(Config)
 	FString GameUserSettingsClassName;
-	UPROPERTY(Transient)
-	TObjectPtr<UGameUserSettings> GameUserSettings;
 
-	// The player's settings, made from GameUserSettingsClassName on first use.
+	// The user's settings object, of the configured class, made and loaded on first use.
 	UGameUserSettings* GetGameUserSettings();
 
 	virtual void Init();
@@ -123,14 +120,30 @@ public:
 	// Makes a server world that replaced a listening one listen again, on the same port with the same settings.
 	bool RelistenForClients(UWorld* World, const FNetServerSettings& Settings, uint16 Port, FString& Error);
 
-	// A line for the screen (kept in the log here, as nothing draws them).
+	// A line for the screen, shown for TimeToDisplay seconds (also logged). A message with the key of a shown one
+	// replaces it; key -1 always adds a new one.
 	void AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
 		bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D(1.0, 1.0));
+	void RemoveOnScreenDebugMessage(uint64 Key);
+	void ClearOnScreenDebugMessages() { OnScreenMessages.Reset(); }
+	// One line of the screen's debug messages.
+	struct FScreenMessage
+	{
+		uint64 Key = 0;
+		FString Text;
+		FColor Color;
+		float TimeToDisplay = 0.0f;
+	};
+	// The shown messages, top line first.
+	const TArray<FScreenMessage>& GetOnScreenDebugMessages() const { return OnScreenMessages; }
 
 protected:
 	TArray<std::unique_ptr<FWorldContext>> WorldList;
 
 private:
+	UPROPERTY(Transient)
+	TObjectPtr<UGameUserSettings> GameUserSettings;
+	TArray<FScreenMessage> OnScreenMessages;
 	FWorldAddedEvent WorldAddedEvent;
 	FWorldDestroyedEvent WorldDestroyedEvent;
 	int32 NextWorldContextHandle = 0;

@@ -2,7 +2,15 @@
 
 #include "Engine/GameFramework/Engine.h"
 
-UGameUserSettings::UGameUserSettings(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}
+void UGameUserSettings::LoadSettings(bool bForceReload)
+{
+	LoadConfig();
+}
+
+void UGameUserSettings::SaveSettings()
+{
+	SaveConfig();
+}
 
 UGameUserSettings* UGameUserSettings::GetGameUserSettings()
 {

@@ -4,16 +4,19 @@
 
 #include "GameUserSettings.generated.h"
 
-// The player's own settings, kept in the per-user GameUserSettings configuration; a game derives its settings from
-// it and names its class in [/Script/Engine.Engine] GameUserSettingsClassName.
+// The user's own settings, kept in the user-settings configuration file (GameUserSettings.ini). The engine holds
+// one object of the configured class (UEngine::GetGameUserSettings); games extend it with their own fields.
 UCLASS(Config = GameUserSettings)
 class UGameUserSettings : public UObject
 {
 	GENERATED_BODY()
 
 public:
-	explicit UGameUserSettings(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+	UGameUserSettings() = default;
 
-	// The engine's settings object; none while there is no engine.
+	virtual void LoadSettings(bool bForceReload = false);
+	virtual void SaveSettings();
+
+	// The engine's settings object; none without an engine.
 	static UGameUserSettings* GetGameUserSettings();
 };

@@ -49,11 +49,16 @@ public:
 	UPROPERTY(Transient)
 	bool bDisableWorldRendering = false;
 
+	// Whether the player's keys reach this viewport: a window's focus; a headless viewport always has it.
+	bool IsViewportFocused() const { return bViewportFocused; }
+	void SetViewportFocused(bool bFocused) { bViewportFocused = bFocused; }
+
 protected:
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> GameInstance;
 
 private:
+	bool bViewportFocused = true;
 	TSharedPtr<SOverlay> ViewportOverlayWidget;
 	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
 	double WidgetTime = 0.0;

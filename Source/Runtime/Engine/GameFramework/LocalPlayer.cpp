@@ -6,14 +6,20 @@
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
 
+ULocalPlayer::ULocalPlayer() : SubsystemCollection(ULocalPlayerSubsystem::StaticClass())
+{
+}
+
 void ULocalPlayer::PlayerAdded(UGameViewportClient* InViewportClient, int32 InControllerId)
 {
 	ViewportClient = InViewportClient;
 	ControllerId = InControllerId;
+	SubsystemCollection.Initialize(this);
 }
 
 void ULocalPlayer::PlayerRemoved()
 {
+	SubsystemCollection.Deinitialize();
 	PlayerController = nullptr;
 	ViewportClient = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Engine/GameFramework/LocalPlayerSubsystem.h"
 #include "Engine/GameFramework/Player.h"
+#include "Engine/GameFramework/SubsystemCollection.h"
 #include "Net/URL.h"
 
 #include "LocalPlayer.generated.h"
@@ -16,7 +18,7 @@ class ULocalPlayer : public UPlayer
 	GENERATED_BODY()
 
 public:
-	ULocalPlayer() = default;
+	ULocalPlayer();
 
 	UPROPERTY(Transient)
 	TObjectPtr<UGameViewportClient> ViewportClient;
@@ -32,6 +34,14 @@ public:
 	UGameInstance* GetGameInstance() const;
 	UWorld* GetWorld() const override;
 
+	// The player's subsystems exist from PlayerAdded until PlayerRemoved.
+	template <typename T>
+	T* GetSubsystem() const
+	{
+		return static_cast<T*>(SubsystemCollection.GetSubsystemInternal(T::StaticClass()));
+	}
+
 private:
+	FSubsystemCollectionBase SubsystemCollection;
 	int32 ControllerId = 0;
 };

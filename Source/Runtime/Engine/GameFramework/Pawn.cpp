@@ -6,6 +6,8 @@
 #include "Engine/GameFramework/PlayerState.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Engine/Input/InputComponent.h"
+#include "Engine/Input/InputSettings.h"
 
 APawn::APawn(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
@@ -82,6 +84,7 @@ void APawn::PossessedBy(AController* NewController)
 
 void APawn::UnPossessed()
 {
+	DestroyPlayerInputComponent();
 	SetPlayerState(nullptr);
 	SetOwner(nullptr);
 	Controller = nullptr;
@@ -92,6 +95,31 @@ void APawn::UnPossessed()
 void APawn::PawnClientRestart()
 {
 	Restart();
+	const APlayerController* PlayerController = Cast<APlayerController>(Controller);
+	if (PlayerController && PlayerController->IsLocalController() && !InputComponent)
+	{
+		InputComponent = CreatePlayerInputComponent();
+		if (InputComponent)
+		{
+			SetupPlayerInputComponent(InputComponent);
+			InputComponent->RegisterComponent();
+		}
+	}
+}
+
+UInputComponent* APawn::CreatePlayerInputComponent()
+{
+	UClass* ComponentClass = UInputSettings::GetInputSettings()->GetDefaultInputComponentClass();
+	return NewObject<UInputComponent>(this, ComponentClass);
+}
+
+void APawn::DestroyPlayerInputComponent()
+{
+	if (InputComponent)
+	{
+		InputComponent->DestroyComponent();
+		InputComponent = nullptr;
+	}
 }
 
 void APawn::Restart()

@@ -63,8 +63,11 @@ public:
 	bool IsBotControlled() const;
 	// The controller is detached (it keeps no pawn) before the pawn is destroyed.
 	void DetachFromControllerPendingDestroy();
-	// The input component the pawn binds its input in; the input system makes it when possessed.
+	// The input component the pawn binds its input in: made (of the input settings' class) by PawnClientRestart when
+	// a local player controller possesses the pawn, and dropped when the pawn is released.
 	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
+	virtual UInputComponent* CreatePlayerInputComponent();
+	virtual void DestroyPlayerInputComponent();
 
 	// ---- Rotation and view ----
 	FRotator GetControlRotation() const;

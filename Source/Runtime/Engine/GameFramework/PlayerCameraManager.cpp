@@ -1,5 +1,6 @@
 #include "Engine/GameFramework/PlayerCameraManager.h"
 
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Components/SceneComponent.h"
@@ -33,6 +34,11 @@ void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTrans
 
 void APlayerCameraManager::UpdateCamera(float DeltaTime)
 {
+	// The displayed view belongs to a local player: a local controller that lost its player keeps its last view.
+	if (PCOwner && !PCOwner->Player && PCOwner->IsLocalController())
+	{
+		return;
+	}
 	if (!IsValid(ViewTarget))
 	{
 		SetViewTarget(nullptr);
@@ -47,7 +53,10 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
 	}
 	else
 	{
-		ViewTarget->GetActorEyesViewPoint(CameraLocation, CameraRotation);
+		FMinimalViewInfo View;
+		ViewTarget->CalcCamera(DeltaTime, View);
+		CameraLocation = View.Location;
+		CameraRotation = View.Rotation;
 		// A possessed pawn is seen from its controller's aim.
 		if (const APawn* ViewPawn = Cast<APawn>(ViewTarget); ViewPawn && ViewPawn->GetController() == PCOwner && PCOwner)
 		{

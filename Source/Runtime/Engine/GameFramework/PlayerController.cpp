@@ -7,6 +7,9 @@
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/Pawn.h"
+#include "Engine/Input/InputComponent.h"
+#include "Engine/Input/InputSettings.h"
+#include "Engine/Input/PlayerInput.h"
 #include "Engine/World/World.h"
 
 namespace
@@ -58,6 +61,57 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
 	{
 		InPlayer->PlayerController = this;
 	}
+	if (GetLocalPlayer())
+	{
+		InitInputSystem();
+	}
+}
+
+// ---- Input ----
+
+void APlayerController::InitInputSystem()
+{
+	if (!PlayerInput)
+	{
+		PlayerInput = NewObject<UPlayerInput>(this, UInputSettings::GetInputSettings()->GetDefaultPlayerInputClass());
+	}
+}
+
+bool APlayerController::InputKey(const FInputKeyParams& Params)
+{
+	InitInputSystem();
+	return PlayerInput && PlayerInput->InputKey(Params);
+}
+
+void APlayerController::BuildInputStack(TArray<UInputComponent*>& InputStack)
+{
+	APawn* ControlledPawn = GetPawn();
+	if (ControlledPawn && ControlledPawn->InputComponent)
+	{
+		InputStack.Add(ControlledPawn->InputComponent);
+	}
+	if (InputComponent)
+	{
+		InputStack.Add(InputComponent);
+	}
+}
+
+void APlayerController::AddYawInput(float Val)
+{
+	const float Scale = UInputSettings::GetInputSettings()->bEnableLegacyInputScales ? InputYawScale_DEPRECATED : 1.0f;
+	RotationInput.Yaw += IsLookInputIgnored() ? 0.0f : Val * Scale;
+}
+
+void APlayerController::AddPitchInput(float Val)
+{
+	const float Scale = UInputSettings::GetInputSettings()->bEnableLegacyInputScales ? InputPitchScale_DEPRECATED : 1.0f;
+	RotationInput.Pitch += IsLookInputIgnored() ? 0.0f : Val * Scale;
+}
+
+void APlayerController::AddRollInput(float Val)
+{
+	const float Scale = UInputSettings::GetInputSettings()->bEnableLegacyInputScales ? InputRollScale_DEPRECATED : 1.0f;
+	RotationInput.Roll += IsLookInputIgnored() ? 0.0f : Val * Scale;
 }
 
 ULocalPlayer* APlayerController::GetLocalPlayer() const
@@ -232,6 +286,7 @@ void APlayerController::ClientRestart_Implementation(APawn* NewPawn)
 {
 	ResetIgnoreInputFlags();
 	SetPawn(NewPawn);
+	bPendingClientRestart = !NewPawn && !HasAuthority();
 	if (!NewPawn)
 	{
 		return;
@@ -241,6 +296,15 @@ void APlayerController::ClientRestart_Implementation(APawn* NewPawn)
 	if (!HasAuthority() && bAutoManageActiveCameraTarget)
 	{
 		AutoManageActiveCameraTarget(NewPawn);
+	}
+}
+
+void APlayerController::OnRep_Pawn()
+{
+	Super::OnRep_Pawn();
+	if (bPendingClientRestart && GetPawn())
+	{
+		ClientRestart_Implementation(GetPawn());
 	}
 }
 
@@ -289,6 +353,12 @@ void APlayerController::Tick(float DeltaSeconds)
 
 void APlayerController::PlayerTick(float DeltaTime)
 {
+	if (PlayerInput)
+	{
+		TArray<UInputComponent*> InputStack;
+		BuildInputStack(InputStack);
+		PlayerInput->ProcessInputStack(InputStack, DeltaTime, false);
+	}
 	if (IsLookInputIgnored())
 	{
 		RotationInput = FRotator::ZeroRotator;

@@ -10,6 +10,9 @@
 
 class UPlayer;
 class ULocalPlayer;
+class UPlayerInput;
+class UInputComponent;
+struct FInputKeyParams;
 
 // The controller of a human player: its connection to a local player (or a remote one), its camera manager, view
 // target, input mode and mouse cursor. The Client calls run on the owning machine, the Server calls on the server;
@@ -62,15 +65,43 @@ public:
 	void ResetIgnoreInputFlags();
 	bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
 	bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
-	void AddYawInput(float Val) { RotationInput.Yaw += Val; }
-	void AddPitchInput(float Val) { RotationInput.Pitch += Val; }
-	void AddRollInput(float Val) { RotationInput.Roll += Val; }
+	// Look input adds to this frame's rotation; nothing while look input is ignored. With the input settings' legacy
+	// scales on, it is first multiplied by the deprecated scale of its axis.
+	virtual void AddYawInput(float Val);
+	virtual void AddPitchInput(float Val);
+	virtual void AddRollInput(float Val);
+	const FRotator& GetRotationInput() const { return RotationInput; }
+	void ClearRotationInput() { RotationInput = FRotator::ZeroRotator; }
+	UPROPERTY(Config)
+	float InputYawScale_DEPRECATED = 2.5f;
+	UPROPERTY(Config)
+	float InputPitchScale_DEPRECATED = -2.5f;
+	UPROPERTY(Config)
+	float InputRollScale_DEPRECATED = 1.0f;
+	float GetDeprecatedInputYawScale() const { return InputYawScale_DEPRECATED; }
+	float GetDeprecatedInputPitchScale() const { return InputPitchScale_DEPRECATED; }
+	float GetDeprecatedInputRollScale() const { return InputRollScale_DEPRECATED; }
+	void SetDeprecatedInputYawScale(float NewValue) { InputYawScale_DEPRECATED = NewValue; }
+	void SetDeprecatedInputPitchScale(float NewValue) { InputPitchScale_DEPRECATED = NewValue; }
+
+	// ---- Input ----
+	// The player's key state and bindings dispatch; made for a local player (SetPlayer) or at the first key event.
+	UPROPERTY(Transient)
+	TObjectPtr<UPlayerInput> PlayerInput;
+	virtual void InitInputSystem();
+	// The entry point of every key and axis event of this player (the window, a headless client or a test): the
+	// possessed pawn's bindings see it at the next PlayerTick.
+	virtual bool InputKey(const FInputKeyParams& Params);
+	// The input components that see this frame's input, lowest priority first.
+	virtual void BuildInputStack(TArray<UInputComponent*>& InputStack);
 
 	// ---- Remote calls ----
 	// Tells the client's pawn it was (re)possessed: it sets up its view and input there.
+	// A pawn not yet known on the client (its actor arrives after the call) is restarted when it replicates.
 	UFUNCTION(Client, Reliable)
 	void ClientRestart(APawn* NewPawn);
 	virtual void ClientRestart_Implementation(APawn* NewPawn);
+	void OnRep_Pawn() override;
 	// Sends the client back to the main menu, with the reason the server gives.
 	UFUNCTION(Client, Reliable)
 	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
@@ -100,6 +131,8 @@ protected:
 	void OnUnPossess() override;
 
 private:
+	// A restart arrived before its pawn did.
+	bool bPendingClientRestart = false;
 	FInputModeState InputMode;
 	FRotator RotationInput = FRotator::ZeroRotator;
 	uint8 IgnoreMoveInput = 0;

@@ -1,0 +1,1 @@
+#include "Input/InputTestTypes.h"
