@@ -1,0 +1,780 @@
+#include "Render/SceneRenderer.h"
+
+#include "Core/ConsoleManager.h"
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
+#include "Render/RenderLog.h"
+#include "Render/RenderScene.h"
+#include "Render/SceneShaders.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+constexpr float NearPlane = 10.0f;
+// The exposure is measured on a small copy of the scene.
+constexpr int32 LuminanceWidth = 64;
+constexpr int32 LuminanceHeight = 36;
+constexpr const char* Version = "#version 450 core\n";
+// The share of a local light's illuminance that reaches every surface around it after one bounce.
+constexpr float IndirectShare = 0.2f;
+
+// One drawn box: its matrices rows (camera relative) and the local lights that reach it (-1 ends the list).
+struct FInstanceData
+{
+	float ModelRows[3][4];
+	float NormalRows[3][4];
+	int32 Lights[SceneShaders::MaxLightsPerSurface];
+};
+static_assert(sizeof(FInstanceData) == 128);
+
+struct FLightData
+{
+	float PositionRadius[4];
+	float ColorSpecular[4];
+	float DirectionKind[4];
+	float Shape[4];
+};
+
+struct FVertex
+{
+	float Position[3];
+	float Normal[3];
+	float Color[4];
+};
+
+struct FMatrix4
+{
+	// Column major, as OpenGL takes it.
+	float M[16] = {};
+
+	FMatrix4 operator*(const FMatrix4& B) const
+	{
+		FMatrix4 Result;
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			for (int32 Row = 0; Row < 4; ++Row)
+			{
+				float Sum = 0.0f;
+				for (int32 K = 0; K < 4; ++K)
+				{
+					Sum += M[K * 4 + Row] * B.M[Column * 4 + K];
+				}
+				Result.M[Column * 4 + Row] = Sum;
+			}
+		}
+		return Result;
+	}
+};
+
+// The camera's axes and projection: relative positions (world minus camera) to clip space, with an infinite far
+// plane and depth reversed (1 at the near plane, 0 at infinity) for precision over long views.
+struct FViewFrame
+{
+	FVector Forward;
+	FVector Right;
+	FVector Up;
+	double TanHalfX = 1.0;
+	double TanHalfY = 1.0;
+	FMatrix4 ViewProjection;
+	FMatrix4 InverseViewProjection;
+
+	explicit FViewFrame(const FSceneView& View, const FIntPoint& Size)
+	{
+		const FQuat Rotation = View.Rotation.Quaternion();
+		Forward = Rotation.GetForwardVector();
+		Right = Rotation.GetRightVector();
+		Up = Rotation.GetUpVector();
+		const double Fov = FMath::Clamp(static_cast<double>(View.FOVDegrees), 5.0, 170.0);
+		TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
+		TanHalfY = TanHalfX * Size.Y / FMath::Max(Size.X, 1);
+		FMatrix4 ViewMatrix;
+		const FVector Rows[3] = {Right, Up, -Forward};
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			ViewMatrix.M[0 * 4 + Row] = static_cast<float>(Rows[Row].X);
+			ViewMatrix.M[1 * 4 + Row] = static_cast<float>(Rows[Row].Y);
+			ViewMatrix.M[2 * 4 + Row] = static_cast<float>(Rows[Row].Z);
+		}
+		ViewMatrix.M[15] = 1.0f;
+		FMatrix4 Projection;
+		Projection.M[0] = static_cast<float>(1.0 / TanHalfX);
+		Projection.M[5] = static_cast<float>(1.0 / TanHalfY);
+		Projection.M[14] = NearPlane;
+		Projection.M[11] = -1.0f;
+		ViewProjection = Projection * ViewMatrix;
+
+		// The inverse: clip to eye, then eye to relative world (the transpose of the rotation).
+		FMatrix4 InverseProjection;
+		InverseProjection.M[0] = static_cast<float>(TanHalfX);
+		InverseProjection.M[5] = static_cast<float>(TanHalfY);
+		InverseProjection.M[11] = 1.0f / NearPlane;
+		InverseProjection.M[14] = -1.0f;
+		FMatrix4 InverseView;
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			for (int32 Column = 0; Column < 3; ++Column)
+			{
+				InverseView.M[Column * 4 + Row] = ViewMatrix.M[Row * 4 + Column];
+			}
+		}
+		InverseView.M[15] = 1.0f;
+		InverseViewProjection = InverseView * InverseProjection;
+	}
+
+	// Whether a box (centre relative to the camera, half size) may be seen.
+	bool IsVisible(const FVector& Center, const FVector& Extent) const
+	{
+		const FVector Planes[5] = {Forward * TanHalfX - Right, Forward * TanHalfX + Right, Forward * TanHalfY - Up,
+			Forward * TanHalfY + Up, Forward};
+		for (int32 Index = 0; Index < 5; ++Index)
+		{
+			const FVector& Normal = Planes[Index];
+			const double Reach = std::abs(Normal.X) * Extent.X + std::abs(Normal.Y) * Extent.Y + std::abs(Normal.Z) * Extent.Z;
+			const double Offset = Index == 4 ? NearPlane * Normal.Size() : 0.0;
+			if (FVector::DotProduct(Normal, Center) + Reach < Offset)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+};
+
+float ConsoleFloat(const TCHAR* Name, float Default)
+{
+	const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+	return Variable ? Variable->GetFloat() : Default;
+}
+
+void SetColor(int32 Location, const FLinearColor& Color)
+{
+	glUniform3f(Location, Color.R, Color.G, Color.B);
+}
+
+void SetVector4(int32 Location, const FVector4& Value)
+{
+	glUniform4f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W));
+}
+
+// The unit cube [-1, 1] with a normal per face; each face's triangles turn so that their front faces outwards.
+void MakeCube(TArray<FVertex>& OutVertices, TArray<uint16>& OutIndices)
+{
+	const float Faces[6][3][3] = {
+		{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+		{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+		{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+		{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+		{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+		{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+	};
+	const float Corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+	for (const auto& Face : Faces)
+	{
+		const uint16 First = static_cast<uint16>(OutVertices.Num());
+		for (const auto& Corner : Corners)
+		{
+			FVertex& Vertex = OutVertices.AddDefaulted_GetRef();
+			for (int32 Axis = 0; Axis < 3; ++Axis)
+			{
+				Vertex.Position[Axis] = Face[0][Axis] + Corner[0] * Face[1][Axis] + Corner[1] * Face[2][Axis];
+				Vertex.Normal[Axis] = Face[0][Axis];
+			}
+			Vertex.Color[0] = Vertex.Color[1] = Vertex.Color[2] = Vertex.Color[3] = 1.0f;
+		}
+		for (uint16 Index : {0, 1, 2, 0, 2, 3})
+		{
+			OutIndices.Add(static_cast<uint16>(First + Index));
+		}
+	}
+}
+
+void SetVertexLayout(uint32 VertexBuffer)
+{
+	glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Position)));
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Normal)));
+	glEnableVertexAttribArray(2);
+	glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Color)));
+}
+
+void SetInstanceLayout(uint32 InstanceBuffer)
+{
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	for (int32 Row = 0; Row < 6; ++Row)
+	{
+		const GLuint Location = static_cast<GLuint>(3 + Row);
+		glEnableVertexAttribArray(Location);
+		glVertexAttribPointer(Location, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(sizeof(float) * 4 * Row));
+		glVertexAttribDivisor(Location, 1);
+	}
+	for (int32 Half = 0; Half < 2; ++Half)
+	{
+		const GLuint Location = static_cast<GLuint>(9 + Half);
+		glEnableVertexAttribArray(Location);
+		glVertexAttribIPointer(Location, 4, GL_INT, sizeof(FInstanceData),
+			reinterpret_cast<void*>(offsetof(FInstanceData, Lights) + sizeof(int32) * 4 * Half));
+		glVertexAttribDivisor(Location, 1);
+	}
+}
+
+// The matrices of a surface, relative to the camera.
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation)
+{
+	const FVector Origin = LocalToWorld.GetOrigin() - ViewLocation;
+	const double Translation[3] = {Origin.X, Origin.Y, Origin.Z};
+	float Normal[3][3];
+	LocalToWorld.GetNormalMatrix(Normal);
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			Instance.ModelRows[Row][Column] = static_cast<float>(LocalToWorld.M[Row][Column]);
+			Instance.NormalRows[Row][Column] = Normal[Row][Column];
+		}
+		Instance.ModelRows[Row][3] = static_cast<float>(Translation[Row]);
+		Instance.NormalRows[Row][3] = 0.0f;
+	}
+}
+
+// The strongest local lights that reach a box, strongest first.
+void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds, int32 (&OutLights)[SceneShaders::MaxLightsPerSurface])
+{
+	struct FPick
+	{
+		int32 Index;
+		double Strength;
+	};
+	FPick Picks[SceneShaders::MaxLightsPerSurface];
+	int32 Count = 0;
+	for (int32 Index : Candidates)
+	{
+		const FRenderLight& Light = Lights[Index];
+		const double DistanceSquared = Bounds.ComputeSquaredDistanceToPoint(Light.Position);
+		if (DistanceSquared >= static_cast<double>(Light.Radius) * Light.Radius)
+		{
+			continue;
+		}
+		const double Strength = Light.Candelas * (Light.Color.R + Light.Color.G + Light.Color.B) / (DistanceSquared + 10000.0);
+		int32 Slot = Count < SceneShaders::MaxLightsPerSurface ? Count++ : -1;
+		if (Slot < 0)
+		{
+			if (Strength <= Picks[SceneShaders::MaxLightsPerSurface - 1].Strength)
+			{
+				continue;
+			}
+			Slot = SceneShaders::MaxLightsPerSurface - 1;
+		}
+		while (Slot > 0 && Picks[Slot - 1].Strength < Strength)
+		{
+			Picks[Slot] = Picks[Slot - 1];
+			--Slot;
+		}
+		Picks[Slot] = {Index, Strength};
+	}
+	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
+	{
+		OutLights[Slot] = Slot < Count ? Picks[Slot].Index : -1;
+	}
+}
+
+void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+{
+	glUniform4f(Program.Uniform("BaseColor"), Material.BaseColor.R, Material.BaseColor.G, Material.BaseColor.B, Material.BaseColor.A);
+	SetColor(Program.Uniform("EmissiveColor"), Material.Emissive);
+	glUniform4f(Program.Uniform("Surface"), Material.Roughness, Material.Metallic, Material.Specular, Material.Opacity);
+	glUniform4f(Program.Uniform("Water"), Material.bWater ? 1.0f : 0.0f, Material.WaveSpeed, Material.WaveScale, Material.NormalIntensity);
+	glUniform4f(Program.Uniform("DeepColor"), Material.DeepColor.R, Material.DeepColor.G, Material.DeepColor.B, Material.FresnelPower);
+}
+
+void SetFogUniforms(const FGLProgram& Program, const FRenderScene& Scene, const FVector& ViewLocation)
+{
+	const FRenderFog& Fog = Scene.Fog;
+	glUniform3f(Program.Uniform("CameraPosition"), static_cast<float>(ViewLocation.X), static_cast<float>(ViewLocation.Y),
+		static_cast<float>(ViewLocation.Z));
+	glUniform1i(Program.Uniform("FogEnabled"), Fog.bEnabled ? 1 : 0);
+	glUniform4f(Program.Uniform("FogLayer0"), Fog.Density, Fog.HeightFalloff, Fog.Height, 0.0f);
+	glUniform4f(Program.Uniform("FogLayer1"), Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight, 0.0f);
+	SetColor(Program.Uniform("FogInscattering"), Fog.Inscattering);
+	glUniform4f(Program.Uniform("FogLimits"), Fog.MaxOpacity, Fog.StartDistance, Fog.CutoffDistance, 0.0f);
+	const bool bSun = !Scene.DirectionalLights.IsEmpty();
+	SetColor(Program.Uniform("FogDirectionalColor"), bSun ? Fog.DirectionalInscattering : FLinearColor::Black);
+	glUniform3f(Program.Uniform("FogDirectionalParams"), Fog.DirectionalInscatteringExponent, Fog.DirectionalInscatteringStartDistance, 0.0f);
+	const FVector& Sun = Scene.Sky.SunDirection;
+	glUniform3f(Program.Uniform("SunDirection"), static_cast<float>(Sun.X), static_cast<float>(Sun.Y), static_cast<float>(Sun.Z));
+}
+} // namespace
+
+FSceneRenderer::~FSceneRenderer()
+{
+	for (auto& Pair : MeshCaches)
+	{
+		DeleteSections(Pair.Value);
+	}
+	DeleteTarget(SceneTarget);
+	DeleteTarget(OutputTarget);
+	DeleteTarget(LuminanceTarget);
+	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer, LightBuffer};
+	glDeleteBuffers(4, Buffers);
+	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
+	glDeleteVertexArrays(2, Arrays);
+}
+
+bool FSceneRenderer::Initialize()
+{
+	using namespace SceneShaders;
+	if (!SurfaceProgram.Build(TEXT("the surfaces"), {SurfaceVertex}, {Version, FogFunctions, SurfaceFragment})
+		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
+		|| !TonemapProgram.Build(TEXT("the tone mapping"), {FullscreenVertex}, {TonemapFragment}))
+	{
+		return false;
+	}
+	TArray<FVertex> Vertices;
+	TArray<uint16> Indices;
+	MakeCube(Vertices, Indices);
+	glGenVertexArrays(1, &CubeVertexArray);
+	glGenVertexArrays(1, &EmptyVertexArray);
+	glGenBuffers(1, &CubeVertexBuffer);
+	glGenBuffers(1, &CubeIndexBuffer);
+	glGenBuffers(1, &InstanceBuffer);
+	glGenBuffers(1, &LightBuffer);
+	glBindVertexArray(CubeVertexArray);
+	glBindBuffer(GL_ARRAY_BUFFER, CubeVertexBuffer);
+	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
+	SetVertexLayout(CubeVertexBuffer);
+	SetInstanceLayout(InstanceBuffer);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, CubeIndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, Indices.Num() * sizeof(uint16), Indices.GetData(), GL_STATIC_DRAW);
+	glBindVertexArray(0);
+	// Depth runs from 0 to 1 so that the reversed depth keeps its precision.
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	const GLenum Error = glGetError();
+	if (Error != GL_NO_ERROR)
+	{
+		UE_LOG(LogRender, Error, TEXT("Setting up the scene renderer failed with OpenGL error 0x%x."), Error);
+		return false;
+	}
+	return true;
+}
+
+void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
+{
+	if (Target.Framebuffer && Target.Size == Size)
+	{
+		return;
+	}
+	DeleteTarget(Target);
+	Target.Size = Size;
+	glGenFramebuffers(1, &Target.Framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Target.Framebuffer);
+	glGenTextures(1, &Target.Color);
+	glBindTexture(GL_TEXTURE_2D, Target.Color);
+	glTexStorage2D(GL_TEXTURE_2D, 1, ColorFormat, Size.X, Size.Y);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
+	if (bDepth)
+	{
+		glGenRenderbuffers(1, &Target.Depth);
+		glBindRenderbuffer(GL_RENDERBUFFER, Target.Depth);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.Depth);
+	}
+}
+
+void FSceneRenderer::DeleteTarget(FTarget& Target)
+{
+	glDeleteFramebuffers(1, &Target.Framebuffer);
+	glDeleteTextures(1, &Target.Color);
+	glDeleteRenderbuffers(1, &Target.Depth);
+	Target = FTarget();
+}
+
+void FSceneRenderer::DeleteSections(FMeshCache& Cache)
+{
+	for (FSectionBuffers& Section : Cache.Sections)
+	{
+		glDeleteVertexArrays(1, &Section.VertexArray);
+		glDeleteBuffers(1, &Section.VertexBuffer);
+		glDeleteBuffers(1, &Section.IndexBuffer);
+	}
+	Cache.Sections.Empty();
+}
+
+const FSceneRenderer::FSectionBuffers* FSceneRenderer::GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex)
+{
+	FMeshCache& Cache = MeshCaches.FindOrAdd(&Component);
+	Cache.bUsed = true;
+	if (Cache.Sections.Num() != Component.GetNumSections() || Cache.Revision != Component.GetGeometryRevision())
+	{
+		DeleteSections(Cache);
+		Cache.Revision = Component.GetGeometryRevision();
+		Cache.Sections.SetNum(Component.GetNumSections());
+	}
+	FSectionBuffers& Buffers = Cache.Sections[SectionIndex];
+	if (Buffers.VertexArray)
+	{
+		return &Buffers;
+	}
+	const FProcMeshSection* Section = Component.GetProcMeshSection(SectionIndex);
+	TArray<FVertex> Vertices;
+	Vertices.SetNum(Section->Vertices.Num());
+	TArray<FVector> Normals = Section->Normals;
+	if (Normals.Num() != Section->Vertices.Num())
+	{
+		// Without normals, each vertex takes the sum of its triangles' front-facing normals.
+		Normals.Init(FVector::ZeroVector, Section->Vertices.Num());
+		for (int32 Index = 0; Index + 2 < Section->Triangles.Num(); Index += 3)
+		{
+			const int32 A = Section->Triangles[Index];
+			const int32 B = Section->Triangles[Index + 1];
+			const int32 C = Section->Triangles[Index + 2];
+			const FVector Face = FVector::CrossProduct(Section->Vertices[B] - Section->Vertices[A], Section->Vertices[C] - Section->Vertices[A]);
+			Normals[A] += Face;
+			Normals[B] += Face;
+			Normals[C] += Face;
+		}
+	}
+	for (int32 Index = 0; Index < Vertices.Num(); ++Index)
+	{
+		const FVector& Position = Section->Vertices[Index];
+		const FVector Normal = Normals[Index].GetSafeNormal();
+		const FLinearColor Color = Section->VertexColors.IsValidIndex(Index) ? Section->VertexColors[Index] : FLinearColor::White;
+		Vertices[Index] = {{static_cast<float>(Position.X), static_cast<float>(Position.Y), static_cast<float>(Position.Z)},
+			{static_cast<float>(Normal.X), static_cast<float>(Normal.Y), static_cast<float>(Normal.Z)}, {Color.R, Color.G, Color.B, Color.A}};
+	}
+	glGenVertexArrays(1, &Buffers.VertexArray);
+	glGenBuffers(1, &Buffers.VertexBuffer);
+	glGenBuffers(1, &Buffers.IndexBuffer);
+	glBindVertexArray(Buffers.VertexArray);
+	glBindBuffer(GL_ARRAY_BUFFER, Buffers.VertexBuffer);
+	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
+	SetVertexLayout(Buffers.VertexBuffer);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffers.IndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, Section->Triangles.Num() * sizeof(int32), Section->Triangles.GetData(), GL_STATIC_DRAW);
+	glBindVertexArray(0);
+	Buffers.IndexCount = Section->Triangles.Num();
+	return &Buffers;
+}
+
+void FSceneRenderer::EvictUnusedMeshes()
+{
+	TArray<const UProceduralMeshComponent*> Unused;
+	for (auto& Pair : MeshCaches)
+	{
+		if (!Pair.Value.bUsed)
+		{
+			DeleteSections(Pair.Value);
+			Unused.Add(Pair.Key);
+		}
+		Pair.Value.bUsed = false;
+	}
+	for (const UProceduralMeshComponent* Component : Unused)
+	{
+		MeshCaches.Remove(Component);
+	}
+}
+
+float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
+{
+	// The scene's mean log luminance, from a small copy of it, decides how bright the frame is shown.
+	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_RGBA16F, false);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, LuminanceTarget.Framebuffer);
+	glBlitFramebuffer(0, 0, SceneTarget.Size.X, SceneTarget.Size.Y, 0, 0, LuminanceWidth, LuminanceHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+	TArray<float> Pixels;
+	Pixels.SetNum(LuminanceWidth * LuminanceHeight * 4);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, LuminanceTarget.Framebuffer);
+	glReadPixels(0, 0, LuminanceWidth, LuminanceHeight, GL_RGBA, GL_FLOAT, Pixels.GetData());
+	double LogSum = 0.0;
+	for (int32 Index = 0; Index < LuminanceWidth * LuminanceHeight; ++Index)
+	{
+		const float* Pixel = &Pixels[Index * 4];
+		const double Luminance = 0.2126 * Pixel[0] + 0.7152 * Pixel[1] + 0.0722 * Pixel[2];
+		LogSum += std::log2(FMath::Max(Luminance, 1e-4));
+	}
+	const double Mean = std::exp2(LogSum / (LuminanceWidth * LuminanceHeight));
+	const double MinBrightness = FMath::Max(Settings.AutoExposureMinBrightness, 1e-4f);
+	const double MaxBrightness = FMath::Max(static_cast<double>(Settings.AutoExposureMaxBrightness), MinBrightness);
+	const double Adapted = FMath::Clamp(Mean, MinBrightness, MaxBrightness);
+	return static_cast<float>(0.18 / Adapted * std::exp2(Settings.AutoExposureBias - 1.0));
+}
+
+FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView& View)
+{
+	FRenderStats Stats;
+	OutputSize = FIntPoint(FMath::Max(View.Size.X, 1), FMath::Max(View.Size.Y, 1));
+	const float ScreenPercentage = FMath::Clamp(ConsoleFloat(TEXT("r.ScreenPercentage"), 100.0f), 10.0f, 200.0f);
+	const FIntPoint SceneSize(FMath::Max(1, static_cast<int32>(OutputSize.X * ScreenPercentage / 100.0f)),
+		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
+	ResizeTarget(SceneTarget, SceneSize, GL_RGBA16F, true);
+	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
+	const FViewFrame Frame(View, SceneSize);
+
+	// Local lights whose reach is in view, relative to the camera for the shaders.
+	TArray<int32> Candidates;
+	TArray<FLightData> LightData;
+	for (int32 Index = 0; Index < Scene.Lights.Num(); ++Index)
+	{
+		const FRenderLight& Light = Scene.Lights[Index];
+		const FVector Relative = Light.Position - View.Location;
+		if (!Frame.IsVisible(Relative, FVector(Light.Radius)))
+		{
+			LightData.Add(FLightData());
+			continue;
+		}
+		Candidates.Add(Index);
+		const FLinearColor Color = Light.Color * Light.Candelas;
+		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
+		LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), Light.Radius},
+			{Color.R, Color.G, Color.B, Light.SpecularScale},
+			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
+			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
+	}
+	Stats.VisibleLights = Candidates.Num();
+	if (LightData.IsEmpty())
+	{
+		LightData.Add(FLightData());
+	}
+	glBindBuffer(GL_SHADER_STORAGE_BUFFER, LightBuffer);
+	glBufferData(GL_SHADER_STORAGE_BUFFER, LightData.Num() * sizeof(FLightData), LightData.GetData(), GL_STREAM_DRAW);
+	glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, LightBuffer);
+
+	// Visible boxes, grouped by material and by whether their matrix mirrors (which turns their faces around).
+	struct FBatch
+	{
+		int32 MaterialIndex;
+		bool bMirrored;
+		int32 First;
+		int32 Count;
+		double Distance;
+	};
+	TArray<FInstanceData> Instances;
+	TArray<FBatch> Opaque;
+	TArray<FBatch> Translucent;
+	{
+		TMap<int32, TArray<int32>> ByKey;
+		TArray<int32> Keys;
+		for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
+		{
+			const FRenderBox& Box = Scene.Boxes[Index];
+			if (!Frame.IsVisible(Box.WorldBounds.GetCenter() - View.Location, Box.WorldBounds.GetExtent()))
+			{
+				continue;
+			}
+			const bool bTranslucent = Scene.Materials[Box.MaterialIndex].IsTranslucent();
+			// Translucent boxes are drawn one by one, back to front.
+			const int32 Key = bTranslucent ? -1 - Index : Box.MaterialIndex * 2 + (Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0);
+			TArray<int32>* Group = ByKey.Find(Key);
+			if (!Group)
+			{
+				Group = &ByKey.Add(Key, TArray<int32>());
+				Keys.Add(Key);
+			}
+			Group->Add(Index);
+		}
+		for (int32 Key : Keys)
+		{
+			const TArray<int32>& Group = *ByKey.Find(Key);
+			const FRenderBox& FirstBox = Scene.Boxes[Group[0]];
+			FBatch Batch{FirstBox.MaterialIndex, FirstBox.LocalToWorld.Determinant() < 0.0, Instances.Num(), Group.Num(),
+				FVector::Dist(FirstBox.WorldBounds.GetCenter(), View.Location)};
+			for (int32 Index : Group)
+			{
+				const FRenderBox& Box = Scene.Boxes[Index];
+				FInstanceData& Instance = Instances.AddDefaulted_GetRef();
+				FillInstance(Instance, Box.LocalToWorld, View.Location);
+				PickLights(Scene.Lights, Candidates, Box.WorldBounds, Instance.Lights);
+			}
+			(Key < 0 ? Translucent : Opaque).Add(Batch);
+		}
+	}
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Instances.Num(), 1) * sizeof(FInstanceData), Instances.GetData(), GL_STREAM_DRAW);
+
+	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	glViewport(0, 0, SceneSize.X, SceneSize.Y);
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClearDepth(0.0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_GREATER);
+
+	SurfaceProgram.Use();
+	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ViewProjection.M);
+	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), View.TimeSeconds);
+	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
+	glUniform1i(SurfaceProgram.Uniform("DirectionalCount"), DirectionalCount);
+	for (int32 Index = 0; Index < DirectionalCount; ++Index)
+	{
+		const FRenderDirectionalLight& Light = Scene.DirectionalLights[Index];
+		const float Direction[3] = {static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z)};
+		glUniform3fv(SurfaceProgram.Uniform(Index == 0 ? "DirectionalDirection[0]" : "DirectionalDirection[1]"), 1, Direction);
+		SetColor(SurfaceProgram.Uniform(Index == 0 ? "DirectionalIlluminance[0]" : "DirectionalIlluminance[1]"), Light.Illuminance);
+	}
+	SetColor(SurfaceProgram.Uniform("AmbientUpper"), Scene.Sky.AmbientUpper);
+	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
+	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
+	SetFogUniforms(SurfaceProgram, Scene, View.Location);
+	// Without dynamic global illumination the bounce of local lights is only hinted at.
+	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
+	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
+
+	glEnable(GL_CULL_FACE);
+	glCullFace(GL_BACK);
+	auto DrawBatches = [&](const TArray<FBatch>& Batches) {
+		glBindVertexArray(CubeVertexArray);
+		for (const FBatch& Batch : Batches)
+		{
+			SetMaterialUniforms(SurfaceProgram, Scene.Materials[Batch.MaterialIndex]);
+			// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
+			glFrontFace(Batch.bMirrored ? GL_CCW : GL_CW);
+			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
+			++Stats.DrawCalls;
+			Stats.Triangles += 12 * Batch.Count;
+			Stats.DrawnBoxes += Batch.Count;
+		}
+	};
+	DrawBatches(Opaque);
+
+	// Procedural sections are drawn from both sides: generated floors and shapes need not close.
+	TArray<const FRenderMeshSection*> TranslucentSections;
+	auto DrawSection = [&](const FRenderMeshSection& Drawn) {
+		const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
+		FInstanceData Instance;
+		FillInstance(Instance, Drawn.LocalToWorld, View.Location);
+		PickLights(Scene.Lights, Candidates, Drawn.WorldBounds, Instance.Lights);
+		glBindVertexArray(Buffers->VertexArray);
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
+			glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
+		}
+		glVertexAttribI4iv(9, Instance.Lights);
+		glVertexAttribI4iv(10, Instance.Lights + 4);
+		SetMaterialUniforms(SurfaceProgram, Scene.Materials[Drawn.MaterialIndex]);
+		glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
+		glDrawElements(GL_TRIANGLES, Buffers->IndexCount, GL_UNSIGNED_INT, nullptr);
+		++Stats.DrawCalls;
+		Stats.Triangles += Buffers->IndexCount / 3;
+		++Stats.DrawnSections;
+	};
+	glDisable(GL_CULL_FACE);
+	for (const FRenderMeshSection& Drawn : Scene.MeshSections)
+	{
+		if (!Frame.IsVisible(Drawn.WorldBounds.GetCenter() - View.Location, Drawn.WorldBounds.GetExtent()))
+		{
+			continue;
+		}
+		if (Scene.Materials[Drawn.MaterialIndex].IsTranslucent())
+		{
+			TranslucentSections.Add(&Drawn);
+			continue;
+		}
+		DrawSection(Drawn);
+	}
+
+	SkyProgram.Use();
+	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.InverseViewProjection.M);
+	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Scene.Sky.bAtmosphere ? 1 : 0);
+	SetColor(SkyProgram.Uniform("SkyZenith"), Scene.Sky.ZenithLuminance);
+	SetColor(SkyProgram.Uniform("SkyHorizon"), Scene.Sky.HorizonLuminance);
+	SetColor(SkyProgram.Uniform("SunLuminance"), Scene.Sky.SunLuminance);
+	SetFogUniforms(SkyProgram, Scene, View.Location);
+	glDepthFunc(GL_GEQUAL);
+	glDepthMask(GL_FALSE);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	++Stats.DrawCalls;
+
+	SurfaceProgram.Use();
+	glDepthFunc(GL_GREATER);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	std::sort(Translucent.begin(), Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
+	glEnable(GL_CULL_FACE);
+	DrawBatches(Translucent);
+	glDisable(GL_CULL_FACE);
+	std::sort(TranslucentSections.begin(), TranslucentSections.end(), [&View](const FRenderMeshSection* A, const FRenderMeshSection* B) {
+		return FVector::DistSquared(A->WorldBounds.GetCenter(), View.Location) > FVector::DistSquared(B->WorldBounds.GetCenter(), View.Location);
+	});
+	for (const FRenderMeshSection* Drawn : TranslucentSections)
+	{
+		DrawSection(*Drawn);
+	}
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glDisable(GL_DEPTH_TEST);
+	glBindVertexArray(0);
+	EvictUnusedMeshes();
+
+	// Exposure, grading and tone mapping into the output image.
+	FPostProcessSettings Settings = Scene.PostProcess;
+	Settings.OverrideWith(View.CameraPostProcess, View.CameraPostProcessWeight);
+	Stats.Exposure = MeasureExposure(Settings);
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+	TonemapProgram.Use();
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
+	glUniform1f(TonemapProgram.Uniform("Exposure"), Stats.Exposure);
+	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
+	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);
+	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
+	SetVector4(TonemapProgram.Uniform("Gain"), Settings.ColorGain);
+	SetVector4(TonemapProgram.Uniform("Offset"), Settings.ColorOffset);
+	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint);
+	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	++Stats.DrawCalls;
+	glBindVertexArray(0);
+	return Stats;
+}
+
+void FSceneRenderer::BindOutput() const
+{
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+}
+
+void FSceneRenderer::ReadOutputPixels(TArray<FColor>& OutPixels) const
+{
+	OutPixels.SetNum(OutputSize.X * OutputSize.Y);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	glReadPixels(0, 0, OutputSize.X, OutputSize.Y, GL_BGRA, GL_UNSIGNED_BYTE, OutPixels.GetData());
+	// OpenGL's rows start at the bottom; images start at the top.
+	const int32 RowBytes = OutputSize.X * static_cast<int32>(sizeof(FColor));
+	TArray<uint8> Row;
+	Row.SetNum(RowBytes);
+	uint8* Bytes = reinterpret_cast<uint8*>(OutPixels.GetData());
+	for (int32 Top = 0, Bottom = OutputSize.Y - 1; Top < Bottom; ++Top, --Bottom)
+	{
+		std::memcpy(Row.GetData(), Bytes + Top * RowBytes, RowBytes);
+		std::memcpy(Bytes + Top * RowBytes, Bytes + Bottom * RowBytes, RowBytes);
+		std::memcpy(Bytes + Bottom * RowBytes, Row.GetData(), RowBytes);
+	}
+}
+
+void FSceneRenderer::CopyOutputToScreen(const FIntPoint& ScreenSize) const
+{
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glBlitFramebuffer(0, 0, OutputSize.X, OutputSize.Y, 0, 0, ScreenSize.X, ScreenSize.Y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}

@@ -1,0 +1,322 @@
+#pragma once
+
+// GLSL 4.50 sources of the scene renderer's passes.
+namespace SceneShaders
+{
+// The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
+inline constexpr int MaxLightsPerSurface = 8;
+
+inline constexpr const char* SurfaceVertex = R"GLSL(
+#version 450 core
+layout(location = 0) in vec3 InPosition;
+layout(location = 1) in vec3 InNormal;
+layout(location = 2) in vec4 InColor;
+layout(location = 3) in vec4 InModelRow0;
+layout(location = 4) in vec4 InModelRow1;
+layout(location = 5) in vec4 InModelRow2;
+layout(location = 6) in vec4 InNormalRow0;
+layout(location = 7) in vec4 InNormalRow1;
+layout(location = 8) in vec4 InNormalRow2;
+layout(location = 9) in ivec4 InLightsA;
+layout(location = 10) in ivec4 InLightsB;
+
+uniform mat4 ViewProjection;
+
+out vec3 RelativePosition;
+out vec3 WorldNormal;
+out vec4 VertexColor;
+flat out ivec4 LightsA;
+flat out ivec4 LightsB;
+
+void main()
+{
+	vec4 Local = vec4(InPosition, 1.0);
+	// Positions are relative to the camera, so that far cells keep their precision.
+	RelativePosition = vec3(dot(InModelRow0, Local), dot(InModelRow1, Local), dot(InModelRow2, Local));
+	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
+	VertexColor = InColor;
+	LightsA = InLightsA;
+	LightsB = InLightsB;
+	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* FogFunctions = R"GLSL(
+uniform vec3 CameraPosition;
+uniform int FogEnabled;
+uniform vec4 FogLayer0;       // density, falloff, height
+uniform vec4 FogLayer1;
+uniform vec3 FogInscattering;
+uniform vec4 FogLimits;       // max opacity, start distance, cutoff distance
+uniform vec3 FogDirectionalColor;
+uniform vec3 FogDirectionalParams; // exponent, start distance
+uniform vec3 SunDirection;    // towards the sun
+
+float FogLayerIntegral(vec4 Layer, float StartZ, float RayZ, float RayLength)
+{
+	float Collapsed = Layer.x * exp2(-Layer.y * (StartZ - Layer.z));
+	float Exponent = max(-127.0, Layer.y * RayZ);
+	float Shared = abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
+	return Collapsed * Shared * RayLength;
+}
+
+// rgb: light the fog adds on the way, a: share of the surface's light that gets through.
+vec4 ComputeFog(vec3 Relative, float Distance)
+{
+	if (FogEnabled == 0 || (FogLimits.z > 0.0 && Distance > FogLimits.z))
+	{
+		return vec4(0.0, 0.0, 0.0, 1.0);
+	}
+	float Start = min(FogLimits.y, Distance);
+	float Skipped = Start / max(Distance, 1e-3);
+	float StartZ = CameraPosition.z + Relative.z * Skipped;
+	float RayZ = Relative.z * (1.0 - Skipped);
+	float RayLength = Distance - Start;
+	float Integral = FogLayerIntegral(FogLayer0, StartZ, RayZ, RayLength) + FogLayerIntegral(FogLayer1, StartZ, RayZ, RayLength);
+	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
+	vec3 Direction = Relative / max(Distance, 1e-3);
+	vec3 Inscattering = FogInscattering;
+	if (Distance > FogDirectionalParams.y)
+	{
+		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
+	}
+	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
+}
+)GLSL";
+
+inline constexpr const char* SurfaceFragment = R"GLSL(
+struct FLight
+{
+	vec4 PositionRadius;  // relative to the camera, cm
+	vec4 ColorSpecular;   // linear colour times candelas, specular scale
+	vec4 DirectionKind;   // where it shines, kind: 0 point, 1 spot, 2 rect
+	vec4 Shape;           // cos outer cone, cos inner cone, falloff exponent, inverse squared (1) or not
+};
+layout(std430, binding = 0) readonly buffer LightBuffer { FLight Lights[]; };
+
+uniform vec4 BaseColor;
+uniform vec3 EmissiveColor;
+uniform vec4 Surface;          // roughness, metallic, specular, opacity
+uniform vec4 Water;            // is water, wave speed, wave scale, normal intensity
+uniform vec4 DeepColor;        // rgb, fresnel power
+uniform float TimeSeconds;
+uniform int DirectionalCount;
+uniform vec3 DirectionalDirection[2];   // where the light travels
+uniform vec3 DirectionalIlluminance[2];
+uniform vec3 AmbientUpper;
+uniform vec3 AmbientLower;
+uniform vec3 SkyZenith;
+uniform float IndirectShare;
+
+in vec3 RelativePosition;
+in vec3 WorldNormal;
+in vec4 VertexColor;
+flat in ivec4 LightsA;
+flat in ivec4 LightsB;
+
+layout(location = 0) out vec4 OutColor;
+
+const float Pi = 3.14159265;
+
+vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
+{
+	float NoL = max(dot(N, L), 0.0);
+	if (NoL <= 0.0)
+	{
+		return vec3(0.0);
+	}
+	vec3 H = normalize(L + V);
+	float Roughness = Surface.x;
+	float Power = clamp(2.0 / (Roughness * Roughness * Roughness * Roughness) - 2.0, 1.0, 4096.0);
+	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
+	vec3 Specular = F0 * ((Power + 8.0) / (8.0 * Pi)) * pow(max(dot(N, H), 0.0), Power) * SpecularScale;
+	vec3 Diffuse = Albedo * (1.0 - Surface.y) / Pi;
+	return (Diffuse + Specular) * Illuminance * NoL;
+}
+
+vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
+{
+	FLight Light = Lights[Index];
+	vec3 ToLight = Light.PositionRadius.xyz - RelativePosition;
+	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
+	float Distance = sqrt(DistanceSquared);
+	float Radius = Light.PositionRadius.w;
+	if (Distance >= Radius)
+	{
+		return vec3(0.0);
+	}
+	vec3 L = ToLight / Distance;
+	float Attenuation;
+	if (Light.Shape.w > 0.5)
+	{
+		float Window = clamp(1.0 - pow(Distance / Radius, 4.0), 0.0, 1.0);
+		// Candelas over square metres give lux.
+		Attenuation = Window * Window * 10000.0 / DistanceSquared;
+	}
+	else
+	{
+		Attenuation = pow(clamp(1.0 - DistanceSquared / (Radius * Radius), 0.0, 1.0), Light.Shape.z);
+	}
+	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too.
+	vec3 Bounce = Albedo / Pi * Light.ColorSpecular.rgb * Attenuation * IndirectShare;
+	int Kind = int(Light.DirectionKind.w + 0.5);
+	float CosAngle = dot(-L, Light.DirectionKind.xyz);
+	if (Kind == 1)
+	{
+		Attenuation *= smoothstep(Light.Shape.x, max(Light.Shape.y, Light.Shape.x + 1e-3), CosAngle);
+	}
+	else if (Kind == 2)
+	{
+		Attenuation *= max(CosAngle, 0.0);
+	}
+	return Shade(Albedo, N, V, L, Light.ColorSpecular.rgb * Attenuation, Light.ColorSpecular.w) + Bounce;
+}
+
+void main()
+{
+	float Distance = length(RelativePosition);
+	vec3 V = -RelativePosition / max(Distance, 1e-3);
+	vec3 N = normalize(WorldNormal);
+	if (!gl_FrontFacing)
+	{
+		N = -N;
+	}
+	vec4 Albedo = BaseColor * VertexColor;
+	float Opacity = Surface.w * Albedo.a;
+	if (Water.x > 0.5)
+	{
+		// Gentle moving ripples tilt the surface normal.
+		vec2 P = (RelativePosition.xy + CameraPosition.xy) * 0.01 * Water.z;
+		float T = TimeSeconds * Water.y;
+		N = normalize(N + Water.w * vec3(sin(P.x * 3.1 + T * 1.7) + sin(P.y * 2.3 - T * 1.3), cos(P.y * 3.7 + T) + cos(P.x * 1.9 - T * 2.1), 0.0) * 0.25);
+		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
+		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
+		Opacity = mix(Opacity, 1.0, Fresnel);
+	}
+	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+	for (int I = 0; I < DirectionalCount; ++I)
+	{
+		Color += Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
+	}
+	for (int I = 0; I < 4 && LightsA[I] >= 0; ++I)
+	{
+		Color += LocalLight(LightsA[I], Albedo.rgb, N, V);
+	}
+	for (int I = 0; I < 4 && LightsB[I] >= 0; ++I)
+	{
+		Color += LocalLight(LightsB[I], Albedo.rgb, N, V);
+	}
+	if (Water.x > 0.5)
+	{
+		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
+		Color += Fresnel * SkyZenith;
+	}
+	vec4 Fog = ComputeFog(RelativePosition, Distance);
+	OutColor = vec4(Color * Fog.a + Fog.rgb, Opacity);
+}
+)GLSL";
+
+// A triangle over the whole screen, from gl_VertexID alone.
+inline constexpr const char* FullscreenVertex = R"GLSL(
+#version 450 core
+out vec2 ScreenUV;
+void main()
+{
+	vec2 Corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+	ScreenUV = Corner;
+	gl_Position = vec4(Corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* SkyFragment = R"GLSL(
+uniform mat4 ClipToRelative;
+uniform int HasAtmosphere;
+uniform vec3 SkyZenith;
+uniform vec3 SkyHorizon;
+uniform vec3 SunLuminance;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	vec4 Far = ClipToRelative * vec4(ScreenUV * 2.0 - 1.0, 1e-6, 1.0);
+	vec3 Direction = normalize(Far.xyz / Far.w);
+	vec3 Color = vec3(0.0);
+	if (HasAtmosphere != 0)
+	{
+		float Up = clamp(Direction.z, 0.0, 1.0);
+		Color = mix(SkyHorizon, SkyZenith, pow(Up, 0.5));
+		if (Direction.z < 0.0)
+		{
+			Color = SkyHorizon * 0.3;
+		}
+		// The sun's disc, about half a degree across.
+		Color += SunLuminance * smoothstep(0.99996, 0.99999, dot(Direction, SunDirection));
+	}
+	const float SkyDistance = 1.0e7;
+	vec4 Fog = ComputeFog(Direction * SkyDistance, SkyDistance);
+	OutColor = vec4(Color * Fog.a + Fog.rgb, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* TonemapFragment = R"GLSL(
+#version 450 core
+uniform sampler2D SceneColor;
+uniform float Exposure;
+uniform vec4 Saturation;
+uniform vec4 Contrast;
+uniform vec4 Gamma;
+uniform vec4 Gain;
+uniform vec4 Offset;
+uniform vec3 Tint;
+uniform float Vignette;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+
+vec3 Filmic(vec3 X)
+{
+	// A fit of the ACES film curve.
+	return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 ToSrgb(vec3 Linear)
+{
+	return mix(Linear * 12.92, 1.055 * pow(Linear, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, Linear));
+}
+
+void main()
+{
+	vec3 Color = texture(SceneColor, ScreenUV).rgb * Exposure * Tint;
+	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
+	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
+	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
+	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
+	vec2 FromCentre = ScreenUV - 0.5;
+	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
+	OutColor = vec4(ToSrgb(Filmic(max(Color, 0.0))), 1.0);
+}
+)GLSL";
+
+inline constexpr const char* OverlayVertex = R"GLSL(
+#version 450 core
+layout(location = 0) in vec2 InPosition;
+layout(location = 1) in vec4 InColor;
+uniform vec2 TargetSize;
+out vec4 Color;
+void main()
+{
+	Color = InColor;
+	gl_Position = vec4(InPosition.x / TargetSize.x * 2.0 - 1.0, 1.0 - InPosition.y / TargetSize.y * 2.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* OverlayFragment = R"GLSL(
+#version 450 core
+in vec4 Color;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	OutColor = Color;
+}
+)GLSL";
+} // namespace SceneShaders
