@@ -36,6 +36,8 @@ protected:
 
 	// A view from standing height at Location looking along Yaw (degrees, 0 along +X), Pitch up.
 	static FSceneView MakeView(const FVector& Location, double Yaw, double Pitch = 0.0);
+	// Standing in the first room's south-west corner, looking across it to the far corner.
+	static FSceneView CornerView() { return MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-300.0, -300.0, 170.0), 45.0); }
 	// Renders a frame and reads the pixels back through a screenshot listener.
 	TArray<FColor> Capture(const FSceneView& View, FRenderStats* OutStats = nullptr);
 	// Mean colour of the part [X0, X1) x [Y0, Y1) of the image, in fractions of its width and height.
