@@ -11,6 +11,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -24,15 +26,26 @@ constexpr int32 LuminanceHeight = 36;
 constexpr const char* Version = "#version 450 core\n";
 // The share of a local light's illuminance that reaches every surface around it after one bounce.
 constexpr float IndirectShare = 0.2f;
+// A light adding less than this share of the strongest light's brightness to a surface is not worth shading.
+constexpr double MinRelativeLightStrength = 0.1;
 
-// One drawn box: its matrices rows (camera relative) and the local lights that reach it (-1 ends the list).
+// One drawn box: the rows of its matrices, camera relative.
 struct FInstanceData
 {
 	float ModelRows[3][4];
 	float NormalRows[3][4];
-	int32 Lights[SceneShaders::MaxLightsPerSurface];
 };
-static_assert(sizeof(FInstanceData) == 128);
+static_assert(sizeof(FInstanceData) == 96);
+
+// The local lights a draw is lit by (-1 ends the list) and the rest of what makes its draw state.
+struct FDrawKey
+{
+	int32 MaterialIndex = 0;
+	int32 bMirrored = 0;
+	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights{};
+
+	auto operator<=>(const FDrawKey&) const = default;
+};
 
 struct FLightData
 {
@@ -216,14 +229,6 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 		glVertexAttribPointer(Location, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(sizeof(float) * 4 * Row));
 		glVertexAttribDivisor(Location, 1);
 	}
-	for (int32 Half = 0; Half < 2; ++Half)
-	{
-		const GLuint Location = static_cast<GLuint>(9 + Half);
-		glEnableVertexAttribArray(Location);
-		glVertexAttribIPointer(Location, 4, GL_INT, sizeof(FInstanceData),
-			reinterpret_cast<void*>(offsetof(FInstanceData, Lights) + sizeof(int32) * 4 * Half));
-		glVertexAttribDivisor(Location, 1);
-	}
 }
 
 // The matrices of a surface, relative to the camera.
@@ -245,8 +250,9 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, co
 	}
 }
 
-// The strongest local lights that reach a box, strongest first.
-void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds, int32 (&OutLights)[SceneShaders::MaxLightsPerSurface])
+// The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
+void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
+	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
 {
 	struct FPick
 	{
@@ -282,12 +288,17 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 	}
 	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
 	{
-		OutLights[Slot] = Slot < Count ? Picks[Slot].Index : -1;
+		const bool bStrongEnough = Slot < Count && Picks[Slot].Strength >= Picks[0].Strength * MinRelativeLightStrength;
+		OutLights[Slot] = bStrongEnough ? Picks[Slot].Index : -1;
 	}
 }
 
 void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
 {
+	// Blinn-Phong's exponent for the roughness; surfaces rougher than about 0.7 show no highlight.
+	const float Roughness4 = Material.Roughness * Material.Roughness * Material.Roughness * Material.Roughness;
+	const float SpecularPower = FMath::Clamp(2.0f / Roughness4 - 2.0f, 0.0f, 4096.0f);
+	glUniform1f(Program.Uniform("SpecularPower"), SpecularPower > 6.0f ? SpecularPower : 0.0f);
 	glUniform4f(Program.Uniform("BaseColor"), Material.BaseColor.R, Material.BaseColor.G, Material.BaseColor.B, Material.BaseColor.A);
 	SetColor(Program.Uniform("EmissiveColor"), Material.Emissive);
 	glUniform4f(Program.Uniform("Surface"), Material.Roughness, Material.Metallic, Material.Specular, Material.Opacity);
@@ -322,8 +333,8 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(SceneTarget);
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
-	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer, LightBuffer};
-	glDeleteBuffers(4, Buffers);
+	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
+	glDeleteBuffers(3, Buffers);
 	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
 	glDeleteVertexArrays(2, Arrays);
 }
@@ -331,7 +342,9 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
-	if (!SurfaceProgram.Build(TEXT("the surfaces"), {SurfaceVertex}, {Version, FogFunctions, SurfaceFragment})
+	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
+		|| !SurfaceProgram.Build(TEXT("the surfaces"), {SurfaceVertex}, {Version, FogFunctions, SurfaceFragment})
+		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
 		|| !TonemapProgram.Build(TEXT("the tone mapping"), {FullscreenVertex}, {TonemapFragment}))
 	{
@@ -345,7 +358,6 @@ bool FSceneRenderer::Initialize()
 	glGenBuffers(1, &CubeVertexBuffer);
 	glGenBuffers(1, &CubeIndexBuffer);
 	glGenBuffers(1, &InstanceBuffer);
-	glGenBuffers(1, &LightBuffer);
 	glBindVertexArray(CubeVertexArray);
 	glBindBuffer(GL_ARRAY_BUFFER, CubeVertexBuffer);
 	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
@@ -487,21 +499,23 @@ void FSceneRenderer::EvictUnusedMeshes()
 
 float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
 {
-	// The scene's mean log luminance, from a small copy of it, decides how bright the frame is shown.
-	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_RGBA16F, false);
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
-	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, LuminanceTarget.Framebuffer);
-	glBlitFramebuffer(0, 0, SceneTarget.Size.X, SceneTarget.Size.Y, 0, 0, LuminanceWidth, LuminanceHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-	TArray<float> Pixels;
-	Pixels.SetNum(LuminanceWidth * LuminanceHeight * 4);
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, LuminanceTarget.Framebuffer);
-	glReadPixels(0, 0, LuminanceWidth, LuminanceHeight, GL_RGBA, GL_FLOAT, Pixels.GetData());
+	// The scene's mean log luminance, measured over blocks of it, decides how bright the frame is shown.
+	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_R32F, false);
+	glBindFramebuffer(GL_FRAMEBUFFER, LuminanceTarget.Framebuffer);
+	glViewport(0, 0, LuminanceWidth, LuminanceHeight);
+	LuminanceProgram.Use();
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glUniform1i(LuminanceProgram.Uniform("SceneColor"), 0);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	TArray<float> Blocks;
+	Blocks.SetNum(LuminanceWidth * LuminanceHeight);
+	glReadPixels(0, 0, LuminanceWidth, LuminanceHeight, GL_RED, GL_FLOAT, Blocks.GetData());
 	double LogSum = 0.0;
-	for (int32 Index = 0; Index < LuminanceWidth * LuminanceHeight; ++Index)
+	for (const float Block : Blocks)
 	{
-		const float* Pixel = &Pixels[Index * 4];
-		const double Luminance = 0.2126 * Pixel[0] + 0.7152 * Pixel[1] + 0.0722 * Pixel[2];
-		LogSum += std::log2(FMath::Max(Luminance, 1e-4));
+		LogSum += Block;
 	}
 	const double Mean = std::exp2(LogSum / (LuminanceWidth * LuminanceHeight));
 	const double MinBrightness = FMath::Max(Settings.AutoExposureMinBrightness, 1e-4f);
@@ -542,19 +556,26 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
 	}
 	Stats.VisibleLights = Candidates.Num();
-	if (LightData.IsEmpty())
-	{
-		LightData.Add(FLightData());
-	}
-	glBindBuffer(GL_SHADER_STORAGE_BUFFER, LightBuffer);
-	glBufferData(GL_SHADER_STORAGE_BUFFER, LightData.Num() * sizeof(FLightData), LightData.GetData(), GL_STREAM_DRAW);
-	glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, LightBuffer);
+	auto SetLightUniforms = [&](const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) {
+		FLightData Picked[SceneShaders::MaxLightsPerSurface];
+		int32 Count = 0;
+		while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+		{
+			Picked[Count] = LightData[Lights[Count]];
+			++Count;
+		}
+		glUniform1i(SurfaceProgram.Uniform("LightCount"), Count);
+		if (Count > 0)
+		{
+			glUniform4fv(SurfaceProgram.Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
+		}
+	};
 
-	// Visible boxes, grouped by material and by whether their matrix mirrors (which turns their faces around).
+	// Visible boxes, grouped by what they are drawn with: material, lights, and whether their matrix mirrors (which
+	// turns their faces around).
 	struct FBatch
 	{
-		int32 MaterialIndex;
-		bool bMirrored;
+		FDrawKey Key;
 		int32 First;
 		int32 Count;
 		double Distance;
@@ -563,8 +584,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	TArray<FBatch> Opaque;
 	TArray<FBatch> Translucent;
 	{
-		TMap<int32, TArray<int32>> ByKey;
-		TArray<int32> Keys;
+		std::map<FDrawKey, TArray<int32>> Groups;
 		for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
 		{
 			const FRenderBox& Box = Scene.Boxes[Index];
@@ -572,31 +592,40 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 			{
 				continue;
 			}
-			const bool bTranslucent = Scene.Materials[Box.MaterialIndex].IsTranslucent();
-			// Translucent boxes are drawn one by one, back to front.
-			const int32 Key = bTranslucent ? -1 - Index : Box.MaterialIndex * 2 + (Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0);
-			TArray<int32>* Group = ByKey.Find(Key);
-			if (!Group)
+			FDrawKey Key;
+			Key.MaterialIndex = Box.MaterialIndex;
+			Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
+			PickLights(Scene.Lights, Candidates, Box.WorldBounds, Key.Lights);
+			if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
 			{
-				Group = &ByKey.Add(Key, TArray<int32>());
-				Keys.Add(Key);
+				// Translucent boxes are drawn one by one, back to front.
+				Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), View.Location)});
+				continue;
 			}
-			Group->Add(Index);
+			Groups[Key].Add(Index);
 		}
-		for (int32 Key : Keys)
+		auto AddInstance = [&](int32 Index) {
+			FillInstance(Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, View.Location);
+		};
+		for (auto& [Key, Group] : Groups)
 		{
-			const TArray<int32>& Group = *ByKey.Find(Key);
-			const FRenderBox& FirstBox = Scene.Boxes[Group[0]];
-			FBatch Batch{FirstBox.MaterialIndex, FirstBox.LocalToWorld.Determinant() < 0.0, Instances.Num(), Group.Num(),
-				FVector::Dist(FirstBox.WorldBounds.GetCenter(), View.Location)};
+			// Near boxes first, so that the depth test turns away what they hide.
+			std::sort(Group.begin(), Group.end(), [&Scene, &View](int32 A, int32 B) {
+				return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(View.Location)
+					< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(View.Location);
+			});
+			Opaque.Add({Key, Instances.Num(), Group.Num(), 0.0});
 			for (int32 Index : Group)
 			{
-				const FRenderBox& Box = Scene.Boxes[Index];
-				FInstanceData& Instance = Instances.AddDefaulted_GetRef();
-				FillInstance(Instance, Box.LocalToWorld, View.Location);
-				PickLights(Scene.Lights, Candidates, Box.WorldBounds, Instance.Lights);
+				AddInstance(Index);
 			}
-			(Key < 0 ? Translucent : Opaque).Add(Batch);
+		}
+		std::sort(Translucent.begin(), Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
+		for (FBatch& Batch : Translucent)
+		{
+			const int32 Index = Batch.First;
+			Batch.First = Instances.Num();
+			AddInstance(Index);
 		}
 	}
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
@@ -636,20 +665,35 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 
 	glEnable(GL_CULL_FACE);
 	glCullFace(GL_BACK);
-	auto DrawBatches = [&](const TArray<FBatch>& Batches) {
+	auto DrawBatches = [&](const TArray<FBatch>& Batches, bool bShade) {
 		glBindVertexArray(CubeVertexArray);
 		for (const FBatch& Batch : Batches)
 		{
-			SetMaterialUniforms(SurfaceProgram, Scene.Materials[Batch.MaterialIndex]);
+			if (bShade)
+			{
+				SetMaterialUniforms(SurfaceProgram, Scene.Materials[Batch.Key.MaterialIndex]);
+				SetLightUniforms(Batch.Key.Lights);
+			}
 			// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
-			glFrontFace(Batch.bMirrored ? GL_CCW : GL_CW);
+			glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
 			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
 			++Stats.DrawCalls;
 			Stats.Triangles += 12 * Batch.Count;
-			Stats.DrawnBoxes += Batch.Count;
+			Stats.DrawnBoxes += bShade ? Batch.Count : 0;
 		}
 	};
-	DrawBatches(Opaque);
+	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
+	DepthProgram.Use();
+	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ViewProjection.M);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	DrawBatches(Opaque, false);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDepthMask(GL_FALSE);
+	glDepthFunc(GL_EQUAL);
+	SurfaceProgram.Use();
+	DrawBatches(Opaque, true);
+	glDepthMask(GL_TRUE);
+	glDepthFunc(GL_GREATER);
 
 	// Procedural sections are drawn from both sides: generated floors and shapes need not close.
 	TArray<const FRenderMeshSection*> TranslucentSections;
@@ -657,15 +701,15 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 		const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 		FInstanceData Instance;
 		FillInstance(Instance, Drawn.LocalToWorld, View.Location);
-		PickLights(Scene.Lights, Candidates, Drawn.WorldBounds, Instance.Lights);
+		std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+		PickLights(Scene.Lights, Candidates, Drawn.WorldBounds, Lights);
+		SetLightUniforms(Lights);
 		glBindVertexArray(Buffers->VertexArray);
 		for (int32 Row = 0; Row < 3; ++Row)
 		{
 			glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
 			glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
 		}
-		glVertexAttribI4iv(9, Instance.Lights);
-		glVertexAttribI4iv(10, Instance.Lights + 4);
 		SetMaterialUniforms(SurfaceProgram, Scene.Materials[Drawn.MaterialIndex]);
 		glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 		glDrawElements(GL_TRIANGLES, Buffers->IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -705,9 +749,8 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	std::sort(Translucent.begin(), Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
 	glEnable(GL_CULL_FACE);
-	DrawBatches(Translucent);
+	DrawBatches(Translucent, true);
 	glDisable(GL_CULL_FACE);
 	std::sort(TranslucentSections.begin(), TranslucentSections.end(), [&View](const FRenderMeshSection* A, const FRenderMeshSection* B) {
 		return FVector::DistSquared(A->WorldBounds.GetCenter(), View.Location) > FVector::DistSquared(B->WorldBounds.GetCenter(), View.Location);
@@ -732,6 +775,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
 	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
+	glUniform1i(TonemapProgram.Uniform("SameSize"), SceneSize == OutputSize ? 1 : 0);
 	glUniform1f(TonemapProgram.Uniform("Exposure"), Stats.Exposure);
 	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
 	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);

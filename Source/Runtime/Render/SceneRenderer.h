@@ -62,14 +62,15 @@ private:
 	void EvictUnusedMeshes();
 	float MeasureExposure(const struct FPostProcessSettings& Settings);
 
+	FGLProgram DepthProgram;
 	FGLProgram SurfaceProgram;
+	FGLProgram LuminanceProgram;
 	FGLProgram SkyProgram;
 	FGLProgram TonemapProgram;
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;
 	uint32 InstanceBuffer = 0;
-	uint32 LightBuffer = 0;
 	uint32 EmptyVertexArray = 0;
 	FTarget SceneTarget;
 	FTarget OutputTarget;

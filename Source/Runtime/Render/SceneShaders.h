@@ -4,7 +4,7 @@
 namespace SceneShaders
 {
 // The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
-inline constexpr int MaxLightsPerSurface = 8;
+inline constexpr int MaxLightsPerSurface = 4;
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
 #version 450 core
@@ -17,16 +17,14 @@ layout(location = 5) in vec4 InModelRow2;
 layout(location = 6) in vec4 InNormalRow0;
 layout(location = 7) in vec4 InNormalRow1;
 layout(location = 8) in vec4 InNormalRow2;
-layout(location = 9) in ivec4 InLightsA;
-layout(location = 10) in ivec4 InLightsB;
 
 uniform mat4 ViewProjection;
 
+// The depth pass and the shading pass must find the very same depths.
+invariant gl_Position;
 out vec3 RelativePosition;
 out vec3 WorldNormal;
 out vec4 VertexColor;
-flat out ivec4 LightsA;
-flat out ivec4 LightsB;
 
 void main()
 {
@@ -35,8 +33,6 @@ void main()
 	RelativePosition = vec3(dot(InModelRow0, Local), dot(InModelRow1, Local), dot(InModelRow2, Local));
 	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
 	VertexColor = InColor;
-	LightsA = InLightsA;
-	LightsB = InLightsB;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
 }
 )GLSL";
@@ -85,14 +81,13 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 )GLSL";
 
 inline constexpr const char* SurfaceFragment = R"GLSL(
-struct FLight
-{
-	vec4 PositionRadius;  // relative to the camera, cm
-	vec4 ColorSpecular;   // linear colour times candelas, specular scale
-	vec4 DirectionKind;   // where it shines, kind: 0 point, 1 spot, 2 rect
-	vec4 Shape;           // cos outer cone, cos inner cone, falloff exponent, inverse squared (1) or not
-};
-layout(std430, binding = 0) readonly buffer LightBuffer { FLight Lights[]; };
+#define MAX_LIGHTS 4
+// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
+// linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot, 2 rect); cos of
+// the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the whole draw, so
+// that they are read once and not per pixel.
+uniform int LightCount;
+uniform vec4 LightData[MAX_LIGHTS * 4];
 
 uniform vec4 BaseColor;
 uniform vec3 EmissiveColor;
@@ -107,12 +102,11 @@ uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
 uniform float IndirectShare;
+uniform float SpecularPower;    // 0 for surfaces too rough to show a highlight
 
 in vec3 RelativePosition;
 in vec3 WorldNormal;
 in vec4 VertexColor;
-flat in ivec4 LightsA;
-flat in ivec4 LightsB;
 
 layout(location = 0) out vec4 OutColor;
 
@@ -120,56 +114,58 @@ const float Pi = 3.14159265;
 
 vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
 {
-	float NoL = max(dot(N, L), 0.0);
+	float NoL = dot(N, L);
 	if (NoL <= 0.0)
 	{
 		return vec3(0.0);
 	}
-	vec3 H = normalize(L + V);
-	float Roughness = Surface.x;
-	float Power = clamp(2.0 / (Roughness * Roughness * Roughness * Roughness) - 2.0, 1.0, 4096.0);
-	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
-	vec3 Specular = F0 * ((Power + 8.0) / (8.0 * Pi)) * pow(max(dot(N, H), 0.0), Power) * SpecularScale;
-	vec3 Diffuse = Albedo * (1.0 - Surface.y) / Pi;
-	return (Diffuse + Specular) * Illuminance * NoL;
+	vec3 Lit = Albedo * ((1.0 - Surface.y) / Pi);
+	// Rough surfaces (most walls and floors) have no highlight worth its cost.
+	if (SpecularPower > 1.5)
+	{
+		vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
+		float NoH = max(dot(N, normalize(L + V)), 0.0);
+		Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
+	}
+	return Lit * Illuminance * NoL;
 }
 
 vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
 {
-	FLight Light = Lights[Index];
-	vec3 ToLight = Light.PositionRadius.xyz - RelativePosition;
+	vec4 PositionRadius = LightData[Index * 4];
+	vec4 ColorSpecular = LightData[Index * 4 + 1];
+	vec4 DirectionKind = LightData[Index * 4 + 2];
+	vec4 Shape = LightData[Index * 4 + 3];
+	vec3 ToLight = PositionRadius.xyz - RelativePosition;
 	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
-	float Distance = sqrt(DistanceSquared);
-	float Radius = Light.PositionRadius.w;
-	if (Distance >= Radius)
+	float RadiusSquared = PositionRadius.w * PositionRadius.w;
+	if (DistanceSquared >= RadiusSquared)
 	{
 		return vec3(0.0);
 	}
-	vec3 L = ToLight / Distance;
+	float Ratio = DistanceSquared / RadiusSquared;
 	float Attenuation;
-	if (Light.Shape.w > 0.5)
+	if (Shape.w > 0.5)
 	{
-		float Window = clamp(1.0 - pow(Distance / Radius, 4.0), 0.0, 1.0);
+		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
 		// Candelas over square metres give lux.
 		Attenuation = Window * Window * 10000.0 / DistanceSquared;
 	}
 	else
 	{
-		Attenuation = pow(clamp(1.0 - DistanceSquared / (Radius * Radius), 0.0, 1.0), Light.Shape.z);
+		Attenuation = pow(1.0 - Ratio, Shape.z);
 	}
+	vec3 L = ToLight * inversesqrt(DistanceSquared);
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too.
-	vec3 Bounce = Albedo / Pi * Light.ColorSpecular.rgb * Attenuation * IndirectShare;
-	int Kind = int(Light.DirectionKind.w + 0.5);
-	float CosAngle = dot(-L, Light.DirectionKind.xyz);
-	if (Kind == 1)
+	vec3 Color = ColorSpecular.rgb * Attenuation;
+	vec3 Bounce = Albedo * (IndirectShare / Pi) * Color;
+	float Kind = DirectionKind.w;
+	float CosAngle = dot(-L, DirectionKind.xyz);
+	if (Kind > 0.5)
 	{
-		Attenuation *= smoothstep(Light.Shape.x, max(Light.Shape.y, Light.Shape.x + 1e-3), CosAngle);
+		Color *= Kind < 1.5 ? smoothstep(Shape.x, max(Shape.y, Shape.x + 1e-3), CosAngle) : max(CosAngle, 0.0);
 	}
-	else if (Kind == 2)
-	{
-		Attenuation *= max(CosAngle, 0.0);
-	}
-	return Shade(Albedo, N, V, L, Light.ColorSpecular.rgb * Attenuation, Light.ColorSpecular.w) + Bounce;
+	return Shade(Albedo, N, V, L, Color, ColorSpecular.w) + Bounce;
 }
 
 void main()
@@ -198,13 +194,9 @@ void main()
 	{
 		Color += Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
-	for (int I = 0; I < 4 && LightsA[I] >= 0; ++I)
+	for (int I = 0; I < LightCount; ++I)
 	{
-		Color += LocalLight(LightsA[I], Albedo.rgb, N, V);
-	}
-	for (int I = 0; I < 4 && LightsB[I] >= 0; ++I)
-	{
-		Color += LocalLight(LightsB[I], Albedo.rgb, N, V);
+		Color += LocalLight(I, Albedo.rgb, N, V);
 	}
 	if (Water.x > 0.5)
 	{
@@ -213,6 +205,14 @@ void main()
 	}
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
 	OutColor = vec4(Color * Fog.a + Fog.rgb, Opacity);
+}
+)GLSL";
+
+// The depth pass writes depth only: shading then runs once per visible pixel.
+inline constexpr const char* DepthFragment = R"GLSL(
+#version 450 core
+void main()
+{
 }
 )GLSL";
 
@@ -258,9 +258,33 @@ void main()
 }
 )GLSL";
 
+// The scene's log luminance over blocks of pixels, sampled sparsely: what the auto exposure adapts to.
+inline constexpr const char* LuminanceFragment = R"GLSL(
+#version 450 core
+uniform sampler2D SceneColor;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	vec2 Block = 1.0 / vec2(64.0, 36.0);
+	float Sum = 0.0;
+	for (int Y = 0; Y < 4; ++Y)
+	{
+		for (int X = 0; X < 4; ++X)
+		{
+			vec2 UV = ScreenUV - Block * 0.5 + Block * (vec2(X, Y) + 0.5) / 4.0;
+			vec3 Color = textureLod(SceneColor, UV, 0.0).rgb;
+			Sum += log2(max(dot(Color, vec3(0.2126, 0.7152, 0.0722)), 1e-4));
+		}
+	}
+	OutColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)GLSL";
+
 inline constexpr const char* TonemapFragment = R"GLSL(
 #version 450 core
 uniform sampler2D SceneColor;
+uniform int SameSize;
 uniform float Exposure;
 uniform vec4 Saturation;
 uniform vec4 Contrast;
@@ -285,7 +309,9 @@ vec3 ToSrgb(vec3 Linear)
 
 void main()
 {
-	vec3 Color = texture(SceneColor, ScreenUV).rgb * Exposure * Tint;
+	// At full screen percentage each output pixel is one scene pixel and needs no filtering.
+	vec3 Scene = SameSize != 0 ? texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb : texture(SceneColor, ScreenUV).rgb;
+	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
 	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
