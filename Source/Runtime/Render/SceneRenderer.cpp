@@ -748,7 +748,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	SurfaceProgram.Use();
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
-	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
 	glEnable(GL_CULL_FACE);
 	DrawBatches(Translucent, true);
 	glDisable(GL_CULL_FACE);

@@ -108,7 +108,10 @@ in vec3 RelativePosition;
 in vec3 WorldNormal;
 in vec4 VertexColor;
 
-layout(location = 0) out vec4 OutColor;
+// Translucent surfaces blend as what they add (OutColor) plus what they let through of the scene behind, per colour
+// (OutTransmission): water lets its own tint through.
+layout(location = 0, index = 0) out vec4 OutColor;
+layout(location = 0, index = 1) out vec4 OutTransmission;
 
 const float Pi = 3.14159265;
 
@@ -179,6 +182,7 @@ void main()
 	}
 	vec4 Albedo = BaseColor * VertexColor;
 	float Opacity = Surface.w * Albedo.a;
+	vec3 Transmission = vec3(1.0);
 	if (Water.x > 0.5)
 	{
 		// Gentle moving ripples tilt the surface normal.
@@ -186,6 +190,7 @@ void main()
 		float T = TimeSeconds * Water.y;
 		N = normalize(N + Water.w * vec3(sin(P.x * 3.1 + T * 1.7) + sin(P.y * 2.3 - T * 1.3), cos(P.y * 3.7 + T) + cos(P.x * 1.9 - T * 2.1), 0.0) * 0.25);
 		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
+		Transmission = Albedo.rgb;
 		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
 		Opacity = mix(Opacity, 1.0, Fresnel);
 	}
@@ -204,7 +209,8 @@ void main()
 		Color += Fresnel * SkyZenith;
 	}
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
-	OutColor = vec4(Color * Fog.a + Fog.rgb, Opacity);
+	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
 }
 )GLSL";
 
