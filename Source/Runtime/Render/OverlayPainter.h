@@ -4,10 +4,14 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector2D.h"
 #include "Render/GLProgram.h"
+#include "Render/GlyphAtlas.h"
 
-// Draws the user interface over a finished frame, in pixels from the top left corner: filled rectangles in a colour
-// (brushes tinted), clipped by a stack of clip rectangles (each inside the one before). The widget toolkit's paint
-// pass turns its display list into these calls; the renderer calls Begin before and End after.
+class FSlateWindowElementList;
+struct FSlateDrawElement;
+
+// Draws the widget toolkit's display list over a finished frame, in window pixels from the top left corner: boxes
+// filled with their brush's tint (brushes have no images here; an outline is drawn as a frame), text runs from their
+// shaped glyphs, each inside its clip rectangle. Needs the context current and the target frame buffer bound.
 class FOverlayPainter
 {
 public:
@@ -17,17 +21,14 @@ public:
 	FOverlayPainter& operator=(const FOverlayPainter&) = delete;
 
 	bool Initialize();
-	void Begin(const FVector2D& InTargetSize);
-	void DrawRect(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color);
-	void PushClip(const FVector2D& Position, const FVector2D& Size);
-	void PopClip();
-	// Draws what was painted since Begin; returns the draw calls used.
-	int32 End();
+	// Returns the draw calls used.
+	int32 Draw(const FSlateWindowElementList& Elements, const FVector2D& TargetSize);
 
 private:
 	struct FOverlayVertex
 	{
 		float Position[2];
+		float TexCoord[2];
 		float Color[4];
 	};
 	struct FClipRect
@@ -42,13 +43,17 @@ private:
 		int32 VertexCount;
 	};
 
-	FClipRect CurrentClip() const;
+	void AddBox(const FSlateDrawElement& Element);
+	void AddText(const FSlateDrawElement& Element);
+	// A quad over [Min, Max] showing the atlas texels [TexMin, TexMax].
+	void AddQuad(const FVector2D& Min, const FVector2D& Max, const FVector2D& TexMin, const FVector2D& TexMax, const FLinearColor& Color);
+	void AddRect(const FVector2D& Min, const FVector2D& Max, const FLinearColor& Color);
 
 	FGLProgram Program;
+	FGlyphAtlas Atlas;
 	uint32 VertexArray = 0;
 	uint32 VertexBuffer = 0;
-	FVector2D TargetSize = FVector2D(0.0, 0.0);
 	TArray<FOverlayVertex> Vertices;
 	TArray<FRun> Runs;
-	TArray<FClipRect> Clips;
+	FClipRect Clip;
 };

@@ -332,23 +332,29 @@ void main()
 inline constexpr const char* OverlayVertex = R"GLSL(
 #version 450 core
 layout(location = 0) in vec2 InPosition;
-layout(location = 1) in vec4 InColor;
+layout(location = 1) in vec2 InTexCoord;
+layout(location = 2) in vec4 InColor;
 uniform vec2 TargetSize;
+out vec2 TexCoord;
 out vec4 Color;
 void main()
 {
+	TexCoord = InTexCoord;
 	Color = InColor;
 	gl_Position = vec4(InPosition.x / TargetSize.x * 2.0 - 1.0, 1.0 - InPosition.y / TargetSize.y * 2.0, 0.0, 1.0);
 }
 )GLSL";
 
+// Boxes sample the atlas's solid texel, glyphs their coverage.
 inline constexpr const char* OverlayFragment = R"GLSL(
 #version 450 core
+uniform sampler2D Coverage;
+in vec2 TexCoord;
 in vec4 Color;
 layout(location = 0) out vec4 OutColor;
 void main()
 {
-	OutColor = Color;
+	OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
 }
 )GLSL";
 } // namespace SceneShaders

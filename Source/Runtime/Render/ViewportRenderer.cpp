@@ -18,6 +18,7 @@
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
 #include "Render/SdlWindow.h"
+#include "Slate/Rendering/DrawElements.h"
 
 namespace
 {
@@ -120,12 +121,14 @@ FSceneView FViewportRenderer::MakePlayerView(UWorld* World, const FIntPoint& Siz
 FRenderStats FViewportRenderer::RenderViewport(UGameViewportClient& Viewport)
 {
 	const FIntPoint Size = Surface->HasScreen() ? Surface->GetSize() : HeadlessSize;
-	Viewport.SetViewportSize(Size);
+	Viewport.SetViewportSize(FVector2D(Size.X, Size.Y));
 	UWorld* World = Viewport.bDisableWorldRendering ? nullptr : Viewport.GetWorld();
-	return RenderFrame(World, MakePlayerView(World, Size));
+	FSlateWindowElementList Interface;
+	Viewport.PaintViewportWidgets(Interface);
+	return RenderFrame(World, MakePlayerView(World, Size), &Interface);
 }
 
-FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View)
+FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, const FSlateWindowElementList* Interface)
 {
 	if (!Surface->MakeCurrent())
 	{
@@ -143,12 +146,10 @@ FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View)
 	{
 		TakeScreenshot();
 	}
-	if (Overlay)
+	if (Interface)
 	{
 		SceneRenderer.BindOutput();
-		OverlayPainter.Begin(FVector2D(SceneRenderer.GetOutputSize().X, SceneRenderer.GetOutputSize().Y));
-		Overlay(OverlayPainter);
-		Stats.DrawCalls += OverlayPainter.End();
+		Stats.DrawCalls += OverlayPainter.Draw(*Interface, FVector2D(SceneRenderer.GetOutputSize().X, SceneRenderer.GetOutputSize().Y));
 	}
 	if (bScreenshot && FScreenshotRequest::IsScreenshotRequested())
 	{

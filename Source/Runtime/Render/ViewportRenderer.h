@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Array.h"
-#include "Core/Function.h"
 #include "Core/Math/Color.h"
 #include "Core/String.h"
 #include "Render/OverlayPainter.h"
@@ -12,6 +11,7 @@
 #include <memory>
 
 class FSdlWindow;
+class FSlateWindowElementList;
 class UGameViewportClient;
 class UWorld;
 
@@ -31,12 +31,11 @@ public:
 	FSdlWindow* GetWindow() const { return Window; }
 	bool HasScreen() const { return Surface->HasScreen(); }
 
-	// Draws the user interface of every frame until replaced (an empty function draws none).
-	void SetOverlay(TFunction<void(FOverlayPainter&)> InOverlay) { Overlay = std::move(InOverlay); }
-
-	// One frame of the world as seen from View (its size is taken from the surface when it has a screen).
-	FRenderStats RenderFrame(UWorld* World, FSceneView View);
-	// One frame of the game viewport's world through its first local player's camera; the viewport learns the size.
+	// One frame of the world as seen from View (its size is taken from the surface when it has a screen), with the
+	// user interface's display list, when given, drawn over it.
+	FRenderStats RenderFrame(UWorld* World, FSceneView View, const FSlateWindowElementList* Interface = nullptr);
+	// One frame of the game viewport's world through its first local player's camera, with the viewport's widgets
+	// over it; the viewport learns the size.
 	FRenderStats RenderViewport(UGameViewportClient& Viewport);
 
 	// The view of a world's first local player (its camera manager and the view target's camera), sized Size.
@@ -52,6 +51,5 @@ private:
 	FSdlWindow* Window = nullptr;
 	FSceneRenderer SceneRenderer;
 	FOverlayPainter OverlayPainter;
-	TFunction<void(FOverlayPainter&)> Overlay;
 	FIntPoint HeadlessSize = FIntPoint(1920, 1080);
 };

@@ -4,6 +4,7 @@
 #include "Core/Crc.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
+#include "Slate/Rendering/DrawElements.h"
 
 #include <stb_image.h>
 
@@ -110,26 +111,41 @@ TEST_F(FScreenshotTest, ListenersGetThePixelsOnlyWhileTheConsoleVariableIsSet)
 TEST_F(FScreenshotTest, TheInterfaceIsInTheScreenshotOnlyWhenAskedFor)
 {
 	ASSERT_TRUE(Rooms.Build(World, 1));
-	// A green panel, clipped to the left half of the screen.
-	Renderer->SetOverlay([](FOverlayPainter& Painter) {
-		Painter.PushClip(FVector2D(0.0, 0.0), FVector2D(Width / 2.0, Height));
-		Painter.DrawRect(FVector2D(0.0, 0.0), FVector2D(Width, Height * 0.25), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
-		Painter.PopClip();
-	});
+	// The widget toolkit's display list: a green panel across the top, clipped to the left half, and a line of white
+	// text on a black bar at the bottom.
+	FSlateWindowElementList Interface;
+	Interface.Reset(FSlateRect(0.0f, 0.0f, Width, Height));
+	const FGeometry Root = FGeometry::MakeRoot(FVector2D(Width, Height));
+	FSlateBrush Brush;
+	Interface.PushClip(FSlateRect(0.0f, 0.0f, Width / 2.0f, Height));
+	FSlateDrawElement::MakeBox(Interface, 0, Root.MakeChild(FVector2D(0.0, 0.0), FVector2D(Width, Height * 0.25)), &Brush,
+		FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+	Interface.PopClip();
+	const FGeometry Bar = Root.MakeChild(FVector2D(0.0, Height * 0.75), FVector2D(Width, Height * 0.25));
+	FSlateDrawElement::MakeBox(Interface, 1, Bar, &Brush, FLinearColor(0.0f, 0.0f, 0.0f, 1.0f));
+	FSlateDrawElement::MakeText(Interface, 2, Bar.MakeChild(FVector2D(10.0, 10.0), FVector2D(Width - 20.0, 40.0)), TEXT("OSTREL GROVE"),
+		FSlateFontInfo(TEXT("Bold"), 24.0f), FLinearColor::White);
+
 	TArray<FColor> Pixels;
 	const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda(
 		[&Pixels](int32, int32, const TArray<FColor>& Captured) { Pixels = Captured; });
 	FScreenshotRequest::RequestScreenshot(PathOf("ui"), true, false);
-	Renderer->RenderFrame(World, CornerView());
+	Renderer->RenderFrame(World, CornerView(), &Interface);
 	const FRegionColor Panel = Region(Pixels, 0.0, 0.0, 0.5, 0.25);
 	const FRegionColor Clipped = Region(Pixels, 0.5, 0.0, 1.0, 0.25);
 	EXPECT_GT(Panel.G, 250.0);
 	EXPECT_LT(Panel.R, 5.0);
 	EXPECT_LT(Clipped.G, 250.0) << "the clip rectangle keeps the panel out of the right half";
+	// The text: some white glyph pixels on the black bar, right of its left margin only.
+	const FRegionColor Text = Region(Pixels, 0.02, 0.78, 0.6, 0.92);
+	const FRegionColor Margin = Region(Pixels, 0.0, 0.78, 0.015, 0.92);
+	EXPECT_GT(Text.Luma(), 15.0);
+	EXPECT_LT(Text.Luma(), 200.0) << "glyphs, not a filled box";
+	EXPECT_LT(Margin.Luma(), 1.0);
 
 	FScreenshotRequest::RequestScreenshot(PathOf("noui"), false, false);
-	Renderer->RenderFrame(World, CornerView());
+	Renderer->RenderFrame(World, CornerView(), &Interface);
 	EXPECT_LT(Region(Pixels, 0.0, 0.0, 0.5, 0.25).G, 250.0);
+	EXPECT_GT(Region(Pixels, 0.0, 0.78, 0.015, 0.92).Luma(), 1.0) << "the world where the bar was";
 	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
-	Renderer->SetOverlay(nullptr);
 }

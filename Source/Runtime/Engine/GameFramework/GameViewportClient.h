@@ -3,12 +3,14 @@
 #include "Core/Array.h"
 #include "Core/Delegate.h"
 #include "Core/Math/Color.h"
-#include "Core/Math/IntPoint.h"
-#include "Core/Math/Vector2D.h"
+#include "Core/SharedPointer.h"
 #include "CoreUObject/Object.h"
+#include "Slate/Rendering/DrawElements.h"
 
 #include "GameViewportClient.generated.h"
 
+class SOverlay;
+class SWidget;
 class UGameInstance;
 class UWorld;
 struct FWorldContext;
@@ -28,19 +30,27 @@ public:
 
 	// Binds the viewport to a world context and its game instance.
 	virtual void Init(FWorldContext& WorldContext, UGameInstance* OwningGameInstance, bool bCreateNewAudioDevice = true);
-	virtual void Tick(float DeltaTime) {}
+	// Ticks the widgets on the viewport.
+	virtual void Tick(float DeltaTime);
 
-	UWorld* GetWorld() const override;
-	UGameInstance* GetGameInstance() const { return GameInstance; }
+	// The widgets drawn over the world: stacked by Z order (higher on top, equal orders in the order added).
+	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
+	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
+	void RemoveAllViewportWidgets();
+	TSharedRef<SOverlay> GetViewportOverlayWidget();
+	// Lays out and paints the viewport's widgets into a display list for the renderer (or a test) to read.
+	void PaintViewportWidgets(FSlateWindowElementList& OutDrawElements);
 
-	// The size of the image the viewport is drawn into, in pixels; zero until something draws it.
-	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = FVector2D(ViewportSize.X, ViewportSize.Y); }
-	FIntPoint GetViewportSizeXY() const { return ViewportSize; }
-	void SetViewportSize(const FIntPoint& InViewportSize) { ViewportSize = InViewportSize; }
+	// The size in pixels the viewport's widgets are laid out in; the window sets it, headless it stays 1920 x 1080.
+	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
+	void SetViewportSize(const FVector2D& InViewportSize) { ViewportSize = InViewportSize; }
 
 	// Listeners of taken screenshots (FScreenshotRequest); with one bound and r.ScreenshotDelegate set, the image is
 	// theirs and no file is written.
 	static FOnScreenshotCaptured& OnScreenshotCaptured() { return ScreenshotCapturedDelegate; }
+
+	UWorld* GetWorld() const override;
+	UGameInstance* GetGameInstance() const { return GameInstance; }
 
 	// The console object of the viewport (none in this engine; the game may clear it).
 	UPROPERTY(Transient)
@@ -54,9 +64,12 @@ protected:
 	TObjectPtr<UGameInstance> GameInstance;
 
 private:
+	TSharedPtr<SOverlay> ViewportOverlayWidget;
+	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
+	double WidgetTime = 0.0;
+
 	// The context is looked up by its handle: the engine may destroy it before this viewport goes.
 	FName WorldContextHandle;
-	FIntPoint ViewportSize = FIntPoint(0, 0);
 
 	static inline FOnScreenshotCaptured ScreenshotCapturedDelegate;
 };

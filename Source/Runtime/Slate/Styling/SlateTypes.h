@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Slate/Fonts/SlateFontInfo.h"
+#include "Slate/Styling/SlateBrush.h"
+
+// A sound a widget plays on an interaction, by resource name (none here plays; the name is kept with the style).
+struct FSlateSound
+{
+	FName ResourceName;
+	bool operator==(const FSlateSound& Other) const = default;
+};
+
+// Base of the named widget styles of a style set.
+struct FSlateWidgetStyle
+{
+	virtual ~FSlateWidgetStyle() = default;
+};
+
+// The look of a button: a brush per state, the content padding when up and when pressed, and its sounds.
+struct FButtonStyle : public FSlateWidgetStyle
+{
+	FSlateBrush Normal;
+	FSlateBrush Hovered;
+	FSlateBrush Pressed;
+	FSlateBrush Disabled;
+	FMargin NormalPadding;
+	FMargin PressedPadding;
+	FSlateSound PressedSlateSound;
+	FSlateSound HoveredSlateSound;
+
+	FButtonStyle& SetNormal(const FSlateBrush& InBrush) { Normal = InBrush; return *this; }
+	FButtonStyle& SetHovered(const FSlateBrush& InBrush) { Hovered = InBrush; return *this; }
+	FButtonStyle& SetPressed(const FSlateBrush& InBrush) { Pressed = InBrush; return *this; }
+	FButtonStyle& SetDisabled(const FSlateBrush& InBrush) { Disabled = InBrush; return *this; }
+	FButtonStyle& SetNormalPadding(const FMargin& InPadding) { NormalPadding = InPadding; return *this; }
+	FButtonStyle& SetPressedPadding(const FMargin& InPadding) { PressedPadding = InPadding; return *this; }
+	FButtonStyle& SetPressedSound(const FSlateSound& InSound) { PressedSlateSound = InSound; return *this; }
+	FButtonStyle& SetHoveredSound(const FSlateSound& InSound) { HoveredSlateSound = InSound; return *this; }
+
+	static const FButtonStyle& GetDefault();
+};
+
+// The look of a text block: its font and colour.
+struct FTextBlockStyle : public FSlateWidgetStyle
+{
+	FSlateFontInfo Font;
+	FSlateColor ColorAndOpacity = FLinearColor::White;
+
+	FTextBlockStyle& SetFont(const FSlateFontInfo& InFont) { Font = InFont; return *this; }
+	FTextBlockStyle& SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; return *this; }
+
+	static const FTextBlockStyle& GetDefault();
+};
+
+// The look of a progress bar: the brush behind it and the brush of its filled part.
+struct FProgressBarStyle : public FSlateWidgetStyle
+{
+	FSlateBrush BackgroundImage;
+	FSlateBrush FillImage;
+	FSlateBrush MarqueeImage;
+
+	FProgressBarStyle& SetBackgroundImage(const FSlateBrush& InBrush) { BackgroundImage = InBrush; return *this; }
+	FProgressBarStyle& SetFillImage(const FSlateBrush& InBrush) { FillImage = InBrush; return *this; }
+	FProgressBarStyle& SetMarqueeImage(const FSlateBrush& InBrush) { MarqueeImage = InBrush; return *this; }
+
+	static const FProgressBarStyle& GetDefault();
+};
+
+// The look of a check box: its box when unchecked and checked, and when hovered.
+struct FCheckBoxStyle : public FSlateWidgetStyle
+{
+	FSlateBrush UncheckedImage;
+	FSlateBrush UncheckedHoveredImage;
+	FSlateBrush CheckedImage;
+	FSlateBrush CheckedHoveredImage;
+	FMargin Padding = FMargin(6.0f, 0.0f, 0.0f, 0.0f);
+
+	static const FCheckBoxStyle& GetDefault();
+};
+
+// The look of a slider: its bar and its handle.
+struct FSliderStyle : public FSlateWidgetStyle
+{
+	FSlateBrush NormalBarImage;
+	FSlateBrush DisabledBarImage;
+	FSlateBrush NormalThumbImage;
+	FSlateBrush HoveredThumbImage;
+	float BarThickness = 2.0f;
+
+	static const FSliderStyle& GetDefault();
+};
+
+// The look of an editable text box: its background per state, padding, font and text colour.
+struct FEditableTextBoxStyle : public FSlateWidgetStyle
+{
+	FSlateBrush BackgroundImageNormal;
+	FSlateBrush BackgroundImageHovered;
+	FSlateBrush BackgroundImageFocused;
+	FSlateBrush BackgroundImageReadOnly;
+	FMargin Padding = FMargin(4.0f, 2.0f);
+	FTextBlockStyle TextStyle;
+	FSlateColor ForegroundColor = FLinearColor::Black;
+	FSlateColor BackgroundColor = FLinearColor::White;
+
+	static const FEditableTextBoxStyle& GetDefault();
+};

@@ -1,0 +1,94 @@
+#include "Slate/Widgets/SScrollBox.h"
+
+#include <algorithm>
+
+SScrollBox::SScrollBox() : Children(this)
+{
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
+void SScrollBox::Construct(const FArguments& InArgs)
+{
+	for (const FSlot& Slot : InArgs._Slots)
+	{
+		Children.Add(Slot);
+	}
+	Orientation = InArgs._Orientation;
+	WheelScrollMultiplier = InArgs._WheelScrollMultiplier;
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
+bool SScrollBox::RemoveSlot(const TSharedRef<SWidget>& Widget)
+{
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		if (Children[Index].GetWidget() == Widget)
+		{
+			Children.RemoveAt(Index);
+			return true;
+		}
+	}
+	return false;
+}
+
+float SScrollBox::GetScrollOffsetOfEnd() const
+{
+	return std::max(0.0f, GetAlong(GetDesiredSize()) - LastViewLength);
+}
+
+void SScrollBox::SetScrollOffset(float NewScrollOffset)
+{
+	ScrollOffset = std::clamp(NewScrollOffset, 0.0f, GetScrollOffsetOfEnd());
+}
+
+FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	const float Before = ScrollOffset;
+	SetScrollOffset(ScrollOffset - MouseEvent.GetWheelDelta() * WheelScrollMultiplier);
+	return ScrollOffset != Before ? FReply::Handled() : FReply::Unhandled();
+}
+
+FVector2D SScrollBox::ComputeDesiredSize(float LayoutScaleMultiplier) const
+{
+	float Along = 0.0f;
+	float Across = 0.0f;
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FSlot& Slot = Children[Index];
+		if (Slot.GetWidget()->GetVisibility().IsCollapsed())
+		{
+			continue;
+		}
+		const FVector2D Size = Slot.GetWidget()->GetDesiredSize() + Slot.GetPadding().GetDesiredSize();
+		Along += GetAlong(Size);
+		Across = std::max(Across, static_cast<float>(Orientation == Orient_Vertical ? Size.X : Size.Y));
+	}
+	return Orientation == Orient_Vertical ? FVector2D(Across, Along) : FVector2D(Along, Across);
+}
+
+void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+{
+	const bool bVertical = Orientation == Orient_Vertical;
+	LastViewLength = GetAlong(AllottedGeometry.GetLocalSize());
+	float Position = -std::min(ScrollOffset, GetScrollOffsetOfEnd());
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FSlot& Slot = Children[Index];
+		const TSharedRef<SWidget>& Widget = Slot.GetWidget();
+		if (Widget->GetVisibility().IsCollapsed())
+		{
+			continue;
+		}
+		const FMargin Padding = Slot.GetPadding();
+		const FVector2D Desired = Widget->GetDesiredSize();
+		const float Length = bVertical ? static_cast<float>(Desired.Y) + Padding.Top + Padding.Bottom
+									   : static_cast<float>(Desired.X) + Padding.Left + Padding.Right;
+		// Each child gets its own length along the box and the box's thickness across it.
+		const FGeometry SlotGeometry = bVertical
+			? AllottedGeometry.MakeChild(FVector2D(0.0, Position), FVector2D(AllottedGeometry.GetLocalSize().X, Length))
+			: AllottedGeometry.MakeChild(FVector2D(Position, 0.0), FVector2D(Length, AllottedGeometry.GetLocalSize().Y));
+		ArrangedChildren.AddWidget(Widget->GetVisibility(),
+			FArrangedWidget(Widget, ArrangeChildInSlot(SlotGeometry, Desired, Padding, Slot.GetHorizontalAlignment(), Slot.GetVerticalAlignment())));
+		Position += Length;
+	}
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Slate/Widgets/DeclarativeSyntaxSupport.h"
+#include "Slate/Widgets/SPanel.h"
+
+// Children stacked along the box (a column by default), shifted by the scroll offset and clipped to the box; the
+// mouse wheel scrolls it. The offset stays between the start and the end of the content.
+class SScrollBox : public SPanel
+{
+public:
+	class FSlot : public TBasicLayoutSlot<FSlot>
+	{
+	};
+
+	SLATE_BEGIN_ARGS(SScrollBox) : _Orientation(Orient_Vertical), _WheelScrollMultiplier(48.0f) {}
+	SLATE_SLOT_ARGUMENT(FSlot, Slots)
+	SLATE_ARGUMENT(EOrientation, Orientation)
+	SLATE_ARGUMENT(float, WheelScrollMultiplier)
+	SLATE_END_ARGS()
+
+	SScrollBox();
+	void Construct(const FArguments& InArgs);
+
+	static FSlot Slot() { return FSlot(); }
+	FSlot& AddSlot() { return Children.Add(FSlot()); }
+	bool RemoveSlot(const TSharedRef<SWidget>& Widget);
+	void ClearChildren() { Children.Empty(); }
+	int32 GetNumChildren() const { return Children.Num(); }
+	FChildren* GetChildren() override { return &Children; }
+
+	float GetScrollOffset() const { return ScrollOffset; }
+	void SetScrollOffset(float NewScrollOffset);
+	void ScrollToStart() { SetScrollOffset(0.0f); }
+	void ScrollToEnd() { SetScrollOffset(GetScrollOffsetOfEnd()); }
+	// The largest offset: the content's length beyond the box's, as of the last layout.
+	float GetScrollOffsetOfEnd() const;
+
+	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+
+protected:
+	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
+
+private:
+	float GetAlong(const FVector2D& Vector) const { return static_cast<float>(Orientation == Orient_Vertical ? Vector.Y : Vector.X); }
+
+	TPanelChildren<FSlot> Children;
+	EOrientation Orientation = Orient_Vertical;
+	float WheelScrollMultiplier = 48.0f;
+	float ScrollOffset = 0.0f;
+	mutable float LastViewLength = 0.0f;
+};
