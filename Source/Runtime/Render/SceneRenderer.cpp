@@ -531,7 +531,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	const float ScreenPercentage = FMath::Clamp(ConsoleFloat(TEXT("r.ScreenPercentage"), 100.0f), 10.0f, 200.0f);
 	const FIntPoint SceneSize(FMath::Max(1, static_cast<int32>(OutputSize.X * ScreenPercentage / 100.0f)),
 		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
-	ResizeTarget(SceneTarget, SceneSize, GL_RGBA16F, true);
+	ResizeTarget(SceneTarget, SceneSize, GL_R11F_G11F_B10F, true);
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
 	const FViewFrame Frame(View, SceneSize);
 

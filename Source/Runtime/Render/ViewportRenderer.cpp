@@ -20,6 +20,8 @@
 #include "Render/SdlWindow.h"
 #include "Slate/Rendering/DrawElements.h"
 
+#include <epoxy/gl.h>
+
 namespace
 {
 bool ScreenshotDelegateEnabled()
@@ -160,7 +162,21 @@ FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, cons
 		SceneRenderer.CopyOutputToScreen(Surface->GetSize());
 		Surface->Present();
 	}
+	ReportGLErrors();
 	return Stats;
+}
+
+void FViewportRenderer::ReportGLErrors()
+{
+	// Each kind of error once: a frame that fails the same way every time should not fill the log.
+	for (GLenum Error = glGetError(); Error != GL_NO_ERROR; Error = glGetError())
+	{
+		if (!ReportedGLErrors.Contains(Error))
+		{
+			ReportedGLErrors.Add(Error);
+			UE_LOG(LogRender, Warning, TEXT("OpenGL reported error 0x%x while drawing a frame."), Error);
+		}
+	}
 }
 
 void FViewportRenderer::TakeScreenshot()

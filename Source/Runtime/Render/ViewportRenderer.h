@@ -46,10 +46,12 @@ private:
 	static std::unique_ptr<FViewportRenderer> Finish(std::unique_ptr<FViewportRenderer> Renderer);
 
 	void TakeScreenshot();
+	void ReportGLErrors();
 
 	std::unique_ptr<IRenderSurface> Surface;
 	FSdlWindow* Window = nullptr;
 	FSceneRenderer SceneRenderer;
 	FOverlayPainter OverlayPainter;
 	FIntPoint HeadlessSize = FIntPoint(1920, 1080);
+	TArray<uint32> ReportedGLErrors;
 };
