@@ -47,6 +47,7 @@ struct FDrawKey
 	auto operator<=>(const FDrawKey&) const = default;
 };
 
+
 struct FLightData
 {
 	float PositionRadius[4];
@@ -524,112 +525,51 @@ float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
 	return static_cast<float>(0.18 / Adapted * std::exp2(Settings.AutoExposureBias - 1.0));
 }
 
+// Boxes drawn in one call: instances [First, First + Count) of the frame's instance buffer.
+struct FSceneRenderer::FBatch
+{
+	FDrawKey Key;
+	int32 First = 0;
+	int32 Count = 0;
+	// From the camera, for drawing translucent boxes back to front.
+	double Distance = 0.0;
+};
+
+// What one frame works with, from the lights in view to the tone mapping.
+struct FSceneRenderer::FFrame
+{
+	const FRenderScene& Scene;
+	const FSceneView& View;
+	FIntPoint SceneSize;
+	FViewFrame Camera;
+	// Indices of the local lights whose reach is in view; the shaders' data of every light (by index).
+	TArray<int32> Candidates;
+	TArray<FLightData> LightData;
+	TArray<FInstanceData> Instances;
+	TArray<FBatch> Opaque;
+	TArray<FBatch> Translucent;
+	TArray<const FRenderMeshSection*> OpaqueSections;
+	TArray<const FRenderMeshSection*> TranslucentSections;
+	FRenderStats Stats;
+
+	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
+		: Scene(InScene), View(InView), SceneSize(InSceneSize), Camera(InView, InSceneSize)
+	{
+	}
+	bool IsVisible(const FBox& Bounds) const { return Camera.IsVisible(Bounds.GetCenter() - View.Location, Bounds.GetExtent()); }
+};
+
 FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView& View)
 {
-	FRenderStats Stats;
 	OutputSize = FIntPoint(FMath::Max(View.Size.X, 1), FMath::Max(View.Size.Y, 1));
 	const float ScreenPercentage = FMath::Clamp(ConsoleFloat(TEXT("r.ScreenPercentage"), 100.0f), 10.0f, 200.0f);
 	const FIntPoint SceneSize(FMath::Max(1, static_cast<int32>(OutputSize.X * ScreenPercentage / 100.0f)),
 		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
 	ResizeTarget(SceneTarget, SceneSize, GL_R11F_G11F_B10F, true);
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
-	const FViewFrame Frame(View, SceneSize);
-
-	// Local lights whose reach is in view, relative to the camera for the shaders.
-	TArray<int32> Candidates;
-	TArray<FLightData> LightData;
-	for (int32 Index = 0; Index < Scene.Lights.Num(); ++Index)
-	{
-		const FRenderLight& Light = Scene.Lights[Index];
-		const FVector Relative = Light.Position - View.Location;
-		if (!Frame.IsVisible(Relative, FVector(Light.Radius)))
-		{
-			LightData.Add(FLightData());
-			continue;
-		}
-		Candidates.Add(Index);
-		const FLinearColor Color = Light.Color * Light.Candelas;
-		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
-		LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), Light.Radius},
-			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
-			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
-	}
-	Stats.VisibleLights = Candidates.Num();
-	auto SetLightUniforms = [&](const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) {
-		FLightData Picked[SceneShaders::MaxLightsPerSurface];
-		int32 Count = 0;
-		while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
-		{
-			Picked[Count] = LightData[Lights[Count]];
-			++Count;
-		}
-		glUniform1i(SurfaceProgram.Uniform("LightCount"), Count);
-		if (Count > 0)
-		{
-			glUniform4fv(SurfaceProgram.Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
-		}
-	};
-
-	// Visible boxes, grouped by what they are drawn with: material, lights, and whether their matrix mirrors (which
-	// turns their faces around).
-	struct FBatch
-	{
-		FDrawKey Key;
-		int32 First;
-		int32 Count;
-		double Distance;
-	};
-	TArray<FInstanceData> Instances;
-	TArray<FBatch> Opaque;
-	TArray<FBatch> Translucent;
-	{
-		std::map<FDrawKey, TArray<int32>> Groups;
-		for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
-		{
-			const FRenderBox& Box = Scene.Boxes[Index];
-			if (!Frame.IsVisible(Box.WorldBounds.GetCenter() - View.Location, Box.WorldBounds.GetExtent()))
-			{
-				continue;
-			}
-			FDrawKey Key;
-			Key.MaterialIndex = Box.MaterialIndex;
-			Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
-			PickLights(Scene.Lights, Candidates, Box.WorldBounds, Key.Lights);
-			if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
-			{
-				// Translucent boxes are drawn one by one, back to front.
-				Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), View.Location)});
-				continue;
-			}
-			Groups[Key].Add(Index);
-		}
-		auto AddInstance = [&](int32 Index) {
-			FillInstance(Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, View.Location);
-		};
-		for (auto& [Key, Group] : Groups)
-		{
-			// Near boxes first, so that the depth test turns away what they hide.
-			std::sort(Group.begin(), Group.end(), [&Scene, &View](int32 A, int32 B) {
-				return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(View.Location)
-					< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(View.Location);
-			});
-			Opaque.Add({Key, Instances.Num(), Group.Num(), 0.0});
-			for (int32 Index : Group)
-			{
-				AddInstance(Index);
-			}
-		}
-		std::sort(Translucent.begin(), Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
-		for (FBatch& Batch : Translucent)
-		{
-			const int32 Index = Batch.First;
-			Batch.First = Instances.Num();
-			AddInstance(Index);
-		}
-	}
-	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Instances.Num(), 1) * sizeof(FInstanceData), Instances.GetData(), GL_STREAM_DRAW);
+	FFrame Frame(Scene, View, SceneSize);
+	PrepareLights(Frame);
+	BatchSurfaces(Frame);
 
 	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
@@ -641,11 +581,110 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	glClearDepth(0.0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	glEnable(GL_DEPTH_TEST);
-	glDepthFunc(GL_GREATER);
+	DrawOpaque(Frame);
+	DrawSky(Frame);
+	DrawTranslucent(Frame);
+	glDepthMask(GL_TRUE);
+	glDisable(GL_DEPTH_TEST);
+	glBindVertexArray(0);
+	EvictUnusedMeshes();
+	ToneMap(Frame);
+	return Frame.Stats;
+}
 
+void FSceneRenderer::PrepareLights(FFrame& Frame) const
+{
+	// Local lights whose reach is in view, relative to the camera for the shaders.
+	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	for (int32 Index = 0; Index < Lights.Num(); ++Index)
+	{
+		const FRenderLight& Light = Lights[Index];
+		const FVector Relative = Light.Position - Frame.View.Location;
+		if (!Frame.Camera.IsVisible(Relative, FVector(Light.Radius)))
+		{
+			Frame.LightData.Add(FLightData());
+			continue;
+		}
+		Frame.Candidates.Add(Index);
+		const FLinearColor Color = Light.Color * Light.Candelas;
+		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
+		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), Light.Radius},
+			{Color.R, Color.G, Color.B, Light.SpecularScale},
+			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
+			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
+	}
+	Frame.Stats.VisibleLights = Frame.Candidates.Num();
+}
+
+void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
+{
+	// Visible boxes, grouped by what they are drawn with: material, lights, and whether their matrix mirrors (which
+	// turns their faces around). Translucent boxes are drawn one by one, back to front.
+	const FRenderScene& Scene = Frame.Scene;
+	const FVector& ViewLocation = Frame.View.Location;
+	std::map<FDrawKey, TArray<int32>> Groups;
+	for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
+	{
+		const FRenderBox& Box = Scene.Boxes[Index];
+		if (!Frame.IsVisible(Box.WorldBounds))
+		{
+			continue;
+		}
+		FDrawKey Key;
+		Key.MaterialIndex = Box.MaterialIndex;
+		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
+		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Key.Lights);
+		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
+		{
+			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
+			continue;
+		}
+		Groups[Key].Add(Index);
+	}
+	auto AddInstance = [&Frame, &Scene, &ViewLocation](int32 Index) {
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation);
+	};
+	for (auto& [Key, Group] : Groups)
+	{
+		// Near boxes first, so that the depth test turns away what they hide.
+		std::sort(Group.begin(), Group.end(), [&Scene, &ViewLocation](int32 A, int32 B) {
+			return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
+				< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
+		});
+		Frame.Opaque.Add({Key, Frame.Instances.Num(), Group.Num(), 0.0});
+		for (int32 Index : Group)
+		{
+			AddInstance(Index);
+		}
+	}
+	std::sort(Frame.Translucent.begin(), Frame.Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
+	for (FBatch& Batch : Frame.Translucent)
+	{
+		const int32 Index = Batch.First;
+		Batch.First = Frame.Instances.Num();
+		AddInstance(Index);
+	}
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
+
+	for (const FRenderMeshSection& Section : Scene.MeshSections)
+	{
+		if (Frame.IsVisible(Section.WorldBounds))
+		{
+			(Scene.Materials[Section.MaterialIndex].IsTranslucent() ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
+		}
+	}
+	std::sort(Frame.TranslucentSections.begin(), Frame.TranslucentSections.end(), [&ViewLocation](const FRenderMeshSection* A, const FRenderMeshSection* B) {
+		return FVector::DistSquared(A->WorldBounds.GetCenter(), ViewLocation) > FVector::DistSquared(B->WorldBounds.GetCenter(), ViewLocation);
+	});
+}
+
+void FSceneRenderer::SetSurfaceUniforms(const FFrame& Frame) const
+{
+	const FRenderScene& Scene = Frame.Scene;
 	SurfaceProgram.Use();
-	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ViewProjection.M);
-	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), View.TimeSeconds);
+	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
 	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
 	glUniform1i(SurfaceProgram.Uniform("DirectionalCount"), DirectionalCount);
 	for (int32 Index = 0; Index < DirectionalCount; ++Index)
@@ -658,125 +697,143 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	SetColor(SurfaceProgram.Uniform("AmbientUpper"), Scene.Sky.AmbientUpper);
 	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
 	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
-	SetFogUniforms(SurfaceProgram, Scene, View.Location);
+	SetFogUniforms(SurfaceProgram, Scene, Frame.View.Location);
 	// Without dynamic global illumination the bounce of local lights is only hinted at.
 	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
 	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
+}
 
+void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const
+{
+	FLightData Picked[SceneShaders::MaxLightsPerSurface];
+	int32 Count = 0;
+	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+	{
+		Picked[Count] = Frame.LightData[Lights[Count]];
+		++Count;
+	}
+	glUniform1i(SurfaceProgram.Uniform("LightCount"), Count);
+	if (Count > 0)
+	{
+		glUniform4fv(SurfaceProgram.Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
+	}
+}
+
+void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const
+{
+	glBindVertexArray(CubeVertexArray);
+	for (const FBatch& Batch : Batches)
+	{
+		if (bShade)
+		{
+			SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
+			SetLightUniforms(Frame, Batch.Key.Lights);
+		}
+		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
+		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
+		glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
+		++Frame.Stats.DrawCalls;
+		Frame.Stats.Triangles += 12 * Batch.Count;
+		Frame.Stats.DrawnBoxes += bShade ? Batch.Count : 0;
+	}
+}
+
+void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
+{
+	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
+	FInstanceData Instance;
+	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location);
+	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
+	SetLightUniforms(Frame, Lights);
+	SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Drawn.MaterialIndex]);
+	glBindVertexArray(Buffers->VertexArray);
+	// One section is one instance: its matrices are constant attributes.
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
+		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
+	}
+	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
+	glDrawElements(GL_TRIANGLES, Buffers->IndexCount, GL_UNSIGNED_INT, nullptr);
+	++Frame.Stats.DrawCalls;
+	Frame.Stats.Triangles += Buffers->IndexCount / 3;
+	++Frame.Stats.DrawnSections;
+}
+
+void FSceneRenderer::DrawOpaque(FFrame& Frame)
+{
+	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
 	glEnable(GL_CULL_FACE);
 	glCullFace(GL_BACK);
-	auto DrawBatches = [&](const TArray<FBatch>& Batches, bool bShade) {
-		glBindVertexArray(CubeVertexArray);
-		for (const FBatch& Batch : Batches)
-		{
-			if (bShade)
-			{
-				SetMaterialUniforms(SurfaceProgram, Scene.Materials[Batch.Key.MaterialIndex]);
-				SetLightUniforms(Batch.Key.Lights);
-			}
-			// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
-			glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
-			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
-			++Stats.DrawCalls;
-			Stats.Triangles += 12 * Batch.Count;
-			Stats.DrawnBoxes += bShade ? Batch.Count : 0;
-		}
-	};
-	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
+	glDepthFunc(GL_GREATER);
 	DepthProgram.Use();
-	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ViewProjection.M);
+	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	DrawBatches(Opaque, false);
+	DrawBoxes(Frame, Frame.Opaque, false);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDepthMask(GL_FALSE);
 	glDepthFunc(GL_EQUAL);
-	SurfaceProgram.Use();
-	DrawBatches(Opaque, true);
+	SetSurfaceUniforms(Frame);
+	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
-
 	// Procedural sections are drawn from both sides: generated floors and shapes need not close.
-	TArray<const FRenderMeshSection*> TranslucentSections;
-	auto DrawSection = [&](const FRenderMeshSection& Drawn) {
-		const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
-		FInstanceData Instance;
-		FillInstance(Instance, Drawn.LocalToWorld, View.Location);
-		std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
-		PickLights(Scene.Lights, Candidates, Drawn.WorldBounds, Lights);
-		SetLightUniforms(Lights);
-		glBindVertexArray(Buffers->VertexArray);
-		for (int32 Row = 0; Row < 3; ++Row)
-		{
-			glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
-			glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
-		}
-		SetMaterialUniforms(SurfaceProgram, Scene.Materials[Drawn.MaterialIndex]);
-		glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
-		glDrawElements(GL_TRIANGLES, Buffers->IndexCount, GL_UNSIGNED_INT, nullptr);
-		++Stats.DrawCalls;
-		Stats.Triangles += Buffers->IndexCount / 3;
-		++Stats.DrawnSections;
-	};
 	glDisable(GL_CULL_FACE);
-	for (const FRenderMeshSection& Drawn : Scene.MeshSections)
+	for (const FRenderMeshSection* Section : Frame.OpaqueSections)
 	{
-		if (!Frame.IsVisible(Drawn.WorldBounds.GetCenter() - View.Location, Drawn.WorldBounds.GetExtent()))
-		{
-			continue;
-		}
-		if (Scene.Materials[Drawn.MaterialIndex].IsTranslucent())
-		{
-			TranslucentSections.Add(&Drawn);
-			continue;
-		}
-		DrawSection(Drawn);
+		DrawSection(Frame, *Section);
 	}
+}
 
+void FSceneRenderer::DrawSky(FFrame& Frame) const
+{
+	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
+	const FRenderSky& Sky = Frame.Scene.Sky;
 	SkyProgram.Use();
-	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.InverseViewProjection.M);
-	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Scene.Sky.bAtmosphere ? 1 : 0);
-	SetColor(SkyProgram.Uniform("SkyZenith"), Scene.Sky.ZenithLuminance);
-	SetColor(SkyProgram.Uniform("SkyHorizon"), Scene.Sky.HorizonLuminance);
-	SetColor(SkyProgram.Uniform("SunLuminance"), Scene.Sky.SunLuminance);
-	SetFogUniforms(SkyProgram, Scene, View.Location);
+	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.Camera.InverseViewProjection.M);
+	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Sky.bAtmosphere ? 1 : 0);
+	SetColor(SkyProgram.Uniform("SkyZenith"), Sky.ZenithLuminance);
+	SetColor(SkyProgram.Uniform("SkyHorizon"), Sky.HorizonLuminance);
+	SetColor(SkyProgram.Uniform("SunLuminance"), Sky.SunLuminance);
+	SetFogUniforms(SkyProgram, Frame.Scene, Frame.View.Location);
 	glDepthFunc(GL_GEQUAL);
 	glDepthMask(GL_FALSE);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
-	++Stats.DrawCalls;
+	++Frame.Stats.DrawCalls;
+}
 
+void FSceneRenderer::DrawTranslucent(FFrame& Frame)
+{
 	SurfaceProgram.Use();
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
 	glEnable(GL_CULL_FACE);
-	DrawBatches(Translucent, true);
+	DrawBoxes(Frame, Frame.Translucent, true);
 	glDisable(GL_CULL_FACE);
-	std::sort(TranslucentSections.begin(), TranslucentSections.end(), [&View](const FRenderMeshSection* A, const FRenderMeshSection* B) {
-		return FVector::DistSquared(A->WorldBounds.GetCenter(), View.Location) > FVector::DistSquared(B->WorldBounds.GetCenter(), View.Location);
-	});
-	for (const FRenderMeshSection* Drawn : TranslucentSections)
+	for (const FRenderMeshSection* Section : Frame.TranslucentSections)
 	{
-		DrawSection(*Drawn);
+		DrawSection(Frame, *Section);
 	}
 	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
-	glDisable(GL_DEPTH_TEST);
-	glBindVertexArray(0);
-	EvictUnusedMeshes();
+}
 
+void FSceneRenderer::ToneMap(FFrame& Frame)
+{
 	// Exposure, grading and tone mapping into the output image.
-	FPostProcessSettings Settings = Scene.PostProcess;
-	Settings.OverrideWith(View.CameraPostProcess, View.CameraPostProcessWeight);
-	Stats.Exposure = MeasureExposure(Settings);
+	FPostProcessSettings Settings = Frame.Scene.PostProcess;
+	Settings.OverrideWith(Frame.View.CameraPostProcess, Frame.View.CameraPostProcessWeight);
+	Frame.Stats.Exposure = MeasureExposure(Settings);
 	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
 	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
-	glUniform1i(TonemapProgram.Uniform("SameSize"), SceneSize == OutputSize ? 1 : 0);
-	glUniform1f(TonemapProgram.Uniform("Exposure"), Stats.Exposure);
+	glUniform1i(TonemapProgram.Uniform("SameSize"), Frame.SceneSize == OutputSize ? 1 : 0);
+	glUniform1f(TonemapProgram.Uniform("Exposure"), Frame.Stats.Exposure);
 	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
 	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);
 	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
@@ -786,9 +843,8 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
-	++Stats.DrawCalls;
+	++Frame.Stats.DrawCalls;
 	glBindVertexArray(0);
-	return Stats;
 }
 
 void FSceneRenderer::BindOutput() const

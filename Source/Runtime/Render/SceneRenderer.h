@@ -5,9 +5,13 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Render/GLProgram.h"
+#include "Render/SceneShaders.h"
 #include "Render/SceneView.h"
 
+#include <array>
+
 class FRenderScene;
+struct FRenderMeshSection;
 class UProceduralMeshComponent;
 
 // Draws a gathered scene with OpenGL 4.5 into frame buffers of its own: the lit scene in half floats (at
@@ -54,6 +58,21 @@ private:
 		TArray<FSectionBuffers> Sections;
 		bool bUsed = false;
 	};
+
+	struct FFrame;
+	struct FBatch;
+
+	// The steps of a frame.
+	void PrepareLights(FFrame& Frame) const;
+	void BatchSurfaces(FFrame& Frame) const;
+	void SetSurfaceUniforms(const FFrame& Frame) const;
+	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
+	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
+	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
+	void DrawOpaque(FFrame& Frame);
+	void DrawSky(FFrame& Frame) const;
+	void DrawTranslucent(FFrame& Frame);
+	void ToneMap(FFrame& Frame);
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
 	static void DeleteTarget(FTarget& Target);

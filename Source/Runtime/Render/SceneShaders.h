@@ -80,6 +80,7 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
+// MAX_LIGHTS is MaxLightsPerSurface; change both together.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
