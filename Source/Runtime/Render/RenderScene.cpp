@@ -53,7 +53,6 @@ FRenderLight MakeLocalLight(const ULocalLightComponent& Light)
 	Result.Color = Light.GetLightColor();
 	Result.Radius = FMath::Max(Light.AttenuationRadius, 1.0f);
 	Result.SpecularScale = Light.SpecularScale;
-	Result.bCastShadows = Light.CastShadows && Light.CastDynamicShadows;
 	float ConeSolidAngle = 4.0f * Pi;
 	if (const USpotLightComponent* Spot = Cast<USpotLightComponent>(&Light))
 	{
@@ -138,6 +137,7 @@ void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation)
 						Light.Direction = Directional->GetComponentTransform().GetRotation().GetForwardVector();
 						Light.Illuminance = Directional->GetLightColor() * Directional->Intensity;
 						Light.bAtmosphereSunLight = Directional->bAtmosphereSunLight;
+						Light.bCastShadows = Directional->CastShadows && Directional->CastDynamicShadows;
 						DirectionalLights.Add(Light);
 					}
 				}

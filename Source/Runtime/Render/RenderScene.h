@@ -39,7 +39,8 @@ enum class ERenderLightKind : uint8
 	Rect,
 };
 
-// A point, spot or rect light as the shaders use it: Intensity in candelas, colour linear.
+// A point, spot or rect light as the shaders use it: Intensity in candelas, colour linear. Local lights cast no
+// shadows here: a shadow map each is more than a software rasteriser can afford for rooms full of lights.
 struct FRenderLight
 {
 	ERenderLightKind Kind = ERenderLightKind::Point;
@@ -54,7 +55,6 @@ struct FRenderLight
 	float CosOuterCone = -1.0f;
 	float CosInnerCone = -1.0f;
 	float SpecularScale = 1.0f;
-	bool bCastShadows = false;
 };
 
 // A directional light: the direction light travels and its illuminance (lux) per colour channel.
@@ -63,6 +63,8 @@ struct FRenderDirectionalLight
 	FVector Direction = FVector(0.0, 0.0, -1.0);
 	FLinearColor Illuminance = FLinearColor::Black;
 	bool bAtmosphereSunLight = false;
+	// Only the first directional light's shadow is drawn.
+	bool bCastShadows = false;
 };
 
 // The first exponential height fog of the world, in the shaders' units (densities per centimetre).

@@ -26,6 +26,8 @@ constexpr int32 LuminanceHeight = 36;
 constexpr const char* Version = "#version 450 core\n";
 // The share of a local light's illuminance that reaches every surface around it after one bounce.
 constexpr float IndirectShare = 0.2f;
+// The sun's shadow covers this far from the camera (cm) at each shadow quality (sg.ShadowQuality 0 has none).
+constexpr float ShadowDistances[] = {0.0f, 3000.0f, 5000.0f, 8000.0f, 12000.0f};
 // A light adding less than this share of the strongest light's brightness to a surface is not worth shading.
 constexpr double MinRelativeLightStrength = 0.1;
 
@@ -334,6 +336,8 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(SceneTarget);
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
+	glDeleteFramebuffers(1, &ShadowFramebuffer);
+	glDeleteTextures(1, &ShadowMap);
 	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
 	glDeleteBuffers(3, Buffers);
 	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
@@ -367,6 +371,8 @@ bool FSceneRenderer::Initialize()
 	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, CubeIndexBuffer);
 	glBufferData(GL_ELEMENT_ARRAY_BUFFER, Indices.Num() * sizeof(uint16), Indices.GetData(), GL_STATIC_DRAW);
 	glBindVertexArray(0);
+	// The shadow sampler always has a depth texture, even in frames without a shadow.
+	ResizeShadowMap(1);
 	// Depth runs from 0 to 1 so that the reversed depth keeps its precision.
 	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	const GLenum Error = glGetError();
@@ -550,6 +556,15 @@ struct FSceneRenderer::FFrame
 	TArray<FBatch> Translucent;
 	TArray<const FRenderMeshSection*> OpaqueSections;
 	TArray<const FRenderMeshSection*> TranslucentSections;
+	// The sun's shadow: its casters (instances [ShadowFirst, ShadowFirst + ShadowCount) and sections), the matrix to
+	// its clip space and the one to its texture.
+	bool bShadow = false;
+	float ShadowRadius = 0.0f;
+	FMatrix4 ShadowClip;
+	FMatrix4 ShadowTexture;
+	int32 ShadowFirst = 0;
+	int32 ShadowCount = 0;
+	TArray<const FRenderMeshSection*> ShadowSections;
 	FRenderStats Stats;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -569,7 +584,9 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
 	FFrame Frame(Scene, View, SceneSize);
 	PrepareLights(Frame);
+	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
+	DrawShadowMap(Frame);
 
 	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
@@ -614,6 +631,101 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
+}
+
+void FSceneRenderer::PrepareShadow(FFrame& Frame) const
+{
+	const int32 Quality = FMath::Clamp(static_cast<int32>(ConsoleFloat(TEXT("sg.ShadowQuality"), 3.0f)), 0, 4);
+	if (Frame.Scene.DirectionalLights.IsEmpty() || !Frame.Scene.DirectionalLights[0].bCastShadows || Quality == 0)
+	{
+		return;
+	}
+	// An orthographic view along the light over a square ahead of the camera, in camera-relative coordinates; depth
+	// runs along the light from 0 (towards the light) to 1.
+	Frame.bShadow = true;
+	Frame.ShadowRadius = ShadowDistances[Quality];
+	const FVector Along = Frame.Scene.DirectionalLights[0].Direction.GetSafeNormal();
+	const FVector Side = FVector::CrossProduct(FMath::Abs(Along.Z) > 0.9 ? FVector(1.0, 0.0, 0.0) : FVector(0.0, 0.0, 1.0), Along).GetSafeNormal();
+	const FVector Up = FVector::CrossProduct(Along, Side);
+	const FVector Focus = Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
+	const double Radius = Frame.ShadowRadius;
+	const double DepthRange = Radius * 4.0;
+	const FVector Rows[3] = {Side / Radius, Up / Radius, Along / (2.0 * DepthRange)};
+	const double Offsets[3] = {-FVector::DotProduct(Focus, Side) / Radius, -FVector::DotProduct(Focus, Up) / Radius,
+		(DepthRange - FVector::DotProduct(Focus, Along)) / (2.0 * DepthRange)};
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		const float Scale = Row < 2 ? 0.5f : 1.0f;
+		const float Shift = Row < 2 ? 0.5f : 0.0f;
+		const float Values[4] = {static_cast<float>(Rows[Row].X), static_cast<float>(Rows[Row].Y), static_cast<float>(Rows[Row].Z),
+			static_cast<float>(Offsets[Row])};
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			Frame.ShadowClip.M[Column * 4 + Row] = Values[Column];
+			Frame.ShadowTexture.M[Column * 4 + Row] = Values[Column] * Scale + (Column == 3 ? Shift : 0.0f);
+		}
+	}
+	Frame.ShadowClip.M[15] = 1.0f;
+	Frame.ShadowTexture.M[15] = 1.0f;
+}
+
+void FSceneRenderer::DrawShadowMap(FFrame& Frame)
+{
+	if (!Frame.bShadow)
+	{
+		return;
+	}
+	const int32 Size = Frame.ShadowRadius > 5000.0f ? 2048 : 1024;
+	ResizeShadowMap(Size);
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+	glViewport(0, 0, Size, Size);
+	glDepthMask(GL_TRUE);
+	glClearDepth(1.0);
+	glClear(GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LESS);
+	glDisable(GL_CULL_FACE);
+	// Slopes facing away from the light would shadow themselves without a push back.
+	glEnable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(2.0f, 4.0f);
+	DepthProgram.Use();
+	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ShadowClip.M);
+	glBindVertexArray(CubeVertexArray);
+	glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Frame.ShadowCount, static_cast<GLuint>(Frame.ShadowFirst));
+	++Frame.Stats.DrawCalls;
+	Frame.Stats.Triangles += 12 * Frame.ShadowCount;
+	for (const FRenderMeshSection* Section : Frame.ShadowSections)
+	{
+		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section), GL_UNSIGNED_INT, nullptr);
+		++Frame.Stats.DrawCalls;
+	}
+	glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void FSceneRenderer::ResizeShadowMap(int32 Size)
+{
+	if (ShadowMapSize == Size)
+	{
+		return;
+	}
+	glDeleteFramebuffers(1, &ShadowFramebuffer);
+	glDeleteTextures(1, &ShadowMap);
+	ShadowMapSize = Size;
+	glGenTextures(1, &ShadowMap);
+	glBindTexture(GL_TEXTURE_2D, ShadowMap);
+	glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size, Size);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	// Sampling compares with the map, filtered over the four nearest texels.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glGenFramebuffers(1, &ShadowFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowMap, 0);
+	glDrawBuffer(GL_NONE);
+	glReadBuffer(GL_NONE);
 }
 
 void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
@@ -664,14 +776,32 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Batch.First = Frame.Instances.Num();
 		AddInstance(Index);
 	}
+	// Shadow casters need not be in view: everything opaque near the shadowed area.
+	const double CasterReach = Frame.ShadowRadius * 2.0;
+	const FVector ShadowCenter = ViewLocation + Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
+	Frame.ShadowFirst = Frame.Instances.Num();
+	for (int32 Index = 0; Frame.bShadow && Index < Scene.Boxes.Num(); ++Index)
+	{
+		const FRenderBox& Box = Scene.Boxes[Index];
+		if (!Scene.Materials[Box.MaterialIndex].IsTranslucent() && Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		{
+			AddInstance(Index);
+		}
+	}
+	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
 
 	for (const FRenderMeshSection& Section : Scene.MeshSections)
 	{
+		const bool bTranslucent = Scene.Materials[Section.MaterialIndex].IsTranslucent();
 		if (Frame.IsVisible(Section.WorldBounds))
 		{
-			(Scene.Materials[Section.MaterialIndex].IsTranslucent() ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
+			(bTranslucent ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
+		}
+		if (Frame.bShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		{
+			Frame.ShadowSections.Add(&Section);
 		}
 	}
 	std::sort(Frame.TranslucentSections.begin(), Frame.TranslucentSections.end(), [&ViewLocation](const FRenderMeshSection* A, const FRenderMeshSection* B) {
@@ -701,6 +831,12 @@ void FSceneRenderer::SetSurfaceUniforms(const FFrame& Frame) const
 	// Without dynamic global illumination the bounce of local lights is only hinted at.
 	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
 	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
+	glUniform1i(SurfaceProgram.Uniform("ShadowEnabled"), Frame.bShadow ? 1 : 0);
+	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
+	glActiveTexture(GL_TEXTURE1);
+	glBindTexture(GL_TEXTURE_2D, ShadowMap);
+	glActiveTexture(GL_TEXTURE0);
+	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
 }
 
 void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const
@@ -738,15 +874,11 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	}
 }
 
-void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
+int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 	FInstanceData Instance;
 	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location);
-	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
-	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	SetLightUniforms(Frame, Lights);
-	SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	glBindVertexArray(Buffers->VertexArray);
 	// One section is one instance: its matrices are constant attributes.
 	for (int32 Row = 0; Row < 3; ++Row)
@@ -754,10 +886,20 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 		glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
 		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
 	}
+	return Buffers->IndexCount;
+}
+
+void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
+{
+	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
+	SetLightUniforms(Frame, Lights);
+	SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Drawn.MaterialIndex]);
+	const int32 IndexCount = BindSection(Frame, Drawn);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
-	glDrawElements(GL_TRIANGLES, Buffers->IndexCount, GL_UNSIGNED_INT, nullptr);
+	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
 	++Frame.Stats.DrawCalls;
-	Frame.Stats.Triangles += Buffers->IndexCount / 3;
+	Frame.Stats.Triangles += IndexCount / 3;
 	++Frame.Stats.DrawnSections;
 }
 

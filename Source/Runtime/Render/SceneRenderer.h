@@ -64,17 +64,22 @@ private:
 
 	// The steps of a frame.
 	void PrepareLights(FFrame& Frame) const;
+	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
 	void SetSurfaceUniforms(const FFrame& Frame) const;
 	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
 	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
+	// Binds a section's geometry with its matrices; returns its index count.
+	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
+	void DrawShadowMap(FFrame& Frame);
 	void DrawOpaque(FFrame& Frame);
 	void DrawSky(FFrame& Frame) const;
 	void DrawTranslucent(FFrame& Frame);
 	void ToneMap(FFrame& Frame);
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
+	void ResizeShadowMap(int32 Size);
 	static void DeleteTarget(FTarget& Target);
 	static void DeleteSections(FMeshCache& Cache);
 	const FSectionBuffers* GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex);
@@ -94,6 +99,9 @@ private:
 	FTarget SceneTarget;
 	FTarget OutputTarget;
 	FTarget LuminanceTarget;
+	uint32 ShadowFramebuffer = 0;
+	uint32 ShadowMap = 0;
+	int32 ShadowMapSize = 0;
 	FIntPoint OutputSize = FIntPoint(0, 0);
 	TMap<const UProceduralMeshComponent*, FMeshCache> MeshCaches;
 };

@@ -99,6 +99,10 @@ uniform float TimeSeconds;
 uniform int DirectionalCount;
 uniform vec3 DirectionalDirection[2];   // where the light travels
 uniform vec3 DirectionalIlluminance[2];
+// The first directional light's shadow map: camera-relative positions to its texture and depth.
+uniform int ShadowEnabled;
+uniform mat4 ShadowMatrix;
+uniform sampler2DShadow ShadowMap;
 uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
@@ -198,7 +202,17 @@ void main()
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
 	for (int I = 0; I < DirectionalCount; ++I)
 	{
-		Color += Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
+		float Lit = 1.0;
+		if (I == 0 && ShadowEnabled != 0)
+		{
+			// Pushed off the surface along its normal so that it does not shadow itself.
+			vec4 Shadow = ShadowMatrix * vec4(RelativePosition + N * (2.0 + Distance * 0.002), 1.0);
+			if (all(greaterThan(Shadow.xyz, vec3(0.0))) && all(lessThan(Shadow.xyz, vec3(1.0))))
+			{
+				Lit = texture(ShadowMap, Shadow.xyz);
+			}
+		}
+		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
 	for (int I = 0; I < LightCount; ++I)
 	{

@@ -45,6 +45,32 @@ TEST_F(FRenderWorldTest, OutdoorSkyIsBlueAboveTheSunlitGround)
 	EXPECT_GT(Grass.Luma(), 30.0);
 }
 
+TEST_F(FRenderWorldTest, TheSunCastsShadowsUnlessShadowQualityIsZero)
+{
+	UDirectionalLightComponent* Sun = AddComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-45.0, 0.0, 0.0));
+	Sun->SetIntensity(8.0f);
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	Ground->SetStaticMesh(Cube);
+	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
+	UStaticMeshComponent* Pillar = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 200.0));
+	Pillar->SetStaticMesh(Cube);
+	Pillar->SetRelativeScale3D(FVector(2.0, 2.0, 4.0));
+	// Looking straight down at the pillar: the sun shines along +X, so its shadow lies towards the top of the image.
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 1500.0), 0.0, -89.9);
+	IConsoleVariable* ShadowQuality = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.ShadowQuality"));
+	ASSERT_NE(ShadowQuality, nullptr);
+	ShadowQuality->Set(TEXT("0"));
+	const TArray<FColor> Unshadowed = Capture(View);
+	ShadowQuality->Set(TEXT("3"));
+	const TArray<FColor> Shadowed = Capture(View);
+	const double ShadowSide = Region(Shadowed, 0.47, 0.25, 0.53, 0.4).Luma();
+	const double SunSide = Region(Shadowed, 0.45, 0.7, 0.55, 0.9).Luma();
+	EXPECT_LT(ShadowSide, 0.5 * Region(Unshadowed, 0.47, 0.25, 0.53, 0.4).Luma()) << "the pillar's shadow";
+	EXPECT_LT(ShadowSide, 0.5 * SunSide);
+	EXPECT_NEAR(SunSide, Region(Unshadowed, 0.45, 0.7, 0.55, 0.9).Luma(), 25.0) << "no shadow on the sun's side";
+}
+
 TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)
 {
 	ASSERT_TRUE(Rooms.Build(World, 1));
