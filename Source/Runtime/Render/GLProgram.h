@@ -19,7 +19,6 @@ public:
 	void Use() const;
 	// -1 for a uniform the program does not use.
 	int32 Uniform(const char* Name) const;
-	uint32 GetId() const { return Program; }
 
 private:
 	uint32 Program = 0;

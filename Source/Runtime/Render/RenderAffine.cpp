@@ -51,17 +51,6 @@ FRenderAffine FRenderAffine::operator*(const FRenderAffine& Inner) const
 	return Result;
 }
 
-FVector FRenderAffine::TransformPosition(const FVector& Point) const
-{
-	return TransformVector(Point) + GetOrigin();
-}
-
-FVector FRenderAffine::TransformVector(const FVector& Vector) const
-{
-	return FVector(M[0][0] * Vector.X + M[0][1] * Vector.Y + M[0][2] * Vector.Z, M[1][0] * Vector.X + M[1][1] * Vector.Y + M[1][2] * Vector.Z,
-		M[2][0] * Vector.X + M[2][1] * Vector.Y + M[2][2] * Vector.Z);
-}
-
 double FRenderAffine::Determinant() const
 {
 	return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0])

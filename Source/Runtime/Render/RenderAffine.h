@@ -16,8 +16,6 @@ struct FRenderAffine
 
 	// This after Inner: (this * Inner)(p) = this(Inner(p)).
 	FRenderAffine operator*(const FRenderAffine& Inner) const;
-	FVector TransformPosition(const FVector& Point) const;
-	FVector TransformVector(const FVector& Vector) const;
 	FVector GetOrigin() const { return FVector(M[0][3], M[1][3], M[2][3]); }
 	double Determinant() const;
 	// Rows of the inverse transpose of the linear part, which carries normals; identity for a flat matrix.

@@ -74,14 +74,14 @@ FRenderLight MakeLocalLight(const ULocalLightComponent& Light)
 		Result.bInverseSquaredFalloff = Point->bUseInverseSquaredFalloff;
 		Result.FalloffExponent = Point->LightFalloffExponent;
 	}
-	Result.Candelas = FRenderScene::ToCandelas(Light.Intensity, static_cast<uint8>(Light.IntensityUnits), ConeSolidAngle);
+	Result.Candelas = FRenderScene::ToCandelas(Light.Intensity, Light.IntensityUnits, ConeSolidAngle);
 	return Result;
 }
 } // namespace
 
-float FRenderScene::ToCandelas(float Intensity, uint8 Units, float ConeSolidAngle)
+float FRenderScene::ToCandelas(float Intensity, ELightUnits Units, float ConeSolidAngle)
 {
-	switch (static_cast<ELightUnits>(Units))
+	switch (Units)
 	{
 	case ELightUnits::Candelas:
 		return Intensity;

@@ -5,6 +5,7 @@
 #include "Core/Math/Box.h"
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
+#include "Engine/Components/LocalLightComponent.h"
 #include "Engine/Components/PostProcessSettings.h"
 #include "Render/RenderAffine.h"
 #include "Render/RenderMaterial.h"
@@ -116,7 +117,7 @@ public:
 	FPostProcessSettings PostProcess;
 
 	// Candelas of a local light's intensity in its unit (a spot's lumens spread over its cone).
-	static float ToCandelas(float Intensity, uint8 Units, float ConeSolidAngle);
+	static float ToCandelas(float Intensity, ELightUnits Units, float ConeSolidAngle);
 
 private:
 	int32 AddMaterial(const UMaterialInterface* Material);

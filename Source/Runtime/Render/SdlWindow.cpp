@@ -80,7 +80,8 @@ std::unique_ptr<FSdlWindow> FSdlWindow::Create(const FString& Title, const FIntP
 	{
 		Result->OpenController(Index);
 	}
-	UE_LOG(LogRender, Log, TEXT("Window %dx%d on SDL's %s driver."), InSize.X, InSize.Y, *FString(SDL_GetCurrentVideoDriver()));
+	const char* Driver = SDL_GetCurrentVideoDriver();
+	UE_LOG(LogRender, Log, TEXT("Window %dx%d on SDL's %s driver."), InSize.X, InSize.Y, *FString(Driver ? Driver : "unknown"));
 	return Result;
 }
 
@@ -107,11 +108,6 @@ void FSdlWindow::Present()
 	SDL_GL_SwapWindow(Window);
 }
 
-void FSdlWindow::SetMouseCaptured(bool bCaptured)
-{
-	SDL_SetRelativeMouseMode(bCaptured ? SDL_TRUE : SDL_FALSE);
-}
-
 void FSdlWindow::PumpEvents(IWindowInputSink* Sink)
 {
 	SDL_Event Event;
@@ -125,7 +121,8 @@ void FSdlWindow::OpenController(int32 DeviceIndex)
 {
 	if (SDL_IsGameController(DeviceIndex) && SDL_GameControllerOpen(DeviceIndex))
 	{
-		UE_LOG(LogRender, Log, TEXT("Game controller connected: %s"), *FString(SDL_GameControllerNameForIndex(DeviceIndex)));
+		const char* Name = SDL_GameControllerNameForIndex(DeviceIndex);
+		UE_LOG(LogRender, Log, TEXT("Game controller connected: %s"), *FString(Name ? Name : "unnamed"));
 	}
 }
 

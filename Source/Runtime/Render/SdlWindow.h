@@ -27,8 +27,6 @@ public:
 	void PumpEvents(IWindowInputSink* Sink);
 	// True once the window's close button (or the window manager) asked the window to close.
 	bool IsCloseRequested() const { return bCloseRequested; }
-	// Captured: the cursor is hidden and kept in the window, and mouse motion arrives as deltas without limits.
-	void SetMouseCaptured(bool bCaptured);
 
 private:
 	FSdlWindow() = default;
