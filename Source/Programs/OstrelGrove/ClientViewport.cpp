@@ -64,7 +64,7 @@ void FClientViewport::Tick()
 {
 	if (FSdlWindow* Window = Renderer->GetWindow())
 	{
-		Window->PumpEvents(this);
+		Window->PumpEvents(&Router);
 		if (Window->IsCloseRequested() && !IsEngineExitRequested())
 		{
 			RequestEngineExit(TEXT("window closed"));
@@ -81,6 +81,7 @@ void FClientViewport::Tick()
 
 void FClientViewport::OnWindowInput(const FWindowInputEvent& Event)
 {
-	// The engine's input layer takes these once it is in place; until then they are only traced.
+	// What the widgets did not take belongs to the players' input, which takes it once it is connected; until then
+	// it is only traced.
 	UE_LOG(LogRender, Verbose, TEXT("Window input %s (%d) %.3f"), *Event.Key.ToString(), static_cast<int32>(Event.Kind), Event.AxisValue);
 }

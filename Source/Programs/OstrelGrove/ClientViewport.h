@@ -2,6 +2,7 @@
 
 #include "Core/Math/IntPoint.h"
 #include "Render/WindowInputEvent.h"
+#include "Render/WindowInputRouter.h"
 
 #include <memory>
 
@@ -9,7 +10,8 @@ class FViewportRenderer;
 
 // How a game client shows its world: in a window where a display exists (DISPLAY or WAYLAND_DISPLAY), headless
 // otherwise. A headless client draws a frame only when a screenshot is asked for, as nothing else would see it.
-// Closing the window ends the client as a requested exit does. The window's input goes to the input sink.
+// Closing the window ends the client as a requested exit does. The window's input goes to the widgets, and what they
+// leave to this viewport.
 class FClientViewport : public IWindowInputSink
 {
 public:
@@ -29,4 +31,5 @@ private:
 	FClientViewport() = default;
 
 	std::unique_ptr<FViewportRenderer> Renderer;
+	FWindowInputRouter Router{this};
 };
