@@ -164,10 +164,12 @@ vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
 		Attenuation = pow(1.0 - Ratio, Shape.z);
 	}
 	vec3 L = ToLight * inversesqrt(DistanceSquared);
-	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too.
+	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
+	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	vec3 Color = ColorSpecular.rgb * Attenuation;
-	vec3 Bounce = Albedo * (IndirectShare / Pi) * Color;
 	float Kind = DirectionKind.w;
+	float Emitted = Kind < 0.5 ? 1.0 : (Kind < 1.5 ? 0.5 * (1.0 - Shape.x) : 0.5);
+	vec3 Bounce = Albedo * (IndirectShare * Emitted / Pi) * Color;
 	float CosAngle = dot(-L, DirectionKind.xyz);
 	if (Kind > 0.5)
 	{

@@ -3,9 +3,13 @@
 #include "Core/ConsoleManager.h"
 #include "CoreUObject/AssetLoader.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Core/Math/MathUtility.h"
 #include "Engine/Assets/Material.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/DirectionalLightComponent.h"
+#include "Engine/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Components/SpotLightComponent.h"
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
@@ -118,4 +122,39 @@ TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
 	const double HalfLuma = Region(Capture(CornerView()), 0.0, 0.0, 1.0, 1.0).Luma();
 	ScreenPercentage->Set(TEXT("100"));
 	EXPECT_NEAR(HalfLuma, PlainLuma, PlainLuma * 0.1);
+}
+
+TEST_F(FRenderWorldTest, ASpotLightLightsItsConeAndInstancesAreDrawnWhereTheyStand)
+{
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	Ground->SetStaticMesh(Cube);
+	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
+	// A narrow spot straight down onto the ground ahead of the camera.
+	USpotLightComponent* Spot = AddComponent<USpotLightComponent>(World, FVector(0.0, 0.0, 600.0), FRotator(-90.0, 0.0, 0.0));
+	Spot->SetIntensityUnits(ELightUnits::Candelas);
+	Spot->SetIntensity(2000.0f);
+	Spot->SetAttenuationRadius(2000.0f);
+	Spot->SetInnerConeAngle(10.0f);
+	Spot->SetOuterConeAngle(15.0f);
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 1500.0), 0.0, -89.9);
+	const TArray<FColor> Lit = Capture(View);
+	EXPECT_GT(Region(Lit, 0.45, 0.4, 0.55, 0.6).Luma(), 4.0 * FMath::Max(Region(Lit, 0.0, 0.0, 0.15, 0.2).Luma(), 1.0))
+		<< "bright under the spot, dark outside its cone";
+
+	// Three black instances of one component, one in the middle of the lit disc and two outside it.
+	UInstancedStaticMeshComponent* Instances = AddComponent<UInstancedStaticMeshComponent>(World, FVector(0.0, 0.0, 0.0));
+	Instances->SetStaticMesh(Cube);
+	UMaterialInstanceDynamic* Black = UMaterialInstanceDynamic::Create(nullptr, Instances);
+	Black->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.0f, 0.0f, 0.0f));
+	Black->SetScalarParameterValue(TEXT("Specular"), 0.0f);
+	Instances->SetMaterial(0, Black);
+	Instances->AddInstance(FTransform(FRotator::ZeroRotator, FVector(0.0, 0.0, 10.0), FVector(0.5, 0.5, 0.2)));
+	Instances->AddInstance(FTransform(FVector(900.0, 900.0, 10.0)));
+	Instances->AddInstance(FTransform(FVector(-900.0, -900.0, 10.0)));
+	FRenderStats Stats;
+	const TArray<FColor> WithInstances = Capture(View, &Stats);
+	EXPECT_LT(Region(WithInstances, 0.495, 0.49, 0.505, 0.51).Luma(), 0.3 * Region(Lit, 0.495, 0.49, 0.505, 0.51).Luma())
+		<< "the black instance covers the middle of the disc";
+	EXPECT_EQ(Stats.DrawnBoxes, 4) << "the ground and the three instances";
 }
