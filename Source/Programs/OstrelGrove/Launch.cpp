@@ -16,6 +16,7 @@
 #include "Engine/GameFramework/GameEngineLoop.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpModule.h"
+#include "ClientViewport.h"
 #include "EngineLoop.h"
 #include "ExitSignals.h"
 #include "SavedFolderLock.h"
@@ -151,8 +152,8 @@ bool ReadExitAfterSeconds(const TCHAR* CommandLine, double& OutSeconds)
 	return true;
 }
 
-// The dedicated server and the client run the engine's frame loop at 30 Hz.
-void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
+// The dedicated server and the client run the engine's frame loop at 30 Hz; the client shows its world.
+void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 {
 	double ExitAfterSeconds = 0.0;
 	if (!ReadExitAfterSeconds(CommandLine, ExitAfterSeconds))
@@ -168,9 +169,17 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role)
 		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GameEngine"));
 		return;
 	}
+	std::unique_ptr<FClientViewport> Viewport = bShowsWorld ? FClientViewport::Create(CommandLine) : nullptr;
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
-	const int64 Frames = Loop.Run([&GameEngine](double DeltaSeconds) { TickFrame(GameEngine, DeltaSeconds); });
+	const int64 Frames = Loop.Run([&GameEngine, &Viewport](double DeltaSeconds) {
+		TickFrame(GameEngine, DeltaSeconds);
+		if (Viewport)
+		{
+			Viewport->Tick();
+		}
+	});
+	Viewport.reset();
 	GameEngine.Exit();
 	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);
 }
@@ -186,7 +195,7 @@ void RunDedicatedServer(const TCHAR* CommandLine)
 		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("SavedFolderLock"));
 		return;
 	}
-	RunFrameLoop(CommandLine, TEXT("Dedicated server"));
+	RunFrameLoop(CommandLine, TEXT("Dedicated server"), false);
 }
 
 // Runs the selected mode; the exit status is whatever it requested (0 unless set).
@@ -212,7 +221,7 @@ void RunMode(const TCHAR* CommandLine)
 	}
 	else
 	{
-		RunFrameLoop(CommandLine, TEXT("Client"));
+		RunFrameLoop(CommandLine, TEXT("Client"), true);
 	}
 }
 } // namespace

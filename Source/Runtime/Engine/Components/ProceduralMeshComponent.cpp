@@ -91,6 +91,7 @@ const FProcMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 Secti
 
 void UProceduralMeshComponent::SectionsChanged()
 {
+	++GeometryRevision;
 	UpdateBounds();
 	RecreatePhysicsState();
 }

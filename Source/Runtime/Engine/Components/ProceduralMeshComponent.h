@@ -55,6 +55,8 @@ public:
 	int32 GetNumSections() const { return Sections.Num(); }
 	// Null for an index that is no section.
 	const FProcMeshSection* GetProcMeshSection(int32 SectionIndex) const;
+	// Counts changes of the sections' geometry, so that the renderer uploads a section again only when it changed.
+	uint32 GetGeometryRevision() const { return GeometryRevision; }
 
 	UPROPERTY(EditAnywhere)
 	bool bUseComplexAsSimpleCollision = true;
@@ -66,4 +68,5 @@ private:
 	void SectionsChanged();
 
 	TArray<FProcMeshSection> Sections;
+	uint32 GeometryRevision = 0;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Core/Array.h"
+#include "Core/Delegate.h"
+#include "Core/Math/Color.h"
 #include "Core/SharedPointer.h"
 #include "CoreUObject/Object.h"
 #include "Slate/Rendering/DrawElements.h"
@@ -11,6 +14,9 @@ class SWidget;
 class UGameInstance;
 class UWorld;
 struct FWorldContext;
+
+// A captured viewport image: width, height and its pixels, row by row from the top, 8-bit blue, green, red, alpha.
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnScreenshotCaptured, int32, int32, const TArray<FColor>&);
 
 // The game's view onto its world context: the renderer and the user interface draw into it. Headless processes
 // have one too (it draws nothing).
@@ -39,6 +45,10 @@ public:
 	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
 	void SetViewportSize(const FVector2D& InViewportSize) { ViewportSize = InViewportSize; }
 
+	// Listeners of taken screenshots (FScreenshotRequest); with one bound and r.ScreenshotDelegate set, the image is
+	// theirs and no file is written.
+	static FOnScreenshotCaptured& OnScreenshotCaptured() { return ScreenshotCapturedDelegate; }
+
 	UWorld* GetWorld() const override;
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 
@@ -65,4 +75,6 @@ private:
 
 	// The context is looked up by its handle: the engine may destroy it before this viewport goes.
 	FName WorldContextHandle;
+
+	static inline FOnScreenshotCaptured ScreenshotCapturedDelegate;
 };

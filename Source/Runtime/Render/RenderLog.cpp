@@ -1,0 +1,3 @@
+#include "Render/RenderLog.h"
+
+DEFINE_LOG_CATEGORY(LogRender);

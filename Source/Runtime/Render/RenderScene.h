@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Map.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector.h"
+#include "Engine/Components/LocalLightComponent.h"
+#include "Engine/Components/PostProcessSettings.h"
+#include "Render/RenderAffine.h"
+#include "Render/RenderMaterial.h"
+
+class UMaterialInterface;
+class UProceduralMeshComponent;
+class UPrimitiveComponent;
+class UWorld;
+
+// A box drawn as the unit cube [-1, 1] under LocalToWorld: one simple box of a static mesh, or of one instance.
+struct FRenderBox
+{
+	FRenderAffine LocalToWorld;
+	FBox WorldBounds = FBox(ForceInit);
+	int32 MaterialIndex = 0;
+};
+
+// One visible section of a procedural mesh.
+struct FRenderMeshSection
+{
+	const UProceduralMeshComponent* Component = nullptr;
+	int32 SectionIndex = 0;
+	FRenderAffine LocalToWorld;
+	FBox WorldBounds = FBox(ForceInit);
+	int32 MaterialIndex = 0;
+};
+
+enum class ERenderLightKind : uint8
+{
+	Point,
+	Spot,
+	Rect,
+};
+
+// A point, spot or rect light as the shaders use it: Intensity in candelas, colour linear. Local lights cast no
+// shadows here: a shadow map each is more than a software rasteriser can afford for rooms full of lights.
+struct FRenderLight
+{
+	ERenderLightKind Kind = ERenderLightKind::Point;
+	FVector Position = FVector::ZeroVector;
+	// Where a spot or rect light shines.
+	FVector Direction = FVector(1.0, 0.0, 0.0);
+	FLinearColor Color = FLinearColor::White;
+	float Candelas = 0.0f;
+	float Radius = 1000.0f;
+	bool bInverseSquaredFalloff = true;
+	float FalloffExponent = 8.0f;
+	float CosOuterCone = -1.0f;
+	float CosInnerCone = -1.0f;
+	float SpecularScale = 1.0f;
+};
+
+// A directional light: the direction light travels and its illuminance (lux) per colour channel.
+struct FRenderDirectionalLight
+{
+	FVector Direction = FVector(0.0, 0.0, -1.0);
+	FLinearColor Illuminance = FLinearColor::Black;
+	bool bAtmosphereSunLight = false;
+	// Only the first directional light's shadow is drawn.
+	bool bCastShadows = false;
+};
+
+// The first exponential height fog of the world, in the shaders' units (densities per centimetre).
+struct FRenderFog
+{
+	bool bEnabled = false;
+	float Density = 0.0f;
+	float HeightFalloff = 0.0f;
+	float Height = 0.0f;
+	float SecondDensity = 0.0f;
+	float SecondHeightFalloff = 0.0f;
+	float SecondHeight = 0.0f;
+	FLinearColor Inscattering = FLinearColor::Black;
+	float MaxOpacity = 1.0f;
+	float StartDistance = 0.0f;
+	float CutoffDistance = 0.0f;
+	FLinearColor DirectionalInscattering = FLinearColor::Black;
+	float DirectionalInscatteringExponent = 4.0f;
+	float DirectionalInscatteringStartDistance = 10000.0f;
+};
+
+// The sky: an atmosphere's colours (luminance, nits) where there is one, and the sky light's ambient light above and
+// below the horizon.
+struct FRenderSky
+{
+	bool bAtmosphere = false;
+	FLinearColor ZenithLuminance = FLinearColor::Black;
+	FLinearColor HorizonLuminance = FLinearColor::Black;
+	FVector SunDirection = FVector(0.0, 0.0, 1.0);
+	FLinearColor SunLuminance = FLinearColor::Black;
+	FLinearColor AmbientUpper = FLinearColor::Black;
+	FLinearColor AmbientLower = FLinearColor::Black;
+};
+
+// What one frame draws, read from the world's components: visible meshes with their materials, lights, fog, sky and
+// the post-process settings in effect at the view location.
+class FRenderScene
+{
+public:
+	void Gather(UWorld* World, const FVector& ViewLocation);
+
+	TArray<FRenderMaterial> Materials;
+	TArray<FRenderBox> Boxes;
+	TArray<FRenderMeshSection> MeshSections;
+	TArray<FRenderLight> Lights;
+	TArray<FRenderDirectionalLight> DirectionalLights;
+	FRenderFog Fog;
+	FRenderSky Sky;
+	FPostProcessSettings PostProcess;
+
+	// Candelas of a local light's intensity in its unit (a spot's lumens spread over its cone).
+	static float ToCandelas(float Intensity, ELightUnits Units, float ConeSolidAngle);
+
+private:
+	int32 AddMaterial(const UMaterialInterface* Material);
+	void GatherPrimitive(UPrimitiveComponent& Primitive);
+	void GatherStaticMeshBoxes(class UStaticMeshComponent& Mesh);
+	void GatherProceduralMesh(UProceduralMeshComponent& Mesh);
+	void FinishSky(const class USkyAtmosphereComponent* Atmosphere, const class USkyLightComponent* SkyLight);
+	void BlendPostProcess(UWorld* World, const FVector& ViewLocation);
+
+	TMap<const UMaterialInterface*, int32> MaterialIndices;
+};

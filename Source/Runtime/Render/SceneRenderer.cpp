@@ -1,0 +1,1022 @@
+#include "Render/SceneRenderer.h"
+
+#include "Core/ConsoleManager.h"
+#include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
+#include "Render/RenderLog.h"
+#include "Render/RenderScene.h"
+#include "Render/SceneShaders.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+constexpr float NearPlane = 10.0f;
+// The exposure is measured on a small copy of the scene.
+constexpr int32 LuminanceWidth = 64;
+constexpr int32 LuminanceHeight = 36;
+constexpr const char* Version = "#version 450 core\n";
+// The share of a local light's illuminance that reaches every surface around it after one bounce.
+constexpr float IndirectShare = 0.2f;
+// The sun's shadow covers this far from the camera (cm) at each shadow quality (sg.ShadowQuality 0 has none).
+constexpr float ShadowDistances[] = {0.0f, 3000.0f, 5000.0f, 8000.0f, 12000.0f};
+// A light adding less than this share of the strongest light's brightness to a surface is not worth shading.
+constexpr double MinRelativeLightStrength = 0.1;
+
+// One drawn box: the rows of its matrices, camera relative.
+struct FInstanceData
+{
+	float ModelRows[3][4];
+	float NormalRows[3][4];
+};
+static_assert(sizeof(FInstanceData) == 96);
+
+// The local lights a draw is lit by (-1 ends the list) and the rest of what makes its draw state.
+struct FDrawKey
+{
+	int32 MaterialIndex = 0;
+	int32 bMirrored = 0;
+	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights{};
+
+	auto operator<=>(const FDrawKey&) const = default;
+};
+
+
+struct FLightData
+{
+	float PositionRadius[4];
+	float ColorSpecular[4];
+	float DirectionKind[4];
+	float Shape[4];
+};
+
+struct FVertex
+{
+	float Position[3];
+	float Normal[3];
+	float Color[4];
+};
+
+struct FMatrix4
+{
+	// Column major, as OpenGL takes it.
+	float M[16] = {};
+
+	FMatrix4 operator*(const FMatrix4& B) const
+	{
+		FMatrix4 Result;
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			for (int32 Row = 0; Row < 4; ++Row)
+			{
+				float Sum = 0.0f;
+				for (int32 K = 0; K < 4; ++K)
+				{
+					Sum += M[K * 4 + Row] * B.M[Column * 4 + K];
+				}
+				Result.M[Column * 4 + Row] = Sum;
+			}
+		}
+		return Result;
+	}
+};
+
+// The camera's axes and projection: relative positions (world minus camera) to clip space, with an infinite far
+// plane and depth reversed (1 at the near plane, 0 at infinity) for precision over long views.
+struct FViewFrame
+{
+	FVector Forward;
+	FVector Right;
+	FVector Up;
+	double TanHalfX = 1.0;
+	double TanHalfY = 1.0;
+	FMatrix4 ViewProjection;
+	FMatrix4 InverseViewProjection;
+
+	explicit FViewFrame(const FSceneView& View, const FIntPoint& Size)
+	{
+		const FQuat Rotation = View.Rotation.Quaternion();
+		Forward = Rotation.GetForwardVector();
+		Right = Rotation.GetRightVector();
+		Up = Rotation.GetUpVector();
+		const double Fov = FMath::Clamp(static_cast<double>(View.FOVDegrees), 5.0, 170.0);
+		TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
+		TanHalfY = TanHalfX * Size.Y / FMath::Max(Size.X, 1);
+		FMatrix4 ViewMatrix;
+		const FVector Rows[3] = {Right, Up, -Forward};
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			ViewMatrix.M[0 * 4 + Row] = static_cast<float>(Rows[Row].X);
+			ViewMatrix.M[1 * 4 + Row] = static_cast<float>(Rows[Row].Y);
+			ViewMatrix.M[2 * 4 + Row] = static_cast<float>(Rows[Row].Z);
+		}
+		ViewMatrix.M[15] = 1.0f;
+		FMatrix4 Projection;
+		Projection.M[0] = static_cast<float>(1.0 / TanHalfX);
+		Projection.M[5] = static_cast<float>(1.0 / TanHalfY);
+		Projection.M[14] = NearPlane;
+		Projection.M[11] = -1.0f;
+		ViewProjection = Projection * ViewMatrix;
+
+		// The inverse: clip to eye, then eye to relative world (the transpose of the rotation).
+		FMatrix4 InverseProjection;
+		InverseProjection.M[0] = static_cast<float>(TanHalfX);
+		InverseProjection.M[5] = static_cast<float>(TanHalfY);
+		InverseProjection.M[11] = 1.0f / NearPlane;
+		InverseProjection.M[14] = -1.0f;
+		FMatrix4 InverseView;
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			for (int32 Column = 0; Column < 3; ++Column)
+			{
+				InverseView.M[Column * 4 + Row] = ViewMatrix.M[Row * 4 + Column];
+			}
+		}
+		InverseView.M[15] = 1.0f;
+		InverseViewProjection = InverseView * InverseProjection;
+	}
+
+	// Whether a box (centre relative to the camera, half size) may be seen.
+	bool IsVisible(const FVector& Center, const FVector& Extent) const
+	{
+		const FVector Planes[5] = {Forward * TanHalfX - Right, Forward * TanHalfX + Right, Forward * TanHalfY - Up,
+			Forward * TanHalfY + Up, Forward};
+		for (int32 Index = 0; Index < 5; ++Index)
+		{
+			const FVector& Normal = Planes[Index];
+			const double Reach = std::abs(Normal.X) * Extent.X + std::abs(Normal.Y) * Extent.Y + std::abs(Normal.Z) * Extent.Z;
+			const double Offset = Index == 4 ? NearPlane * Normal.Size() : 0.0;
+			if (FVector::DotProduct(Normal, Center) + Reach < Offset)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+};
+
+float ConsoleFloat(const TCHAR* Name, float Default)
+{
+	const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+	return Variable ? Variable->GetFloat() : Default;
+}
+
+void SetColor(int32 Location, const FLinearColor& Color)
+{
+	glUniform3f(Location, Color.R, Color.G, Color.B);
+}
+
+void SetVector4(int32 Location, const FVector4& Value)
+{
+	glUniform4f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W));
+}
+
+// The unit cube [-1, 1] with a normal per face; each face's triangles turn so that their front faces outwards.
+void MakeCube(TArray<FVertex>& OutVertices, TArray<uint16>& OutIndices)
+{
+	const float Faces[6][3][3] = {
+		{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+		{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+		{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+		{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+		{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+		{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+	};
+	const float Corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+	for (const auto& Face : Faces)
+	{
+		const uint16 First = static_cast<uint16>(OutVertices.Num());
+		for (const auto& Corner : Corners)
+		{
+			FVertex& Vertex = OutVertices.AddDefaulted_GetRef();
+			for (int32 Axis = 0; Axis < 3; ++Axis)
+			{
+				Vertex.Position[Axis] = Face[0][Axis] + Corner[0] * Face[1][Axis] + Corner[1] * Face[2][Axis];
+				Vertex.Normal[Axis] = Face[0][Axis];
+			}
+			Vertex.Color[0] = Vertex.Color[1] = Vertex.Color[2] = Vertex.Color[3] = 1.0f;
+		}
+		for (uint16 Index : {0, 1, 2, 0, 2, 3})
+		{
+			OutIndices.Add(static_cast<uint16>(First + Index));
+		}
+	}
+}
+
+void SetVertexLayout(uint32 VertexBuffer)
+{
+	glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Position)));
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Normal)));
+	glEnableVertexAttribArray(2);
+	glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<void*>(offsetof(FVertex, Color)));
+}
+
+void SetInstanceLayout(uint32 InstanceBuffer)
+{
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	for (int32 Row = 0; Row < 6; ++Row)
+	{
+		const GLuint Location = static_cast<GLuint>(3 + Row);
+		glEnableVertexAttribArray(Location);
+		glVertexAttribPointer(Location, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(sizeof(float) * 4 * Row));
+		glVertexAttribDivisor(Location, 1);
+	}
+}
+
+// The matrices of a surface, relative to the camera.
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation)
+{
+	const FVector Origin = LocalToWorld.GetOrigin() - ViewLocation;
+	const double Translation[3] = {Origin.X, Origin.Y, Origin.Z};
+	float Normal[3][3];
+	LocalToWorld.GetNormalMatrix(Normal);
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			Instance.ModelRows[Row][Column] = static_cast<float>(LocalToWorld.M[Row][Column]);
+			Instance.NormalRows[Row][Column] = Normal[Row][Column];
+		}
+		Instance.ModelRows[Row][3] = static_cast<float>(Translation[Row]);
+		Instance.NormalRows[Row][3] = 0.0f;
+	}
+}
+
+// The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
+void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
+	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
+{
+	struct FPick
+	{
+		int32 Index;
+		double Strength;
+	};
+	FPick Picks[SceneShaders::MaxLightsPerSurface];
+	int32 Count = 0;
+	for (int32 Index : Candidates)
+	{
+		const FRenderLight& Light = Lights[Index];
+		const double DistanceSquared = Bounds.ComputeSquaredDistanceToPoint(Light.Position);
+		if (DistanceSquared >= static_cast<double>(Light.Radius) * Light.Radius)
+		{
+			continue;
+		}
+		const double Strength = Light.Candelas * (Light.Color.R + Light.Color.G + Light.Color.B) / (DistanceSquared + 10000.0);
+		int32 Slot = Count < SceneShaders::MaxLightsPerSurface ? Count++ : -1;
+		if (Slot < 0)
+		{
+			if (Strength <= Picks[SceneShaders::MaxLightsPerSurface - 1].Strength)
+			{
+				continue;
+			}
+			Slot = SceneShaders::MaxLightsPerSurface - 1;
+		}
+		while (Slot > 0 && Picks[Slot - 1].Strength < Strength)
+		{
+			Picks[Slot] = Picks[Slot - 1];
+			--Slot;
+		}
+		Picks[Slot] = {Index, Strength};
+	}
+	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
+	{
+		const bool bStrongEnough = Slot < Count && Picks[Slot].Strength >= Picks[0].Strength * MinRelativeLightStrength;
+		OutLights[Slot] = bStrongEnough ? Picks[Slot].Index : -1;
+	}
+}
+
+void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+{
+	// Blinn-Phong's exponent for the roughness; surfaces rougher than about 0.7 show no highlight.
+	const float Roughness4 = Material.Roughness * Material.Roughness * Material.Roughness * Material.Roughness;
+	const float SpecularPower = FMath::Clamp(2.0f / Roughness4 - 2.0f, 0.0f, 4096.0f);
+	glUniform1f(Program.Uniform("SpecularPower"), SpecularPower > 6.0f ? SpecularPower : 0.0f);
+	glUniform4f(Program.Uniform("BaseColor"), Material.BaseColor.R, Material.BaseColor.G, Material.BaseColor.B, Material.BaseColor.A);
+	SetColor(Program.Uniform("EmissiveColor"), Material.Emissive);
+	glUniform4f(Program.Uniform("Surface"), Material.Roughness, Material.Metallic, Material.Specular, Material.Opacity);
+	glUniform4f(Program.Uniform("Water"), Material.bWater ? 1.0f : 0.0f, Material.WaveSpeed, Material.WaveScale, Material.NormalIntensity);
+	glUniform4f(Program.Uniform("DeepColor"), Material.DeepColor.R, Material.DeepColor.G, Material.DeepColor.B, Material.FresnelPower);
+}
+
+void SetFogUniforms(const FGLProgram& Program, const FRenderScene& Scene, const FVector& ViewLocation)
+{
+	const FRenderFog& Fog = Scene.Fog;
+	glUniform3f(Program.Uniform("CameraPosition"), static_cast<float>(ViewLocation.X), static_cast<float>(ViewLocation.Y),
+		static_cast<float>(ViewLocation.Z));
+	glUniform1i(Program.Uniform("FogEnabled"), Fog.bEnabled ? 1 : 0);
+	glUniform4f(Program.Uniform("FogLayer0"), Fog.Density, Fog.HeightFalloff, Fog.Height, 0.0f);
+	glUniform4f(Program.Uniform("FogLayer1"), Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight, 0.0f);
+	SetColor(Program.Uniform("FogInscattering"), Fog.Inscattering);
+	glUniform4f(Program.Uniform("FogLimits"), Fog.MaxOpacity, Fog.StartDistance, Fog.CutoffDistance, 0.0f);
+	const bool bSun = !Scene.DirectionalLights.IsEmpty();
+	SetColor(Program.Uniform("FogDirectionalColor"), bSun ? Fog.DirectionalInscattering : FLinearColor::Black);
+	glUniform3f(Program.Uniform("FogDirectionalParams"), Fog.DirectionalInscatteringExponent, Fog.DirectionalInscatteringStartDistance, 0.0f);
+	const FVector& Sun = Scene.Sky.SunDirection;
+	glUniform3f(Program.Uniform("SunDirection"), static_cast<float>(Sun.X), static_cast<float>(Sun.Y), static_cast<float>(Sun.Z));
+}
+} // namespace
+
+FSceneRenderer::~FSceneRenderer()
+{
+	for (auto& Pair : MeshCaches)
+	{
+		DeleteSections(Pair.Value);
+	}
+	DeleteTarget(SceneTarget);
+	DeleteTarget(OutputTarget);
+	DeleteTarget(LuminanceTarget);
+	glDeleteFramebuffers(1, &ShadowFramebuffer);
+	glDeleteTextures(1, &ShadowMap);
+	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
+	glDeleteBuffers(3, Buffers);
+	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
+	glDeleteVertexArrays(2, Arrays);
+}
+
+bool FSceneRenderer::Initialize()
+{
+	using namespace SceneShaders;
+	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
+		|| !SurfaceProgram.Build(TEXT("the surfaces"), {SurfaceVertex}, {Version, FogFunctions, SurfaceFragment})
+		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
+		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
+		|| !TonemapProgram.Build(TEXT("the tone mapping"), {FullscreenVertex}, {TonemapFragment}))
+	{
+		return false;
+	}
+	TArray<FVertex> Vertices;
+	TArray<uint16> Indices;
+	MakeCube(Vertices, Indices);
+	glGenVertexArrays(1, &CubeVertexArray);
+	glGenVertexArrays(1, &EmptyVertexArray);
+	glGenBuffers(1, &CubeVertexBuffer);
+	glGenBuffers(1, &CubeIndexBuffer);
+	glGenBuffers(1, &InstanceBuffer);
+	glBindVertexArray(CubeVertexArray);
+	glBindBuffer(GL_ARRAY_BUFFER, CubeVertexBuffer);
+	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
+	SetVertexLayout(CubeVertexBuffer);
+	SetInstanceLayout(InstanceBuffer);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, CubeIndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, Indices.Num() * sizeof(uint16), Indices.GetData(), GL_STATIC_DRAW);
+	glBindVertexArray(0);
+	// The shadow sampler always has a depth texture, even in frames without a shadow.
+	ResizeShadowMap(1);
+	// Depth runs from 0 to 1 so that the reversed depth keeps its precision.
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	const GLenum Error = glGetError();
+	if (Error != GL_NO_ERROR)
+	{
+		UE_LOG(LogRender, Error, TEXT("Setting up the scene renderer failed with OpenGL error 0x%x."), Error);
+		return false;
+	}
+	return true;
+}
+
+void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
+{
+	if (Target.Framebuffer && Target.Size == Size)
+	{
+		return;
+	}
+	DeleteTarget(Target);
+	Target.Size = Size;
+	glGenFramebuffers(1, &Target.Framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Target.Framebuffer);
+	glGenTextures(1, &Target.Color);
+	glBindTexture(GL_TEXTURE_2D, Target.Color);
+	glTexStorage2D(GL_TEXTURE_2D, 1, ColorFormat, Size.X, Size.Y);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
+	if (bDepth)
+	{
+		glGenRenderbuffers(1, &Target.Depth);
+		glBindRenderbuffer(GL_RENDERBUFFER, Target.Depth);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.Depth);
+	}
+}
+
+void FSceneRenderer::DeleteTarget(FTarget& Target)
+{
+	glDeleteFramebuffers(1, &Target.Framebuffer);
+	glDeleteTextures(1, &Target.Color);
+	glDeleteRenderbuffers(1, &Target.Depth);
+	Target = FTarget();
+}
+
+void FSceneRenderer::DeleteSections(FMeshCache& Cache)
+{
+	for (FSectionBuffers& Section : Cache.Sections)
+	{
+		glDeleteVertexArrays(1, &Section.VertexArray);
+		glDeleteBuffers(1, &Section.VertexBuffer);
+		glDeleteBuffers(1, &Section.IndexBuffer);
+	}
+	Cache.Sections.Empty();
+}
+
+const FSceneRenderer::FSectionBuffers* FSceneRenderer::GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex)
+{
+	FMeshCache& Cache = MeshCaches.FindOrAdd(&Component);
+	Cache.bUsed = true;
+	if (Cache.Sections.Num() != Component.GetNumSections() || Cache.Revision != Component.GetGeometryRevision())
+	{
+		DeleteSections(Cache);
+		Cache.Revision = Component.GetGeometryRevision();
+		Cache.Sections.SetNum(Component.GetNumSections());
+	}
+	FSectionBuffers& Buffers = Cache.Sections[SectionIndex];
+	if (Buffers.VertexArray)
+	{
+		return &Buffers;
+	}
+	const FProcMeshSection* Section = Component.GetProcMeshSection(SectionIndex);
+	TArray<FVertex> Vertices;
+	Vertices.SetNum(Section->Vertices.Num());
+	TArray<FVector> Normals = Section->Normals;
+	if (Normals.Num() != Section->Vertices.Num())
+	{
+		// Without normals, each vertex takes the sum of its triangles' front-facing normals.
+		Normals.Init(FVector::ZeroVector, Section->Vertices.Num());
+		for (int32 Index = 0; Index + 2 < Section->Triangles.Num(); Index += 3)
+		{
+			const int32 A = Section->Triangles[Index];
+			const int32 B = Section->Triangles[Index + 1];
+			const int32 C = Section->Triangles[Index + 2];
+			const FVector Face = FVector::CrossProduct(Section->Vertices[B] - Section->Vertices[A], Section->Vertices[C] - Section->Vertices[A]);
+			Normals[A] += Face;
+			Normals[B] += Face;
+			Normals[C] += Face;
+		}
+	}
+	for (int32 Index = 0; Index < Vertices.Num(); ++Index)
+	{
+		const FVector& Position = Section->Vertices[Index];
+		const FVector Normal = Normals[Index].GetSafeNormal();
+		const FLinearColor Color = Section->VertexColors.IsValidIndex(Index) ? Section->VertexColors[Index] : FLinearColor::White;
+		Vertices[Index] = {{static_cast<float>(Position.X), static_cast<float>(Position.Y), static_cast<float>(Position.Z)},
+			{static_cast<float>(Normal.X), static_cast<float>(Normal.Y), static_cast<float>(Normal.Z)}, {Color.R, Color.G, Color.B, Color.A}};
+	}
+	glGenVertexArrays(1, &Buffers.VertexArray);
+	glGenBuffers(1, &Buffers.VertexBuffer);
+	glGenBuffers(1, &Buffers.IndexBuffer);
+	glBindVertexArray(Buffers.VertexArray);
+	glBindBuffer(GL_ARRAY_BUFFER, Buffers.VertexBuffer);
+	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
+	SetVertexLayout(Buffers.VertexBuffer);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffers.IndexBuffer);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, Section->Triangles.Num() * sizeof(int32), Section->Triangles.GetData(), GL_STATIC_DRAW);
+	glBindVertexArray(0);
+	Buffers.IndexCount = Section->Triangles.Num();
+	return &Buffers;
+}
+
+void FSceneRenderer::EvictUnusedMeshes()
+{
+	TArray<const UProceduralMeshComponent*> Unused;
+	for (auto& Pair : MeshCaches)
+	{
+		if (!Pair.Value.bUsed)
+		{
+			DeleteSections(Pair.Value);
+			Unused.Add(Pair.Key);
+		}
+		Pair.Value.bUsed = false;
+	}
+	for (const UProceduralMeshComponent* Component : Unused)
+	{
+		MeshCaches.Remove(Component);
+	}
+}
+
+float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
+{
+	// The scene's mean log luminance, measured over blocks of it, decides how bright the frame is shown.
+	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_R32F, false);
+	glBindFramebuffer(GL_FRAMEBUFFER, LuminanceTarget.Framebuffer);
+	glViewport(0, 0, LuminanceWidth, LuminanceHeight);
+	LuminanceProgram.Use();
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glUniform1i(LuminanceProgram.Uniform("SceneColor"), 0);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	TArray<float> Blocks;
+	Blocks.SetNum(LuminanceWidth * LuminanceHeight);
+	glReadPixels(0, 0, LuminanceWidth, LuminanceHeight, GL_RED, GL_FLOAT, Blocks.GetData());
+	double LogSum = 0.0;
+	for (const float Block : Blocks)
+	{
+		LogSum += Block;
+	}
+	const double Mean = std::exp2(LogSum / (LuminanceWidth * LuminanceHeight));
+	const double MinBrightness = FMath::Max(Settings.AutoExposureMinBrightness, 1e-4f);
+	const double MaxBrightness = FMath::Max(static_cast<double>(Settings.AutoExposureMaxBrightness), MinBrightness);
+	const double Adapted = FMath::Clamp(Mean, MinBrightness, MaxBrightness);
+	return static_cast<float>(0.18 / Adapted * std::exp2(Settings.AutoExposureBias - 1.0));
+}
+
+// Boxes drawn in one call: instances [First, First + Count) of the frame's instance buffer.
+struct FSceneRenderer::FBatch
+{
+	FDrawKey Key;
+	int32 First = 0;
+	int32 Count = 0;
+	// From the camera, for drawing translucent boxes back to front.
+	double Distance = 0.0;
+};
+
+// What one frame works with, from the lights in view to the tone mapping.
+struct FSceneRenderer::FFrame
+{
+	const FRenderScene& Scene;
+	const FSceneView& View;
+	FIntPoint SceneSize;
+	FViewFrame Camera;
+	// Indices of the local lights whose reach is in view; the shaders' data of every light (by index).
+	TArray<int32> Candidates;
+	TArray<FLightData> LightData;
+	TArray<FInstanceData> Instances;
+	TArray<FBatch> Opaque;
+	TArray<FBatch> Translucent;
+	TArray<const FRenderMeshSection*> OpaqueSections;
+	TArray<const FRenderMeshSection*> TranslucentSections;
+	// The sun's shadow: its casters (instances [ShadowFirst, ShadowFirst + ShadowCount) and sections), the matrix to
+	// its clip space and the one to its texture.
+	bool bShadow = false;
+	float ShadowRadius = 0.0f;
+	FMatrix4 ShadowClip;
+	FMatrix4 ShadowTexture;
+	int32 ShadowFirst = 0;
+	int32 ShadowCount = 0;
+	TArray<const FRenderMeshSection*> ShadowSections;
+	FRenderStats Stats;
+
+	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
+		: Scene(InScene), View(InView), SceneSize(InSceneSize), Camera(InView, InSceneSize)
+	{
+	}
+	bool IsVisible(const FBox& Bounds) const { return Camera.IsVisible(Bounds.GetCenter() - View.Location, Bounds.GetExtent()); }
+};
+
+FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView& View)
+{
+	OutputSize = FIntPoint(FMath::Max(View.Size.X, 1), FMath::Max(View.Size.Y, 1));
+	const float ScreenPercentage = FMath::Clamp(ConsoleFloat(TEXT("r.ScreenPercentage"), 100.0f), 10.0f, 200.0f);
+	const FIntPoint SceneSize(FMath::Max(1, static_cast<int32>(OutputSize.X * ScreenPercentage / 100.0f)),
+		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
+	ResizeTarget(SceneTarget, SceneSize, GL_R11F_G11F_B10F, true);
+	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
+	FFrame Frame(Scene, View, SceneSize);
+	PrepareLights(Frame);
+	PrepareShadow(Frame);
+	BatchSurfaces(Frame);
+	DrawShadowMap(Frame);
+
+	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	glViewport(0, 0, SceneSize.X, SceneSize.Y);
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClearDepth(0.0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	DrawOpaque(Frame);
+	DrawSky(Frame);
+	DrawTranslucent(Frame);
+	glDepthMask(GL_TRUE);
+	glDisable(GL_DEPTH_TEST);
+	glBindVertexArray(0);
+	EvictUnusedMeshes();
+	ToneMap(Frame);
+	return Frame.Stats;
+}
+
+void FSceneRenderer::PrepareLights(FFrame& Frame) const
+{
+	// Local lights whose reach is in view, relative to the camera for the shaders.
+	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	for (int32 Index = 0; Index < Lights.Num(); ++Index)
+	{
+		const FRenderLight& Light = Lights[Index];
+		const FVector Relative = Light.Position - Frame.View.Location;
+		if (!Frame.Camera.IsVisible(Relative, FVector(Light.Radius)))
+		{
+			Frame.LightData.Add(FLightData());
+			continue;
+		}
+		Frame.Candidates.Add(Index);
+		const FLinearColor Color = Light.Color * Light.Candelas;
+		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
+		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), Light.Radius},
+			{Color.R, Color.G, Color.B, Light.SpecularScale},
+			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
+			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
+	}
+	Frame.Stats.VisibleLights = Frame.Candidates.Num();
+}
+
+void FSceneRenderer::PrepareShadow(FFrame& Frame) const
+{
+	const int32 Quality = FMath::Clamp(static_cast<int32>(ConsoleFloat(TEXT("sg.ShadowQuality"), 3.0f)), 0, 4);
+	if (Frame.Scene.DirectionalLights.IsEmpty() || !Frame.Scene.DirectionalLights[0].bCastShadows || Quality == 0)
+	{
+		return;
+	}
+	// An orthographic view along the light over a square ahead of the camera, in camera-relative coordinates; depth
+	// runs along the light from 0 (towards the light) to 1.
+	Frame.bShadow = true;
+	Frame.ShadowRadius = ShadowDistances[Quality];
+	const FVector Along = Frame.Scene.DirectionalLights[0].Direction.GetSafeNormal();
+	const FVector Side = FVector::CrossProduct(FMath::Abs(Along.Z) > 0.9 ? FVector(1.0, 0.0, 0.0) : FVector(0.0, 0.0, 1.0), Along).GetSafeNormal();
+	const FVector Up = FVector::CrossProduct(Along, Side);
+	const FVector Focus = Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
+	const double Radius = Frame.ShadowRadius;
+	const double DepthRange = Radius * 4.0;
+	const FVector Rows[3] = {Side / Radius, Up / Radius, Along / (2.0 * DepthRange)};
+	const double Offsets[3] = {-FVector::DotProduct(Focus, Side) / Radius, -FVector::DotProduct(Focus, Up) / Radius,
+		(DepthRange - FVector::DotProduct(Focus, Along)) / (2.0 * DepthRange)};
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		const float Scale = Row < 2 ? 0.5f : 1.0f;
+		const float Shift = Row < 2 ? 0.5f : 0.0f;
+		const float Values[4] = {static_cast<float>(Rows[Row].X), static_cast<float>(Rows[Row].Y), static_cast<float>(Rows[Row].Z),
+			static_cast<float>(Offsets[Row])};
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			Frame.ShadowClip.M[Column * 4 + Row] = Values[Column];
+			Frame.ShadowTexture.M[Column * 4 + Row] = Values[Column] * Scale + (Column == 3 ? Shift : 0.0f);
+		}
+	}
+	Frame.ShadowClip.M[15] = 1.0f;
+	Frame.ShadowTexture.M[15] = 1.0f;
+}
+
+void FSceneRenderer::DrawShadowMap(FFrame& Frame)
+{
+	if (!Frame.bShadow)
+	{
+		return;
+	}
+	const int32 Size = Frame.ShadowRadius > 5000.0f ? 2048 : 1024;
+	ResizeShadowMap(Size);
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+	glViewport(0, 0, Size, Size);
+	glDepthMask(GL_TRUE);
+	glClearDepth(1.0);
+	glClear(GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LESS);
+	glDisable(GL_CULL_FACE);
+	// Slopes facing away from the light would shadow themselves without a push back.
+	glEnable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(2.0f, 4.0f);
+	DepthProgram.Use();
+	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ShadowClip.M);
+	glBindVertexArray(CubeVertexArray);
+	glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Frame.ShadowCount, static_cast<GLuint>(Frame.ShadowFirst));
+	++Frame.Stats.DrawCalls;
+	Frame.Stats.Triangles += 12 * Frame.ShadowCount;
+	for (const FRenderMeshSection* Section : Frame.ShadowSections)
+	{
+		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section), GL_UNSIGNED_INT, nullptr);
+		++Frame.Stats.DrawCalls;
+	}
+	glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void FSceneRenderer::ResizeShadowMap(int32 Size)
+{
+	if (ShadowMapSize == Size)
+	{
+		return;
+	}
+	glDeleteFramebuffers(1, &ShadowFramebuffer);
+	glDeleteTextures(1, &ShadowMap);
+	ShadowMapSize = Size;
+	glGenTextures(1, &ShadowMap);
+	glBindTexture(GL_TEXTURE_2D, ShadowMap);
+	glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size, Size);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	// Sampling compares with the map, filtered over the four nearest texels.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glGenFramebuffers(1, &ShadowFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowMap, 0);
+	glDrawBuffer(GL_NONE);
+	glReadBuffer(GL_NONE);
+}
+
+void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
+{
+	// Visible boxes, grouped by what they are drawn with: material, lights, and whether their matrix mirrors (which
+	// turns their faces around). Translucent boxes are drawn one by one, back to front.
+	const FRenderScene& Scene = Frame.Scene;
+	const FVector& ViewLocation = Frame.View.Location;
+	std::map<FDrawKey, TArray<int32>> Groups;
+	for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
+	{
+		const FRenderBox& Box = Scene.Boxes[Index];
+		if (!Frame.IsVisible(Box.WorldBounds))
+		{
+			continue;
+		}
+		FDrawKey Key;
+		Key.MaterialIndex = Box.MaterialIndex;
+		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
+		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Key.Lights);
+		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
+		{
+			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
+			continue;
+		}
+		Groups[Key].Add(Index);
+	}
+	auto AddInstance = [&Frame, &Scene, &ViewLocation](int32 Index) {
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation);
+	};
+	for (auto& [Key, Group] : Groups)
+	{
+		// Near boxes first, so that the depth test turns away what they hide.
+		std::sort(Group.begin(), Group.end(), [&Scene, &ViewLocation](int32 A, int32 B) {
+			return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
+				< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
+		});
+		Frame.Opaque.Add({Key, Frame.Instances.Num(), Group.Num(), 0.0});
+		for (int32 Index : Group)
+		{
+			AddInstance(Index);
+		}
+	}
+	std::sort(Frame.Translucent.begin(), Frame.Translucent.end(), [](const FBatch& A, const FBatch& B) { return A.Distance > B.Distance; });
+	for (FBatch& Batch : Frame.Translucent)
+	{
+		const int32 Index = Batch.First;
+		Batch.First = Frame.Instances.Num();
+		AddInstance(Index);
+	}
+	// Shadow casters need not be in view: everything opaque near the shadowed area.
+	const double CasterReach = Frame.ShadowRadius * 2.0;
+	const FVector ShadowCenter = ViewLocation + Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
+	Frame.ShadowFirst = Frame.Instances.Num();
+	for (int32 Index = 0; Frame.bShadow && Index < Scene.Boxes.Num(); ++Index)
+	{
+		const FRenderBox& Box = Scene.Boxes[Index];
+		if (!Scene.Materials[Box.MaterialIndex].IsTranslucent() && Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		{
+			AddInstance(Index);
+		}
+	}
+	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
+
+	for (const FRenderMeshSection& Section : Scene.MeshSections)
+	{
+		const bool bTranslucent = Scene.Materials[Section.MaterialIndex].IsTranslucent();
+		if (Frame.IsVisible(Section.WorldBounds))
+		{
+			(bTranslucent ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
+		}
+		if (Frame.bShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		{
+			Frame.ShadowSections.Add(&Section);
+		}
+	}
+	std::sort(Frame.TranslucentSections.begin(), Frame.TranslucentSections.end(), [&ViewLocation](const FRenderMeshSection* A, const FRenderMeshSection* B) {
+		return FVector::DistSquared(A->WorldBounds.GetCenter(), ViewLocation) > FVector::DistSquared(B->WorldBounds.GetCenter(), ViewLocation);
+	});
+}
+
+void FSceneRenderer::SetSurfaceUniforms(const FFrame& Frame) const
+{
+	const FRenderScene& Scene = Frame.Scene;
+	SurfaceProgram.Use();
+	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
+	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
+	glUniform1i(SurfaceProgram.Uniform("DirectionalCount"), DirectionalCount);
+	for (int32 Index = 0; Index < DirectionalCount; ++Index)
+	{
+		const FRenderDirectionalLight& Light = Scene.DirectionalLights[Index];
+		const float Direction[3] = {static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z)};
+		glUniform3fv(SurfaceProgram.Uniform(Index == 0 ? "DirectionalDirection[0]" : "DirectionalDirection[1]"), 1, Direction);
+		SetColor(SurfaceProgram.Uniform(Index == 0 ? "DirectionalIlluminance[0]" : "DirectionalIlluminance[1]"), Light.Illuminance);
+	}
+	SetColor(SurfaceProgram.Uniform("AmbientUpper"), Scene.Sky.AmbientUpper);
+	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
+	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
+	SetFogUniforms(SurfaceProgram, Scene, Frame.View.Location);
+	// Without dynamic global illumination the bounce of local lights is only hinted at.
+	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
+	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
+	glUniform1i(SurfaceProgram.Uniform("ShadowEnabled"), Frame.bShadow ? 1 : 0);
+	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
+	glActiveTexture(GL_TEXTURE1);
+	glBindTexture(GL_TEXTURE_2D, ShadowMap);
+	glActiveTexture(GL_TEXTURE0);
+	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
+}
+
+void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const
+{
+	FLightData Picked[SceneShaders::MaxLightsPerSurface];
+	int32 Count = 0;
+	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+	{
+		Picked[Count] = Frame.LightData[Lights[Count]];
+		++Count;
+	}
+	glUniform1i(SurfaceProgram.Uniform("LightCount"), Count);
+	if (Count > 0)
+	{
+		glUniform4fv(SurfaceProgram.Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
+	}
+}
+
+void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const
+{
+	glBindVertexArray(CubeVertexArray);
+	for (const FBatch& Batch : Batches)
+	{
+		if (bShade)
+		{
+			SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
+			SetLightUniforms(Frame, Batch.Key.Lights);
+		}
+		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
+		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
+		glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
+		++Frame.Stats.DrawCalls;
+		Frame.Stats.Triangles += 12 * Batch.Count;
+		Frame.Stats.DrawnBoxes += bShade ? Batch.Count : 0;
+	}
+}
+
+int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn)
+{
+	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
+	FInstanceData Instance;
+	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location);
+	glBindVertexArray(Buffers->VertexArray);
+	// One section is one instance: its matrices are constant attributes.
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
+		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
+	}
+	return Buffers->IndexCount;
+}
+
+void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
+{
+	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
+	SetLightUniforms(Frame, Lights);
+	SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Drawn.MaterialIndex]);
+	const int32 IndexCount = BindSection(Frame, Drawn);
+	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
+	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
+	++Frame.Stats.DrawCalls;
+	Frame.Stats.Triangles += IndexCount / 3;
+	++Frame.Stats.DrawnSections;
+}
+
+void FSceneRenderer::DrawOpaque(FFrame& Frame)
+{
+	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
+	glEnable(GL_CULL_FACE);
+	glCullFace(GL_BACK);
+	glDepthFunc(GL_GREATER);
+	DepthProgram.Use();
+	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	DrawBoxes(Frame, Frame.Opaque, false);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDepthMask(GL_FALSE);
+	glDepthFunc(GL_EQUAL);
+	SetSurfaceUniforms(Frame);
+	DrawBoxes(Frame, Frame.Opaque, true);
+	glDepthMask(GL_TRUE);
+	glDepthFunc(GL_GREATER);
+	// Procedural sections are drawn from both sides: generated floors and shapes need not close.
+	glDisable(GL_CULL_FACE);
+	for (const FRenderMeshSection* Section : Frame.OpaqueSections)
+	{
+		DrawSection(Frame, *Section);
+	}
+}
+
+void FSceneRenderer::DrawSky(FFrame& Frame) const
+{
+	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
+	const FRenderSky& Sky = Frame.Scene.Sky;
+	SkyProgram.Use();
+	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.Camera.InverseViewProjection.M);
+	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Sky.bAtmosphere ? 1 : 0);
+	SetColor(SkyProgram.Uniform("SkyZenith"), Sky.ZenithLuminance);
+	SetColor(SkyProgram.Uniform("SkyHorizon"), Sky.HorizonLuminance);
+	SetColor(SkyProgram.Uniform("SunLuminance"), Sky.SunLuminance);
+	SetFogUniforms(SkyProgram, Frame.Scene, Frame.View.Location);
+	glDepthFunc(GL_GEQUAL);
+	glDepthMask(GL_FALSE);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	++Frame.Stats.DrawCalls;
+}
+
+void FSceneRenderer::DrawTranslucent(FFrame& Frame)
+{
+	SurfaceProgram.Use();
+	glDepthFunc(GL_GREATER);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
+	glEnable(GL_CULL_FACE);
+	DrawBoxes(Frame, Frame.Translucent, true);
+	glDisable(GL_CULL_FACE);
+	for (const FRenderMeshSection* Section : Frame.TranslucentSections)
+	{
+		DrawSection(Frame, *Section);
+	}
+	glDisable(GL_BLEND);
+}
+
+void FSceneRenderer::ToneMap(FFrame& Frame)
+{
+	// Exposure, grading and tone mapping into the output image.
+	FPostProcessSettings Settings = Frame.Scene.PostProcess;
+	Settings.OverrideWith(Frame.View.CameraPostProcess, Frame.View.CameraPostProcessWeight);
+	Frame.Stats.Exposure = MeasureExposure(Settings);
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+	TonemapProgram.Use();
+	glActiveTexture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
+	glUniform1i(TonemapProgram.Uniform("SameSize"), Frame.SceneSize == OutputSize ? 1 : 0);
+	glUniform1f(TonemapProgram.Uniform("Exposure"), Frame.Stats.Exposure);
+	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
+	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);
+	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
+	SetVector4(TonemapProgram.Uniform("Gain"), Settings.ColorGain);
+	SetVector4(TonemapProgram.Uniform("Offset"), Settings.ColorOffset);
+	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint);
+	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	++Frame.Stats.DrawCalls;
+	glBindVertexArray(0);
+}
+
+void FSceneRenderer::BindOutput() const
+{
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+}
+
+void FSceneRenderer::ReadOutputPixels(TArray<FColor>& OutPixels) const
+{
+	OutPixels.SetNum(OutputSize.X * OutputSize.Y);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	glReadPixels(0, 0, OutputSize.X, OutputSize.Y, GL_BGRA, GL_UNSIGNED_BYTE, OutPixels.GetData());
+	// OpenGL's rows start at the bottom; images start at the top.
+	const int32 RowBytes = OutputSize.X * static_cast<int32>(sizeof(FColor));
+	TArray<uint8> Row;
+	Row.SetNum(RowBytes);
+	uint8* Bytes = reinterpret_cast<uint8*>(OutPixels.GetData());
+	for (int32 Top = 0, Bottom = OutputSize.Y - 1; Top < Bottom; ++Top, --Bottom)
+	{
+		std::memcpy(Row.GetData(), Bytes + Top * RowBytes, RowBytes);
+		std::memcpy(Bytes + Top * RowBytes, Bytes + Bottom * RowBytes, RowBytes);
+		std::memcpy(Bytes + Bottom * RowBytes, Row.GetData(), RowBytes);
+	}
+}
+
+void FSceneRenderer::CopyOutputToScreen(const FIntPoint& ScreenSize) const
+{
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, OutputTarget.Framebuffer);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glBlitFramebuffer(0, 0, OutputSize.X, OutputSize.Y, 0, 0, ScreenSize.X, ScreenSize.Y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Core/Array.h"
+#include "Core/Map.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/IntPoint.h"
+#include "Render/GLProgram.h"
+#include "Render/SceneShaders.h"
+#include "Render/SceneView.h"
+
+#include <array>
+
+class FRenderScene;
+struct FRenderMeshSection;
+class UProceduralMeshComponent;
+
+// Draws a gathered scene with OpenGL 4.5 into frame buffers of its own: the lit scene in half floats (at
+// r.ScreenPercentage of the output size), then exposed, graded and tone mapped into an 8-bit output image, which
+// the overlay draws on, screenshots read and a window shows. Needs the surface's context current.
+class FSceneRenderer
+{
+public:
+	FSceneRenderer() = default;
+	~FSceneRenderer();
+	FSceneRenderer(const FSceneRenderer&) = delete;
+	FSceneRenderer& operator=(const FSceneRenderer&) = delete;
+
+	// False (logged) when the shaders do not build.
+	bool Initialize();
+	FRenderStats Render(const FRenderScene& Scene, const FSceneView& View);
+
+	// The output image of the last frame, bound for drawing on it.
+	void BindOutput() const;
+	FIntPoint GetOutputSize() const { return OutputSize; }
+	// The output image, top row first, 8-bit blue, green, red, alpha (alpha 255).
+	void ReadOutputPixels(TArray<FColor>& OutPixels) const;
+	// Copies the output image to the surface's default frame buffer, scaled to ScreenSize.
+	void CopyOutputToScreen(const FIntPoint& ScreenSize) const;
+
+private:
+	struct FTarget
+	{
+		uint32 Framebuffer = 0;
+		uint32 Color = 0;
+		uint32 Depth = 0;
+		FIntPoint Size = FIntPoint(0, 0);
+	};
+	struct FSectionBuffers
+	{
+		uint32 VertexArray = 0;
+		uint32 VertexBuffer = 0;
+		uint32 IndexBuffer = 0;
+		int32 IndexCount = 0;
+	};
+	struct FMeshCache
+	{
+		uint32 Revision = 0;
+		TArray<FSectionBuffers> Sections;
+		bool bUsed = false;
+	};
+
+	struct FFrame;
+	struct FBatch;
+
+	// The steps of a frame.
+	void PrepareLights(FFrame& Frame) const;
+	void PrepareShadow(FFrame& Frame) const;
+	void BatchSurfaces(FFrame& Frame) const;
+	void SetSurfaceUniforms(const FFrame& Frame) const;
+	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
+	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
+	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
+	// Binds a section's geometry with its matrices; returns its index count.
+	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
+	void DrawShadowMap(FFrame& Frame);
+	void DrawOpaque(FFrame& Frame);
+	void DrawSky(FFrame& Frame) const;
+	void DrawTranslucent(FFrame& Frame);
+	void ToneMap(FFrame& Frame);
+
+	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
+	void ResizeShadowMap(int32 Size);
+	static void DeleteTarget(FTarget& Target);
+	static void DeleteSections(FMeshCache& Cache);
+	const FSectionBuffers* GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex);
+	void EvictUnusedMeshes();
+	float MeasureExposure(const struct FPostProcessSettings& Settings);
+
+	FGLProgram DepthProgram;
+	FGLProgram SurfaceProgram;
+	FGLProgram LuminanceProgram;
+	FGLProgram SkyProgram;
+	FGLProgram TonemapProgram;
+	uint32 CubeVertexArray = 0;
+	uint32 CubeVertexBuffer = 0;
+	uint32 CubeIndexBuffer = 0;
+	uint32 InstanceBuffer = 0;
+	uint32 EmptyVertexArray = 0;
+	FTarget SceneTarget;
+	FTarget OutputTarget;
+	FTarget LuminanceTarget;
+	uint32 ShadowFramebuffer = 0;
+	uint32 ShadowMap = 0;
+	int32 ShadowMapSize = 0;
+	FIntPoint OutputSize = FIntPoint(0, 0);
+	TMap<const UProceduralMeshComponent*, FMeshCache> MeshCaches;
+};

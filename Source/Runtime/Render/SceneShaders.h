@@ -1,0 +1,377 @@
+#pragma once
+
+// GLSL 4.50 sources of the scene renderer's passes.
+namespace SceneShaders
+{
+// The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
+inline constexpr int MaxLightsPerSurface = 4;
+
+inline constexpr const char* SurfaceVertex = R"GLSL(
+#version 450 core
+layout(location = 0) in vec3 InPosition;
+layout(location = 1) in vec3 InNormal;
+layout(location = 2) in vec4 InColor;
+layout(location = 3) in vec4 InModelRow0;
+layout(location = 4) in vec4 InModelRow1;
+layout(location = 5) in vec4 InModelRow2;
+layout(location = 6) in vec4 InNormalRow0;
+layout(location = 7) in vec4 InNormalRow1;
+layout(location = 8) in vec4 InNormalRow2;
+
+uniform mat4 ViewProjection;
+
+// The depth pass and the shading pass must find the very same depths.
+invariant gl_Position;
+out vec3 RelativePosition;
+out vec3 WorldNormal;
+out vec4 VertexColor;
+
+void main()
+{
+	vec4 Local = vec4(InPosition, 1.0);
+	// Positions are relative to the camera, so that far cells keep their precision.
+	RelativePosition = vec3(dot(InModelRow0, Local), dot(InModelRow1, Local), dot(InModelRow2, Local));
+	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
+	VertexColor = InColor;
+	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* FogFunctions = R"GLSL(
+uniform vec3 CameraPosition;
+uniform int FogEnabled;
+uniform vec4 FogLayer0;       // density, falloff, height
+uniform vec4 FogLayer1;
+uniform vec3 FogInscattering;
+uniform vec4 FogLimits;       // max opacity, start distance, cutoff distance
+uniform vec3 FogDirectionalColor;
+uniform vec3 FogDirectionalParams; // exponent, start distance
+uniform vec3 SunDirection;    // towards the sun
+
+float FogLayerIntegral(vec4 Layer, float StartZ, float RayZ, float RayLength)
+{
+	float Collapsed = Layer.x * exp2(-Layer.y * (StartZ - Layer.z));
+	float Exponent = max(-127.0, Layer.y * RayZ);
+	float Shared = abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
+	return Collapsed * Shared * RayLength;
+}
+
+// rgb: light the fog adds on the way, a: share of the surface's light that gets through.
+vec4 ComputeFog(vec3 Relative, float Distance)
+{
+	if (FogEnabled == 0 || (FogLimits.z > 0.0 && Distance > FogLimits.z))
+	{
+		return vec4(0.0, 0.0, 0.0, 1.0);
+	}
+	float Start = min(FogLimits.y, Distance);
+	float Skipped = Start / max(Distance, 1e-3);
+	float StartZ = CameraPosition.z + Relative.z * Skipped;
+	float RayZ = Relative.z * (1.0 - Skipped);
+	float RayLength = Distance - Start;
+	float Integral = FogLayerIntegral(FogLayer0, StartZ, RayZ, RayLength) + FogLayerIntegral(FogLayer1, StartZ, RayZ, RayLength);
+	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
+	vec3 Direction = Relative / max(Distance, 1e-3);
+	vec3 Inscattering = FogInscattering;
+	if (Distance > FogDirectionalParams.y)
+	{
+		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
+	}
+	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
+}
+)GLSL";
+
+// MAX_LIGHTS is MaxLightsPerSurface; change both together.
+inline constexpr const char* SurfaceFragment = R"GLSL(
+#define MAX_LIGHTS 4
+// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
+// linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot, 2 rect); cos of
+// the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the whole draw, so
+// that they are read once and not per pixel.
+uniform int LightCount;
+uniform vec4 LightData[MAX_LIGHTS * 4];
+
+uniform vec4 BaseColor;
+uniform vec3 EmissiveColor;
+uniform vec4 Surface;          // roughness, metallic, specular, opacity
+uniform vec4 Water;            // is water, wave speed, wave scale, normal intensity
+uniform vec4 DeepColor;        // rgb, fresnel power
+uniform float TimeSeconds;
+uniform int DirectionalCount;
+uniform vec3 DirectionalDirection[2];   // where the light travels
+uniform vec3 DirectionalIlluminance[2];
+// The first directional light's shadow map: camera-relative positions to its texture and depth.
+uniform int ShadowEnabled;
+uniform mat4 ShadowMatrix;
+uniform sampler2DShadow ShadowMap;
+uniform vec3 AmbientUpper;
+uniform vec3 AmbientLower;
+uniform vec3 SkyZenith;
+uniform float IndirectShare;
+uniform float SpecularPower;    // 0 for surfaces too rough to show a highlight
+
+in vec3 RelativePosition;
+in vec3 WorldNormal;
+in vec4 VertexColor;
+
+// Translucent surfaces blend as what they add (OutColor) plus what they let through of the scene behind, per colour
+// (OutTransmission): water lets its own tint through.
+layout(location = 0, index = 0) out vec4 OutColor;
+layout(location = 0, index = 1) out vec4 OutTransmission;
+
+const float Pi = 3.14159265;
+
+vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
+{
+	float NoL = dot(N, L);
+	if (NoL <= 0.0)
+	{
+		return vec3(0.0);
+	}
+	vec3 Lit = Albedo * ((1.0 - Surface.y) / Pi);
+	// Rough surfaces (most walls and floors) have no highlight worth its cost.
+	if (SpecularPower > 1.5)
+	{
+		vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
+		float NoH = max(dot(N, normalize(L + V)), 0.0);
+		Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
+	}
+	return Lit * Illuminance * NoL;
+}
+
+vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
+{
+	vec4 PositionRadius = LightData[Index * 4];
+	vec4 ColorSpecular = LightData[Index * 4 + 1];
+	vec4 DirectionKind = LightData[Index * 4 + 2];
+	vec4 Shape = LightData[Index * 4 + 3];
+	vec3 ToLight = PositionRadius.xyz - RelativePosition;
+	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
+	float RadiusSquared = PositionRadius.w * PositionRadius.w;
+	if (DistanceSquared >= RadiusSquared)
+	{
+		return vec3(0.0);
+	}
+	float Ratio = DistanceSquared / RadiusSquared;
+	float Attenuation;
+	if (Shape.w > 0.5)
+	{
+		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
+		// Candelas over square metres give lux.
+		Attenuation = Window * Window * 10000.0 / DistanceSquared;
+	}
+	else
+	{
+		Attenuation = pow(1.0 - Ratio, Shape.z);
+	}
+	vec3 L = ToLight * inversesqrt(DistanceSquared);
+	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
+	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
+	vec3 Color = ColorSpecular.rgb * Attenuation;
+	float Kind = DirectionKind.w;
+	float Emitted = Kind < 0.5 ? 1.0 : (Kind < 1.5 ? 0.5 * (1.0 - Shape.x) : 0.5);
+	vec3 Bounce = Albedo * (IndirectShare * Emitted / Pi) * Color;
+	float CosAngle = dot(-L, DirectionKind.xyz);
+	if (Kind > 0.5)
+	{
+		Color *= Kind < 1.5 ? smoothstep(Shape.x, max(Shape.y, Shape.x + 1e-3), CosAngle) : max(CosAngle, 0.0);
+	}
+	return Shade(Albedo, N, V, L, Color, ColorSpecular.w) + Bounce;
+}
+
+void main()
+{
+	float Distance = length(RelativePosition);
+	vec3 V = -RelativePosition / max(Distance, 1e-3);
+	vec3 N = normalize(WorldNormal);
+	if (!gl_FrontFacing)
+	{
+		N = -N;
+	}
+	vec4 Albedo = BaseColor * VertexColor;
+	float Opacity = Surface.w * Albedo.a;
+	vec3 Transmission = vec3(1.0);
+	if (Water.x > 0.5)
+	{
+		// Gentle moving ripples tilt the surface normal.
+		vec2 P = (RelativePosition.xy + CameraPosition.xy) * 0.01 * Water.z;
+		float T = TimeSeconds * Water.y;
+		N = normalize(N + Water.w * vec3(sin(P.x * 3.1 + T * 1.7) + sin(P.y * 2.3 - T * 1.3), cos(P.y * 3.7 + T) + cos(P.x * 1.9 - T * 2.1), 0.0) * 0.25);
+		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
+		Transmission = Albedo.rgb;
+		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
+		Opacity = mix(Opacity, 1.0, Fresnel);
+	}
+	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+	for (int I = 0; I < DirectionalCount; ++I)
+	{
+		float Lit = 1.0;
+		if (I == 0 && ShadowEnabled != 0)
+		{
+			// Pushed off the surface along its normal so that it does not shadow itself.
+			vec4 Shadow = ShadowMatrix * vec4(RelativePosition + N * (2.0 + Distance * 0.002), 1.0);
+			if (all(greaterThan(Shadow.xyz, vec3(0.0))) && all(lessThan(Shadow.xyz, vec3(1.0))))
+			{
+				Lit = texture(ShadowMap, Shadow.xyz);
+			}
+		}
+		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
+	}
+	for (int I = 0; I < LightCount; ++I)
+	{
+		Color += LocalLight(I, Albedo.rgb, N, V);
+	}
+	if (Water.x > 0.5)
+	{
+		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
+		Color += Fresnel * SkyZenith;
+	}
+	vec4 Fog = ComputeFog(RelativePosition, Distance);
+	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
+}
+)GLSL";
+
+// The depth pass writes depth only: shading then runs once per visible pixel.
+inline constexpr const char* DepthFragment = R"GLSL(
+#version 450 core
+void main()
+{
+}
+)GLSL";
+
+// A triangle over the whole screen, from gl_VertexID alone.
+inline constexpr const char* FullscreenVertex = R"GLSL(
+#version 450 core
+out vec2 ScreenUV;
+void main()
+{
+	vec2 Corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+	ScreenUV = Corner;
+	gl_Position = vec4(Corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* SkyFragment = R"GLSL(
+uniform mat4 ClipToRelative;
+uniform int HasAtmosphere;
+uniform vec3 SkyZenith;
+uniform vec3 SkyHorizon;
+uniform vec3 SunLuminance;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	vec4 Far = ClipToRelative * vec4(ScreenUV * 2.0 - 1.0, 1e-6, 1.0);
+	vec3 Direction = normalize(Far.xyz / Far.w);
+	vec3 Color = vec3(0.0);
+	if (HasAtmosphere != 0)
+	{
+		float Up = clamp(Direction.z, 0.0, 1.0);
+		Color = mix(SkyHorizon, SkyZenith, pow(Up, 0.5));
+		if (Direction.z < 0.0)
+		{
+			Color = SkyHorizon * 0.3;
+		}
+		// The sun's disc, about half a degree across.
+		Color += SunLuminance * smoothstep(0.99996, 0.99999, dot(Direction, SunDirection));
+	}
+	const float SkyDistance = 1.0e7;
+	vec4 Fog = ComputeFog(Direction * SkyDistance, SkyDistance);
+	OutColor = vec4(Color * Fog.a + Fog.rgb, 1.0);
+}
+)GLSL";
+
+// The scene's log luminance over blocks of pixels, sampled sparsely: what the auto exposure adapts to.
+inline constexpr const char* LuminanceFragment = R"GLSL(
+#version 450 core
+uniform sampler2D SceneColor;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	vec2 Block = 1.0 / vec2(64.0, 36.0);
+	float Sum = 0.0;
+	for (int Y = 0; Y < 4; ++Y)
+	{
+		for (int X = 0; X < 4; ++X)
+		{
+			vec2 UV = ScreenUV - Block * 0.5 + Block * (vec2(X, Y) + 0.5) / 4.0;
+			vec3 Color = textureLod(SceneColor, UV, 0.0).rgb;
+			Sum += log2(max(dot(Color, vec3(0.2126, 0.7152, 0.0722)), 1e-4));
+		}
+	}
+	OutColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* TonemapFragment = R"GLSL(
+#version 450 core
+uniform sampler2D SceneColor;
+uniform int SameSize;
+uniform float Exposure;
+uniform vec4 Saturation;
+uniform vec4 Contrast;
+uniform vec4 Gamma;
+uniform vec4 Gain;
+uniform vec4 Offset;
+uniform vec3 Tint;
+uniform float Vignette;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+
+vec3 Filmic(vec3 X)
+{
+	// A fit of the ACES film curve.
+	return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 ToSrgb(vec3 Linear)
+{
+	return mix(Linear * 12.92, 1.055 * pow(Linear, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, Linear));
+}
+
+void main()
+{
+	// At full screen percentage each output pixel is one scene pixel and needs no filtering.
+	vec3 Scene = SameSize != 0 ? texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb : texture(SceneColor, ScreenUV).rgb;
+	vec3 Color = Scene * Exposure * Tint;
+	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
+	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
+	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
+	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
+	vec2 FromCentre = ScreenUV - 0.5;
+	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
+	OutColor = vec4(ToSrgb(Filmic(max(Color, 0.0))), 1.0);
+}
+)GLSL";
+
+inline constexpr const char* OverlayVertex = R"GLSL(
+#version 450 core
+layout(location = 0) in vec2 InPosition;
+layout(location = 1) in vec2 InTexCoord;
+layout(location = 2) in vec4 InColor;
+uniform vec2 TargetSize;
+out vec2 TexCoord;
+out vec4 Color;
+void main()
+{
+	TexCoord = InTexCoord;
+	Color = InColor;
+	gl_Position = vec4(InPosition.x / TargetSize.x * 2.0 - 1.0, 1.0 - InPosition.y / TargetSize.y * 2.0, 0.0, 1.0);
+}
+)GLSL";
+
+// Boxes sample the atlas's solid texel, glyphs their coverage.
+inline constexpr const char* OverlayFragment = R"GLSL(
+#version 450 core
+uniform sampler2D Coverage;
+in vec2 TexCoord;
+in vec4 Color;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
+}
+)GLSL";
+} // namespace SceneShaders

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Core/String.h"
+#include "Render/RenderSurface.h"
+#include "Render/WindowInputEvent.h"
+
+#include <memory>
+
+// A game window with SDL2: an OpenGL 4.5 core context, its keyboard, mouse and game controllers. Events reach the
+// sink given to PumpEvents; closing the window is remembered for the caller to end the game.
+class FSdlWindow : public IRenderSurface
+{
+public:
+	~FSdlWindow() override;
+
+	// Whether a display to open a window on is named (DISPLAY or WAYLAND_DISPLAY).
+	static bool IsDisplayAvailable();
+	// Null (logged) when SDL has no video or no OpenGL 4.5 core context.
+	static std::unique_ptr<FSdlWindow> Create(const FString& Title, const FIntPoint& InSize);
+
+	bool MakeCurrent() override;
+	FIntPoint GetSize() const override;
+	bool HasScreen() const override { return true; }
+	void Present() override;
+
+	// Hands every waiting event to Sink (which may be null: the events are then only drained).
+	void PumpEvents(IWindowInputSink* Sink);
+	// True once the window's close button (or the window manager) asked the window to close.
+	bool IsCloseRequested() const { return bCloseRequested; }
+
+private:
+	FSdlWindow() = default;
+
+	void HandleEvent(const union SDL_Event& Event, IWindowInputSink* Sink);
+	void OpenController(int32 DeviceIndex);
+
+	struct SDL_Window* Window = nullptr;
+	void* Context = nullptr;
+	bool bCloseRequested = false;
+	FVector2D MousePosition = FVector2D(0.0, 0.0);
+};

@@ -1,0 +1,160 @@
+#include "Runtime/Render/RenderTestFixture.h"
+
+#include "Core/ConsoleManager.h"
+#include "CoreUObject/AssetLoader.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Core/Math/MathUtility.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/DirectionalLightComponent.h"
+#include "Engine/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Components/SpotLightComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
+#include "Engine/Components/SkyAtmosphereComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/World/World.h"
+
+namespace
+{
+template <typename T>
+T* AddComponent(UWorld* World, const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator)
+{
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Location, Rotation);
+	T* Component = NewObject<T>(Owner);
+	Component->SetRelativeLocation_Direct(Location);
+	Component->SetRelativeRotation_Direct(Rotation);
+	Owner->SetRootComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
+} // namespace
+
+TEST_F(FRenderWorldTest, OutdoorSkyIsBlueAboveTheSunlitGround)
+{
+	UDirectionalLightComponent* Sun = AddComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-40.0, 30.0, 0.0));
+	Sun->SetIntensity(8.0f);
+	Sun->SetAtmosphereSunLight(true);
+	AddComponent<USkyAtmosphereComponent>(World);
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World);
+	Ground->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane")));
+	Ground->SetRelativeScale3D(FVector(1000.0, 1000.0, 1.0));
+	Ground->SetMaterial(0, LoadObject<UMaterial>(nullptr, TEXT("/Game/Ostrel/Materials/Level94/M_Level94_Grass.M_Level94_Grass")));
+	const TArray<FColor> Pixels = Capture(MakeView(FVector(0.0, 0.0, 170.0), 200.0, 0.0));
+	const FRegionColor Sky = Region(Pixels, 0.0, 0.0, 1.0, 0.3);
+	const FRegionColor Grass = Region(Pixels, 0.0, 0.8, 1.0, 1.0);
+	EXPECT_GT(Sky.B, Sky.R + 20.0) << "the sky above is blue";
+	EXPECT_GT(Grass.G, Grass.B + 10.0) << "the sunlit grass is green";
+	EXPECT_GT(Grass.Luma(), 30.0);
+}
+
+TEST_F(FRenderWorldTest, TheSunCastsShadowsUnlessShadowQualityIsZero)
+{
+	UDirectionalLightComponent* Sun = AddComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-45.0, 0.0, 0.0));
+	Sun->SetIntensity(8.0f);
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	Ground->SetStaticMesh(Cube);
+	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
+	UStaticMeshComponent* Pillar = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 200.0));
+	Pillar->SetStaticMesh(Cube);
+	Pillar->SetRelativeScale3D(FVector(2.0, 2.0, 4.0));
+	// Looking straight down at the pillar: the sun shines along +X, so its shadow lies towards the top of the image.
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 1500.0), 0.0, -89.9);
+	IConsoleVariable* ShadowQuality = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.ShadowQuality"));
+	ASSERT_NE(ShadowQuality, nullptr);
+	ShadowQuality->Set(TEXT("0"));
+	const TArray<FColor> Unshadowed = Capture(View);
+	ShadowQuality->Set(TEXT("3"));
+	const TArray<FColor> Shadowed = Capture(View);
+	const double ShadowSide = Region(Shadowed, 0.47, 0.25, 0.53, 0.4).Luma();
+	const double SunSide = Region(Shadowed, 0.45, 0.7, 0.55, 0.9).Luma();
+	EXPECT_LT(ShadowSide, 0.5 * Region(Unshadowed, 0.47, 0.25, 0.53, 0.4).Luma()) << "the pillar's shadow";
+	EXPECT_LT(ShadowSide, 0.5 * SunSide);
+	EXPECT_NEAR(SunSide, Region(Unshadowed, 0.45, 0.7, 0.55, 0.9).Luma(), 25.0) << "no shadow on the sun's side";
+}
+
+TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -35.0);
+	const FRegionColor Dry = Region(Capture(View), 0.3, 0.7, 0.7, 1.0);
+	UStaticMeshComponent* Water = AddComponent<UStaticMeshComponent>(World, FRenderTestRooms::RoomCenter(0, 0) + FVector(0.0, 0.0, 40.0));
+	Water->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane")));
+	Water->SetRelativeScale3D(FVector(9.5, 9.5, 1.0));
+	Water->SetMaterial(0, LoadObject<UMaterial>(nullptr, TEXT("/Game/Materials/Level37/M_Poolrooms_ClearWater.M_Poolrooms_ClearWater")));
+	const FRegionColor Wet = Region(Capture(View), 0.3, 0.7, 0.7, 1.0);
+	// The carpet shows through, turned towards the water's blue.
+	EXPECT_GT(Wet.B - Wet.R, Dry.B - Dry.R + 15.0);
+	EXPECT_GT(Wet.Luma(), 20.0);
+}
+
+TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	FRenderStats Plain;
+	const double PlainLuma = Region(Capture(CornerView(), &Plain), 0.0, 0.0, 1.0, 1.0).Luma();
+
+	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	Volume->Settings.bOverride_AutoExposureBias = true;
+	Volume->Settings.AutoExposureBias = 2.0f;
+	Volume->Settings.bOverride_ColorSaturation = true;
+	Volume->Settings.ColorSaturation = FVector4(0.0, 0.0, 0.0, 1.0);
+	FRenderStats Brighter;
+	const TArray<FColor> Graded = Capture(CornerView(), &Brighter);
+	EXPECT_NEAR(Brighter.Exposure, Plain.Exposure * 2.0f, Plain.Exposure * 0.01f);
+	const FRegionColor Grey = Region(Graded, 0.0, 0.0, 1.0, 1.0);
+	EXPECT_GT(Grey.Luma(), PlainLuma);
+	EXPECT_NEAR(Grey.R, Grey.B, 2.0) << "no saturation leaves grey";
+
+	// A bound volume far from the camera does nothing.
+	Volume->SetUnbound(false);
+	Volume->GetOwner()->SetActorLocation(FVector(50000.0, 0.0, 0.0));
+	FRenderStats Away;
+	Capture(CornerView(), &Away);
+	EXPECT_FLOAT_EQ(Away.Exposure, Plain.Exposure);
+
+	// Drawing the scene at half the resolution still fills the whole image.
+	IConsoleVariable* ScreenPercentage = IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"));
+	ASSERT_NE(ScreenPercentage, nullptr);
+	ScreenPercentage->Set(TEXT("50"));
+	const double HalfLuma = Region(Capture(CornerView()), 0.0, 0.0, 1.0, 1.0).Luma();
+	ScreenPercentage->Set(TEXT("100"));
+	EXPECT_NEAR(HalfLuma, PlainLuma, PlainLuma * 0.1);
+}
+
+TEST_F(FRenderWorldTest, ASpotLightLightsItsConeAndInstancesAreDrawnWhereTheyStand)
+{
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	Ground->SetStaticMesh(Cube);
+	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
+	// A narrow spot straight down onto the ground ahead of the camera.
+	USpotLightComponent* Spot = AddComponent<USpotLightComponent>(World, FVector(0.0, 0.0, 600.0), FRotator(-90.0, 0.0, 0.0));
+	Spot->SetIntensityUnits(ELightUnits::Candelas);
+	Spot->SetIntensity(2000.0f);
+	Spot->SetAttenuationRadius(2000.0f);
+	Spot->SetInnerConeAngle(10.0f);
+	Spot->SetOuterConeAngle(15.0f);
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 1500.0), 0.0, -89.9);
+	const TArray<FColor> Lit = Capture(View);
+	EXPECT_GT(Region(Lit, 0.45, 0.4, 0.55, 0.6).Luma(), 4.0 * FMath::Max(Region(Lit, 0.0, 0.0, 0.15, 0.2).Luma(), 1.0))
+		<< "bright under the spot, dark outside its cone";
+
+	// Three black instances of one component, one in the middle of the lit disc and two outside it.
+	UInstancedStaticMeshComponent* Instances = AddComponent<UInstancedStaticMeshComponent>(World, FVector(0.0, 0.0, 0.0));
+	Instances->SetStaticMesh(Cube);
+	UMaterialInstanceDynamic* Black = UMaterialInstanceDynamic::Create(nullptr, Instances);
+	Black->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.0f, 0.0f, 0.0f));
+	Black->SetScalarParameterValue(TEXT("Specular"), 0.0f);
+	Instances->SetMaterial(0, Black);
+	Instances->AddInstance(FTransform(FRotator::ZeroRotator, FVector(0.0, 0.0, 10.0), FVector(0.5, 0.5, 0.2)));
+	Instances->AddInstance(FTransform(FVector(900.0, 900.0, 10.0)));
+	Instances->AddInstance(FTransform(FVector(-900.0, -900.0, 10.0)));
+	FRenderStats Stats;
+	const TArray<FColor> WithInstances = Capture(View, &Stats);
+	EXPECT_LT(Region(WithInstances, 0.495, 0.49, 0.505, 0.51).Luma(), 0.3 * Region(Lit, 0.495, 0.49, 0.505, 0.51).Luma())
+		<< "the black instance covers the middle of the disc";
+	EXPECT_EQ(Stats.DrawnBoxes, 4) << "the ground and the three instances";
+}

@@ -1,0 +1,96 @@
+#include "Runtime/Render/RenderTestFixture.h"
+
+#include "Core/Math/MathUtility.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
+#include "Engine/Components/RectLightComponent.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/World/World.h"
+
+
+TEST_F(FRenderWorldTest, RoomShowsCarpetWallpaperAndALitCeiling)
+{
+	ASSERT_TRUE(Rooms.Build(World, 2));
+	FRenderStats Stats;
+	const TArray<FColor> Pixels = Capture(CornerView(), &Stats);
+	const FRegionColor Floor = Region(Pixels, 0.3, 0.85, 0.7, 1.0);
+	const FRegionColor Wall = Region(Pixels, 0.0, 0.4, 0.15, 0.7);
+	const FRegionColor Ceiling = Region(Pixels, 0.35, 0.0, 0.65, 0.15);
+	for (const FRegionColor& Part : {Floor, Wall, Ceiling})
+	{
+		EXPECT_GT(Part.Luma(), 40.0) << "every part of the room is lit";
+		EXPECT_LT(Part.Luma(), 250.0) << "and none is blown out";
+	}
+	// Both the carpet and the wallpaper are yellow-brown: more red than blue.
+	EXPECT_GT(Floor.R, Floor.B + 20.0);
+	EXPECT_GT(Wall.R, Wall.B + 20.0);
+	// The ceiling around the fixture is the brightest part of the view.
+	EXPECT_GT(Ceiling.Luma(), Wall.Luma());
+	EXPECT_GT(Stats.DrawnBoxes, 10);
+	EXPECT_GE(Stats.VisibleLights, 1);
+}
+
+TEST_F(FRenderWorldTest, TheRoomLightLightsItsRoomOnly)
+{
+	ASSERT_TRUE(Rooms.Build(World, 2));
+	const TArray<FColor> Lit = Capture(CornerView());
+	Rooms.FirstLight->SetIntensity(0.0f);
+	const TArray<FColor> Dark = Capture(CornerView());
+	// Exposure adapts to the darker frame, so the lit room is compared with the lit room seen through the doorways.
+	const double LitNear = Region(Lit, 0.3, 0.85, 0.7, 1.0).Luma();
+	const double DarkNear = Region(Dark, 0.3, 0.85, 0.7, 1.0).Luma();
+	const double LitDoorway = Region(Lit, 0.2, 0.45, 0.3, 0.6).Luma();
+	const double DarkDoorway = Region(Dark, 0.2, 0.45, 0.3, 0.6).Luma();
+	EXPECT_GT(LitNear / FMath::Max(LitDoorway, 1.0), 1.2 * DarkNear / FMath::Max(DarkDoorway, 1.0));
+}
+
+TEST_F(FRenderWorldTest, FogVeilsDistantRoomsInItsColour)
+{
+	ASSERT_TRUE(Rooms.Build(World, 6));
+	// Down the row of doorways: the far rooms are several thousand centimetres away.
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0);
+	Rooms.Fog->SetFogDensity(0.0f);
+	const TArray<FColor> Clear = Capture(View);
+	Rooms.Fog->SetFogDensity(0.2f);
+	Rooms.Fog->SetFogInscatteringColor(FLinearColor(0.1f, 0.3f, 1.0f));
+	const TArray<FColor> Foggy = Capture(View);
+	// The distant doorway takes the fog's blue; the near wall beside the doorway keeps most of its own colour.
+	const FRegionColor ClearFar = Region(Clear, 0.47, 0.45, 0.53, 0.55);
+	const FRegionColor FoggyFar = Region(Foggy, 0.47, 0.45, 0.53, 0.55);
+	EXPECT_GT(FoggyFar.B - FoggyFar.R, ClearFar.B - ClearFar.R + 30.0);
+	const FRegionColor FoggyNear = Region(Foggy, 0.0, 0.3, 0.1, 0.7);
+	EXPECT_GT(FoggyFar.B - FoggyFar.R, FoggyNear.B - FoggyNear.R);
+}
+
+TEST_F(FRenderWorldTest, MaterialParametersAndProceduralSectionsAreDrawn)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	// A red procedural panel facing the camera, in front of the far wall, two-sided and without normals.
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	UProceduralMeshComponent* Panel = NewObject<UProceduralMeshComponent>(Owner);
+	Owner->SetRootComponent(Panel);
+	Panel->RegisterComponent();
+	const double X = 800.0;
+	const TArray<FVector> Vertices = {FVector(X, 350.0, 60.0), FVector(X, 650.0, 60.0), FVector(X, 650.0, 260.0), FVector(X, 350.0, 260.0)};
+	Panel->CreateMeshSection_LinearColor(0, Vertices, {0, 1, 2, 0, 2, 3}, {}, {}, {}, {}, false);
+	UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(nullptr, Panel);
+	Red->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.8f, 0.02f, 0.02f));
+	Panel->SetMaterial(0, Red);
+	const FSceneView View = MakeView(FVector(200.0, 500.0, 160.0), 0.0);
+	FRenderStats Stats;
+	const TArray<FColor> Pixels = Capture(View, &Stats);
+	const FRegionColor Middle = Region(Pixels, 0.45, 0.4, 0.55, 0.6);
+	EXPECT_GT(Middle.R, Middle.G + 40.0);
+	EXPECT_EQ(Stats.DrawnSections, 1);
+
+	// A later change of the material and of the section shows at once; a hidden section goes.
+	Red->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.02f, 0.02f, 0.8f));
+	const FRegionColor Blue = Region(Capture(View), 0.45, 0.4, 0.55, 0.6);
+	EXPECT_GT(Blue.B, Blue.R + 40.0);
+	Panel->SetMeshSectionVisible(0, false);
+	const FRegionColor Wall = Region(Capture(View, &Stats), 0.45, 0.4, 0.55, 0.6);
+	EXPECT_GT(Wall.R, Wall.B);
+	EXPECT_EQ(Stats.DrawnSections, 0);
+}

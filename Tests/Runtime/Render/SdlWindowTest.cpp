@@ -1,0 +1,130 @@
+#include "Render/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// A private X server (Xvfb) for one test, so that a real window gets real events as a person's keyboard and mouse
+// would send them (through xdotool).
+class FXvfbSession
+{
+public:
+	FXvfbSession()
+	{
+		// Xvfb picks a free display itself and writes its number to the pipe.
+		int Pipe[2];
+		if (::pipe(Pipe) != 0)
+		{
+			return;
+		}
+		Server = ::fork();
+		if (Server == 0)
+		{
+			::close(Pipe[0]);
+			const std::string Fd = std::to_string(Pipe[1]);
+			::execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+			::_exit(127);
+		}
+		::close(Pipe[1]);
+		char Number[32] = {};
+		const ssize_t Read = Server > 0 ? ::read(Pipe[0], Number, sizeof(Number) - 1) : -1;
+		::close(Pipe[0]);
+		if (Read <= 0)
+		{
+			return;
+		}
+		Display = ":" + std::to_string(std::atoi(Number));
+		bReady = true;
+		PreviousDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+		::setenv("DISPLAY", Display.c_str(), 1);
+	}
+	~FXvfbSession()
+	{
+		if (Server > 0)
+		{
+			::kill(Server, SIGTERM);
+			::waitpid(Server, nullptr, 0);
+		}
+		if (!bReady)
+		{
+			return;
+		}
+		if (PreviousDisplay.empty())
+		{
+			::unsetenv("DISPLAY");
+		}
+		else
+		{
+			::setenv("DISPLAY", PreviousDisplay.c_str(), 1);
+		}
+	}
+	bool IsReady() const { return bReady; }
+	bool Run(const std::string& Command) const { return std::system(("DISPLAY=" + Display + " " + Command).c_str()) == 0; }
+
+private:
+	std::string Display;
+	std::string PreviousDisplay;
+	pid_t Server = -1;
+	bool bReady = false;
+};
+
+struct FRecordingSink : IWindowInputSink
+{
+	TArray<FWindowInputEvent> Events;
+	void OnWindowInput(const FWindowInputEvent& Event) override { Events.Add(Event); }
+	bool Saw(EWindowInputKind Kind, const TCHAR* Key) const
+	{
+		return Events.ContainsByPredicate([Kind, Key](const FWindowInputEvent& Event) { return Event.Kind == Kind && Event.Key == FName(Key); });
+	}
+};
+} // namespace
+
+TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
+{
+	if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+	{
+		GTEST_SKIP() << "Xvfb and xdotool are not installed (Scripts/setup installs them)";
+	}
+	FXvfbSession Session;
+	ASSERT_TRUE(Session.IsReady());
+	ASSERT_TRUE(FSdlWindow::IsDisplayAvailable());
+	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove input test"), FIntPoint(320, 200));
+	ASSERT_NE(Window, nullptr);
+	EXPECT_EQ(Window->GetSize(), FIntPoint(320, 200));
+	FRecordingSink Sink;
+	Window->PumpEvents(&Sink);
+	const std::string Target = "$(xdotool search --name 'Ostrel Grove input test' | head -1)";
+	ASSERT_TRUE(Session.Run("xdotool windowactivate --sync " + Target + " >/dev/null 2>&1 || xdotool windowfocus --sync " + Target));
+	ASSERT_TRUE(Session.Run("xdotool mousemove --window " + Target + " 100 100 key --window " + Target + " w Escape click 1"));
+	ASSERT_TRUE(Session.Run("xdotool mousemove --window " + Target + " 160 60"));
+	for (int32 Pump = 0; Pump < 100 && !Sink.Saw(EWindowInputKind::Released, TEXT("LeftMouseButton")); ++Pump)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		Window->PumpEvents(&Sink);
+	}
+	for (int32 Pump = 0; Pump < 10; ++Pump)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		Window->PumpEvents(&Sink);
+	}
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::Pressed, TEXT("W")));
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::Released, TEXT("W")));
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::Pressed, TEXT("Escape")));
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::Pressed, TEXT("LeftMouseButton")));
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::Released, TEXT("LeftMouseButton")));
+	// The mouse moved right and up: MouseX grows, MouseY (up positive) too.
+	EXPECT_TRUE(Sink.Events.ContainsByPredicate(
+		[](const FWindowInputEvent& Event) { return Event.Key == FName(TEXT("MouseX")) && Event.AxisValue > 0.0f; }));
+	EXPECT_TRUE(Sink.Events.ContainsByPredicate(
+		[](const FWindowInputEvent& Event) { return Event.Key == FName(TEXT("MouseY")) && Event.AxisValue > 0.0f; }));
+	EXPECT_FALSE(Window->IsCloseRequested());
+}

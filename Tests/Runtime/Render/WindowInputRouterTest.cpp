@@ -1,0 +1,83 @@
+#include "Render/WindowInputRouter.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/SCompoundWidget.h"
+#include "Slate/Widgets/DeclarativeSyntaxSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A focusable widget that takes W and typed text, and leaves every other key.
+class SKeyProbe : public SCompoundWidget
+{
+public:
+	SLATE_BEGIN_ARGS(SKeyProbe) {}
+	SLATE_END_ARGS()
+
+	void Construct(const FArguments& InArgs) {}
+	bool SupportsKeyboardFocus() const override { return true; }
+	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override
+	{
+		if (InKeyEvent.GetKey() != FKey(TEXT("W")))
+		{
+			return FReply::Unhandled();
+		}
+		bShiftWithW = InKeyEvent.IsShiftDown();
+		++KeysTaken;
+		return FReply::Handled();
+	}
+	FReply OnKeyChar(const FGeometry& MyGeometry, const FCharacterEvent& InCharacterEvent) override
+	{
+		Typed += InCharacterEvent.GetCharacter();
+		return FReply::Handled();
+	}
+
+	int32 KeysTaken = 0;
+	bool bShiftWithW = false;
+	FString Typed;
+};
+
+struct FRecordingSink : IWindowInputSink
+{
+	TArray<FName> Keys;
+	void OnWindowInput(const FWindowInputEvent& Event) override { Keys.Add(Event.Key); }
+};
+
+FWindowInputEvent KeyEvent(EWindowInputKind Kind, const TCHAR* Key)
+{
+	FWindowInputEvent Event;
+	Event.Kind = Kind;
+	Event.Key = FName(Key);
+	return Event;
+}
+} // namespace
+
+TEST(WindowInputRouterTest, WidgetsTakeTheirKeysFirstAndThePlayersGetTheRest)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	const TSharedRef<SKeyProbe> Probe = SNew(SKeyProbe);
+	FSlateApplication::Get().SetKeyboardFocus(Probe);
+
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("LeftShift")));
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("W")));
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("Escape")));
+	FWindowInputEvent Typed;
+	Typed.Kind = EWindowInputKind::Character;
+	Typed.Text = TEXT("Hé");
+	Router.OnWindowInput(Typed);
+	FWindowInputEvent Look = KeyEvent(EWindowInputKind::Axis, TEXT("MouseX"));
+	Look.AxisValue = 4.0f;
+	Router.OnWindowInput(Look);
+
+	EXPECT_EQ(Probe->KeysTaken, 1);
+	EXPECT_TRUE(Probe->bShiftWithW) << "modifiers held on the keyboard come with the key";
+	EXPECT_EQ(Probe->Typed, FString(TEXT("Hé")));
+	EXPECT_EQ(Players.Keys, (TArray<FName>{FName(TEXT("LeftShift")), FName(TEXT("Escape")), FName(TEXT("MouseX"))}));
+
+	// Without a focused widget every key is the players'.
+	FSlateApplication::Get().ClearKeyboardFocus();
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("W")));
+	EXPECT_EQ(Probe->KeysTaken, 1);
+	EXPECT_EQ(Players.Keys.Last(), FName(TEXT("W")));
+}
