@@ -1,41 +1,127 @@
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
-#include "Core/Base64.h"
-#include "Core/Json/JsonSerializer.h"
-#include "Core/PlatformTime.h"
-#include "CoreUObject/Casts.h"
-#include "Engine/Replication/NetConnection.h"
-#include "Engine/Replication/NetDriver.h"
-#include "Engine/World/World.h"
-#include "Http/IHttpResponse.h"
-#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Core/App.h"
+#include "Core/Logging.h"
+#include "Http/HttpModule.h"
+#include "Ostrel_Grove/Framework/OstrelRememberedSession.h"
 #include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
 
-namespace
+void UOstrelGameInstance::Init()
 {
-// The key-response delegate the engine hands over is bound to the joining client's connection.
-UNetConnection* FindBoundConnection(const UWorld* World, const FOnEncryptionKeyResponse& Delegate)
-{
-	const UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
-	if (!Driver)
+	Super::Init();
+	// The remembered sign-in is the player's: a dedicated server never touches it.
+	if (FApp::IsUnattended() || IsRunningDedicatedServer())
 	{
-		return nullptr;
+		return;
 	}
-	for (UNetConnection* Connection : Driver->ClientConnections)
+	FString Token;
+	FString DisplayName;
+	if (LoadRememberedSession(GetRememberedSessionPath(), BuildLoginApiURL(FString()), Token, DisplayName))
 	{
-		if (Connection && Delegate.IsBoundToObject(Connection))
-		{
-			return Connection;
-		}
+		SetAuthSession(Token, DisplayName);
+		return;
 	}
-	return nullptr;
+	ForgetRememberedSession(this);
 }
 
-void Respond(const FOnEncryptionKeyResponse& Delegate, const FEncryptionKeyResponse& Response)
+FString UOstrelGameInstance::BuildLoginApiURL(const FString& Path) const
 {
-	Delegate.ExecuteIfBound(Response);
+	FString Base = LoginApiBaseURL.TrimStartAndEnd();
+	Base.RemoveFromEnd(TEXT("/"), ESearchCase::CaseSensitive);
+	FString Relative = Path.TrimStartAndEnd();
+	while (Relative.RemoveFromStart(TEXT("/"), ESearchCase::CaseSensitive))
+	{
+	}
+	if (Relative.IsEmpty())
+	{
+		return Base;
+	}
+	const bool bNeedsSlash = !Base.IsEmpty() && !Base.EndsWith(TEXT("/")) && !Base.EndsWith(TEXT("\\"));
+	return Base + (bNeedsSlash ? TEXT("/") : TEXT("")) + Relative;
 }
-} // namespace
+
+bool UOstrelGameInstance::HasConfiguredLoginApi() const
+{
+	return LoginApiBaseURL.TrimStartAndEnd().StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+}
+
+bool UOstrelGameInstance::HasConfiguredMasterServer() const
+{
+	return !MasterServerAddress.TrimStartAndEnd().IsEmpty() && MasterServerPort >= 1 && MasterServerPort <= 65535;
+}
+
+FString UOstrelGameInstance::GetEffectivePlayerDisplayName(const FString& FallbackName) const
+{
+	if (!AuthPlayerDisplayName.IsEmpty())
+	{
+		return AuthPlayerDisplayName;
+	}
+	return FallbackName.IsEmpty() ? FString(TEXT("Player")) : FallbackName;
+}
+
+FString UOstrelGameInstance::GetAuthTokenForConnection(const FString& OverrideAuthToken) const
+{
+	const FString Override = OverrideAuthToken.TrimStartAndEnd();
+	return Override.IsEmpty() ? AuthSessionToken : Override;
+}
+
+void UOstrelGameInstance::SetAuthSession(const FString& AuthToken, const FString& DisplayName)
+{
+	InvalidateJoinCredential();
+	AuthSessionToken = AuthToken.TrimStartAndEnd();
+	AuthPlayerDisplayName = DisplayName.TrimStartAndEnd();
+}
+
+void UOstrelGameInstance::ClearAuthSession()
+{
+	ForgetRememberedSession(this);
+	InvalidateJoinCredential();
+	ResetBrowserLogin();
+	if (HasConfiguredLoginApi() && !AuthSessionToken.IsEmpty())
+	{
+		// Fire and forget: the local sign-in is dropped whatever the service answers.
+		const FHttpRequestPtr Request = CreateLoginApiRequest(TEXT("POST"), TEXT("logout"));
+		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + AuthSessionToken);
+		Request->SetTimeout(LogoutTimeoutSeconds);
+		Request->ProcessRequest();
+	}
+	const bool bWasSignedIn = !AuthSessionToken.IsEmpty() || !AuthPlayerDisplayName.IsEmpty();
+	AuthSessionToken.Empty();
+	AuthPlayerDisplayName.Empty();
+	if (bWasSignedIn)
+	{
+		OnAuthSessionCleared.Broadcast();
+	}
+}
+
+FHttpRequestPtr UOstrelGameInstance::CreateLoginApiRequest(const FString& Verb, const FString& Path) const
+{
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(Verb);
+	Request->SetURL(BuildLoginApiURL(Path));
+	return Request;
+}
+
+void UOstrelGameInstance::UpdateFromThemeData(const FText& LevelName, const FText& Subtitle, int32 ThreatClass, const FString& Safety,
+	const FString& Stability, const FString& Entities)
+{
+	CurrentLevelName = LevelName;
+	CurrentLevelSubtitle = Subtitle;
+	CurrentThreatClass = ThreatClass;
+	CurrentThreatSafety = Safety;
+	CurrentThreatStability = Stability;
+	CurrentThreatEntities = Entities;
+	bGameInProgress = true;
+	UE_LOG(LogTemp, Verbose, TEXT("GameInstance: Updated level state - %s (%s), Class %d"), *LevelName.ToString(), *Subtitle.ToString(),
+		ThreatClass);
+}
+
+void UOstrelGameInstance::ClearGameState()
+{
+	bGameInProgress = false;
+	LastGameMapURL.Empty();
+}
+
 
 UOstrelLevelRegistry* UOstrelGameInstance::GetLevelRegistry()
 {
@@ -92,108 +178,3 @@ bool UOstrelGameInstance::IsThemeAllowedOnMasterServer(UOstrelLevelTheme* Theme)
 	return Theme && Registry && Registry->IsThemeServerAllowed(Theme);
 }
 
-void UOstrelGameInstance::ReceivedNetworkEncryptionToken(const FString& EncryptionToken, const FOnEncryptionKeyResponse& Delegate)
-{
-	UWorld* World = GetWorld();
-	UNetConnection* Connection = FindBoundConnection(World, Delegate);
-	AOstrelGameMode* GameMode = World ? Cast<AOstrelGameMode>(World->GetAuthGameMode()) : nullptr;
-	if (!Connection || !GameMode || EncryptionToken.Len() != ServerSessionLength || !GameMode->IsLoginDatabaseSecure()
-		|| GameMode->LoginDatabaseServerKey.Len() < MinServerKeyLength)
-	{
-		Respond(Delegate, FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Encrypted account service unavailable.")));
-		return;
-	}
-
-	const double Now = FPlatformTime::Seconds();
-	TArray<TWeakObjectPtr<UNetConnection>> Lapsed;
-	for (const auto& Pair : ServerHandshakeSessions)
-	{
-		if (!Pair.Key.IsValid() || Pair.Value.ExpiresAtSeconds < Now)
-		{
-			Lapsed.Add(Pair.Key);
-		}
-	}
-	for (const TWeakObjectPtr<UNetConnection>& Key : Lapsed)
-	{
-		ServerHandshakeSessions.Remove(Key);
-	}
-
-	const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
-	Body->SetStringField(TEXT("join_token"), EncryptionToken);
-	const FHttpRequestPtr Request = GameMode->CreateLoginDatabaseRequest(TEXT("join/redeem"), Body);
-	if (Request.IsValid())
-	{
-		Request->SetTimeout(JoinRedeemTimeoutSeconds);
-		Request->OnProcessRequestComplete().BindLambda(
-			[WeakThis = TWeakObjectPtr<UOstrelGameInstance>(this), WeakConnection = TWeakObjectPtr<UNetConnection>(Connection),
-				Delegate](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnectedSuccessfully)
-			{
-				if (UOstrelGameInstance* GameInstance = WeakThis.Get())
-				{
-					GameInstance->HandleJoinRedeemResponse(WeakConnection, Response, bConnectedSuccessfully, Delegate);
-					return;
-				}
-				// The engine is waiting for an answer even when the game instance has gone.
-				Respond(Delegate, FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid.")));
-			});
-	}
-	if (!Request.IsValid() || !Request->ProcessRequest())
-	{
-		Respond(Delegate, FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Account service unreachable.")));
-	}
-}
-
-void UOstrelGameInstance::HandleJoinRedeemResponse(const TWeakObjectPtr<UNetConnection>& WeakConnection, FHttpResponsePtr Response,
-	bool bConnectedSuccessfully, const FOnEncryptionKeyResponse& Delegate)
-{
-	FEncryptionKeyResponse Result(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid."));
-	TSharedPtr<FJsonObject> Reply;
-	FString ServerSession;
-	FString EncodedKey;
-	TArray<uint8> Key;
-	if (WeakConnection.IsValid() && bConnectedSuccessfully && Response.IsValid() && Response->GetResponseCode() == 200
-		&& FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Reply) && Reply.IsValid()
-		&& Reply->TryGetStringField(TEXT("server_session"), ServerSession) && ServerSession.Len() == ServerSessionLength
-		&& Reply->TryGetStringField(TEXT("encryption_key"), EncodedKey) && FBase64::Decode(EncodedKey, Key)
-		&& Key.Num() == ConnectionKeyBytes)
-	{
-		FOstrelServerHandshakeSession& Entry = ServerHandshakeSessions.FindOrAdd(WeakConnection);
-		Entry.ServerSession = ServerSession;
-		Entry.ExpiresAtSeconds = FPlatformTime::Seconds() + HandshakeSessionLifetimeSeconds;
-		Result = FEncryptionKeyResponse(EEncryptionResponse::Success, FString());
-		Result.EncryptionData.Key = std::move(Key);
-	}
-	Respond(Delegate, Result);
-}
-
-FString UOstrelGameInstance::TakeServerSessionForConnection(UNetConnection* Connection)
-{
-	if (!Connection)
-	{
-		return FString();
-	}
-	const TWeakObjectPtr<UNetConnection> Key(Connection);
-	const FOstrelServerHandshakeSession* Entry = ServerHandshakeSessions.Find(Key);
-	if (!Entry)
-	{
-		return FString();
-	}
-	const FString ServerSession = Entry->ExpiresAtSeconds >= FPlatformTime::Seconds() ? Entry->ServerSession : FString();
-	ServerHandshakeSessions.Remove(Key);
-	return ServerSession;
-}
-
-void UOstrelGameInstance::ReceivedNetworkEncryptionAck(const FOnEncryptionKeyResponse& Delegate)
-{
-	FEncryptionKeyResponse Result(EEncryptionResponse::Failure, TEXT("Join credential expired. Sign in and try again."));
-	if (JoinEncryptionKey.Num() == ConnectionKeyBytes && JoinCredentialExpiresAt > FPlatformTime::Seconds())
-	{
-		Result = FEncryptionKeyResponse(EEncryptionResponse::Success, FString());
-		Result.EncryptionData.Key = JoinEncryptionKey;
-	}
-	// A key is handed over once: a second ack (a replayed or forged one) finds nothing.
-	JoinEncryptionKey.Empty();
-	JoinToken.Empty();
-	JoinCredentialExpiresAt = 0.0;
-	Respond(Delegate, Result);
-}

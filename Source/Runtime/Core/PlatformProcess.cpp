@@ -1,17 +1,25 @@
 #include "Core/PlatformProcess.h"
 
 #include "Core/CommandLine.h"
+#include "Core/Logging.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <pwd.h>
 #include <sched.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -87,4 +95,40 @@ FString FPlatformProcess::UserSettingsDir()
 		return FPaths::ProjectUserDir();
 	}
 	return FPaths::Combine(FPaths::ConvertRelativePathToFull(FPaths::Combine(Home, TEXT(".local/share"))), TEXT("/"));
+}
+
+void FPlatformProcess::LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error)
+{
+	FString Address = URL ? FString(URL) : FString();
+	if (Parms && *Parms)
+	{
+		Address += TEXT(" ");
+		Address += Parms;
+	}
+	const std::string Argument = Address.ToUtf8();
+	char Program[] = "xdg-open";
+	char* const Argv[] = {Program, const_cast<char*>(Argument.c_str()), nullptr};
+	pid_t Child = 0;
+	const int SpawnError = Address.IsEmpty() ? EINVAL : posix_spawnp(&Child, Program, nullptr, nullptr, Argv, environ);
+	if (SpawnError != 0)
+	{
+		const FString Reason = FString::Printf(TEXT("xdg-open could not be started (%s)"), *FString::FromUtf8(std::strerror(SpawnError)));
+		UE_LOG(LogTemp, Display, TEXT("Open this address in your web browser: %s"), *Address);
+		if (Error)
+		{
+			*Error = Reason;
+		}
+		return;
+	}
+	// Reaped in the background, so that no finished opener is left behind as a zombie.
+	std::thread([Child] {
+		int Status = 0;
+		while (waitpid(Child, &Status, 0) < 0 && errno == EINTR)
+		{
+		}
+	}).detach();
+	if (Error)
+	{
+		Error->Empty();
+	}
 }

@@ -163,3 +163,21 @@ FString FURL::ToString(bool bFullyQualified) const
 	}
 	return Result;
 }
+
+FString FURL::ToStringForLog() const
+{
+	static const TCHAR* const SecretKeys[] = {TEXT("password"), TEXT("EncryptionToken")};
+	FURL Redacted = *this;
+	for (FString& Option : Redacted.Op)
+	{
+		for (const TCHAR* Key : SecretKeys)
+		{
+			const FString Prefix = FString(Key) + TEXT("=");
+			if (Option.StartsWith(Prefix, ESearchCase::IgnoreCase))
+			{
+				Option = Option.Left(Prefix.Len()) + TEXT("<hidden>");
+			}
+		}
+	}
+	return Redacted.ToString();
+}

@@ -38,4 +38,7 @@ struct FURL
 	FString GetHostPortString() const;
 	// The whole address in the form above (the protocol only when bFullyQualified).
 	FString ToString(bool bFullyQualified = false) const;
+	// ToString with the values of the secret options (the server password and the encryption token) replaced by
+	// "<hidden>", the only form in which a travel address may be logged or shown.
+	FString ToStringForLog() const;
 };

@@ -3,13 +3,19 @@
 # Starts the local account service through local-services (its own state folder, a free port, accounts Alice and
 # Bob), points a dedicated server at it with local-services server-config, runs the server on a free loopback UDP
 # port and then one case:
-#   TwoClientsJoinAndLeave        Alice and Bob sign in, get a join credential each and join with it; the server holds
+#   TwoClientsJoinAndLeave        Alice signs in with her password and Bob through the browser sign-in, each in the
+#                                 game's own client; each gets a join credential and joins with it; the server holds
 #                                 each without a pawn until the service validated the player and the profile loaded,
 #                                 then spawns the player at the start cell; both leave and are logged out
+#   RememberedSignInJoinsAgain    Bob's browser sign-in is remembered (sealed, this user's only); his next client
+#                                 starts signed in and joins with it
 #   NoServerKeySpawnsNobody       the server has no key for the service: an encrypted join is refused and a plain one
 #                                 is sent back to the menu with the reason, and nobody is spawned
 #   WrongPasswordsLockTheAddress  the server has a password: five wrong ones lock the address out, after which even
 #                                 the right one is refused
+# The clients' menus are played by the signed-in client's stand-in; their browser is an opener first on PATH that
+# writes the address down, and the test approves the sign-in on the service's page as the player would. After the
+# cases that sign in, no log, saved file or per-user file holds a password, session token, join credential or key.
 # Every process is bounded by a timeout and killed if the script stops early; secrets travel in files only this user
 # can read, never on a command line.
 set -u
@@ -104,34 +110,91 @@ release="$(sed -n 's/.*starting: project version \([^,]*\),.*/\1/p' "$run_dir/se
 wait_for_line "$run_dir/server.txt" "MasterServer: Public IP resolved = 127.0.0.1" "$server_pid" \
   || fail "The server did not learn its address from the account service."
 
-# Signs in as name with the password in password_file and asks for a join; the reply (credential and key) goes to
-# ticket_file. The sign-in token stays in a header file.
-request_join() {
-  local name=$1 password_file=$2 ticket_file=$3
-  printf '{"username":"%s","password":"%s"}' "$name" "$(<"$password_file")" >"$run_dir/$name-login.json"
-  curl --silent --show-error --fail --max-time 30 --cacert "$OSTREL_ACCOUNT_SERVICE_CA" -H "Content-Type: application/json" \
-    --data-binary @"$run_dir/$name-login.json" "$OSTREL_ACCOUNT_SERVICE_URL/login" >"$run_dir/$name-signin.json" || return 1
-  local token
-  token="$(sed -n 's/.*"token" *: *"\([^"]*\)".*/\1/p' "$run_dir/$name-signin.json")"
-  [ -n "$token" ] || return 1
-  printf 'Authorization: Bearer %s\nX-Ostrel-Release: %s\n' "$token" "$release" >"$run_dir/$name-headers"
-  curl --silent --show-error --fail --max-time 10 --cacert "$OSTREL_ACCOUNT_SERVICE_CA" -H @"$run_dir/$name-headers" \
-    --data-binary "" "$OSTREL_ACCOUNT_SERVICE_URL/join" >"$ticket_file"
+# The game's client configuration for the service and this server, in each client's own saved folder.
+write_client_config() {
+  local name=$1
+  mkdir -p "$run_dir/$name/Saved/Config/Linux"
+  printf '[/Script/Ostrel_Grove.OstrelGameInstance]\nLoginApiBaseURL=%s\nMasterServerAddress=127.0.0.1\nMasterServerPort=%s\n' \
+    "$OSTREL_ACCOUNT_SERVICE_URL" "$port" >"$run_dir/$name/Saved/Config/Linux/Game.ini"
 }
 
-# Starts a client as log name that joins with the options and ticket (the plain game client without a ticket) and
-# leaves after the given seconds.
+# The player's browser: writes down the address the game asks it to open.
+mkdir -p "$run_dir/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/browser-url.part" && mv "%s/browser-url.part" "%s/browser-url"\n' \
+  "$run_dir" "$run_dir" "$run_dir" >"$run_dir/bin/xdg-open"
+chmod 700 "$run_dir/bin/xdg-open"
+
+# Approves the browser sign-in the game opened, on the service's page, as user with the password in password_file,
+# once the game's poll has been told at least once that the approval is still pending (its client logs to log_file).
+approve_in_browser() {
+  local user=$1 password_file=$2 log_file=$3
+  for _ in $(seq 1 150); do
+    [ -s "$run_dir/browser-url" ] && grep -q "Browser sign-in: still waiting for approval" "$log_file" && break
+    sleep 0.1
+  done
+  [ -s "$run_dir/browser-url" ] || return 1
+  local url code
+  url="$(<"$run_dir/browser-url")"
+  rm -f "$run_dir/browser-url"
+  case $url in "$OSTREL_ACCOUNT_SERVICE_URL/approve?"*) ;; *) return 1 ;; esac
+  code="$(printf '%s' "$url" | sed -n 's/.*[?&]code=\([A-Za-z0-9_-]*\).*/\1/p')"
+  [ -n "$code" ] || return 1
+  printf 'code=%s&username=%s&password=%s' "$code" "$user" "$(<"$password_file")" >"$run_dir/approval-form"
+  curl --silent --show-error --max-time 10 --cacert "$OSTREL_ACCOUNT_SERVICE_CA" --data-binary @"$run_dir/approval-form" \
+    "$OSTREL_ACCOUNT_SERVICE_URL/approve" | grep -q "Signed in as"
+  local status=$?
+  rm -f "$run_dir/approval-form"
+  return $status
+}
+
+# Starts a client as log name that leaves after the given seconds: with a sign-in (password:<file>, browser or
+# remembered) the game's client with its menu played by the stand-in, otherwise the plain game client joining the
+# server with the options.
 start_client() {
-  local name=$1 options=$2 ticket=$3 seconds=$4
-  if [ -n "$ticket" ]; then
-    timeout --kill-after=5 40 "$client_exe" "127.0.0.1:$port$options" -JoinTicket="$ticket" -ExitAfterSeconds="$seconds" \
-      -SavedDir="$run_dir/$name/Saved" -UserDir="$run_dir/$name/User" >"$run_dir/$name.txt" 2>&1 &
+  local name=$1 options=$2 signin=$3 seconds=$4
+  write_client_config "$name"
+  case $signin in
+    password:*)
+      cp "${signin#password:}" "$run_dir/$name.password"
+      local user=Alice
+      [ "$name" = bob ] && user=Bob
+      set -- -SignIn=password -SignInUser="$user" -SignInPasswordFile="$run_dir/$name.password" ;;
+    browser | remembered) set -- -SignIn="$signin" ;;
+    *) set -- ;;
+  esac
+  if [ $# -gt 0 ]; then
+    PATH="$run_dir/bin:$PATH" timeout --kill-after=5 40 "$client_exe" "$@" -SignInSecretsOut="$run_dir/$name.secrets" \
+      -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" -ExitAfterSeconds="$seconds" \
+      -SavedDir="$run_dir/$name/Saved" -UserDir="$run_dir/$name/User" >>"$run_dir/$name.txt" 2>&1 &
   else
     timeout --kill-after=5 40 "$server_exe" "127.0.0.1:$port$options" -ExitAfterSeconds="$seconds" \
-      -SavedDir="$run_dir/$name/Saved" -UserDir="$run_dir/$name/User" >"$run_dir/$name.txt" 2>&1 &
+      -SavedDir="$run_dir/$name/Saved" -UserDir="$run_dir/$name/User" >>"$run_dir/$name.txt" 2>&1 &
   fi
   client_pid=$!
   pids+=("$client_pid")
+}
+
+# No log, saved file or per-user file of any process holds a password or a secret a client held.
+check_no_secrets_leaked() {
+  local secrets=() line file
+  secrets+=("$(<"$OSTREL_DEV_PASSWORD_FILE")" "$(<"$run_dir/bob-password")")
+  for file in "$run_dir"/*.secrets; do
+    [ -f "$file" ] || continue
+    while IFS= read -r line; do
+      [ -n "$line" ] && secrets+=("$line")
+    done <"$file"
+  done
+  [ "${#secrets[@]}" -gt 2 ] || fail "The clients held no session to look for."
+  local places=("$run_dir"/*.txt "$OSTREL_LOCAL_SERVICES_DIR/account-service.log")
+  for file in "$run_dir"/*/Saved "$run_dir"/*/User; do
+    [ -d "$file" ] && places+=("$file")
+  done
+  local secret
+  for secret in "${secrets[@]}"; do
+    if grep -rqF -- "$secret" "${places[@]}"; then
+      fail "A secret appears in $(grep -rlF -- "$secret" "${places[@]}" | head -n 1)."
+    fi
+  done
 }
 
 wait_client() {
@@ -154,15 +217,19 @@ line_of() {
 }
 
 two_clients_join_and_leave() {
-  request_join Alice "$OSTREL_DEV_PASSWORD_FILE" "$run_dir/alice.ticket" || fail "Alice could not get a join credential."
-  request_join Bob "$run_dir/bob-password" "$run_dir/bob.ticket" || fail "Bob could not get a join credential."
-  start_client alice "" "$run_dir/alice.ticket" 5
+  start_client alice "" "password:$OSTREL_DEV_PASSWORD_FILE" 8
   local alice_pid=$client_pid
-  start_client bob "" "$run_dir/bob.ticket" 5
+  start_client bob "" browser 8
   local bob_pid=$client_pid
+  approve_in_browser Bob "$run_dir/bob-password" "$run_dir/bob.txt" || fail "Bob's browser sign-in could not be approved."
   wait_client Alice "$alice_pid"
   wait_client Bob "$bob_pid"
-  [ ! -e "$run_dir/alice.ticket" ] && [ ! -e "$run_dir/bob.ticket" ] || fail "A client left its join key on disk."
+  grep -q "Menu stand-in: account service online (Online), joining open\." "$run_dir/alice.txt" \
+    || fail "Alice's client did not find the account service online."
+  grep -q "Menu stand-in: signed in as Alice" "$run_dir/alice.txt" || fail "Alice's password sign-in did not succeed."
+  grep -q "Menu stand-in: signed in as Bob" "$run_dir/bob.txt" || fail "Bob's browser sign-in did not succeed."
+  grep -q "Browser sign-in: still waiting for approval" "$run_dir/bob.txt" || fail "Bob's client never polled a pending sign-in."
+  [ ! -e "$run_dir/alice.password" ] || fail "A client left the password on disk."
   # Both left on their own, before the server stops.
   wait_for_server_lines 2 " left: The player left the game\." || fail "The server did not see both clients leave."
   stop_server
@@ -199,12 +266,12 @@ two_clients_join_and_leave() {
   done
   [ "$(count "$server" "LogTemp: Logout: ")" -eq 2 ] || fail "The server did not log both players out."
   [ "$(count "$server" " left: The player left the game\.")" -eq 2 ] || fail "The server did not see both clients leave."
+  check_no_secrets_leaked
   echo "Server on port $port: 2 players validated, held, spawned at X Y = $spawns and logged out."
 }
 
 no_server_key_spawns_nobody() {
-  request_join Alice "$OSTREL_DEV_PASSWORD_FILE" "$run_dir/alice.ticket" || fail "Alice could not get a join credential."
-  start_client alice "" "$run_dir/alice.ticket" 3
+  start_client alice "" "password:$OSTREL_DEV_PASSWORD_FILE" 4
   local alice_pid=$client_pid
   wait_client Alice "$alice_pid"
   start_client plain "" "" 3
@@ -243,8 +310,34 @@ wrong_passwords_lock_the_address() {
   echo "Server on port $port: five wrong passwords locked 127.0.0.1 out, and the right one was then refused."
 }
 
+remembered_sign_in_joins_again() {
+  start_client bob "" browser 6
+  local pid=$client_pid
+  approve_in_browser Bob "$run_dir/bob-password" "$run_dir/bob.txt" || fail "Bob's browser sign-in could not be approved."
+  wait_client Bob "$pid"
+  local remembered="$run_dir/bob/User/Pellow/Ostrel/Auth/remembered-session.bin"
+  [ -s "$remembered" ] || fail "The browser sign-in was not remembered."
+  [ "$(stat -c %a "$remembered")" = 600 ] && [ "$(stat -c %a "$(dirname "$remembered")")" = 700 ] \
+    || fail "The remembered sign-in is readable by others."
+  grep -q "Menu stand-in: signed out at start" "$run_dir/bob.txt" || fail "Bob's first client did not start signed out."
+
+  start_client bob "" remembered 6
+  pid=$client_pid
+  wait_client "Bob's second client" "$pid"
+  wait_for_server_lines 2 " left: The player left the game\." || fail "The server did not see both of Bob's clients leave."
+  stop_server
+
+  [ "$(grep -c "Menu stand-in: a remembered sign-in was restored at start" "$run_dir/bob.txt")" -eq 1 ] \
+    || fail "Bob's second client did not start with the remembered sign-in."
+  [ "$(grep -c "Signed-in client controls " "$run_dir/bob.txt")" -eq 2 ] || fail "Bob did not play both times."
+  [ "$(count "$run_dir/server.txt" "FinalizePlayerLogin: ")" -eq 2 ] || fail "The server did not release Bob twice."
+  check_no_secrets_leaked
+  echo "Server on port $port: Bob's browser sign-in was remembered and his next client joined with it."
+}
+
 case $case_name in
   TwoClientsJoinAndLeave) two_clients_join_and_leave ;;
+  RememberedSignInJoinsAgain) remembered_sign_in_joins_again ;;
   NoServerKeySpawnsNobody) no_server_key_spawns_nobody ;;
   WrongPasswordsLockTheAddress) wrong_passwords_lock_the_address ;;
   *) fail "No such case: $case_name" ;;

@@ -1,16 +1,18 @@
-// A game client that joins the way a signed-in player does: the join credential and connection key that the account
-// service granted are read from a ticket file (deleted once read: the key is a secret), become the game instance's
-// pending join, and the credential goes on the travel address as its EncryptionToken option. Everything else is the
-// game's own launch code. The client logs when its player first controls a pawn, so that a test can tell an admitted
-// player from one still held by the server.
-//   OstrelGroveSignedInClient <host:port[?options]> -JoinTicket=<file> [-ExitAfterSeconds=N ...]
-// The ticket file is the account service's join reply: {"join_token": "...", "encryption_key": "<Base64>"}.
+// A game client that signs in and joins the official server the way a player does from the main menu, with the menu
+// played by UMenuStandIn until the game has its own: the account service health check, then a password sign-in, a
+// browser sign-in (the game opens the approval page through xdg-open; a test puts its own opener first on PATH), or
+// the sign-in the game remembered from an earlier browser sign-in, then the game instance's join with its encrypted
+// travel. Everything else is the game's own launch code. The client logs when its player first controls a pawn, so
+// that a test can tell an admitted player from one still held by the server.
+//   OstrelGroveSignedInClient -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> [options]
+//   OstrelGroveSignedInClient -SignIn=browser|remembered [options]
+// The password file is deleted once read. -SignInSecretsOut=<file> writes the session token, join credential and
+// connection key this client held to that file (0600), so that a test can show they appear nowhere else.
 
 #include "Core/Base64.h"
 #include "Core/FileHelper.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Logging.h"
-#include "Core/PlatformTime.h"
 #include "CoreUObject/Casts.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameEngine.h"
@@ -18,42 +20,28 @@
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/Ticker.h"
 #include "Launch.h"
+#include "MenuStandIn.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-constexpr int ExitCodeBadTicket = 3;
-// As long as the game keeps a credential after the service granted it.
-constexpr double CredentialLifetimeSeconds = 30.0;
-const char TicketSwitch[] = "-JoinTicket=";
+constexpr int ExitCodeBadArguments = 3;
 
-struct FJoinTicket
+struct FOptions
 {
-	FString JoinToken;
-	TArray<uint8> Key;
+	UMenuStandIn::ESignIn SignIn = UMenuStandIn::ESignIn::Password;
+	FString Username;
+	FString Password;
+	FString SecretsFile;
 };
-
-bool ReadTicket(const std::string& Path, FJoinTicket& OutTicket)
-{
-	FString Text;
-	const bool bRead = FFileHelper::LoadFileToString(Text, *FString(Path.c_str()));
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
-	TSharedPtr<FJsonObject> Reply;
-	if (!bRead || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Reply) || !Reply.IsValid())
-	{
-		return false;
-	}
-	FString EncodedKey;
-	return Reply->TryGetStringField(TEXT("join_token"), OutTicket.JoinToken) && !OutTicket.JoinToken.IsEmpty()
-		&& Reply->TryGetStringField(TEXT("encryption_key"), EncodedKey) && FBase64::Decode(EncodedKey, OutTicket.Key);
-}
 
 UOstrelGameInstance* GetGameInstance()
 {
@@ -61,29 +49,82 @@ UOstrelGameInstance* GetGameInstance()
 	return Engine ? Cast<UOstrelGameInstance>(Engine->GameInstance) : nullptr;
 }
 
-// Every frame: hands the ticket over as soon as the game instance exists (before any reply of the server can ask for
-// the key, as the core ticker runs before the worlds), then waits for the first pawn.
-void WatchJoin(FJoinTicket Ticket)
+bool ReadPasswordFile(const std::string& Path, FString& OutPassword)
 {
-	FTSTicker::GetCoreTicker().AddTicker(TEXT("SignedInClient"), 0.0f,
-		[Ticket = std::move(Ticket), bHandedOver = false](float) mutable
+	FString Text;
+	const bool bRead = FFileHelper::LoadFileToString(Text, *FString::FromUtf8(Path));
+	std::error_code Ignored;
+	std::filesystem::remove(Path, Ignored);
+	OutPassword = Text.TrimEnd();
+	return bRead && !OutPassword.IsEmpty();
+}
+
+// Takes this program's own switches out of the arguments; false when they do not make a sign-in.
+bool ParseOptions(std::vector<std::string>& Args, FOptions& Out)
+{
+	std::string Kind;
+	std::string PasswordFile;
+	std::vector<std::string> Kept;
+	for (const std::string& Arg : Args)
+	{
+		const auto Take = [&Arg](const char* Switch, std::string& Value) {
+			const size_t Length = std::strlen(Switch);
+			if (Arg.compare(0, Length, Switch) != 0)
+			{
+				return false;
+			}
+			Value = Arg.substr(Length);
+			return true;
+		};
+		std::string User;
+		std::string Secrets;
+		if (Take("-SignIn=", Kind) || Take("-SignInPasswordFile=", PasswordFile))
+		{
+			continue;
+		}
+		if (Take("-SignInUser=", User))
+		{
+			Out.Username = FString::FromUtf8(User);
+			continue;
+		}
+		if (Take("-SignInSecretsOut=", Secrets))
+		{
+			Out.SecretsFile = FString::FromUtf8(Secrets);
+			continue;
+		}
+		Kept.push_back(Arg);
+	}
+	Args = Kept;
+	if (Kind == "browser" || Kind == "remembered")
+	{
+		Out.SignIn = Kind == "browser" ? UMenuStandIn::ESignIn::Browser : UMenuStandIn::ESignIn::Remembered;
+		return true;
+	}
+	return Kind == "password" && !Out.Username.IsEmpty() && ReadPasswordFile(PasswordFile, Out.Password);
+}
+
+// Every frame: starts the menu's part once the game instance and the menu's player exist, then waits for the first
+// pawn the server gives.
+void RunMenu(FOptions Options)
+{
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("MenuStandIn"), 0.0f,
+		[Options = std::move(Options), Menu = static_cast<UMenuStandIn*>(nullptr)](float) mutable
 		{
 			UOstrelGameInstance* GameInstance = GetGameInstance();
-			if (!GameInstance)
+			const APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+			if (!Controller)
 			{
 				return true;
 			}
-			if (!bHandedOver)
+			if (!Menu)
 			{
-				GameInstance->JoinToken = Ticket.JoinToken;
-				GameInstance->JoinEncryptionKey = Ticket.Key;
-				GameInstance->JoinCredentialExpiresAt = FPlatformTime::Seconds() + CredentialLifetimeSeconds;
-				std::memset(Ticket.Key.GetData(), 0, Ticket.Key.Num());
-				bHandedOver = true;
+				Menu = NewObject<UMenuStandIn>(GetTransientPackage());
+				Menu->AddToRoot();
+				Menu->Begin(GameInstance, Options.SignIn, Options.Username, Options.Password, Options.SecretsFile);
+				Options.Password.Empty();
 			}
-			const APlayerController* Controller = GameInstance->GetFirstLocalPlayerController();
 			// Only a pawn the server gave counts, not one of the menu the client is sent back to.
-			const APawn* Pawn = Controller && Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr;
+			const APawn* Pawn = Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr;
 			if (!Pawn)
 			{
 				return true;
@@ -96,29 +137,114 @@ void WatchJoin(FJoinTicket Ticket)
 }
 } // namespace
 
+void UMenuStandIn::Begin(UOstrelGameInstance* InGameInstance, ESignIn InSignIn, FString InUsername, FString InPassword, FString InSecretsFile)
+{
+	GameInstance = InGameInstance;
+	SignInKind = InSignIn;
+	Username = std::move(InUsername);
+	Password = std::move(InPassword);
+	SecretsFile = std::move(InSecretsFile);
+	GameInstance->OnLoginServiceStatusChanged.AddDynamic(this, &UMenuStandIn::HandleLoginServiceStatusChanged);
+	GameInstance->OnLoginSucceeded.AddDynamic(this, &UMenuStandIn::HandleLoginSucceeded);
+	GameInstance->OnLoginFailed.AddDynamic(this, &UMenuStandIn::HandleLoginFailed);
+	UE_LOG(LogTemp, Display, TEXT("Menu stand-in: %s at start."),
+		GameInstance->HasAuthSession() ? TEXT("a remembered sign-in was restored") : TEXT("signed out"));
+	GameInstance->RequestLoginServiceStatus();
+}
+
+void UMenuStandIn::HandleLoginServiceStatusChanged(bool bOnline, const FString& Message)
+{
+	UE_LOG(LogTemp, Display, TEXT("Menu stand-in: account service %s (%s), joining %s."), bOnline ? TEXT("online") : TEXT("offline"),
+		*Message, GameInstance->bLastJoinServiceEnabled ? TEXT("open") : TEXT("closed"));
+	if (!bSignInStarted)
+	{
+		SignIn();
+	}
+}
+
+void UMenuStandIn::SignIn()
+{
+	bSignInStarted = true;
+	switch (SignInKind)
+	{
+	case ESignIn::Password:
+		GameInstance->RequestLogin(Username, Password);
+		Password.Empty();
+		break;
+	case ESignIn::Browser:
+		GameInstance->RequestBrowserLogin();
+		break;
+	case ESignIn::Remembered:
+		if (GameInstance->HasAuthSession())
+		{
+			Join();
+		}
+		else
+		{
+			UE_LOG(LogTemp, Error, TEXT("Menu stand-in: there is no remembered sign-in to join with."));
+		}
+		break;
+	}
+}
+
+void UMenuStandIn::HandleLoginSucceeded(const FString& AuthToken, const FString& DisplayName)
+{
+	UE_LOG(LogTemp, Display, TEXT("Menu stand-in: signed in as %s."), *DisplayName);
+	Join();
+}
+
+void UMenuStandIn::HandleLoginFailed(const FString& Reason)
+{
+	UE_LOG(LogTemp, Error, TEXT("Menu stand-in: sign-in failed: %s"), *Reason);
+}
+
+void UMenuStandIn::Join()
+{
+	APlayerController* Controller = GameInstance->GetFirstLocalPlayerController();
+	if (bJoinStarted || !Controller || !GameInstance->bLastJoinServiceEnabled)
+	{
+		return;
+	}
+	bJoinStarted = true;
+	WriteSecrets();
+	GameInstance->RequestOfficialServerJoin(Controller, [WeakThis = TWeakObjectPtr<UMenuStandIn>(this)](bool bSuccess, const FString& Message) {
+		UE_LOG(LogTemp, Display, TEXT("Menu stand-in: join %s: %s"), bSuccess ? TEXT("granted") : TEXT("refused"), *Message);
+		if (bSuccess && WeakThis.IsValid())
+		{
+			WeakThis->WriteSecrets();
+		}
+	});
+}
+
+void UMenuStandIn::WriteSecrets() const
+{
+	if (SecretsFile.IsEmpty())
+	{
+		return;
+	}
+	const std::string Text = GameInstance->AuthSessionToken.ToUtf8() + "\n" + GameInstance->JoinToken.ToUtf8() + "\n"
+		+ (GameInstance->JoinEncryptionKey.IsEmpty() ? std::string() : FBase64::Encode(GameInstance->JoinEncryptionKey).ToUtf8()) + "\n";
+	const int File = open(SecretsFile.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+	if (File >= 0)
+	{
+		const ssize_t Ignored = write(File, Text.data(), Text.size());
+		(void)Ignored;
+		close(File);
+	}
+}
+
 int main(int ArgC, char* ArgV[])
 {
-	std::vector<std::string> Args;
-	std::string TicketPath;
-	for (int Index = 0; Index < ArgC; ++Index)
+	std::vector<std::string> Args(ArgV, ArgV + ArgC);
+	FOptions Options;
+	if (!ParseOptions(Args, Options))
 	{
-		const std::string Arg = ArgV[Index];
-		if (Arg.rfind(TicketSwitch, 0) == 0)
-		{
-			TicketPath = Arg.substr(sizeof(TicketSwitch) - 1);
-			continue;
-		}
-		Args.push_back(Arg);
+		std::fprintf(stderr,
+			"usage: %s -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> | -SignIn=browser | -SignIn=remembered [options]\n",
+			ArgV[0]);
+		return ExitCodeBadArguments;
 	}
-	FJoinTicket Ticket;
-	if (Args.size() < 2 || Args[1].empty() || Args[1][0] == '-' || TicketPath.empty() || !ReadTicket(TicketPath, Ticket))
-	{
-		std::fprintf(stderr, "usage: %s <host:port[?options]> -JoinTicket=<account service join reply> [options]\n", ArgV[0]);
-		return ExitCodeBadTicket;
-	}
-	Args[1] += "?EncryptionToken=" + std::string(Ticket.JoinToken.ToUtf8());
-	WatchJoin(std::move(Ticket));
-
+	RunMenu(std::move(Options));
 	std::vector<const char*> Argv;
 	for (const std::string& Arg : Args)
 	{

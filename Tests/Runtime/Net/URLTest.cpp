@@ -75,4 +75,15 @@ TEST(URLTest, PrintsWhatItParsed)
 	const FURL Again(URL.ToString());
 	EXPECT_EQ(Again.ToString(), URL.ToString());
 }
+// What may be logged of a join address: everything but the server password and the encryption token.
+TEST(URLTest, LoggedFormHidesTheSecretOptions)
+{
+	const FURL URL(TEXT("203.0.113.7:7777?Name=Ann?password=hunter2?ENCRYPTIONTOKEN=tok-secret?EncryptionToken?listen"));
+	const std::string Logged = URL.ToStringForLog().ToUtf8();
+	EXPECT_EQ(Logged, "203.0.113.7:7777?Name=Ann?password=<hidden>?ENCRYPTIONTOKEN=<hidden>?EncryptionToken?listen");
+	EXPECT_EQ(Logged.find("hunter2"), std::string::npos);
+	EXPECT_EQ(Logged.find("tok-secret"), std::string::npos);
+	// The address itself is unchanged.
+	EXPECT_EQ(FString(URL.GetOption(TEXT("password="), TEXT(""))), FString(TEXT("hunter2")));
+}
 } // namespace

@@ -420,7 +420,7 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 	FString Error;
 	if (Browse(WorldContext, NewURL, Error) != EBrowseReturnVal::Success)
 	{
-		UE_LOG(LogTemp, Error, TEXT("Travel to %s failed: %s"), *TravelURL, *Error);
+		UE_LOG(LogTemp, Error, TEXT("Travel to %s failed: %s"), *FURL(*TravelURL).ToStringForLog(), *Error);
 	}
 }
 

@@ -76,7 +76,7 @@ bool FGameEngineLoop::JoinCommandLineURL(UGameEngine& Engine)
 	FString Error;
 	if (Engine.Browse(*Context, FURL(*FirstWord), Error) != EBrowseReturnVal::Success)
 	{
-		UE_LOG(LogInit, Error, TEXT("Could not join %s: %s"), *FirstWord, *Error);
+		UE_LOG(LogInit, Error, TEXT("Could not join %s: %s"), *FURL(*FirstWord).ToStringForLog(), *Error);
 		return false;
 	}
 	return true;

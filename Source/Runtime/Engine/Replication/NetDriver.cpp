@@ -295,7 +295,7 @@ bool UNetDriver::InitConnect(UWorld* InWorld, const FURL& URL, FString& OutError
 	CurrentTime = FPlatformTime::Seconds();
 	if (!Client->Connect(URL, CurrentTime))
 	{
-		OutError = FString::Printf(TEXT("'%s' is not an address to connect to."), *URL.ToString());
+		OutError = FString::Printf(TEXT("'%s' is not an address to connect to."), *URL.ToStringForLog());
 		Client.reset();
 		return false;
 	}

@@ -1,0 +1,195 @@
+#include "Ostrel_Grove/Framework/OstrelRememberedSession.h"
+
+#include "Core/App.h"
+#include "Core/FileHelper.h"
+#include "Core/FileManager.h"
+#include "Core/Json/JsonSerializer.h"
+#include "Core/Paths.h"
+#include "Core/PlatformProcess.h"
+#include "Core/UserDataProtection.h"
+#include "Engine/GameFramework/EngineTypes.h"
+
+#include <openssl/crypto.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int32 TokenLength = 43;
+constexpr int32 MaxNameLength = 128;
+constexpr int64 MaxFileBytes = 16384;
+const TCHAR* const ProtectionDescription = TEXT("PELLOW Ostrel sign-in");
+
+// Clear-text bytes of the sealed record, wiped when they go.
+struct FWipedBytes
+{
+	TArray<uint8> Bytes;
+	~FWipedBytes() { OPENSSL_cleanse(Bytes.GetData(), static_cast<size_t>(Bytes.Num())); }
+};
+
+bool IsTokenCharacter(TCHAR Character)
+{
+	return (Character >= 'A' && Character <= 'Z') || (Character >= 'a' && Character <= 'z') || (Character >= '0' && Character <= '9')
+		|| Character == '-' || Character == '_';
+}
+
+FString TempPathOf(const FString& FilePath)
+{
+	return FilePath + TEXT(".tmp");
+}
+
+// Creates the folder and its missing parents for this user alone.
+bool MakePrivateFolder(const FString& Folder)
+{
+	const std::string Path = Folder.ToUtf8();
+	for (size_t Slash = Path.find('/', 1); ; Slash = Path.find('/', Slash + 1))
+	{
+		const std::string Part = Path.substr(0, Slash);
+		if (!Part.empty() && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
+		{
+			return false;
+		}
+		if (Slash == std::string::npos)
+		{
+			return true;
+		}
+	}
+}
+
+// Writes the bytes to a file only this user may read, replacing what was there.
+bool WritePrivateFile(const FString& FilePath, const TArray<uint8>& Bytes)
+{
+	const std::string Path = FilePath.ToUtf8();
+	const int File = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+	if (File < 0)
+	{
+		return false;
+	}
+	bool bOk = fchmod(File, 0600) == 0;
+	int64 Done = 0;
+	while (bOk && Done < Bytes.Num())
+	{
+		const ssize_t Wrote = write(File, Bytes.GetData() + Done, static_cast<size_t>(Bytes.Num() - Done));
+		if (Wrote < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		bOk = Wrote > 0;
+		Done += Wrote > 0 ? Wrote : 0;
+	}
+	bOk = fsync(File) == 0 && bOk;
+	return close(File) == 0 && bOk;
+}
+
+FString SerializeRecord(const FString& Origin, const FString& Token, const FString& DisplayName, const FDateTime& ExpiresAtUtc)
+{
+	const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+	Record->SetStringField(TEXT("origin"), Origin);
+	Record->SetStringField(TEXT("token"), Token);
+	Record->SetStringField(TEXT("name"), DisplayName.Left(MaxNameLength));
+	Record->SetStringField(TEXT("expires"), ExpiresAtUtc.ToIso8601());
+	FString Text;
+	FJsonSerializer::Serialize(Record, TJsonWriterFactory<>::Create(&Text));
+	return Text;
+}
+} // namespace
+
+FString GetRememberedSessionPath()
+{
+	return FPaths::Combine(FPlatformProcess::UserSettingsDir(), TEXT("Pellow/Ostrel/Auth/remembered-session.bin"));
+}
+
+bool IsRememberedSessionValid(const FString& Origin, const FString& Token, const FDateTime& ExpiresAtUtc)
+{
+	if (!Origin.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Token.Len() != TokenLength || FDateTime::UtcNow() >= ExpiresAtUtc)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Token.Len(); ++Index)
+	{
+		if (!IsTokenCharacter(Token[Index]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool SaveRememberedSession(const FString& FilePath, const FString& Origin, const FString& Token, const FString& DisplayName,
+	const FDateTime& ExpiresAtUtc)
+{
+	if (!IsRememberedSessionValid(Origin, Token, ExpiresAtUtc))
+	{
+		return false;
+	}
+	FWipedBytes Plain;
+	const std::string Text = SerializeRecord(Origin, Token, DisplayName, ExpiresAtUtc).ToUtf8();
+	Plain.Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
+	OPENSSL_cleanse(const_cast<char*>(Text.data()), Text.size());
+	TArray<uint8> Protected;
+	if (!FUserDataProtection::Protect(Plain.Bytes, ProtectionDescription, Protected) || !MakePrivateFolder(FPaths::GetPath(FilePath)))
+	{
+		return false;
+	}
+	const FString TempPath = TempPathOf(FilePath);
+	return WritePrivateFile(TempPath, Protected) && std::rename(TempPath.ToUtf8().c_str(), FilePath.ToUtf8().c_str()) == 0;
+}
+
+bool LoadRememberedSession(const FString& FilePath, const FString& ExpectedOrigin, FString& OutToken, FString& OutDisplayName)
+{
+	OutToken.Empty();
+	OutDisplayName.Empty();
+	// The sealed file, within its size bounds
+	const int64 Size = IFileManager::Get().FileSize(*FilePath);
+	TArray<uint8> Protected;
+	FWipedBytes Plain;
+	if (Size < 1 || Size > MaxFileBytes || !FFileHelper::LoadFileToArray(Protected, *FilePath)
+		|| !FUserDataProtection::Unprotect(Protected, Plain.Bytes))
+	{
+		return false;
+	}
+	if (Plain.Bytes.Num() > 0 && Plain.Bytes.Last() == 0)
+	{
+		Plain.Bytes.Pop();
+	}
+
+	// The record, for this service and not yet expired
+	const FString Text =
+		FString::FromUtf8(std::string_view(reinterpret_cast<const char*>(Plain.Bytes.GetData()), static_cast<size_t>(Plain.Bytes.Num())));
+	TSharedPtr<FJsonObject> Record;
+	FString Origin;
+	FString Token;
+	FString Expires;
+	FDateTime ExpiresAtUtc;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Record) || !Record.IsValid()
+		|| !Record->TryGetStringField(TEXT("origin"), Origin) || !Origin.Equals(ExpectedOrigin, ESearchCase::IgnoreCase)
+		|| !Record->TryGetStringField(TEXT("token"), Token) || !Record->TryGetStringField(TEXT("expires"), Expires)
+		|| !FDateTime::ParseIso8601(*Expires, ExpiresAtUtc) || !IsRememberedSessionValid(ExpectedOrigin, Token, ExpiresAtUtc))
+	{
+		return false;
+	}
+	FString Name;
+	Record->TryGetStringField(TEXT("name"), Name);
+	OutToken = Token;
+	OutDisplayName = Name.Left(MaxNameLength);
+	return true;
+}
+
+void DeleteRememberedSession(const FString& FilePath)
+{
+	IFileManager::Get().Delete(*FilePath, false, true, true);
+	IFileManager::Get().Delete(*TempPathOf(FilePath), false, true, true);
+}
+
+void ForgetRememberedSession(const UOstrelGameInstance* GameInstance)
+{
+	if (!FApp::IsUnattended() && !IsRunningDedicatedServer())
+	{
+		DeleteRememberedSession(GetRememberedSessionPath());
+	}
+}
