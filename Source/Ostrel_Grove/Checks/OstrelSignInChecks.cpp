@@ -170,7 +170,8 @@ bool FOstrelEncryptedJoinTest::RunTest(const FString& Parameters)
 
 	// The key goes to the engine once, and only while fresh
 	std::optional<FEncryptionKeyResponse> Response;
-	const FOnEncryptionKeyResponse Record = FOnEncryptionKeyResponse::CreateLambda([&Response](const FEncryptionKeyResponse& Given) { Response = Given; });
+	const FOnEncryptionKeyResponse Record =
+		FOnEncryptionKeyResponse::CreateLambda([&Response](const FEncryptionKeyResponse& Given) { Response = Given; });
 	GameInstance->ReceivedNetworkEncryptionAck(Record);
 	TestTrue(TEXT("Live acknowledgement receives the key"),
 		Response && Response->Response == EEncryptionResponse::Success && Response->EncryptionData.Key.Num() == 32);
@@ -193,7 +194,8 @@ bool FOstrelEncryptedJoinTest::RunTest(const FString& Parameters)
 	TestTrue(TEXT("Server session belongs to connection A"),
 		GameInstance->GetAuthTokenForConnection(ConnectionA).Equals(TEXT("relay-hold-qz"), ESearchCase::CaseSensitive));
 	TestTrue(TEXT("Connection session consumed once"), GameInstance->GetAuthTokenForConnection(ConnectionA).IsEmpty());
-	TestTrue(TEXT("Connection B isolated"), GameInstance->GetAuthTokenForConnection(ConnectionB).Equals(TEXT("relay-hold-qx"), ESearchCase::CaseSensitive));
+	TestTrue(TEXT("Connection B isolated"),
+		GameInstance->GetAuthTokenForConnection(ConnectionB).Equals(TEXT("relay-hold-qx"), ESearchCase::CaseSensitive));
 	GameInstance->ServerHandshakeSessions.Add(
 		TWeakObjectPtr<UNetConnection>(ConnectionA), FOstrelServerHandshakeSession{TEXT("relay-hold-qy"), FPlatformTime::Seconds() - 1.0});
 	TestTrue(TEXT("Expired server handshake session rejected"), GameInstance->GetAuthTokenForConnection(ConnectionA).IsEmpty());

@@ -3,13 +3,13 @@
 #include "Core/CommandLine.h"
 #include "Core/FileHelper.h"
 #include "Core/FileManager.h"
-#include "Core/Json/JsonSerializer.h"
 #include "Core/Logging.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Engine/World/Ticker.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelJsonText.h"
 
 namespace
 {
@@ -36,11 +36,13 @@ bool ReadNetworkProbeSession(const FString& FilePath, FString& OutToken)
 	OutToken.Empty();
 	const int64 Size = IFileManager::Get().FileSize(*FilePath);
 	FString Text;
-	TSharedPtr<FJsonObject> Session;
+	if (Size < 1 || Size > MaxSessionFileBytes || !FFileHelper::LoadFileToString(Text, *FilePath))
+	{
+		return false;
+	}
+	const TSharedPtr<FJsonObject> Session = ParseJsonObjectText(Text);
 	FString Token;
-	if (Size < 1 || Size > MaxSessionFileBytes || !FFileHelper::LoadFileToString(Text, *FilePath)
-		|| !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Session) || !Session.IsValid()
-		|| !Session->TryGetStringField(TEXT("token"), Token) || Token.Len() != ProbeTokenLength)
+	if (!Session.IsValid() || !Session->TryGetStringField(TEXT("token"), Token) || Token.Len() != ProbeTokenLength)
 	{
 		return false;
 	}

@@ -3,12 +3,12 @@
 // cancelled.
 
 #include "Core/DateTime.h"
-#include "Core/Json/JsonSerializer.h"
 #include "Core/Logging.h"
 #include "Core/PlatformProcess.h"
 #include "Core/PlatformTime.h"
 #include "Http/IHttpResponse.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelJsonText.h"
 #include "Ostrel_Grove/Framework/OstrelRememberedSession.h"
 
 namespace
@@ -16,15 +16,6 @@ namespace
 const TCHAR* const ExpiredText = TEXT("Sign-in expired. Please try again.");
 const TCHAR* const NotRespondingText = TEXT("The account service is not responding. Please try signing in again.");
 
-TSharedPtr<FJsonObject> ParseJsonObject(const FString& Body)
-{
-	TSharedPtr<FJsonObject> Object;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body), Object))
-	{
-		return nullptr;
-	}
-	return Object;
-}
 } // namespace
 
 void UOstrelGameInstance::RequestBrowserLogin()
@@ -95,7 +86,7 @@ void UOstrelGameInstance::HandleBrowserLoginStartResponse(int32 Generation, FHtt
 		return;
 	}
 	const TSharedPtr<FJsonObject> Reply =
-		bConnectedSuccessfully && Response.IsValid() && Response->GetResponseCode() == 200 ? ParseJsonObject(Response->GetContentAsString())
+		bConnectedSuccessfully && Response.IsValid() && Response->GetResponseCode() == 200 ? ParseJsonObjectText(Response->GetContentAsString())
 																							: nullptr;
 	FString BrowserURL;
 	FString PollToken;
@@ -127,11 +118,9 @@ void UOstrelGameInstance::PollBrowserLogin()
 	}
 	const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 	Body->SetStringField(TEXT("poll_token"), BrowserLoginPollToken);
-	FString BodyText;
-	FJsonSerializer::Serialize(Body, TJsonWriterFactory<>::Create(&BodyText));
 	const FHttpRequestPtr Request = CreateLoginApiRequest(TEXT("POST"), TEXT("login/poll"));
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
-	Request->SetContentAsString(BodyText);
+	Request->SetContentAsString(WriteJsonObjectText(Body));
 	Request->SetTimeout(BrowserLoginPollTimeoutSeconds);
 	const int32 Generation = BrowserLoginGeneration;
 	Request->OnProcessRequestComplete().BindLambda([WeakThis = TWeakObjectPtr<UOstrelGameInstance>(this), Generation](
@@ -185,7 +174,7 @@ bool UOstrelGameInstance::HandleBrowserLoginPollResponse(int32 Generation, bool 
 	// An answer of the service: pending, approved, or the end of the attempt
 	if (bSucceeded && StatusCode < 500 && StatusCode != 429)
 	{
-		const TSharedPtr<FJsonObject> Reply = ParseJsonObject(Body);
+		const TSharedPtr<FJsonObject> Reply = ParseJsonObjectText(Body);
 		bool bPending = false;
 		FString Token;
 		if (Reply.IsValid() && StatusCode == 202 && Reply->TryGetBoolField(TEXT("pending"), bPending) && bPending)

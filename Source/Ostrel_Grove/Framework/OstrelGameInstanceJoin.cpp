@@ -3,7 +3,7 @@
 // client's credential redeemed with the account service for the same key and a server session for the admission.
 
 #include "Core/Base64.h"
-#include "Core/Json/JsonSerializer.h"
+#include "Core/Json/JsonObject.h"
 #include "Core/Logging.h"
 #include "Core/NetworkVersion.h"
 #include "Core/PlatformTime.h"
@@ -16,6 +16,7 @@
 #include "Net/URL.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Framework/OstrelJsonText.h"
 
 #include <string>
 
@@ -69,19 +70,18 @@ FString PercentEncode(const FString& Text)
 // A join reply's credential and key, when both have their exact sizes.
 bool ReadJoinGrant(const FHttpResponsePtr& Response, FString& OutJoinToken, TArray<uint8>& OutKey)
 {
-	TSharedPtr<FJsonObject> Reply;
+	const TSharedPtr<FJsonObject> Reply = ParseJsonObjectText(Response->GetContentAsString());
 	FString EncodedKey;
-	return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Reply) && Reply.IsValid()
-		&& Reply->TryGetStringField(TEXT("join_token"), OutJoinToken) && OutJoinToken.Len() == UOstrelGameInstance::JoinTokenLength
+	return Reply.IsValid() && Reply->TryGetStringField(TEXT("join_token"), OutJoinToken) && OutJoinToken.Len() == UOstrelGameInstance::JoinTokenLength
 		&& Reply->TryGetStringField(TEXT("encryption_key"), EncodedKey) && FBase64::Decode(EncodedKey, OutKey)
 		&& OutKey.Num() == UOstrelGameInstance::ConnectionKeyBytes;
 }
 
 FString ReadRefusalReason(const FHttpResponsePtr& Response)
 {
-	TSharedPtr<FJsonObject> Reply;
+	const TSharedPtr<FJsonObject> Reply = ParseJsonObjectText(Response->GetContentAsString());
 	FString Reason;
-	if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Reply) && Reply.IsValid())
+	if (Reply.IsValid())
 	{
 		Reply->TryGetStringField(TEXT("reason"), Reason);
 	}
@@ -98,7 +98,8 @@ void UOstrelGameInstance::InvalidateJoinCredential()
 	JoinCredentialExpiresAt = 0.0;
 }
 
-void UOstrelGameInstance::RequestOfficialServerJoin(APlayerController* PlayerController, TFunction<void(bool bSuccess, const FString& Message)> Completion)
+void UOstrelGameInstance::RequestOfficialServerJoin(
+	APlayerController* PlayerController, TFunction<void(bool bSuccess, const FString& Message)> Completion)
 {
 	if (!Completion)
 	{
@@ -267,12 +268,12 @@ void UOstrelGameInstance::HandleJoinRedeemResponse(const TWeakObjectPtr<UNetConn
 	bool bConnectedSuccessfully, const FOnEncryptionKeyResponse& Delegate)
 {
 	FEncryptionKeyResponse Result(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid."));
-	TSharedPtr<FJsonObject> Reply;
+	const TSharedPtr<FJsonObject> Reply =
+		bConnectedSuccessfully && Response.IsValid() ? ParseJsonObjectText(Response->GetContentAsString()) : nullptr;
 	FString ServerSession;
 	FString EncodedKey;
 	TArray<uint8> Key;
-	if (WeakConnection.IsValid() && bConnectedSuccessfully && Response.IsValid() && Response->GetResponseCode() == 200
-		&& FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Reply) && Reply.IsValid()
+	if (WeakConnection.IsValid() && Reply.IsValid() && Response->GetResponseCode() == 200
 		&& Reply->TryGetStringField(TEXT("server_session"), ServerSession) && ServerSession.Len() == ServerSessionLength
 		&& Reply->TryGetStringField(TEXT("encryption_key"), EncodedKey) && FBase64::Decode(EncodedKey, Key)
 		&& Key.Num() == ConnectionKeyBytes)

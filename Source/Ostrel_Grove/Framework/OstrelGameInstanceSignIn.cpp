@@ -1,22 +1,12 @@
 // The account service's health check and the password sign-in of the game instance.
 
-#include "Core/Json/JsonSerializer.h"
 #include "Core/Logging.h"
 #include "Http/IHttpResponse.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelJsonText.h"
 
 namespace
 {
-TSharedPtr<FJsonObject> ParseJsonObject(const FString& Body)
-{
-	TSharedPtr<FJsonObject> Object;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body), Object))
-	{
-		return nullptr;
-	}
-	return Object;
-}
-
 bool IsSuccessStatus(int32 Status)
 {
 	return Status >= 200 && Status <= 299;
@@ -90,7 +80,7 @@ bool UOstrelGameInstance::ParseLoginServiceHealth(const FString& Body, FString& 
 		*OutJoinEnabled = false;
 	}
 	OutMessage = TEXT("Login service returned an invalid health response.");
-	const TSharedPtr<FJsonObject> Health = ParseJsonObject(Body);
+	const TSharedPtr<FJsonObject> Health = ParseJsonObjectText(Body);
 	bool bOnline = false;
 	if (!Health.IsValid() || !Health->TryGetBoolField(TEXT("online"), bOnline))
 	{
@@ -146,11 +136,9 @@ void UOstrelGameInstance::RequestLogin(const FString& Username, const FString& P
 	const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
 	Body->SetStringField(TEXT("username"), TrimmedUsername);
 	Body->SetStringField(TEXT("password"), Password);
-	FString BodyText;
-	FJsonSerializer::Serialize(Body, TJsonWriterFactory<>::Create(&BodyText));
 	const FHttpRequestPtr Request = CreateLoginApiRequest(TEXT("POST"), TEXT("login"));
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
-	Request->SetContentAsString(BodyText);
+	Request->SetContentAsString(WriteJsonObjectText(Body));
 	Request->OnProcessRequestComplete().BindLambda([WeakThis = TWeakObjectPtr<UOstrelGameInstance>(this), TrimmedUsername](
 													   FHttpRequestPtr, FHttpResponsePtr Response, bool bConnectedSuccessfully)
 		{
@@ -184,7 +172,7 @@ void UOstrelGameInstance::HandleLoginResponse(FHttpResponsePtr Response, bool bC
 		BroadcastLoginFailure(FString::Printf(TEXT("Login failed (%d)."), Response->GetResponseCode()));
 		return;
 	}
-	const TSharedPtr<FJsonObject> Reply = ParseJsonObject(Response->GetContentAsString());
+	const TSharedPtr<FJsonObject> Reply = ParseJsonObjectText(Response->GetContentAsString());
 	if (!Reply.IsValid())
 	{
 		BroadcastLoginFailure(TEXT("Login response was invalid."));

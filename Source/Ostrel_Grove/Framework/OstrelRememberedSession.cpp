@@ -3,11 +3,11 @@
 #include "Core/App.h"
 #include "Core/FileHelper.h"
 #include "Core/FileManager.h"
-#include "Core/Json/JsonSerializer.h"
 #include "Core/Paths.h"
 #include "Core/PlatformProcess.h"
 #include "Core/UserDataProtection.h"
 #include "Engine/GameFramework/EngineTypes.h"
+#include "Ostrel_Grove/Framework/OstrelJsonText.h"
 
 #include <openssl/crypto.h>
 
@@ -43,24 +43,6 @@ FString TempPathOf(const FString& FilePath)
 	return FilePath + TEXT(".tmp");
 }
 
-// Creates the folder and its missing parents for this user alone.
-bool MakePrivateFolder(const FString& Folder)
-{
-	const std::string Path = Folder.ToUtf8();
-	for (size_t Slash = Path.find('/', 1); ; Slash = Path.find('/', Slash + 1))
-	{
-		const std::string Part = Path.substr(0, Slash);
-		if (!Part.empty() && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
-		{
-			return false;
-		}
-		if (Slash == std::string::npos)
-		{
-			return true;
-		}
-	}
-}
-
 // Writes the bytes to a file only this user may read, replacing what was there.
 bool WritePrivateFile(const FString& FilePath, const TArray<uint8>& Bytes)
 {
@@ -93,9 +75,7 @@ FString SerializeRecord(const FString& Origin, const FString& Token, const FStri
 	Record->SetStringField(TEXT("token"), Token);
 	Record->SetStringField(TEXT("name"), DisplayName.Left(MaxNameLength));
 	Record->SetStringField(TEXT("expires"), ExpiresAtUtc.ToIso8601());
-	FString Text;
-	FJsonSerializer::Serialize(Record, TJsonWriterFactory<>::Create(&Text));
-	return Text;
+	return WriteJsonObjectText(Record);
 }
 } // namespace
 
@@ -132,7 +112,8 @@ bool SaveRememberedSession(const FString& FilePath, const FString& Origin, const
 	Plain.Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
 	OPENSSL_cleanse(const_cast<char*>(Text.data()), Text.size());
 	TArray<uint8> Protected;
-	if (!FUserDataProtection::Protect(Plain.Bytes, ProtectionDescription, Protected) || !MakePrivateFolder(FPaths::GetPath(FilePath)))
+	if (!FUserDataProtection::Protect(Plain.Bytes, ProtectionDescription, Protected)
+		|| !FUserDataProtection::MakePrivateDirectory(FPaths::GetPath(FilePath)))
 	{
 		return false;
 	}
@@ -161,13 +142,12 @@ bool LoadRememberedSession(const FString& FilePath, const FString& ExpectedOrigi
 	// The record, for this service and not yet expired
 	const FString Text =
 		FString::FromUtf8(std::string_view(reinterpret_cast<const char*>(Plain.Bytes.GetData()), static_cast<size_t>(Plain.Bytes.Num())));
-	TSharedPtr<FJsonObject> Record;
+	const TSharedPtr<FJsonObject> Record = ParseJsonObjectText(Text);
 	FString Origin;
 	FString Token;
 	FString Expires;
 	FDateTime ExpiresAtUtc;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Record) || !Record.IsValid()
-		|| !Record->TryGetStringField(TEXT("origin"), Origin) || !Origin.Equals(ExpectedOrigin, ESearchCase::IgnoreCase)
+	if (!Record.IsValid() || !Record->TryGetStringField(TEXT("origin"), Origin) || !Origin.Equals(ExpectedOrigin, ESearchCase::IgnoreCase)
 		|| !Record->TryGetStringField(TEXT("token"), Token) || !Record->TryGetStringField(TEXT("expires"), Expires)
 		|| !FDateTime::ParseIso8601(*Expires, ExpiresAtUtc) || !IsRememberedSessionValid(ExpectedOrigin, Token, ExpiresAtUtc))
 	{

@@ -37,30 +37,6 @@ struct FCipherContextDeleter
 };
 using FCipherContext = std::unique_ptr<EVP_CIPHER_CTX, FCipherContextDeleter>;
 
-// Makes the folder (and missing parents) for this user alone; an existing folder must be this user's, and loses any
-// access of others.
-bool MakePrivateDirectory(const std::string& Path)
-{
-	for (size_t Slash = Path.find('/', 1); ; Slash = Path.find('/', Slash + 1))
-	{
-		const std::string Part = Path.substr(0, Slash);
-		if (!Part.empty() && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
-		{
-			return false;
-		}
-		if (Slash == std::string::npos)
-		{
-			break;
-		}
-	}
-	struct stat Info{};
-	if (lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid())
-	{
-		return false;
-	}
-	return (Info.st_mode & 077) == 0 || chmod(Path.c_str(), 0700) == 0;
-}
-
 enum class EKeyRead : uint8
 {
 	Read,
@@ -120,10 +96,10 @@ bool CreateKeyFile(const std::string& Path)
 bool LoadUserKey(bool bCreate, FUserKey& OutKey)
 {
 	const std::string KeyPath = FUserDataProtection::GetKeyPath().ToUtf8();
-	const std::string Folder = KeyPath.substr(0, KeyPath.rfind('/'));
-	if (!MakePrivateDirectory(Folder))
+	const FString Folder = FString::FromUtf8(KeyPath.substr(0, KeyPath.rfind('/')));
+	if (!FUserDataProtection::MakePrivateDirectory(Folder))
 	{
-		UE_LOG(LogTemp, Warning, TEXT("The data protection folder %s cannot be made private to this user."), *FString::FromUtf8(Folder));
+		UE_LOG(LogTemp, Warning, TEXT("The data protection folder %s cannot be made private to this user."), *Folder);
 		return false;
 	}
 	EKeyRead Result = ReadKeyFile(KeyPath, OutKey);
@@ -186,6 +162,29 @@ bool Open(const FUserKey& Key, const uint8* Header, int32 HeaderBytes, const uin
 	return bOk;
 }
 } // namespace
+
+bool FUserDataProtection::MakePrivateDirectory(const FString& Folder)
+{
+	const std::string Path = Folder.ToUtf8();
+	for (size_t Slash = Path.find('/', 1); ; Slash = Path.find('/', Slash + 1))
+	{
+		const std::string Part = Path.substr(0, Slash);
+		if (!Part.empty() && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
+		{
+			return false;
+		}
+		if (Slash == std::string::npos)
+		{
+			break;
+		}
+	}
+	struct stat Info{};
+	if (lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid())
+	{
+		return false;
+	}
+	return (Info.st_mode & 077) == 0 || chmod(Path.c_str(), 0700) == 0;
+}
 
 FString FUserDataProtection::GetKeyPath()
 {

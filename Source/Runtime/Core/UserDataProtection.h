@@ -25,4 +25,7 @@ public:
 
 	// The key file of the current user.
 	static FString GetKeyPath();
+	// Makes the folder (and missing parents) for this user alone, for files protected with this class; an existing
+	// folder must be this user's and loses any access of others.
+	static bool MakePrivateDirectory(const FString& Path);
 };

@@ -224,7 +224,8 @@ TEST_F(OstrelBrowserLoginTest, SignOutAbandonsTheAttemptSilently)
 // Cancelling the browser sign-in does not end a password sign-in that is under way.
 TEST_F(OstrelBrowserLoginTest, CancelLeavesARunningPasswordSignInAlone)
 {
-	Fake->AddReply(TEXT("POST"), URL(TEXT("login")), FFakeHttpReply::Respond(200, FString::Printf(TEXT("{\"token\":\"%s\"}"), *MakeToken(4))).After(1.0));
+	Fake->AddReply(TEXT("POST"), URL(TEXT("login")),
+		FFakeHttpReply::Respond(200, FString::Printf(TEXT("{\"token\":\"%s\"}"), *MakeToken(4))).After(1.0));
 	GameInstance->RequestLogin(TEXT("ann"), TEXT("pw"));
 	GameInstance->CancelBrowserLogin();
 	EXPECT_TRUE(GameInstance->bLoginRequestInFlight);

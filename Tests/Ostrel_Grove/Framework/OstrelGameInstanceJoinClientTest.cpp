@@ -140,7 +140,8 @@ TEST_F(OstrelJoinClientTest, RejectedSignInSignsOut)
 TEST_F(OstrelJoinClientTest, JoinNeedsASignInAConfigurationAndNoJoinUnderWay)
 {
 	const std::string NotReady = "Sign in and configure the official online service before joining.";
-	GameInstance->RequestOfficialServerJoin(nullptr, [this](bool bSuccess, const FString& Message) { Answer = std::make_pair(bSuccess, Message.ToUtf8()); });
+	GameInstance->RequestOfficialServerJoin(
+		nullptr, [this](bool bSuccess, const FString& Message) { Answer = std::make_pair(bSuccess, Message.ToUtf8()); });
 	EXPECT_EQ(*Answer, std::make_pair(false, NotReady));
 	GameInstance->MasterServerAddress.Empty();
 	Join();
