@@ -2,6 +2,7 @@
 
 #include "Core/Math/Transform.h"
 #include "CoreUObject/ObjectPtr.h"
+#include "CoreUObject/SubclassOf.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Character.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
@@ -11,6 +12,7 @@
 class AOstrelLevelGenerator;
 class UOstrelLevelRegistry;
 class UOstrelLevelTheme;
+class UOstrelPauseMenu;
 
 // The survivor every player controls: a first-person character with stamina, sanity, a flashlight and the walk,
 // sprint, crouch, prone, wade, swim, dive and noclip states. These are its reflected settings and state with their
@@ -85,6 +87,16 @@ public:
 	// ---- Overlays ----
 	UPROPERTY(BlueprintReadOnly, Category = "UI")
 	bool bInventoryOpen = false;
+
+	// ---- Pause menu: an overlay that takes the input while the world keeps running ----
+	// Opens the pause menu, or closes it when it is open.
+	void TogglePauseMenu();
+	void ClosePauseMenu();
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "UI")
+	TSubclassOf<UOstrelPauseMenu> PauseMenuWidgetClass;
+	UPROPERTY(Transient)
+	TObjectPtr<UOstrelPauseMenu> PauseMenuWidget;
+	bool bPauseMenuOpen = false;
 
 	// ---- Levels and development travel ----
 	UPROPERTY()
