@@ -7,6 +7,21 @@
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelMenuScene.h"
 
+namespace
+{
+APlayerController* FindFirstLocalController(const UWorld& World)
+{
+	for (FConstPlayerControllerIterator It = World.GetPlayerControllerIterator(); It; ++It)
+	{
+		if (APlayerController* Controller = It->Get(); Controller && Controller->IsLocalController())
+		{
+			return Controller;
+		}
+	}
+	return nullptr;
+}
+} // namespace
+
 AOstrelMainMenuMode::AOstrelMainMenuMode(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	MainMenuWidgetClass = UOstrelMainMenu::StaticClass();
@@ -31,7 +46,7 @@ void AOstrelMainMenuMode::BeginPlay()
 		return;
 	}
 
-	APlayerController* Controller = World->GetFirstPlayerController();
+	APlayerController* Controller = FindFirstLocalController(*World);
 	if (!Controller)
 	{
 		return;
