@@ -13,6 +13,7 @@
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelMenuScene.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/SButton.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ TEST_F(OstrelMainMenuModeTest, TheMenuMapShowsTheMenuOverTheHubScene)
 	EXPECT_EQ(Controller->GetCurrentInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
 	EXPECT_EQ(Controller->GetPawn(), nullptr);
+	// The menu passes the focus on to its sign-in action, where a controller player can use it.
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Mode->MainMenuWidget->PrimaryActionButton));
 }
 
 TEST_F(OstrelMainMenuModeTest, WithoutAWidgetClassTheMapStaysEmpty)

@@ -63,6 +63,7 @@ TEST_F(OstrelPauseMenuTest, ThePawnOpensTheMenuOverTheWorldAndClosesIt)
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
 	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::UIOnly);
 	EXPECT_EQ(Controller->GetCurrentInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Pawn->PauseMenuWidget->ResumeButton));
 
 	const UOstrelPauseMenu* Menu = Pawn->PauseMenuWidget;
 	Pawn->TogglePauseMenu();
