@@ -478,6 +478,11 @@ FText UOstrelMainMenu::GetAccountLineText() const
 										  : FString(TEXT("ACCOUNT  /  Not signed in")));
 }
 
+FText UOstrelMainMenu::GetAccountToolTipText() const
+{
+	return FText::FromString(IsSignedIn() ? GetAuthPlayerDisplayName() : FString(TEXT("Sign in to join the official server.")));
+}
+
 int32 UOstrelMainMenu::GetPageIndex() const
 {
 	return bGuideOpen ? 2 : (bSettingsOpen ? 1 : 0);

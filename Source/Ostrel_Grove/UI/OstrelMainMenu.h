@@ -158,6 +158,7 @@ public:
 	FText GetAvailabilityBannerText() const;
 	FText GetStatusLineText() const;
 	FText GetAccountLineText() const;
+	FText GetAccountToolTipText() const;
 	// 2 the guide, 1 the settings page, 0 the overview.
 	int32 GetPageIndex() const;
 	FVector2D GetFrameSize() const;

@@ -254,6 +254,7 @@ TSharedRef<SWidget> UOstrelMainMenu::BuildAccountControls()
 	return SNew(SVerticalBox)
 		+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 9.0f)[SNew(STextBlock)
 																				.Text(TAttribute<FText>::CreateLambda([this] { return GetAccountLineText(); }))
+																				.ToolTipText(TAttribute<FText>::CreateLambda([this] { return GetAccountToolTipText(); }))
 																				.Font(Font(TEXT("Regular"), 12.0f))
 																				.ColorAndOpacity(AccountColor)]
 		+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 4.0f)[Refresh]

@@ -175,6 +175,11 @@ TEST_F(OstrelMainMenuTest, ASignedInPlayerWhoRefreshesSeesTheCheckThenTheJoin)
 	Menu->StatusMessage.Empty();
 	EXPECT_EQ(Menu->GetStatusLineText().ToString(), TEXT("Signed in as Fixture")) << "the default status line";
 	EXPECT_EQ(Menu->GetAccountLineText().ToString(), TEXT("ACCOUNT  /  Fixture"));
+	EXPECT_EQ(Menu->GetAccountToolTipText().ToString(), TEXT("Fixture"));
+	GameInstance->AuthSessionToken.Empty();
+	EXPECT_EQ(Menu->GetAccountLineText().ToString(), TEXT("ACCOUNT  /  Not signed in"));
+	EXPECT_EQ(Menu->GetAccountToolTipText().ToString(), TEXT("Sign in to join the official server."));
+	SignInWithJoiningAvailable();
 	GameInstance->bLoginServiceStatusRequestInFlight = true;
 	Menu->ConnectToOfficialServer(FString());
 	EXPECT_EQ(Menu->StatusMessage, TEXT("Checking online joining availability…"));
