@@ -135,7 +135,6 @@ FReply UOstrelMainMenu::StartPrimaryAction()
 	if (UOstrelGameInstance* GameInstance = GetOstrelGameInstance())
 	{
 		bPendingOfficialEntry = true;
-		OnLoginStarted();
 		GameInstance->RequestBrowserLogin();
 	}
 	return FReply::Handled();

@@ -85,6 +85,7 @@ AOstrelMenuScene::AOstrelMenuScene(const FObjectInitializer& ObjectInitializer) 
 	PrimaryActorTick.bCanEverTick = true;
 	PrimaryActorTick.bStartWithTickEnabled = true;
 	bReplicates = false;
+	bFindCameraComponentWhenViewTarget = true;
 
 	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(TEXT("MenuSet"));
 	SetRootComponent(Root);

@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/UI/OstrelMainMenuMode.h"
 
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
@@ -84,5 +85,28 @@ TEST_F(OstrelMainMenuModeTest, WithoutAWidgetClassTheMapStaysEmpty)
 	Mode->DispatchBeginPlay();
 	EXPECT_NE(Mode->MenuScene, nullptr);
 	EXPECT_EQ(Mode->MainMenuWidget, nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(OstrelMainMenuModeTest, TheHubSceneIsSeenThroughItsOwnCamera)
+{
+	// Actors spawned from now on are initialized for play, so their cameras are live.
+	World->InitializeActorsForPlay(FURL());
+	APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+	World->AddController(Controller);
+	Controller->SpawnPlayerCameraManager();
+	AOstrelMainMenuMode* Mode = World->SpawnActor<AOstrelMainMenuMode>();
+	Mode->DispatchBeginPlay();
+	ASSERT_NE(Mode->MenuScene, nullptr);
+
+	Controller->PlayerCameraManager->UpdateCamera(0.0f);
+	FVector Location;
+	FRotator Rotation;
+	Controller->GetPlayerViewPoint(Location, Rotation);
+	EXPECT_TRUE(Location.Equals(Mode->MenuScene->Camera->GetComponentLocation(), 1e-6)) << Location.ToString().ToUtf8();
+	EXPECT_TRUE(Rotation.Equals(Mode->MenuScene->Camera->GetComponentRotation(), 1e-6));
+	EXPECT_LT(Location.Z, -49000.0) << "the view is down at the scene, not at the map's origin";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine/GameFramework/PlayerCameraManager.h"
 
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Components/SceneComponent.h"
@@ -31,6 +32,27 @@ void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTrans
 	LastTransitionParams = TransitionParams;
 }
 
+namespace
+{
+const UCameraComponent* FindViewCamera(const AActor& ViewTarget)
+{
+	if (!ViewTarget.bFindCameraComponentWhenViewTarget)
+	{
+		return nullptr;
+	}
+	TArray<UCameraComponent*> Cameras;
+	ViewTarget.GetComponents(Cameras);
+	for (const UCameraComponent* Camera : Cameras)
+	{
+		if (Camera->IsActive())
+		{
+			return Camera;
+		}
+	}
+	return nullptr;
+}
+} // namespace
+
 void APlayerCameraManager::UpdateCamera(float DeltaTime)
 {
 	if (!IsValid(ViewTarget))
@@ -44,6 +66,11 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
 	if (PCOwner && ViewTarget.Get() == PCOwner.Get())
 	{
 		PCOwner->AController::GetPlayerViewPoint(CameraLocation, CameraRotation);
+	}
+	else if (const UCameraComponent* ViewCamera = FindViewCamera(*ViewTarget))
+	{
+		CameraLocation = ViewCamera->GetComponentLocation();
+		CameraRotation = ViewCamera->GetComponentRotation();
 	}
 	else
 	{
