@@ -1,11 +1,15 @@
-// One frame of the user interface: tick, layout and paint into the display list.
+// One frame of the user interface: tick, layout and paint into the display list; and one step of the hub scene.
 
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/UI/OstrelLevelTransition.h"
+#include "Ostrel_Grove/UI/OstrelMainMenu.h"
+#include "Ostrel_Grove/UI/OstrelMenuScene.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
 
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SBorder.h"
@@ -66,4 +70,41 @@ void BM_HundredRowListFrame(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_HundredRowListFrame);
+
+// The main menu's overview, signed in: every bound label, state and visibility is read again each frame.
+void BM_MainMenuFrame(benchmark::State& State)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	UOstrelGameInstance* GameInstance = NewObject<UOstrelGameInstance>(GetTransientPackage());
+	GameInstance->LoginApiBaseURL.Empty();
+	World->SetGameInstance(GameInstance);
+	UOstrelMainMenu* Menu = NewObject<UOstrelMainMenu>(World);
+	const TSharedRef<SWidget> Root = Menu->TakeWidget();
+	GameInstance->AuthSessionToken = TEXT("benchmark-session");
+	GameInstance->AuthPlayerDisplayName = TEXT("Ann");
+	FSlateWindowElementList Elements;
+	for (auto _ : State)
+	{
+		FSlateApplication::Get().TickWidgetTree(Root, FVector2D(1920, 1080), 0.0, 1.0f / 60.0f);
+		FSlateApplication::Get().PaintWidgetTree(Root, FVector2D(1920, 1080), Elements);
+		benchmark::DoNotOptimize(Elements.GetElements().Num());
+	}
+	World->DestroyWorld(false);
+}
+BENCHMARK(BM_MainMenuFrame);
+
+// One animation step of the hub scene behind the menu: its clock, camera loop, workers and music volume.
+void BM_HubSceneStep(benchmark::State& State)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	AOstrelMenuScene* Scene = World->SpawnActor<AOstrelMenuScene>();
+	Scene->BuildHubScene();
+	for (auto _ : State)
+	{
+		Scene->AdvanceMenuAnimation(1.0f / 30.0f);
+		benchmark::DoNotOptimize(Scene->MenuAnimationSeconds);
+	}
+	World->DestroyWorld(false);
+}
+BENCHMARK(BM_HubSceneStep);
 } // namespace

@@ -80,6 +80,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelSeededExitRoomsTest"), TEXT("Ostrel.Foundation.SeededExitRooms")},
 		{TEXT("FOstrelCeilingHandoffEligibilityTest"), TEXT("Ostrel.Foundation.CeilingHandoffEligibility")},
 		{TEXT("FOstrelRunSoftReferenceRepairTest"), TEXT("Ostrel.Foundation.RunSoftReferenceRepair")},
+		{TEXT("FOstrelMainMenuStateTest"), TEXT("Ostrel.Foundation.MainMenuStates")},
+		{TEXT("FOstrelHubSceneTest"), TEXT("Ostrel.Foundation.HubMenuScene")},
 	};
 	for (const auto& Row : Table)
 	{

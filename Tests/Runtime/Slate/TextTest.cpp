@@ -114,3 +114,15 @@ TEST(SlateText, PaintedTextCarriesFontSizeAndColour)
 	EXPECT_NEAR(Found[0]->Position.X + Found[0]->Size.X / 2.0, 200.0, 0.5) << "centred in its width";
 }
 } // namespace
+
+TEST(SlateToolTip, ABoundToolTipFollowsItsSourceAndNoneIsEmpty)
+{
+	FString Name = TEXT("Ann");
+	const TSharedRef<STextBlock> Account =
+		SNew(STextBlock).Text(FText::FromString(TEXT("ACCOUNT"))).ToolTipText(TAttribute<FText>::CreateLambda([&Name] { return FText::FromString(Name); }));
+	EXPECT_EQ(Account->GetToolTipText().ToString(), TEXT("Ann"));
+	Name = TEXT("Bea");
+	EXPECT_EQ(Account->GetToolTipText().ToString(), TEXT("Bea"));
+	const TSharedRef<STextBlock> Plain = SNew(STextBlock);
+	EXPECT_TRUE(Plain->GetToolTipText().IsEmpty());
+}

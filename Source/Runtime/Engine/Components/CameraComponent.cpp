@@ -4,6 +4,8 @@
 
 UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
+	// A camera is live from the start; a view target is seen through its first active one.
+	bAutoActivate = true;
 }
 
 void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)

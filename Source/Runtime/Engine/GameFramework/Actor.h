@@ -213,6 +213,10 @@ public:
 	bool IsHidden() const { return bHidden; }
 	void SetHidden(bool bInHidden) { bHidden = bInHidden; }
 
+	// As a view target, the actor is seen through its first active camera component rather than from its eyes.
+	UPROPERTY(EditAnywhere)
+	bool bFindCameraComponentWhenViewTarget = false;
+
 	// ---- Components ----
 	USceneComponent* GetRootComponent() const { return RootComponent; }
 	UFUNCTION(BlueprintCallable)

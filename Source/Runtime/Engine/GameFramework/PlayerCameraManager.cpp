@@ -32,10 +32,35 @@ void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTrans
 	LastTransitionParams = TransitionParams;
 }
 
+namespace
+{
+const UCameraComponent* FindViewCamera(const AActor& ViewTarget)
+{
+	if (!ViewTarget.bFindCameraComponentWhenViewTarget)
+	{
+		return nullptr;
+	}
+	TArray<UCameraComponent*> Cameras;
+	ViewTarget.GetComponents(Cameras);
+	for (const UCameraComponent* Camera : Cameras)
+	{
+		if (Camera->IsActive())
+		{
+			return Camera;
+		}
+	}
+	return nullptr;
+}
+} // namespace
+
 void APlayerCameraManager::UpdateCamera(float DeltaTime)
 {
 	// The displayed view belongs to a local player: a local controller that lost its player keeps its last view.
-	if (PCOwner && !PCOwner->Player && PCOwner->IsLocalController())
+	if (PCOwner && PCOwner->Player)
+	{
+		bViewShownToPlayer = true;
+	}
+	else if (PCOwner && bViewShownToPlayer && PCOwner->IsLocalController())
 	{
 		return;
 	}
@@ -50,6 +75,11 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
 	if (PCOwner && ViewTarget.Get() == PCOwner.Get())
 	{
 		PCOwner->AController::GetPlayerViewPoint(CameraLocation, CameraRotation);
+	}
+	else if (const UCameraComponent* ViewCamera = FindViewCamera(*ViewTarget))
+	{
+		CameraLocation = ViewCamera->GetComponentLocation();
+		CameraRotation = ViewCamera->GetComponentRotation();
 	}
 	else
 	{

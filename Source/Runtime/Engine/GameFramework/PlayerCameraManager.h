@@ -65,4 +65,6 @@ private:
 	FViewTargetTransitionParams LastTransitionParams;
 	FVector CameraLocation = FVector::ZeroVector;
 	FRotator CameraRotation = FRotator::ZeroRotator;
+	// The view has been shown to a local player, so it is kept when that player goes.
+	bool bViewShownToPlayer = false;
 };

@@ -11,6 +11,7 @@
 #include "Engine/Input/InputSettings.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/World/World.h"
+#include "Slate/Application/SlateApplication.h"
 
 namespace
 {
@@ -209,6 +210,19 @@ void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRo
 void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 {
 	InputMode = InData.GetState();
+	// Keys reach the widget the mode names; in game-only mode no widget keeps them.
+	if (!IsLocalController())
+	{
+		return;
+	}
+	if (InputMode.Kind == EInputModeKind::GameOnly)
+	{
+		FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::SetDirectly);
+	}
+	else if (InputMode.WidgetToFocus)
+	{
+		FSlateApplication::Get().SetKeyboardFocus(InputMode.WidgetToFocus, EFocusCause::SetDirectly);
+	}
 }
 
 void APlayerController::SetIgnoreMoveInput(bool bNewMoveInput)

@@ -49,6 +49,8 @@ public:
 	void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
 
 	// ---- Input mode and cursor ----
+	// On a local controller the user interface's keyboard focus follows: to the mode's widget, or off every widget
+	// in game-only mode.
 	virtual void SetInputMode(const FInputModeDataBase& InData);
 	const FInputModeState& GetCurrentInputMode() const { return InputMode; }
 	UPROPERTY(EditAnywhere)

@@ -19,6 +19,7 @@ struct FSlateBaseNamedArgs
 	TAttribute<bool> _IsEnabled = true;
 	EWidgetClipping _Clipping = EWidgetClipping::Inherit;
 	FName _Tag;
+	TAttribute<FText> _ToolTipText;
 };
 
 template <typename ArgumentsType>
@@ -42,6 +43,11 @@ struct TSlateBaseNamedArgs : public FSlateBaseNamedArgs
 	ArgumentsType& Tag(FName InTag)
 	{
 		_Tag = InTag;
+		return Me();
+	}
+	ArgumentsType& ToolTipText(const TAttribute<FText>& InToolTipText)
+	{
+		_ToolTipText = InToolTipText;
 		return Me();
 	}
 	ArgumentsType& Me() { return static_cast<ArgumentsType&>(*this); }

@@ -21,6 +21,7 @@ void SWidget::SWidgetConstruct(const FSlateBaseNamedArgs& Args)
 	EnabledState = Args._IsEnabled;
 	Clipping = Args._Clipping;
 	Tag = Args._Tag;
+	ToolTipText = Args._ToolTipText;
 }
 
 void SWidget::SlatePrepass(float InLayoutScaleMultiplier)

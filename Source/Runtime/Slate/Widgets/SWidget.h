@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Name.h"
+#include "Core/Text.h"
 #include "Core/SharedPointer.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Input/Reply.h"
@@ -112,6 +113,9 @@ public:
 	EWidgetClipping GetClipping() const { return Clipping; }
 	void SetTag(FName InTag) { Tag = InTag; }
 	const FName& GetTag() const { return Tag; }
+	// The text a tool tip shows while the pointer rests on the widget; empty for none.
+	void SetToolTipText(const TAttribute<FText>& InToolTipText) { ToolTipText = InToolTipText; }
+	FText GetToolTipText() const { return ToolTipText.Get(FText()); }
 
 	TSharedPtr<SWidget> GetParentWidget() const { return ParentWidget.Pin(); }
 	bool IsParentValid() const { return ParentWidget.IsValid(); }
@@ -133,6 +137,7 @@ protected:
 	TAttribute<bool> EnabledState;
 	EWidgetClipping Clipping = EWidgetClipping::Inherit;
 	FName Tag;
+	TAttribute<FText> ToolTipText;
 
 private:
 	FName TypeOfWidget;

@@ -16,6 +16,8 @@
 #include "Engine/GameFramework/PlayerState.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/World/WorldSettings.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/SButton.h"
 
 namespace
 {
@@ -186,6 +188,13 @@ TEST_F(GameFrameworkTest, ControllersKeepInputModeCursorAndLookInput)
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
 	Controller->SetInputMode(FInputModeGameOnly());
 	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::GameOnly);
+
+	// The keyboard focus follows the mode: to the widget it names, and off every widget in game-only mode.
+	const TSharedRef<SButton> Widget = SNew(SButton);
+	Controller->SetInputMode(FInputModeUIOnly().SetWidgetToFocus(Widget));
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), TSharedPtr<SWidget>(Widget));
+	Controller->SetInputMode(FInputModeGameOnly());
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), nullptr);
 
 	Controller->SetControlRotation(FRotator::ZeroRotator);
 	Controller->AddYawInput(15.0f);

@@ -1,0 +1,117 @@
+// The pause menu over a running game: the pawn opens and closes it, held back keys never close and reopen it, a back
+// key resumes even while a control inside has focus, and a menu whose pawn is gone does nothing.
+
+#include "Ostrel_Grove/UI/OstrelPauseMenu.h"
+
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/SButton.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class OstrelPauseMenuTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Viewport = NewObject<UGameViewportClient>();
+		Context.GameViewport = Viewport;
+		GameInstance = NewObject<UGameInstance>();
+		GameInstance->InitializeWithContext(Context);
+		World = UWorld::CreateWorld(EWorldType::Game, false);
+		World->SetGameInstance(GameInstance);
+		Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+		Pawn = Cast<AOstrelPlayer>(World->SpawnActor(AOstrelPlayer::StaticClass()));
+		ASSERT_TRUE(Controller && Pawn);
+		Controller->Possess(Pawn);
+	}
+	void TearDown() override
+	{
+		FSlateApplication::Get().ClearKeyboardFocus();
+		Viewport->RemoveAllViewportWidgets();
+		World->DestroyWorld(false);
+	}
+
+	static bool PressBack(const FKey& Key, bool bRepeat)
+	{
+		return FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(Key, FModifierKeysState(), 0, bRepeat));
+	}
+
+	FWorldContext Context;
+	UGameViewportClient* Viewport = nullptr;
+	UGameInstance* GameInstance = nullptr;
+	UWorld* World = nullptr;
+	APlayerController* Controller = nullptr;
+	AOstrelPlayer* Pawn = nullptr;
+};
+
+TEST_F(OstrelPauseMenuTest, ThePawnOpensTheMenuOverTheWorldAndClosesIt)
+{
+	Pawn->TogglePauseMenu();
+	ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+	EXPECT_TRUE(Pawn->IsPauseMenuOpen());
+	EXPECT_TRUE(Pawn->PauseMenuWidget->IsInViewport());
+	EXPECT_EQ(Pawn->PauseMenuWidget->OwningPlayer.Get(), Pawn);
+	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
+	// Game and interface: the world keeps running under the menu, as the pawn's overlays are.
+	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::GameAndUI);
+	EXPECT_EQ(Controller->GetCurrentInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Pawn->PauseMenuWidget->ResumeButton));
+
+	const UOstrelPauseMenu* Menu = Pawn->PauseMenuWidget;
+	Pawn->TogglePauseMenu();
+	EXPECT_FALSE(Pawn->IsPauseMenuOpen());
+	EXPECT_EQ(Pawn->PauseMenuWidget, nullptr);
+	EXPECT_FALSE(Menu->IsInViewport());
+	EXPECT_FALSE(Controller->ShouldShowMouseCursor());
+	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::GameOnly);
+}
+
+TEST_F(OstrelPauseMenuTest, AHeldBackKeyIsSwallowedAndAFreshOneResumesFromAFocusedControl)
+{
+	for (const FKey& Key : {EKeys::Escape, EKeys::Gamepad_Special_Right, EKeys::Gamepad_FaceButton_Right})
+	{
+		Pawn->TogglePauseMenu();
+		ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+		// A control inside the menu has focus; the buttons themselves do not handle the back keys.
+		FSlateApplication::Get().SetKeyboardFocus(Pawn->PauseMenuWidget->ResumeButton);
+
+		EXPECT_TRUE(PressBack(Key, true)) << Key.ToString().ToUtf8();
+		EXPECT_TRUE(Pawn->IsPauseMenuOpen()) << "a repeat neither closes nor reopens the menu";
+
+		EXPECT_TRUE(PressBack(Key, false));
+		EXPECT_FALSE(Pawn->IsPauseMenuOpen());
+		EXPECT_EQ(Pawn->PauseMenuWidget, nullptr);
+	}
+}
+
+TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)
+{
+	UOstrelPauseMenu* Menu = NewObject<UOstrelPauseMenu>(World);
+	Menu->SetOwningOstrelPlayer(Pawn);
+	Menu->TakeWidget();
+	Pawn->Destroy();
+	Pawn = nullptr;
+	EXPECT_TRUE(Menu->Resume().IsEventHandled());
+	EXPECT_TRUE(Menu->QuitToDesktop().IsEventHandled());
+	EXPECT_TRUE(Menu->NativeOnKeyDown(FGeometry(), FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)).IsEventHandled());
+}
+
+TEST_F(OstrelPauseMenuTest, FocusGoesToResume)
+{
+	UOstrelPauseMenu* Menu = NewObject<UOstrelPauseMenu>(World);
+	Menu->SetOwningOstrelPlayer(Pawn);
+	Menu->TakeWidget();
+	const FReply Reply = Menu->NativeOnFocusReceived(FGeometry(), FFocusEvent(EFocusCause::SetDirectly));
+	EXPECT_EQ(Reply.GetUserFocusRecipient(), StaticCastSharedPtr<SWidget>(Menu->ResumeButton));
+	EXPECT_TRUE(Menu->IsFocusable());
+}
+} // namespace
