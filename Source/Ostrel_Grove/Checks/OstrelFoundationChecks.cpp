@@ -2,6 +2,7 @@
 
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/GameFramework/Actor.h"
+#include "Engine/Input/InputComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -70,6 +71,24 @@ void SpawnSupportBox::operator()(const FVector& Centre, const FVector& HalfExten
 	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
 	Box->RegisterComponent();
 	Boxes.Add(Box);
+}
+
+bool DriveAxisKey::operator()(const FKey& Key, float Value) const
+{
+	for (const FInputAxisKeyBinding& Binding : Input.AxisKeyBindings)
+	{
+		if (Binding.AxisKey == Key)
+		{
+			Binding.AxisDelegate.ExecuteIfBound(Value);
+			return true;
+		}
+	}
+	return false;
+}
+
+bool IsBoundEscapeKey(const FInputKeyBinding& Binding)
+{
+	return Binding.Key == EKeys::Escape && Binding.KeyDelegate.IsBound();
 }
 
 bool NameOrder::operator()(const UObject& A, const UObject& B) const

@@ -9,9 +9,12 @@
 class AOstrelLevelGenerator;
 class AOstrelPlayer;
 class UBoxComponent;
+class UInputComponent;
 class UObject;
 class UOstrelLevelTheme;
 class UWorld;
+struct FInputKeyBinding;
+struct FKey;
 
 namespace OstrelFoundationChecks
 {
@@ -61,6 +64,22 @@ private:
 	UWorld& World;
 	TArray<UBoxComponent*>& Boxes;
 };
+
+// Drives one analog key of a pawn's input as a frame of input would: the first axis-key binding of the key gets the
+// value. True when the key has such a binding; nothing happens otherwise.
+class DriveAxisKey
+{
+public:
+	explicit DriveAxisKey(UInputComponent& InInput) : Input(InInput) {}
+
+	bool operator()(const FKey& Key, float Value) const;
+
+private:
+	UInputComponent& Input;
+};
+
+// Whether a key binding is the Escape pause binding: its key is Escape and it calls a handler of either kind.
+bool IsBoundEscapeKey(const FInputKeyBinding& Binding);
 
 // A strict order of objects by name, ASCII letters compared without case, so that listing components sorted by it
 // is the same on every run; names that differ only in case are equal.

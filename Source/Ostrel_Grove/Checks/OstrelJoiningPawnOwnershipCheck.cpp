@@ -14,6 +14,7 @@
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerController.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
@@ -27,11 +28,6 @@ constexpr float CameraFrame = 1.0f / 60.0f;
 constexpr uint32 CameraOwnedBit = 1u << 12;
 constexpr uint32 LocalPlayerBit = 1u << 16;
 constexpr uint32 DisplayedCameraNearBit = 1u << 20;
-
-bool IsBoundEscapeKey(const FInputKeyBinding& Binding)
-{
-	return Binding.Key == EKeys::Escape && Binding.KeyDelegate.IsBound();
-}
 
 bool SameLocation(const FVector& A, const FVector& B)
 {
@@ -121,7 +117,7 @@ bool FOstrelJoiningPawnOwnershipTest::RunTest(const FString& Parameters)
 	bool bEscapeBound = false;
 	for (const FInputKeyBinding& Binding : P1->InputComponent->KeyBindings)
 	{
-		bEscapeBound |= IsBoundEscapeKey(Binding);
+		bEscapeBound |= OstrelFoundationChecks::IsBoundEscapeKey(Binding);
 	}
 	TestTrue(TEXT("Local restart registers Escape pause binding"), bEscapeBound);
 	AddInfo(FString::Printf(TEXT("Authored input mappings: default=%d ostrel=%d; viewport absent in this fixture"),

@@ -3,8 +3,69 @@
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 
 #include "CoreUObject/FieldIterator.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Property.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelHallwayAssetLifetimeTest, "Ostrel.Foundation.HallwayAssetLifetime", OstrelChecks::EditorCheckFlags)
+
+bool FOstrelHallwayAssetLifetimeTest::RunTest(const FString& Parameters)
+{
+	OstrelChecks::FCheckWorld World(true);
+	if (!TestNotNull(TEXT("Asset lifetime fixture world"), World.Get()))
+	{
+		return false;
+	}
+	UWorld* RootedWorld = World.Get();
+	RootedWorld->AddToRoot();
+	AOstrelLevelGenerator* Generator = World.Spawn<AOstrelLevelGenerator>();
+
+	// The theme names its obstacle assets only softly, so the generator's caches are all that keeps them.
+	UPackage* Transient = GetTransientPackage();
+	UStaticMesh* SingleObstacle = NewObject<UStaticMesh>(Transient);
+	UStaticMesh* ListedObstacle = NewObject<UStaticMesh>(Transient);
+	UMaterial* ObstacleMaterial = NewObject<UMaterial>(Transient);
+	UOstrelLevelTheme* Theme = OstrelChecks::NewTransientTheme(TEXT("HallwayAssetLifetimeTheme"));
+	Theme->bLinearHallway = true;
+	Theme->HallwayObstacleMesh = SingleObstacle;
+	Theme->HallwayObstacleMeshes.Add(TSoftObjectPtr<UStaticMesh>(ListedObstacle));
+	Theme->HallwayObstacleMaterial = ObstacleMaterial;
+	const TWeakObjectPtr<UStaticMesh> WeakSingle(SingleObstacle);
+	const TWeakObjectPtr<UStaticMesh> WeakListed(ListedObstacle);
+	const TWeakObjectPtr<UMaterial> WeakMaterial(ObstacleMaterial);
+
+	Generator->CurrentTheme = Theme;
+	Generator->ResolveThemeAssets();
+	TestEqual(TEXT("Ordinary theme resolution caches its single obstacle"), Generator->HallwayObstacleMesh.Get(), SingleObstacle);
+	TestEqual(TEXT("Ordinary theme resolution caches its obstacle list"), Generator->HallwayObstacleMeshList.Num(), 1);
+
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+	TestTrue(TEXT("Cached single obstacle survives collection before its first spawn"), WeakSingle.IsValid());
+	TestTrue(TEXT("Cached listed obstacle survives collection before its first spawn"), WeakListed.IsValid());
+	TestTrue(TEXT("Cached obstacle material survives collection before its first spawn"), WeakMaterial.IsValid());
+	if (const FProperty* MaterialProperty = AOstrelLevelGenerator::StaticClass()->FindPropertyByName(FName(TEXT("HallwayObstacleMaterial"))))
+	{
+		AddInfo(FString::Printf(TEXT("Hallway obstacle material native offset=0x%x"), MaterialProperty->GetOffset_ForInternal()));
+	}
+
+	// Once the generator and its world are gone nothing holds the assets any more.
+	Generator->HallwayObstacleMesh = nullptr;
+	Generator->HallwayObstacleMeshList.Empty();
+	Generator->HallwayObstacleMaterial = nullptr;
+	Generator->Destroy();
+	World.Destroy();
+	RootedWorld->RemoveFromRoot();
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+	TestFalse(TEXT("Single obstacle is released after its cache owner is destroyed"), WeakSingle.IsValid());
+	TestFalse(TEXT("Listed obstacle is released after its cache owner is destroyed"), WeakListed.IsValid());
+	TestFalse(TEXT("Obstacle material is released after its cache owner is destroyed"), WeakMaterial.IsValid());
+	return !HasAnyErrors();
+}
 
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelRunSoftReferenceRepairTest, "Ostrel.Foundation.RunSoftReferenceRepair", OstrelChecks::EditorCheckFlags)
 

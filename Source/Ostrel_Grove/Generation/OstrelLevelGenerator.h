@@ -775,6 +775,8 @@ public:
 	// The radius a setting gives: the setting capped at 12, raised to the floor, capped by the maximum.
 	static int32 ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor);
 	int32 GetMaxRenderRadius() const { return MaxRenderRadius; }
+	// Start-up takes the designer's cap from RenderRadius; checks and tools may set it directly.
+	void SetMaxRenderRadius(int32 Radius) { MaxRenderRadius = Radius; }
 	// Rebuilds the queue of wanted, unbuilt cells around every pawn, nearest (and in view) last.
 	void UpdateRoomStreaming();
 	// Lists the loaded rooms no pawn keeps (beyond the render radius plus one); unless deferred, unloads them now.

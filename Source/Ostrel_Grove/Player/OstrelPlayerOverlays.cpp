@@ -557,8 +557,4 @@ void AOstrelPlayer::GetExplorationRouteThemes(TArray<UOstrelLevelTheme*>& OutThe
 		}
 		AddRouteTheme(OutThemes, Theme);
 	}
-	for (UOstrelLevelTheme* Theme : OutThemes)
-	{
-		RuntimeLevelThemes.AddUnique(Theme);
-	}
 }

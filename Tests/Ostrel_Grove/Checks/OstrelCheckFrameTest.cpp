@@ -9,6 +9,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Input/InputComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -237,6 +238,61 @@ TEST_F(OstrelFoundationFixtureTest, SupportBoxBlocksAndJoinsTheList)
 	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(300.0, 0.0, 500.0), FVector(300.0, 0.0, -500.0), ECC_Pawn));
 	EXPECT_NEAR(Hit.ImpactPoint.Z, 100.0, 0.01);
 	EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(500.0, 0.0, 500.0), FVector(500.0, 0.0, -500.0), ECC_Pawn));
+}
+
+// An input component with two bindings of the right stick's vertical axis (the first must win) and a bound Escape.
+class OstrelInputFixtureTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Input = NewObject<UInputComponent>(GetTransientPackage());
+		Input->AddToRoot();
+		for (float* Target : {&FirstValue, &SecondValue})
+		{
+			FInputAxisKeyBinding Binding;
+			Binding.AxisKey = EKeys::Gamepad_RightY;
+			Binding.AxisDelegate.BindLambda([Target](float Value) { *Target = Value; });
+			Input->AxisKeyBindings.Add(std::move(Binding));
+		}
+	}
+
+	void TearDown() override { Input->RemoveFromRoot(); }
+
+	UInputComponent* Input = nullptr;
+	float FirstValue = 0.0f;
+	float SecondValue = 0.0f;
+};
+
+TEST_F(OstrelInputFixtureTest, DriveAxisKeyFeedsTheFirstBindingOfTheKey)
+{
+	const OstrelFoundationChecks::DriveAxisKey Drive(*Input);
+	EXPECT_TRUE(Drive(EKeys::Gamepad_RightY, -0.75f));
+	EXPECT_EQ(FirstValue, -0.75f);
+	EXPECT_EQ(SecondValue, 0.0f);
+}
+
+TEST_F(OstrelInputFixtureTest, DriveAxisKeyWithoutABindingDoesNothing)
+{
+	const OstrelFoundationChecks::DriveAxisKey Drive(*Input);
+	EXPECT_FALSE(Drive(EKeys::Gamepad_RightX, 1.0f));
+	EXPECT_EQ(FirstValue, 0.0f);
+	EXPECT_EQ(SecondValue, 0.0f);
+}
+
+TEST(OstrelEscapeBindingTest, OnlyABoundEscapeKeyIsThePauseBinding)
+{
+	FInputKeyBinding Unbound(EKeys::Escape, IE_Pressed);
+	EXPECT_FALSE(OstrelFoundationChecks::IsBoundEscapeKey(Unbound));
+	FInputKeyBinding Plain = Unbound;
+	Plain.KeyDelegate.Delegate.BindLambda([] {});
+	EXPECT_TRUE(OstrelFoundationChecks::IsBoundEscapeKey(Plain));
+	FInputKeyBinding WithKey = Unbound;
+	WithKey.KeyDelegate.DelegateWithKey.BindLambda([](FKey) {});
+	EXPECT_TRUE(OstrelFoundationChecks::IsBoundEscapeKey(WithKey));
+	FInputKeyBinding OtherKey(EKeys::Tab, IE_Pressed);
+	OtherKey.KeyDelegate.Delegate.BindLambda([] {});
+	EXPECT_FALSE(OstrelFoundationChecks::IsBoundEscapeKey(OtherKey));
 }
 
 TEST(OstrelNameOrderTest, OrdersByNameIgnoringAsciiCase)

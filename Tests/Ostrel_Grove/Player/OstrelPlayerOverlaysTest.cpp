@@ -179,6 +179,8 @@ TEST_F(OstrelPlayerOverlaysTest, TheRouteOffersValidThemesOnceInOrder)
 		Poolrooms += Theme->LevelId == EOstrelLevelId::Poolrooms ? 1 : 0;
 	}
 	EXPECT_EQ(Poolrooms, 1);
+	// Reading the route is a pure read: the pawn keeps no copy of it.
+	EXPECT_TRUE(Pawn->RuntimeLevelThemes.IsEmpty());
 }
 
 TEST_F(OstrelPlayerOverlaysTest, WarpsAndNoclipActOnlyWithDevelopmentTools)
