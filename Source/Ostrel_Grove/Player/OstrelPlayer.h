@@ -23,6 +23,7 @@ class UOstrelInventoryUI;
 class UOstrelPauseMenu;
 class UOstrelItem;
 class UOstrelLevelRegistry;
+class UOstrelCharacterMovement;
 class UOstrelLevelTheme;
 class USkeletalMesh;
 class USkeletalMeshComponent;
@@ -134,6 +135,31 @@ public:
 	void EndSprint();
 	UFUNCTION()
 	void OnRep_MovementVitals();
+
+	// ---- Stances ----
+	UFUNCTION()
+	void OnRep_Prone();
+	// The camera's place above the capsule centre for the current stance.
+	FVector GetStanceCameraOffset() const;
+	UOstrelCharacterMovement* GetOstrelMovement() const;
+
+	// ---- Water ----
+	// Dry, wading or swimming from the depth of the feet below the theme's water surface.
+	void UpdateSwimmingState();
+	// Ground less than SwimDepthThreshold under the surface at the pawn's place (shallow water).
+	bool ProbeWaterDepth(double SurfaceZ) const;
+	UFUNCTION(Server, Reliable)
+	void ServerSwimAction();
+	virtual void ServerSwimAction_Implementation();
+	void RequestSwimAction();
+	// Admits a splash at world time Now unless one is still playing; the next waits for the sound's length
+	// (0.75 to 3 seconds).
+	bool TryBeginWaterSplash(double Now, float Duration);
+	// A splash of entering the water; refused on a dedicated server, during replay, with the gate closed, for a
+	// non-finite speed, without a water theme or a sound, or while the last splash plays.
+	bool PlayWaterSplash(bool bShallow, float ImpactSpeed);
+	// The water surface height of a theme's level, or unset without water.
+	bool GetWaterSurfaceHeight(double& OutSurfaceZ) const;
 	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
 	void UpdateStaminaPostProcess();
 	void UpdateSanityPostProcess();
@@ -168,6 +194,7 @@ public:
 	void StopDive();
 	void ToggleFlashlight();
 	void ToggleCrouch();
+	void ToggleProne();
 	void StartVoiceTransmission();
 	void StopVoiceTransmission();
 	void OpenLocalChat();
@@ -403,7 +430,7 @@ public:
 	float WadingSprintSpeed = 350.0f;
 	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Movement")
 	bool bIsSprinting = false;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Movement")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_Prone, Category = "Movement")
 	bool bIsProne = false;
 
 	// ---- Water ----
@@ -423,6 +450,15 @@ public:
 	bool bIsDiving = false;
 	UPROPERTY(VisibleAnywhere, Replicated, Category = "Water")
 	bool bIsWading = false;
+	// The jump input is held while swimming.
+	bool bSwimUpHeld = false;
+	// The current theme has water, with its surface at this height.
+	bool bInWaterLevel = false;
+	float WaterSurfaceHeight = 0.0f;
+	// World time before which no splash plays.
+	double NextSplashTime = 0.0;
+	// Splashes started, for the self-checks.
+	int32 NumWaterSplashes = 0;
 
 	// ---- Stamina ----
 	UPROPERTY(EditAnywhere, Category = "Stamina")
@@ -495,7 +531,5 @@ private:
 	float LastMovementBlockerLogTime = -10.0f;
 	// The authority's clock for putting a pawn left falling back on its feet.
 	float StuckFallingTimer = 0.0f;
-	// The jump input is held while swimming.
-	bool bSwimUpHeld = false;
 	bool bPauseMenuOpen = false;
 };
