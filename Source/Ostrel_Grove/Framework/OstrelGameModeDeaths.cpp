@@ -84,11 +84,9 @@ void AOstrelGameMode::StartNewLifeArrival(APawn* Pawn)
 	AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn);
 	if (Player)
 	{
-		// A new life starts rested and sane.
-		Player->CurrentStamina = Player->MaxStamina;
-		Player->CurrentSanity = Player->MaxSanity;
-		Player->bIsExhausted = false;
-		Player->bIsSprinting = false;
+		// A new life starts rested, sane and still until it has arrived.
+		Player->ResetForDeath();
+		Player->CancelMovementActions();
 		if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
 		{
 			Movement->DisableMovement();
@@ -100,7 +98,12 @@ void AOstrelGameMode::StartNewLifeArrival(APawn* Pawn)
 		UOstrelGameInstance* GameInstance = GetGameInstance<UOstrelGameInstance>();
 		Theme = GameInstance ? GameInstance->FindRegisteredThemeByStableId(TEXT("Level0")) : nullptr;
 	}
-	if (!GetLevelGenerator() || !Theme || !PlacePlayerArrival || !PlacePlayerArrival(Theme, Pawn, nullptr))
+	AOstrelLevelGenerator* Generator = GetLevelGenerator();
+	if (Generator && Theme && PlacePlayerArrival && PlacePlayerArrival(Theme, Pawn, nullptr))
+	{
+		Generator->BeginPlayerArrival(Pawn);
+	}
+	else
 	{
 		UE_LOG(LogTemp, Error, TEXT("Acknowledged death has no safe standing respawn; reconnect required."));
 		EndPlayerConnection(Cast<APlayerController>(Pawn->GetController()),

@@ -254,4 +254,9 @@ void AOstrelGameMode::HandleProfileResponse(const TWeakObjectPtr<APlayerControll
 		return;
 	}
 	ApplyVitals();
+	// The placement of the restored life is the arrival its moves are fenced to.
+	if (Generator)
+	{
+		Generator->BeginPlayerArrival(Player);
+	}
 }

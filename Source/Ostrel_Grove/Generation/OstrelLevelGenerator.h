@@ -609,6 +609,14 @@ public:
 	// prepared or the client's arrival is pending or was rejected. The server holds no arrival records of its own
 	// yet, so there it never blocks.
 	bool IsPlayerArrivalBlocking(const APawn* Pawn) const;
+	// The server commits the pawn's placement in its current level as a new arrival: the next revision of this
+	// world's arrival instance, for the level, layer and life it is in now, kept in its theme state (which every
+	// machine receives). Moves and answers of earlier placements are fenced off from then on. False without
+	// authority, a pawn or its theme state.
+	bool BeginPlayerArrival(APawn* Pawn);
+	// The fence (instance and revision) of the pawn's committed arrival, when that arrival belongs to this world's
+	// arrival instance, to the pawn's current level and (on a dedicated server) to its current life.
+	bool GetPlayerArrivalFence(const APawn* Pawn, FGuid& OutInstance, uint32& OutRevision) const;
 	// A development travel of the server: the pawn's theme state moves to the theme's level (its layer), where the
 	// streaming builds its rooms.
 	void NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn);

@@ -5,7 +5,12 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace
 {
@@ -148,6 +153,11 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 	State->LevelEntryTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f;
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Updated player %s theme state to %s at Z=%.0f"), *Pawn->GetName(),
 		*Theme->LevelName.ToString(), Theme->LevelZOffset);
+	// Every placement in a level is a new arrival there.
+	if (HasAuthority())
+	{
+		BeginPlayerArrival(Pawn);
+	}
 }
 
 void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
@@ -181,6 +191,80 @@ bool AOstrelLevelGenerator::IsPlayerArrivalBlocking(const APawn* Pawn) const
 		return false;
 	}
 	return bLocalLevelDirty || bClientArrivalPending || bClientArrivalRejected;
+}
+
+namespace
+{
+// The life the game mode has given the pawn's player; 0 before the first.
+int64 GetPlayerLife(const UWorld* World, const APawn* Pawn)
+{
+	const AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+	APlayerController* PC = Pawn->GetController<APlayerController>();
+	const int64* Life = GameMode && PC ? GameMode->PlayerLifeIds.Find(TWeakObjectPtr<APlayerController>(PC)) : nullptr;
+	return Life ? *Life : 0;
+}
+} // namespace
+
+bool AOstrelLevelGenerator::BeginPlayerArrival(APawn* Pawn)
+{
+	FPlayerThemeState* State = HasAuthority() && Pawn ? GetPlayerThemeState(Pawn) : nullptr;
+	const UOstrelLevelTheme* Theme = State ? State->CurrentTheme.Get() : nullptr;
+	if (!Theme)
+	{
+		return false;
+	}
+	if (AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn))
+	{
+		Player->LevelGenerator = this;
+	}
+	// A pawn nobody controls in a standalone game has nowhere to send moves from.
+	if (GetNetMode() == NM_Standalone && !Pawn->GetController())
+	{
+		return true;
+	}
+	EnsureArrivalInstanceId();
+	FOstrelArrivalCommit& Commit = State->Arrival;
+	Commit.Identity.Instance = ArrivalInstanceId;
+	Commit.Identity.Seed = WorldSeed;
+	Commit.Identity.Generation = 2;
+	Commit.Identity.Level = Theme->GetStableLevelId();
+	Commit.Identity.Layer = State->LayerIndex;
+	Commit.Identity.Revision = Commit.Identity.Revision + 1;
+	Commit.Identity.Life = GetPlayerLife(GetWorld(), Pawn);
+	Commit.Center = Pawn->GetActorLocation();
+	Commit.Facing = FRotator(0.0, Pawn->GetActorRotation().Yaw, 0.0);
+	Commit.GridX = State->GridX;
+	Commit.GridY = State->GridY;
+	Commit.Stance = 0;
+	if (UOstrelCharacterMovement* Movement = Cast<UOstrelCharacterMovement>(Pawn->GetMovementComponent()))
+	{
+		Movement->GetStanceFromCapsule(Commit.Stance);
+		Movement->ResetArrivalFence();
+	}
+	return true;
+}
+
+bool AOstrelLevelGenerator::GetPlayerArrivalFence(const APawn* Pawn, FGuid& OutInstance, uint32& OutRevision) const
+{
+	const FPlayerThemeState* State = Pawn ? FindPlayerThemeState(Pawn) : nullptr;
+	const UOstrelLevelTheme* Theme = State ? State->CurrentTheme.Get() : nullptr;
+	if (!Theme)
+	{
+		return false;
+	}
+	const FOstrelArrivalIdentity& Identity = State->Arrival.Identity;
+	if (!ArrivalInstanceId.IsValid() || Identity.Instance != ArrivalInstanceId || Identity.Revision == 0 || Identity.Level != Theme->GetStableLevelId())
+	{
+		return false;
+	}
+	// Only the server knows the lives; a commit of an earlier life is stale there.
+	if (GetNetMode() == NM_DedicatedServer && Identity.Life != GetPlayerLife(GetWorld(), Pawn))
+	{
+		return false;
+	}
+	OutInstance = Identity.Instance;
+	OutRevision = Identity.Revision;
+	return true;
 }
 
 void AOstrelLevelGenerator::NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn)

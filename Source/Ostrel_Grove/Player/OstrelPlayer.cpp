@@ -17,6 +17,7 @@
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
@@ -55,7 +56,8 @@ void MakeCosmeticOnly(UPrimitiveComponent* Component)
 }
 } // namespace
 
-AOstrelPlayer::AOstrelPlayer(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+AOstrelPlayer::AOstrelPlayer(const FObjectInitializer& ObjectInitializer)
+	: Super(ObjectInitializer.SetDefaultSubobjectClass<UOstrelCharacterMovement>(ACharacter::CharacterMovementComponentName))
 {
 	// Relevant to clients within 5,000 units.
 	NetCullDistanceSquared = 25000000.0f;
@@ -279,9 +281,19 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 	{
 		CancelMovementActions();
 	}
-	if (HasAuthority() && bAcceptsInput)
+	if (HasAuthority())
 	{
-		RecoverStuckFalling(DeltaSeconds);
+		UpdateStamina(DeltaSeconds);
+		UpdateSanity(DeltaSeconds);
+		if (bAcceptsInput)
+		{
+			RecoverStuckFalling(DeltaSeconds);
+		}
+	}
+	if (IsLocallyControlled())
+	{
+		UpdateStaminaPostProcess();
+		UpdateSanityPostProcess();
 	}
 }
 

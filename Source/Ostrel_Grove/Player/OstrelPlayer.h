@@ -23,6 +23,7 @@ class UOstrelInventoryUI;
 class UOstrelPauseMenu;
 class UOstrelItem;
 class UOstrelLevelRegistry;
+class UOstrelCharacterMovement;
 class UOstrelLevelTheme;
 class USkeletalMesh;
 class USkeletalMeshComponent;
@@ -99,6 +100,70 @@ public:
 	void ServerRequestStarterInventoryItems();
 	virtual void ServerRequestStarterInventoryItems_Implementation();
 
+	// ---- Vitals and speed caps ----
+	// The theme of the pawn's own level: its theme state's theme; a standalone game without a state uses the
+	// generator's current theme, a networked one has none.
+	UOstrelLevelTheme* GetCurrentLevelTheme() const;
+	// The theme's threat class within 0..5; 0 without a theme.
+	float GetCurrentThreatClass() const;
+	bool IsPoolroomsArchetype() const;
+	// A chasing hallway level: horde chase on a linear hallway (or the linear-chase archetype).
+	bool IsChaseHallway() const;
+	// The pawn runs in a hallway chase it takes part in: it sprints whenever it moves and never tires.
+	bool IsChaseSprintForced() const;
+	float GetBaseMovementSpeed() const;
+	float GetSanitySpeedMultiplier() const;
+	float GetThreatClassSpeedMultiplier() const;
+	float GetLowSanityStaminaDrainFactor() const;
+	float GetLowSanityStaminaRegenFactor() const;
+	// The fraction of sanity left (not a percentage), as last computed.
+	UFUNCTION(BlueprintPure, Category = "Sanity")
+	float GetSanityPercent() const { return SanityFraction; }
+	// Writes the movement component's speed caps from the stance, water, vitals and theme; every rule that changes
+	// one of them ends here, so the server and the predicting owner reach the same caps.
+	void UpdateMovementSpeed();
+	void UpdateStamina(float DeltaSeconds);
+	void UpdateSanity(float DeltaSeconds);
+	// A sanity loss rate (per second) applied over the next sanity update.
+	void AddPendingSanityLoss(float Rate) { PendingSanityLoss += Rate; }
+	// Adds a fraction (0..1) of the maximum sanity at once.
+	UFUNCTION(BlueprintCallable, Category = "Sanity")
+	void BoostSanity(float Fraction);
+	// The vitals, water state and screen of a new life; the inventory is emptied.
+	void ResetForDeath();
+	void BeginSprint();
+	void EndSprint();
+	UFUNCTION()
+	void OnRep_MovementVitals();
+
+	// ---- Stances ----
+	UFUNCTION()
+	void OnRep_Prone();
+	// The camera's place above the capsule centre for the current stance.
+	FVector GetStanceCameraOffset() const;
+	UOstrelCharacterMovement* GetOstrelMovement() const;
+
+	// ---- Water ----
+	// Dry, wading or swimming from the depth of the feet below the theme's water surface.
+	void UpdateSwimmingState();
+	// Ground less than SwimDepthThreshold under the surface at the pawn's place (shallow water).
+	bool ProbeWaterDepth(double SurfaceZ) const;
+	UFUNCTION(Server, Reliable)
+	void ServerSwimAction();
+	virtual void ServerSwimAction_Implementation();
+	void RequestSwimAction();
+	// Admits a splash at world time Now unless one is still playing; the next waits for the sound's length
+	// (0.75 to 3 seconds).
+	bool TryBeginWaterSplash(double Now, float Duration);
+	// A splash of entering the water; refused on a dedicated server, during replay, with the gate closed, for a
+	// non-finite speed, without a water theme or a sound, or while the last splash plays.
+	bool PlayWaterSplash(bool bShallow, float ImpactSpeed);
+	// The water surface height of a theme's level, or unset without water.
+	bool GetWaterSurfaceHeight(double& OutSurfaceZ) const;
+	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
+	void UpdateStaminaPostProcess();
+	void UpdateSanityPostProcess();
+
 	// ---- Gameplay-input gate ----
 	// The one predicate in front of every gameplay action: closed while the player's arrival is unfinished or
 	// rejected, while the local level is being prepared (or a network client has no generator yet), while the server
@@ -129,6 +194,7 @@ public:
 	void StopDive();
 	void ToggleFlashlight();
 	void ToggleCrouch();
+	void ToggleProne();
 	void StartVoiceTransmission();
 	void StopVoiceTransmission();
 	void OpenLocalChat();
@@ -362,9 +428,9 @@ public:
 	float WadingSpeed = 250.0f;
 	UPROPERTY(EditAnywhere, Category = "Movement")
 	float WadingSprintSpeed = 350.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Movement")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Movement")
 	bool bIsSprinting = false;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Movement")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_Prone, Category = "Movement")
 	bool bIsProne = false;
 
 	// ---- Water ----
@@ -384,13 +450,22 @@ public:
 	bool bIsDiving = false;
 	UPROPERTY(VisibleAnywhere, Replicated, Category = "Water")
 	bool bIsWading = false;
+	// The jump input is held while swimming.
+	bool bSwimUpHeld = false;
+	// The current theme has water, with its surface at this height.
+	bool bInWaterLevel = false;
+	float WaterSurfaceHeight = 0.0f;
+	// World time before which no splash plays.
+	double NextSplashTime = 0.0;
+	// Splashes started, for the self-checks.
+	int32 NumWaterSplashes = 0;
 
 	// ---- Stamina ----
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float SprintBreathInterval = 2.5f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float MaxStamina = 100.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Stamina")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Stamina")
 	float CurrentStamina = 100.0f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float StaminaDrainRate = 8.0f;
@@ -398,7 +473,7 @@ public:
 	float StaminaRegenRate = 24.0f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float ExhaustionRecoveryThreshold = 20.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Stamina")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Stamina")
 	bool bIsExhausted = false;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float LowSanityStaminaDrainMultiplier = 1.65f;
@@ -416,7 +491,7 @@ public:
 	// ---- Sanity ----
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float MaxSanity = 100.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Sanity")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Sanity")
 	float CurrentSanity = 100.0f;
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float SanityRegenRate = 2.0f;
@@ -424,6 +499,10 @@ public:
 	float SanityMinSpeedMultiplier = 0.55f;
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float SanityEffectThreshold = 0.7f;
+	// CurrentSanity / MaxSanity as last computed (1 without a positive maximum).
+	float SanityFraction = 1.0f;
+	// A loss rate (units per second) gathered since the last sanity update.
+	float PendingSanityLoss = 0.0f;
 
 	// ---- Diagnostics ----
 	// The last logged local input-state word (all bits set until the first one).
@@ -452,7 +531,5 @@ private:
 	float LastMovementBlockerLogTime = -10.0f;
 	// The authority's clock for putting a pawn left falling back on its feet.
 	float StuckFallingTimer = 0.0f;
-	// The jump input is held while swimming.
-	bool bSwimUpHeld = false;
 	bool bPauseMenuOpen = false;
 };

@@ -14,6 +14,7 @@
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
@@ -209,6 +210,10 @@ void AOstrelPlayer::Jump()
 	}
 	if (bIsCrouched)
 	{
+		if (UOstrelCharacterMovement* Movement = GetOstrelMovement())
+		{
+			Movement->bWantsToProne = false;
+		}
 		UnCrouch();
 		return;
 	}
@@ -365,93 +370,7 @@ void AOstrelPlayer::AddGamepadLookInput(float AxisValue, bool bYaw)
 	}
 }
 
-// ---- Sprint, dive, crouch and flashlight ----
-
-void AOstrelPlayer::HandleSprintPressed()
-{
-	if (!CanAcceptGameplayInput())
-	{
-		return;
-	}
-	bIsSprinting = true;
-	if (!HasAuthority())
-	{
-		ServerStartSprint();
-	}
-}
-
-void AOstrelPlayer::HandleSprintReleased()
-{
-	bIsSprinting = false;
-	if (!HasAuthority())
-	{
-		ServerStopSprint();
-	}
-}
-
-void AOstrelPlayer::ServerStartSprint_Implementation()
-{
-	if (CanAcceptGameplayInput())
-	{
-		bIsSprinting = true;
-	}
-}
-
-void AOstrelPlayer::ServerStopSprint_Implementation()
-{
-	bIsSprinting = false;
-}
-
-void AOstrelPlayer::BeginDive()
-{
-	if (!CanAcceptGameplayInput() || !bIsSwimming)
-	{
-		return;
-	}
-	bIsDiving = true;
-	if (!HasAuthority())
-	{
-		ServerStartDive();
-	}
-}
-
-void AOstrelPlayer::StopDive()
-{
-	bIsDiving = false;
-	if (!HasAuthority())
-	{
-		ServerStopDive();
-	}
-}
-
-void AOstrelPlayer::ServerStartDive_Implementation()
-{
-	if (CanAcceptGameplayInput() && bIsSwimming)
-	{
-		bIsDiving = true;
-	}
-}
-
-void AOstrelPlayer::ServerStopDive_Implementation()
-{
-	bIsDiving = false;
-}
-
-void AOstrelPlayer::ToggleCrouch()
-{
-	if (!CanAcceptGameplayInput() || bInventoryOpen || bPauseMenuOpen || bIsSwimming)
-	{
-		return;
-	}
-	if (bIsCrouched)
-	{
-		UnCrouch();
-	}
-	else
-	{
-		Crouch();
-	}
-}
+// ---- Flashlight ----
 
 void AOstrelPlayer::ToggleFlashlight()
 {

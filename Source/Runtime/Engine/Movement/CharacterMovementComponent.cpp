@@ -216,9 +216,11 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
 	}
 
 	UpdateBasedMovement(DeltaSeconds);
+	bSkipMovementUpdate = false;
 	UpdateCharacterStateBeforeMovement(DeltaSeconds);
-	if (!HasValidData() || MovementMode == MOVE_None)
+	if (!HasValidData() || MovementMode == MOVE_None || bSkipMovementUpdate)
 	{
+		bSkipMovementUpdate = false;
 		return;
 	}
 	HandlePendingLaunch();

@@ -211,6 +211,9 @@ public:
 	// ---- Character state around each update ----
 	// Before the physics: crouches or uncrouches according to bWantsToCrouch (subclasses add further stances).
 	virtual void UpdateCharacterStateBeforeMovement(float DeltaSeconds);
+	// Set by a subclass's UpdateCharacterStateBeforeMovement to skip the physics of this one update (the character
+	// is held where it is); PerformMovement clears it.
+	bool bSkipMovementUpdate = false;
 	virtual void UpdateCharacterStateAfterMovement(float DeltaSeconds);
 	virtual void OnMovementUpdated(float DeltaSeconds, const FVector& OldLocation, const FVector& OldVelocity) {}
 	// Sets the character's wishes from the flags byte a saved move carries (jump 0x01, crouch 0x02; the custom bits
