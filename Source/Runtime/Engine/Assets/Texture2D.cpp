@@ -1,0 +1,1 @@
+#include "Engine/Assets/Texture2D.h"
