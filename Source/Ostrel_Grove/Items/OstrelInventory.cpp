@@ -34,14 +34,9 @@ void UOstrelInventory::BeginPlay()
 
 void UOstrelInventory::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	// A save still waiting is written now: the player's last changes must not be lost with the pawn.
-	if (bSavePending)
-	{
-		WriteProfileSave();
-	}
 	if (UWorld* World = GetWorld())
 	{
-		World->GetTimerManager().ClearTimer(PendingSaveTimer);
+		World->GetTimerManager().ClearTimer(SaveCooldownTimer);
 	}
 	Super::EndPlay(EndPlayReason);
 }
@@ -373,18 +368,20 @@ void UOstrelInventory::PersistInventory()
 		return;
 	}
 	UWorld* World = GetWorld();
-	const double Now = World ? World->GetTimeSeconds() : 0.0;
-	if (!World || LastSaveTime < 0.0 || Now - LastSaveTime >= MinSecondsBetweenSaves)
+	if (World && World->GetTimerManager().IsTimerActive(SaveCooldownTimer))
 	{
-		WriteProfileSave();
+		// Saved a moment ago: this change, and any that follow it, go out when the interval has passed.
+		bSavePending = true;
 		return;
 	}
-	// Saved a moment ago: this change (and any that follow it) goes out when the interval has passed.
-	bSavePending = true;
-	if (!World->GetTimerManager().IsTimerActive(PendingSaveTimer))
+	WriteProfileSave();
+}
+
+void UOstrelInventory::OnSaveCooldownEnded()
+{
+	if (bSavePending)
 	{
-		const float Delay = static_cast<float>(MinSecondsBetweenSaves - (Now - LastSaveTime));
-		World->GetTimerManager().SetTimer(PendingSaveTimer, [this]() { WriteProfileSave(); }, Delay, false);
+		WriteProfileSave();
 	}
 }
 
@@ -399,7 +396,8 @@ void UOstrelInventory::WriteProfileSave()
 	{
 		return;
 	}
-	LastSaveTime = World->GetTimeSeconds();
+	World->GetTimerManager().SetTimer(
+		SaveCooldownTimer, FTimerDelegate::CreateWeakLambda(this, [this]() { OnSaveCooldownEnded(); }), MinSecondsBetweenSaves, false);
 	AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>();
 	FString LevelId = PlayerState ? PlayerState->GetLastKnownLevelId() : FString();
 	if (LevelId.IsEmpty())

@@ -203,13 +203,13 @@ private:
 	// A result record that only names the requested item.
 	static FOstrelItemInstance MakeResultItem(const FGuid& ItemId, const FString& DisplayName = FString());
 	void WriteProfileSave();
+	void OnSaveCooldownEnded();
 
 	// The identities the inventory holds; the server gives no new stack one of them.
 	TSet<FGuid> UsedItemIds;
 	// Set while a transactional add runs: the add announces nothing, and a second transaction is refused.
 	bool bSuppressChangeEvents = false;
-	// When the last save of this inventory was written (world seconds), and whether a later one is waiting.
-	double LastSaveTime = -1.0;
+	// Runs for the interval after each save; a change meanwhile waits for its end.
+	FTimerHandle SaveCooldownTimer;
 	bool bSavePending = false;
-	FTimerHandle PendingSaveTimer;
 };
