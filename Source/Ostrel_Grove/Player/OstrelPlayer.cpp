@@ -279,9 +279,19 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 	{
 		CancelMovementActions();
 	}
-	if (HasAuthority() && bAcceptsInput)
+	if (HasAuthority())
 	{
-		RecoverStuckFalling(DeltaSeconds);
+		UpdateStamina(DeltaSeconds);
+		UpdateSanity(DeltaSeconds);
+		if (bAcceptsInput)
+		{
+			RecoverStuckFalling(DeltaSeconds);
+		}
+	}
+	if (IsLocallyControlled())
+	{
+		UpdateStaminaPostProcess();
+		UpdateSanityPostProcess();
 	}
 }
 

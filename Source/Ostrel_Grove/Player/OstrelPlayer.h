@@ -99,6 +99,45 @@ public:
 	void ServerRequestStarterInventoryItems();
 	virtual void ServerRequestStarterInventoryItems_Implementation();
 
+	// ---- Vitals and speed caps ----
+	// The theme of the pawn's own level: its theme state's theme; a standalone game without a state uses the
+	// generator's current theme, a networked one has none.
+	UOstrelLevelTheme* GetCurrentLevelTheme() const;
+	// The theme's threat class within 0..5; 0 without a theme.
+	float GetCurrentThreatClass() const;
+	bool IsPoolroomsArchetype() const;
+	// A chasing hallway level: horde chase on a linear hallway (or the linear-chase archetype).
+	bool IsChaseHallway() const;
+	// The pawn runs in a hallway chase it takes part in: it sprints whenever it moves and never tires.
+	bool IsChaseSprintForced() const;
+	float GetBaseMovementSpeed() const;
+	float GetSanitySpeedMultiplier() const;
+	float GetThreatClassSpeedMultiplier() const;
+	float GetLowSanityStaminaDrainFactor() const;
+	float GetLowSanityStaminaRegenFactor() const;
+	// The fraction of sanity left (not a percentage), as last computed.
+	UFUNCTION(BlueprintPure, Category = "Sanity")
+	float GetSanityPercent() const { return SanityFraction; }
+	// Writes the movement component's speed caps from the stance, water, vitals and theme; every rule that changes
+	// one of them ends here, so the server and the predicting owner reach the same caps.
+	void UpdateMovementSpeed();
+	void UpdateStamina(float DeltaSeconds);
+	void UpdateSanity(float DeltaSeconds);
+	// A sanity loss rate (per second) applied over the next sanity update.
+	void AddPendingSanityLoss(float Rate) { PendingSanityLoss += Rate; }
+	// Adds a fraction (0..1) of the maximum sanity at once.
+	UFUNCTION(BlueprintCallable, Category = "Sanity")
+	void BoostSanity(float Fraction);
+	// The vitals, water state and screen of a new life; the inventory is emptied.
+	void ResetForDeath();
+	void BeginSprint();
+	void EndSprint();
+	UFUNCTION()
+	void OnRep_MovementVitals();
+	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
+	void UpdateStaminaPostProcess();
+	void UpdateSanityPostProcess();
+
 	// ---- Gameplay-input gate ----
 	// The one predicate in front of every gameplay action: closed while the player's arrival is unfinished or
 	// rejected, while the local level is being prepared (or a network client has no generator yet), while the server
@@ -362,7 +401,7 @@ public:
 	float WadingSpeed = 250.0f;
 	UPROPERTY(EditAnywhere, Category = "Movement")
 	float WadingSprintSpeed = 350.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Movement")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Movement")
 	bool bIsSprinting = false;
 	UPROPERTY(VisibleAnywhere, Replicated, Category = "Movement")
 	bool bIsProne = false;
@@ -390,7 +429,7 @@ public:
 	float SprintBreathInterval = 2.5f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float MaxStamina = 100.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Stamina")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Stamina")
 	float CurrentStamina = 100.0f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float StaminaDrainRate = 8.0f;
@@ -398,7 +437,7 @@ public:
 	float StaminaRegenRate = 24.0f;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float ExhaustionRecoveryThreshold = 20.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Stamina")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Stamina")
 	bool bIsExhausted = false;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float LowSanityStaminaDrainMultiplier = 1.65f;
@@ -416,7 +455,7 @@ public:
 	// ---- Sanity ----
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float MaxSanity = 100.0f;
-	UPROPERTY(VisibleAnywhere, Replicated, Category = "Sanity")
+	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Sanity")
 	float CurrentSanity = 100.0f;
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float SanityRegenRate = 2.0f;
@@ -424,6 +463,10 @@ public:
 	float SanityMinSpeedMultiplier = 0.55f;
 	UPROPERTY(EditAnywhere, Category = "Sanity")
 	float SanityEffectThreshold = 0.7f;
+	// CurrentSanity / MaxSanity as last computed (1 without a positive maximum).
+	float SanityFraction = 1.0f;
+	// A loss rate (units per second) gathered since the last sanity update.
+	float PendingSanityLoss = 0.0f;
 
 	// ---- Diagnostics ----
 	// The last logged local input-state word (all bits set until the first one).

@@ -365,42 +365,7 @@ void AOstrelPlayer::AddGamepadLookInput(float AxisValue, bool bYaw)
 	}
 }
 
-// ---- Sprint, dive, crouch and flashlight ----
-
-void AOstrelPlayer::HandleSprintPressed()
-{
-	if (!CanAcceptGameplayInput())
-	{
-		return;
-	}
-	bIsSprinting = true;
-	if (!HasAuthority())
-	{
-		ServerStartSprint();
-	}
-}
-
-void AOstrelPlayer::HandleSprintReleased()
-{
-	bIsSprinting = false;
-	if (!HasAuthority())
-	{
-		ServerStopSprint();
-	}
-}
-
-void AOstrelPlayer::ServerStartSprint_Implementation()
-{
-	if (CanAcceptGameplayInput())
-	{
-		bIsSprinting = true;
-	}
-}
-
-void AOstrelPlayer::ServerStopSprint_Implementation()
-{
-	bIsSprinting = false;
-}
+// ---- Dive, crouch and flashlight ----
 
 void AOstrelPlayer::BeginDive()
 {

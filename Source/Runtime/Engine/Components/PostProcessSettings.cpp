@@ -20,6 +20,9 @@ namespace
 	X(AutoExposureMinBrightness) \
 	X(AutoExposureMaxBrightness) \
 	X(MotionBlurAmount) \
+	X(DepthOfFieldFocalDistance) \
+	X(DepthOfFieldFstop) \
+	X(DepthOfFieldMinFstop) \
 	X(AmbientOcclusionIntensity)
 
 float Blend(float From, float To, float Alpha)

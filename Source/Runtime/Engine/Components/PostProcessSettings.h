@@ -68,6 +68,12 @@ struct FPostProcessSettings
 	bool bOverride_MotionBlurAmount = false;
 	UPROPERTY(EditAnywhere)
 	bool bOverride_AmbientOcclusionIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_DepthOfFieldFocalDistance = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_DepthOfFieldFstop = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_DepthOfFieldMinFstop = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
@@ -100,6 +106,13 @@ struct FPostProcessSettings
 	float MotionBlurAmount = 0.5f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float AmbientOcclusionIntensity = 0.5f;
+	// Distance in cm to the sharp plane; 0 leaves depth of field off.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float DepthOfFieldFocalDistance = 0.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float DepthOfFieldFstop = 4.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float DepthOfFieldMinFstop = 1.2f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FWeightedBlendables WeightedBlendables;
