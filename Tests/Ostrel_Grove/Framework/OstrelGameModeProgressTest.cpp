@@ -368,6 +368,46 @@ TEST_F(FGameModeProfileTest, ProfileItemsAreRestoredIntoTheInventoryAndUnsoundOn
 	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(Pawn->Inventory->Items[0].ItemData.Get()), 10) << "a refused restore changes nothing";
 }
 
+// What a save lists is what the next profile brings back: the same stacks, identities and conditions.
+TEST_F(FGameModeProfileTest, SavedStacksComeBackWithTheNextProfile)
+{
+	UOstrelItem* Water = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
+	ASSERT_NE(Water, nullptr);
+	ReplyToProfile(200, Profile(TEXT("null")));
+	ASSERT_EQ(Pawn->Inventory->AddItem(Water, 14, -1.0f), EInventoryResult::Success);
+	const TArray<FOstrelItemInstance> Held = Pawn->Inventory->Items;
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	Pump(0.1);
+	const TSharedPtr<FJsonObject> Saved = LastSaveBody();
+	ASSERT_TRUE(Saved.IsValid());
+
+	// The server restarts: the inventory is gone until the profile, built from that save, is applied.
+	Pawn->Inventory->ClearInventory();
+	GameMode->PlayerLifeIds.Remove(PC);
+	GameMode->PlayerSaveRevisions.Remove(PC);
+	const TSharedRef<FJsonObject> Reply = MakeShared<FJsonObject>();
+	Reply->SetStringField(TEXT("level_id"), TEXT("Level0"));
+	Reply->SetNumberField(TEXT("life_id"), 5);
+	Reply->SetNumberField(TEXT("revision"), Saved->GetNumberField(TEXT("revision")));
+	Reply->SetNumberField(TEXT("stamina"), 50);
+	Reply->SetNumberField(TEXT("sanity"), 25);
+	Reply->SetArrayField(TEXT("inventory"), Saved->GetArrayField(TEXT("inventory")));
+	FString Content;
+	FJsonSerializer::Serialize(Reply, TJsonWriterFactory<>::Create(&Content));
+	ReplyToProfile(200, Content);
+
+	ASSERT_EQ(Pawn->Inventory->Items.Num(), Held.Num());
+	for (int32 Slot = 0; Slot < Held.Num(); ++Slot)
+	{
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].UniqueId, Held[Slot].UniqueId);
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].StackCount, Held[Slot].StackCount);
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].ItemData.Get(), Water);
+		EXPECT_FLOAT_EQ(Pawn->Inventory->Items[Slot].Durability, Held[Slot].Durability);
+	}
+	EXPECT_EQ(Pawn->Inventory->AddItem(Water, 1, -1.0f), EInventoryResult::Success) << "restored identities are known again";
+	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(Water), 15);
+}
+
 TEST_F(FGameModeProfileTest, CheckpointOfThisWorldIsRestoredAndOneOfAnotherIsRefused)
 {
 	ReplyToProfile(200, Profile(CheckpointOfSeed(4242)));
