@@ -170,6 +170,11 @@ public:
 	void ClientItemDropResult(const FGuid& ItemId, const FString& DisplayName, bool bSuccess, const FGuid& RequestId);
 	virtual void ClientItemDropResult_Implementation(const FGuid& ItemId, const FString& DisplayName, bool bSuccess, const FGuid& RequestId);
 
+	// The use sound, heard by the user only.
+	UFUNCTION(Client, Unreliable)
+	void ClientPlayUseSound(USoundBase* Sound, const FVector& Location);
+	virtual void ClientPlayUseSound_Implementation(USoundBase* Sound, const FVector& Location);
+
 	UFUNCTION()
 	void OnRep_Items();
 	// Saves the player's profile after a change on the server; a burst of changes is saved at most once per
@@ -194,6 +199,7 @@ private:
 	FGuid MakeUnusedId(const FGuid& Proposed) const;
 
 	void ApplyUseEffect(AOstrelPlayer& Player, const UOstrelItem& ItemDef) const;
+	void PlayUseSound(const AOstrelPlayer& Player, const UOstrelItem& ItemDef);
 	// Takes the wear of one use from the stack at the slot; the stack goes when it is used up.
 	void WearStack(int32 SlotIndex, const UOstrelItem& ItemDef);
 	// Puts N units of the stack into the world in front of the player; false when there is no place or no pickup.

@@ -6,7 +6,9 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/GameFramework/ActorSpawnParameters.h"
+#include "Engine/Assets/SoundBase.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
@@ -113,9 +115,25 @@ void UOstrelInventory::ServerUseItem_Implementation(const FGuid& ItemId, const F
 		return;
 	}
 	ApplyUseEffect(*Player, *ItemDef);
+	PlayUseSound(*Player, *ItemDef);
 	WearStack(SlotIndex, *ItemDef);
 	SendUseResult(Before, true, RequestId);
 	OnInventoryChanged.Broadcast();
+}
+
+void UOstrelInventory::PlayUseSound(const AOstrelPlayer& Player, const UOstrelItem& ItemDef)
+{
+	USoundBase* Sound = ItemDef.UseSound.IsNull() ? nullptr : ItemDef.UseSound.LoadSynchronous();
+	if (Sound)
+	{
+		const USceneComponent* Root = Player.GetRootComponent();
+		ClientPlayUseSound(Sound, Root ? Root->GetComponentLocation() : FVector::ZeroVector);
+	}
+}
+
+void UOstrelInventory::ClientPlayUseSound_Implementation(USoundBase* Sound, const FVector& Location)
+{
+	UOstrelAudioSubsystem::SpawnRoutedSoundAtLocation(this, Sound, Location, FRotator::ZeroRotator, 1.0f, 1.0f, 0.0f, nullptr, true);
 }
 
 void UOstrelInventory::WearStack(int32 SlotIndex, const UOstrelItem& ItemDef)

@@ -3,12 +3,14 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/CoreNet.h"
+#include "Engine/Assets/SoundBase.h"
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/Components/SphereComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Persistence/OstrelServerStore.h"
@@ -192,8 +194,20 @@ bool AOstrelItemPickup::RunServerPickup(AOstrelPlayer* Player)
 		bCanPickup = true;
 		return false;
 	}
+	if (USoundBase* Sound = PickupSound.IsNull() ? nullptr : PickupSound.LoadSynchronous())
+	{
+		MulticastPlayPickupSound(Sound, GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector);
+	}
 	Destroy();
 	return true;
+}
+
+void AOstrelItemPickup::MulticastPlayPickupSound_Implementation(USoundBase* Sound, const FVector& Location)
+{
+	if (Sound)
+	{
+		UOstrelAudioSubsystem::PlayEffectAtLocation(this, Sound, Location, 1.0f, 1.0f);
+	}
 }
 
 bool AOstrelItemPickup::AddToInventory(AOstrelPlayer& Player, UOstrelItem& ItemDef)

@@ -69,6 +69,11 @@ public:
 	virtual bool ServerPickup_Validate(AOstrelPlayer* Player);
 	virtual void ServerPickup_Implementation(AOstrelPlayer* Player);
 
+	// The pickup sound, heard by everyone near the spot.
+	UFUNCTION(NetMulticast, Unreliable)
+	void MulticastPlayPickupSound(USoundBase* Sound, const FVector& Location);
+	virtual void MulticastPlayPickupSound_Implementation(USoundBase* Sound, const FVector& Location);
+
 	UFUNCTION()
 	void OnOverlapBegin(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp,
 		int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);

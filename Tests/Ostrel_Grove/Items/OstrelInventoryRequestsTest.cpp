@@ -1,9 +1,11 @@
 // Use, drop and swap requests: every use or drop the server refuses is answered exactly once with its request id,
 // drops land in front of the player on the floor, and swaps move whole stacks.
 
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/World/ActorIterator.h"
+#include "Engine/World/WorldSettings.h"
 #include "Ostrel_Grove/Items/OstrelInventoryTestFixture.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 
@@ -191,5 +193,34 @@ TEST_F(OstrelInventoryRequestsTest, SwapsMoveWholeStacksWithinTheSlotsThatHoldIt
 	EXPECT_EQ(Inventory()->Items[1].UniqueId, StoneId) << "a slot past the items changes nothing";
 	EXPECT_FALSE(Inventory()->ServerSwapSlots_Validate(0, Inventory()->MaxSlots));
 	EXPECT_FALSE(Inventory()->ServerSwapSlots_Validate(-1, 0));
+}
+
+// The sounds of a use and a pickup play at the player's place, once, and go when they have finished.
+TEST_F(OstrelInventoryRequestsTest, UseAndPickupSoundsPlayWhereThePlayerIs)
+{
+	UOstrelItem* Water = LoadObject<UOstrelItem>(nullptr, TEXT("/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater"));
+	ASSERT_NE(Water, nullptr);
+	ASSERT_FALSE(Water->UseSound.IsNull());
+	const auto Sounds = [this]()
+	{
+		TArray<UAudioComponent*> Playing;
+		World->GetWorldSettings()->GetComponents(Playing);
+		return Playing;
+	};
+	Inventory()->AddItem(Water, 1, -1.0f);
+	ASSERT_EQ(Inventory()->UseItem(0), EInventoryResult::Success);
+	TArray<UAudioComponent*> Playing = Sounds();
+	ASSERT_EQ(Playing.Num(), 1);
+	EXPECT_EQ(Playing[0]->Sound, Water->UseSound.Get());
+	EXPECT_TRUE(Playing[0]->IsPlaying());
+	EXPECT_TRUE(Playing[0]->bAutoDestroy);
+	EXPECT_NEAR(FVector::Dist(Playing[0]->GetComponentLocation(), Pawn->GetActorLocation()), 0.0, 0.01);
+
+	AOstrelItemPickup* Pickup = World->SpawnActor<AOstrelItemPickup>(Pawn->GetActorLocation() + FVector(50.0, 0.0, 0.0), FRotator::ZeroRotator);
+	ASSERT_NE(Pickup, nullptr);
+	Pickup->InitializePickup(Water, 1, -1.0f);
+	Pickup->PickupSound = Water->UseSound;
+	ASSERT_TRUE(Pickup->TryPickup(Pawn));
+	EXPECT_EQ(Sounds().Num(), 2);
 }
 } // namespace
