@@ -1,10 +1,12 @@
 // The inventory over the network: only its owner receives the stacks, the owner's requests are decided by the server
 // and answered to the owner, and a client that sends what no honest client sends loses its connection.
 
+#include "Engine/GameFramework/ActorSpawnParameters.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Items/OstrelItemPickup.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace
@@ -81,6 +83,32 @@ TEST_F(OstrelInventoryNetworkTest, OnlyTheOwnerSeesTheItemsAndTheServerAnswersIt
 	EXPECT_EQ(Answered[0], RequestId);
 	EXPECT_TRUE(bAnswerSucceeded);
 	EXPECT_EQ(ServerPawn->Inventory->CountItemsOfType(Stone), 3) << "one of four used";
+}
+
+// Even through a pickup its connection owns, a client picks up only for its own pawn, never for another player's.
+TEST_F(OstrelInventoryNetworkTest, AClientCannotPickUpForAnotherPlayersPawn)
+{
+	AOstrelPlayer* OwnPawn = JoinWithStones();
+	ASSERT_NE(OwnPawn, nullptr);
+	AnswerJoinsAs(2, TEXT("acct-2"), TEXT("Bo"));
+	ASSERT_NE(JoinAndRelease(1, false), nullptr);
+	AOstrelPlayer* OtherServerPawn = Cast<AOstrelPlayer>(ServerController(1)->GetPawn());
+	ASSERT_NE(OtherServerPawn, nullptr);
+	OtherServerPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+	ServerPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+
+	FActorSpawnParameters Params;
+	Params.Owner = ServerController(0);
+	AOstrelItemPickup* Pickup = World->SpawnActor<AOstrelItemPickup>(OtherServerPawn->GetActorLocation(), FRotator::ZeroRotator, Params);
+	ASSERT_NE(Pickup, nullptr);
+	Pickup->InitializePickup(Stone, 1, -1.0f);
+	ASSERT_TRUE(RunUntil([this, Pickup, OtherServerPawn]
+		{ return ClientCopyIn(Clients[0], Pickup) != nullptr && ClientCopyIn(Clients[0], OtherServerPawn) != nullptr; }, 5.0));
+	ClientCopyIn(Clients[0], Pickup)->ServerPickup(ClientCopyIn(Clients[0], OtherServerPawn));
+	RunUntil([] { return false; }, 0.5);
+	EXPECT_FALSE(Pickup->IsActorBeingDestroyed()) << "the request named a pawn of another connection";
+	EXPECT_TRUE(OtherServerPawn->Inventory->Items.IsEmpty());
+	EXPECT_TRUE(Clients[0].Driver->IsConnectedToServer());
 }
 
 // One forged request per run: what the client sends and the call the server names when it closes the connection.
