@@ -13,6 +13,7 @@
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Persistence/OstrelProgressRecords.h"
@@ -29,11 +30,44 @@ uint8 GetPawnStance(const AOstrelPlayer& Player)
 	return Player.bIsCrouched ? 1 : 0;
 }
 
-// An inventory item must load as the game's item definition; a server without that class knows no items.
+// An inventory item must load as the game's item definition.
 bool IsInventoryItemAvailable(const FString& AssetPath)
 {
-	UClass* ItemClass = FindClassByName(TEXT("OstrelItem"));
-	return ItemClass && StaticLoadObject(ItemClass, nullptr, *AssetPath) != nullptr;
+	return Cast<UOstrelItem>(StaticLoadObject(UOstrelItem::StaticClass(), nullptr, *AssetPath)) != nullptr;
+}
+
+// The stacks a profile lists, as fresh instances of their definitions carrying the stored identity, count and
+// durability (the count cut to what one stack of the kind holds).
+bool MakeProfileStacks(const TArray<FOstrelProfileItem>& Items, TArray<FOstrelItemInstance>& OutStacks)
+{
+	for (const FOstrelProfileItem& Item : Items)
+	{
+		const UOstrelItem* ItemDef = Cast<UOstrelItem>(StaticLoadObject(UOstrelItem::StaticClass(), nullptr, *Item.AssetPath));
+		if (!ItemDef)
+		{
+			return false;
+		}
+		FOstrelItemInstance Stack = ItemDef->CreateInstance(Item.Count);
+		Stack.UniqueId = Item.UniqueId;
+		Stack.Durability = static_cast<float>(Item.Durability);
+		OutStacks.Add(Stack);
+	}
+	return true;
+}
+
+// The inventory as a save body lists it.
+TArray<FOstrelSaveInventoryEntry> MakeSaveEntries(const UOstrelInventory& Inventory)
+{
+	TArray<FOstrelSaveInventoryEntry> Entries;
+	for (const FOstrelItemInstance& Stack : Inventory.Items)
+	{
+		FOstrelSaveInventoryEntry& Entry = Entries.AddDefaulted_GetRef();
+		Entry.AssetPath = Stack.ItemData.ToString();
+		Entry.UniqueId = Stack.UniqueId;
+		Entry.StackCount = Stack.StackCount;
+		Entry.Durability = Stack.Durability;
+	}
+	return Entries;
 }
 // Placement of a joining player while the level generator has no travel of its own: only into the level the
 // generator is running. A fresh arrival keeps the start cell the login placed the pawn on; a checkpoint puts the pawn
@@ -78,7 +112,7 @@ bool AOstrelGameMode::BuildPlayerSaveBody(APlayerController* PC, const FString& 
 	}
 	AOstrelPlayer* Player = Cast<AOstrelPlayer>(PC->GetPawn());
 	AOstrelLevelGenerator* Generator = GetLevelGenerator();
-	if (!Player || !Generator || !Generator->bWorldSeedReady)
+	if (!Player || !Player->Inventory || !Generator || !Generator->bWorldSeedReady)
 	{
 		return false;
 	}
@@ -114,6 +148,7 @@ bool AOstrelGameMode::BuildPlayerSaveBody(APlayerController* PC, const FString& 
 	Source.MaxStamina = Player->MaxStamina;
 	Source.CurrentSanity = Player->CurrentSanity;
 	Source.MaxSanity = Player->MaxSanity;
+	Source.Inventory = MakeSaveEntries(*Player->Inventory);
 	if (const AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>())
 	{
 		Source.bHasProfileIdentity = true;
@@ -224,9 +259,8 @@ void AOstrelGameMode::HandleProfileResponse(const TWeakObjectPtr<APlayerControll
 
 	FinalizePlayerLogin(PC);
 	AOstrelPlayer* Player = Cast<AOstrelPlayer>(PC->GetPawn());
-	// Items are carried only by the player's inventory, which this server does not have yet: a profile that holds
-	// items cannot be restored without losing them.
-	if (!Player || !Reply.Items.IsEmpty())
+	TArray<FOstrelItemInstance> Stacks;
+	if (!Player || !Player->Inventory || !MakeProfileStacks(Reply.Items, Stacks) || !Player->Inventory->RestoreItems(Stacks))
 	{
 		EndPlayerConnection(PC, TEXT("Inventory could not be restored."));
 		return;

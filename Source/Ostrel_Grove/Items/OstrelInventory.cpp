@@ -3,15 +3,12 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/CoreNet.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/TimerManager.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
-
-namespace
-{
-// An exhausted player recovers once an item brings stamina above this share of the maximum.
-constexpr float ExhaustionRecoveryFraction = 0.3f;
-} // namespace
 
 UOstrelInventory::UOstrelInventory(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
@@ -28,10 +25,20 @@ void UOstrelInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& Out
 void UOstrelInventory::BeginPlay()
 {
 	Super::BeginPlay();
+	OnInventoryChanged.AddUObject(this, &UOstrelInventory::PersistInventory);
 	for (const FOstrelItemInstance& Item : Items)
 	{
 		UsedItemIds.Add(Item.UniqueId);
 	}
+}
+
+void UOstrelInventory::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(SaveCooldownTimer);
+	}
+	Super::EndPlay(EndPlayReason);
 }
 
 void UOstrelInventory::OnRep_Items()
@@ -59,69 +66,154 @@ bool UOstrelInventory::IsSameKind(const FOstrelItemInstance& Stack, const UOstre
 	return StackDef && ItemDef && StackDef->ItemId == ItemDef->ItemId;
 }
 
-int32 UOstrelInventory::GetSpaceFor(const UOstrelItem* ItemDef, float Durability) const
+bool UOstrelInventory::GetEffectiveDurability(const UOstrelItem& ItemDef, float InitialDurability, float& OutDurability)
 {
-	const int32 PerSlot = ItemDef->bStackable ? FMath::Max(1, ItemDef->MaxStackSize) : 1;
-	int32 Space = FMath::Max(0, MaxSlots - Items.Num()) * PerSlot;
+	if (!FMath::IsFinite(InitialDurability))
+	{
+		return false;
+	}
+	if (!ItemDef.bHasDurability)
+	{
+		OutDurability = 0.0f;
+		return true;
+	}
+	if (!FMath::IsFinite(ItemDef.MaxDurability) || ItemDef.MaxDurability <= 0.0f)
+	{
+		return false;
+	}
+	if (InitialDurability == -1.0f)
+	{
+		OutDurability = ItemDef.MaxDurability;
+		return true;
+	}
+	OutDurability = InitialDurability;
+	return InitialDurability >= 0.0f && InitialDurability <= ItemDef.MaxDurability;
+}
+
+bool UOstrelInventory::HasSpaceForItem(const UOstrelItem* ItemDef, int32 Count, float InitialDurability) const
+{
+	float Durability = 0.0f;
+	if (!ItemDef || !GetEffectiveDurability(*ItemDef, InitialDurability, Durability) || Count <= 0 ||
+		(ItemDef->bStackable && ItemDef->MaxStackSize < 1))
+	{
+		return false;
+	}
+	int64 Remaining = Count;
+	int64 SlotsNeeded = Count;
 	if (ItemDef->bStackable)
 	{
 		for (const FOstrelItemInstance& Stack : Items)
 		{
-			if (IsSameKind(Stack, ItemDef) && Stack.Durability == Durability)
+			if (IsSameKind(Stack, ItemDef) && (!ItemDef->bHasDurability || Stack.Durability == Durability))
 			{
-				Space += FMath::Max(0, PerSlot - Stack.StackCount);
+				Remaining -= FMath::Max(ItemDef->MaxStackSize - Stack.StackCount, 0);
+				if (Remaining < 1)
+				{
+					return true;
+				}
 			}
 		}
+		SlotsNeeded = (Remaining + ItemDef->MaxStackSize - 1) / ItemDef->MaxStackSize;
 	}
-	return Space;
+	return MaxSlots - Items.Num() >= SlotsNeeded;
 }
 
 EInventoryResult UOstrelInventory::AddItem(UOstrelItem* ItemDef, int32 Count, float InitialDurability)
 {
-	if (!ItemDef || Count <= 0)
-	{
-		return EInventoryResult::InvalidItem;
-	}
-	if (GetOwnerRole() != ROLE_Authority || IsOwnerDead())
+	if (IsOwnerDead())
 	{
 		return EInventoryResult::Failed;
 	}
-	const float Durability = !ItemDef->bHasDurability ? -1.0f : InitialDurability < 0.0f ? ItemDef->MaxDurability : InitialDurability;
-	if (GetSpaceFor(ItemDef, Durability) < Count)
+	if (!ItemDef || Count < 1)
+	{
+		return EInventoryResult::InvalidItem;
+	}
+	if (GetOwnerRole() != ROLE_Authority)
+	{
+		return EInventoryResult::NotAuthoritative;
+	}
+	return AddItemAuthoritative(ItemDef, Count, InitialDurability);
+}
+
+FGuid UOstrelInventory::MakeUnusedId(const FGuid& Proposed) const
+{
+	if (!UsedItemIds.Contains(Proposed))
+	{
+		return Proposed;
+	}
+	UE_LOG(LogTemp, Warning, TEXT("Inventory: Duplicate GUID detected - potential dupe attempt"));
+	const FGuid Fresh = FGuid::NewGuid();
+	if (UsedItemIds.Contains(Fresh))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Inventory: Duplicate GUID detected - potential dupe attempt"));
+	}
+	return Fresh;
+}
+
+EInventoryResult UOstrelInventory::AddItemAuthoritative(UOstrelItem* ItemDef, int32 Count, float InitialDurability)
+{
+	float Durability = 0.0f;
+	if (!ItemDef || !GetEffectiveDurability(*ItemDef, InitialDurability, Durability) || Count <= 0 ||
+		(ItemDef->bStackable && ItemDef->MaxStackSize <= 0))
+	{
+		return EInventoryResult::InvalidItem;
+	}
+	if (!HasSpaceForItem(ItemDef, Count, InitialDurability))
 	{
 		return EInventoryResult::InventoryFull;
 	}
 
 	// Top up stacks of the same kind and condition first, then fill new slots.
-	const int32 PerSlot = ItemDef->bStackable ? FMath::Max(1, ItemDef->MaxStackSize) : 1;
 	int32 Remaining = Count;
 	if (ItemDef->bStackable)
 	{
 		for (FOstrelItemInstance& Stack : Items)
 		{
-			if (Remaining > 0 && IsSameKind(Stack, ItemDef) && Stack.Durability == Durability)
+			if (Remaining > 0 && IsSameKind(Stack, ItemDef) && (!ItemDef->bHasDurability || Stack.Durability == Durability))
 			{
-				const int32 Added = FMath::Min(Remaining, PerSlot - Stack.StackCount);
-				Stack.StackCount += FMath::Max(0, Added);
-				Remaining -= FMath::Max(0, Added);
+				const int32 Moved = FMath::Min(FMath::Max(ItemDef->MaxStackSize - Stack.StackCount, 0), Remaining);
+				Stack.StackCount += Moved;
+				Remaining -= Moved;
 			}
 		}
 	}
-	while (Remaining > 0)
+	while (Remaining >= 1 && Items.Num() < MaxSlots)
 	{
-		FOstrelItemInstance Stack = ItemDef->CreateInstance(FMath::Min(Remaining, PerSlot));
+		FOstrelItemInstance Stack = ItemDef->CreateInstance(ItemDef->bStackable ? FMath::Min(Remaining, ItemDef->MaxStackSize) : 1);
 		Stack.Durability = Durability;
-		if (UsedItemIds.Contains(Stack.UniqueId))
-		{
-			UE_LOG(LogTemp, Warning, TEXT("Inventory: Duplicate GUID detected - potential dupe attempt"));
-			return EInventoryResult::Failed;
-		}
+		Stack.UniqueId = MakeUnusedId(Stack.UniqueId);
 		UsedItemIds.Add(Stack.UniqueId);
-		Remaining -= Stack.StackCount;
 		Items.Add(Stack);
+		Remaining -= Stack.StackCount;
 	}
-	OnInventoryChanged.Broadcast();
-	return EInventoryResult::Success;
+	if (!bSuppressChangeEvents)
+	{
+		OnInventoryChanged.Broadcast();
+	}
+	return Remaining < 1 ? EInventoryResult::Success : EInventoryResult::InventoryFull;
+}
+
+EInventoryResult UOstrelInventory::AddItemTransactional(
+	UOstrelItem* ItemDef, int32 Count, float InitialDurability, const TFunction<bool()>& Commit)
+{
+	if (GetOwnerRole() != ROLE_Authority || bSuppressChangeEvents)
+	{
+		return EInventoryResult::NotAuthoritative;
+	}
+	const TArray<FOstrelItemInstance> SavedItems = Items;
+	const TSet<FGuid> SavedIds = UsedItemIds;
+	bSuppressChangeEvents = true;
+	const EInventoryResult Result = AddItem(ItemDef, Count, InitialDurability);
+	const bool bCommitted = Result == EInventoryResult::Success && Commit && Commit();
+	bSuppressChangeEvents = false;
+	if (bCommitted)
+	{
+		OnInventoryChanged.Broadcast();
+		return EInventoryResult::Success;
+	}
+	Items = SavedItems;
+	UsedItemIds = SavedIds;
+	return Result == EInventoryResult::Success ? EInventoryResult::Failed : Result;
 }
 
 int32 UOstrelInventory::CountItemsOfType(const UOstrelItem* ItemDef) const
@@ -137,6 +229,72 @@ int32 UOstrelInventory::CountItemsOfType(const UOstrelItem* ItemDef) const
 	return Count;
 }
 
+int32 UOstrelInventory::FindSlotById(const FGuid& UniqueId) const
+{
+	return Items.IndexOfByPredicate([&UniqueId](const FOstrelItemInstance& Stack) { return Stack.UniqueId == UniqueId; });
+}
+
+void UOstrelInventory::RemoveSlot(int32 SlotIndex)
+{
+	UsedItemIds.Remove(Items[SlotIndex].UniqueId);
+	Items.RemoveAt(SlotIndex);
+}
+
+EInventoryResult UOstrelInventory::RemoveItemById(const FGuid& UniqueId, int32 Count)
+{
+	if (Count <= 0)
+	{
+		return EInventoryResult::InvalidItem;
+	}
+	if (GetOwnerRole() != ROLE_Authority)
+	{
+		return EInventoryResult::NotAuthoritative;
+	}
+	const int32 SlotIndex = FindSlotById(UniqueId);
+	if (SlotIndex == INDEX_NONE)
+	{
+		return EInventoryResult::InvalidItem;
+	}
+	if (Count < Items[SlotIndex].StackCount)
+	{
+		Items[SlotIndex].StackCount -= Count;
+	}
+	else
+	{
+		RemoveSlot(SlotIndex);
+	}
+	OnInventoryChanged.Broadcast();
+	return EInventoryResult::Success;
+}
+
+int32 UOstrelInventory::RemoveItemsByType(const UOstrelItem* ItemDef, int32 Count)
+{
+	if (!ItemDef || Count <= 0 || GetOwnerRole() != ROLE_Authority)
+	{
+		return 0;
+	}
+	int32 Removed = 0;
+	for (int32 SlotIndex = Items.Num() - 1; SlotIndex >= 0 && Removed < Count; --SlotIndex)
+	{
+		if (!IsSameKind(Items[SlotIndex], ItemDef))
+		{
+			continue;
+		}
+		const int32 Taken = FMath::Min(Items[SlotIndex].StackCount, Count - Removed);
+		Items[SlotIndex].StackCount -= Taken;
+		Removed += Taken;
+		if (Items[SlotIndex].StackCount <= 0)
+		{
+			RemoveSlot(SlotIndex);
+		}
+	}
+	if (Removed > 0)
+	{
+		OnInventoryChanged.Broadcast();
+	}
+	return Removed;
+}
+
 void UOstrelInventory::ClearInventory()
 {
 	if (GetOwnerRole() != ROLE_Authority)
@@ -148,99 +306,107 @@ void UOstrelInventory::ClearInventory()
 	OnInventoryChanged.Broadcast();
 }
 
-EInventoryResult UOstrelInventory::RequestUseItemInSlot(int32 SlotIndex)
+bool UOstrelInventory::FindItemById(const FGuid& UniqueId, FOstrelItemInstance& OutItem, int32& OutSlotIndex) const
+{
+	OutSlotIndex = FindSlotById(UniqueId);
+	if (OutSlotIndex == INDEX_NONE)
+	{
+		return false;
+	}
+	OutItem = Items[OutSlotIndex];
+	return true;
+}
+
+bool UOstrelInventory::GetItemAtSlot(int32 SlotIndex, FOstrelItemInstance& OutItem) const
 {
 	if (!Items.IsValidIndex(SlotIndex))
 	{
-		return EInventoryResult::InvalidItem;
+		return false;
 	}
-	const FGuid ItemId = Items[SlotIndex].UniqueId;
-	if (!ItemId.IsValid() || !OwnerAcceptsGameplayInput())
+	OutItem = Items[SlotIndex];
+	return true;
+}
+
+bool UOstrelInventory::RestoreItems(const TArray<FOstrelItemInstance>& NewItems)
+{
+	if (GetOwnerRole() != ROLE_Authority || NewItems.Num() > MaxSlots)
 	{
-		return EInventoryResult::Failed;
+		return false;
 	}
-	ServerUseItem(ItemId, FGuid::NewGuid());
-	return EInventoryResult::Success;
+	TSet<FGuid> NewIds;
+	for (const FOstrelItemInstance& Stack : NewItems)
+	{
+		const UOstrelItem* ItemDef = Stack.ItemData.LoadSynchronous();
+		if (!ItemDef || !Stack.UniqueId.IsValid() || NewIds.Contains(Stack.UniqueId))
+		{
+			return false;
+		}
+		const int32 Limit = ItemDef->bStackable ? FMath::Max(ItemDef->MaxStackSize, 1) : 1;
+		if (Stack.StackCount < 1 || Stack.StackCount > Limit)
+		{
+			return false;
+		}
+		NewIds.Add(Stack.UniqueId);
+	}
+	Items = NewItems;
+	UsedItemIds = NewIds;
+	OnInventoryChanged.Broadcast();
+	return true;
 }
 
-bool UOstrelInventory::ServerUseItem_Validate(const FGuid& ItemId, const FGuid& RequestId)
+bool UOstrelInventory::ServerAddItem_Validate(UOstrelItem* ItemDef, int32 Count)
 {
-	return ItemId.IsValid() && RequestId.IsValid();
+	return false;
 }
 
-void UOstrelInventory::ServerUseItem_Implementation(const FGuid& ItemId, const FGuid& RequestId)
+void UOstrelInventory::ServerAddItem_Implementation(UOstrelItem* ItemDef, int32 Count) {}
+
+void UOstrelInventory::PersistInventory()
 {
-	if (GetOwnerRole() != ROLE_Authority || IsOwnerDead() || !OwnerAcceptsGameplayInput())
+	if (GetOwnerRole() != ROLE_Authority)
 	{
 		return;
 	}
-	for (int32 Index = 0; Index < Items.Num(); ++Index)
+	UWorld* World = GetWorld();
+	if (World && World->GetTimerManager().IsTimerActive(SaveCooldownTimer))
 	{
-		FOstrelItemInstance& Stack = Items[Index];
-		const UOstrelItem* ItemDef = Stack.ItemData.Get();
-		if (Stack.UniqueId != ItemId || !ItemDef || !ItemDef->bUsable)
-		{
-			continue;
-		}
-		ApplyUseEffect(*ItemDef);
-		// A worn item loses durability; any other consumable loses one unit.
-		bool bRemoveStack = false;
-		if (ItemDef->bHasDurability)
-		{
-			Stack.Durability -= ItemDef->DurabilityPerUse;
-			bRemoveStack = Stack.Durability <= 0.0f;
-		}
-		else if (ItemDef->bConsumeOnUse)
-		{
-			Stack.StackCount -= 1;
-			bRemoveStack = Stack.StackCount <= 0;
-		}
-		if (bRemoveStack)
-		{
-			UsedItemIds.Remove(Stack.UniqueId);
-			Items.RemoveAt(Index);
-		}
-		OnInventoryChanged.Broadcast();
+		// Saved a moment ago: this change, and any that follow it, go out when the interval has passed.
+		bSavePending = true;
 		return;
+	}
+	WriteProfileSave();
+}
+
+void UOstrelInventory::OnSaveCooldownEnded()
+{
+	if (bSavePending)
+	{
+		WriteProfileSave();
 	}
 }
 
-void UOstrelInventory::ApplyUseEffect(const UOstrelItem& ItemDef) const
+void UOstrelInventory::WriteProfileSave()
 {
-	AOstrelPlayer* Player = Cast<AOstrelPlayer>(GetOwner());
-	if (!Player)
+	bSavePending = false;
+	const AOstrelPlayer* Player = Cast<AOstrelPlayer>(GetOwner());
+	APlayerController* PC = Player ? Player->GetController<APlayerController>() : nullptr;
+	UWorld* World = GetWorld();
+	AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+	if (!PC || !GameMode)
 	{
 		return;
 	}
-	switch (ItemDef.UseEffect)
+	World->GetTimerManager().SetTimer(
+		SaveCooldownTimer, FTimerDelegate::CreateWeakLambda(this, [this]() { OnSaveCooldownEnded(); }), MinSecondsBetweenSaves, false);
+	AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>();
+	FString LevelId = PlayerState ? PlayerState->GetLastKnownLevelId() : FString();
+	if (LevelId.IsEmpty())
 	{
-	case EOstrelItemEffect::RestoreSanity:
-		Player->CurrentSanity = FMath::Clamp(Player->CurrentSanity + ItemDef.EffectMagnitude, 0.0f, Player->MaxSanity);
-		break;
-	case EOstrelItemEffect::DamageSanity:
-		Player->CurrentSanity = FMath::Clamp(Player->CurrentSanity - ItemDef.EffectMagnitude, 0.0f, Player->MaxSanity);
-		break;
-	case EOstrelItemEffect::RestoreStamina:
-		Player->CurrentStamina = FMath::Clamp(Player->CurrentStamina + ItemDef.EffectMagnitude, 0.0f, Player->MaxStamina);
-		if (Player->bIsExhausted && Player->CurrentStamina > ExhaustionRecoveryFraction * Player->MaxStamina)
-		{
-			Player->bIsExhausted = false;
-		}
-		break;
-	case EOstrelItemEffect::RepelEntities:
-		UE_LOG(LogTemp, Verbose, TEXT("Entity repel effect requested for %.1f seconds; status effects are not implemented yet."),
-			ItemDef.EffectDuration);
-		break;
-	case EOstrelItemEffect::RevealExits:
-		UE_LOG(LogTemp, Verbose, TEXT("Exit reveal effect requested; HUD markers are not implemented yet."));
-		break;
-	case EOstrelItemEffect::Luck:
-		UE_LOG(LogTemp, Verbose, TEXT("Luck boost requested for %.1f seconds; loot modifiers are not implemented yet."),
-			ItemDef.EffectDuration);
-		break;
-	case EOstrelItemEffect::None:
-	case EOstrelItemEffect::Heal:
-	case EOstrelItemEffect::Custom:
-		break;
+		LevelId = TEXT("Level0");
 	}
+	if (PlayerState)
+	{
+		PlayerState->SetLastKnownLevelId(LevelId);
+	}
+	GameMode->RecordPlayerLevelSnapshot(PC, LevelId);
 }

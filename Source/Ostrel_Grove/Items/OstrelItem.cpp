@@ -15,3 +15,8 @@ FOstrelItemInstance UOstrelItem::CreateInstance(int32 Count) const
 	Instance.bCachedUsable = bUsable;
 	return Instance;
 }
+
+FPrimaryAssetId UOstrelItem::GetPrimaryAssetId() const
+{
+	return FPrimaryAssetId(FPrimaryAssetType(TEXT("OstrelItem")), ItemId);
+}

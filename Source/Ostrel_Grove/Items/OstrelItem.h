@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Core/Array.h"
 #include "Core/Math/Vector.h"
 #include "Core/Name.h"
 #include "Core/Text.h"
 #include "CoreUObject/DataAsset.h"
+#include "CoreUObject/PrimaryAssetId.h"
 #include "CoreUObject/SoftObjectPtr.h"
+#include "Engine/Assets/Texture2D.h"
 
 #include "OstrelItem.generated.h"
 
@@ -53,6 +56,8 @@ public:
 	// A fresh stack of this item: a new identity, the count limited to 1..MaxStackSize, full durability when the
 	// item has one (-1 otherwise), and the display fields copied from the definition.
 	FOstrelItemInstance CreateInstance(int32 Count) const;
+	// "OstrelItem" named by ItemId.
+	FPrimaryAssetId GetPrimaryAssetId() const override;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	FName ItemId;
@@ -62,6 +67,8 @@ public:
 	FText Description;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	EOstrelItemCategory Category = EOstrelItemCategory::Misc;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	TSoftObjectPtr<UTexture2D> Icon;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	TSoftObjectPtr<UStaticMesh> WorldMesh;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
@@ -88,4 +95,15 @@ public:
 	float MaxDurability = 100.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	float DurabilityPerUse = 1.0f;
+	// Authoring data for loot tables; world loot is chosen by the level theme's own weighted table.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	int32 BaseValue = 1;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	int32 RarityWeight = 100;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	bool bCanSpawnInWorld = true;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	TArray<FName> AllowedLevels;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	float SpawnChanceOverride = 0.0f;
 };

@@ -270,7 +270,7 @@ void AOstrelPlayer::UseInventoryHotkey(int32 SlotIndex)
 	}
 	const UOstrelItem* ItemDef = Inventory->Items[SlotIndex].ItemData.Get();
 	const FString Name = ItemDef ? ItemDef->DisplayName.ToString() : FString(TEXT("Unknown"));
-	if (Inventory->RequestUseItemInSlot(SlotIndex) == EInventoryResult::Success)
+	if (Inventory->UseItem(SlotIndex) == EInventoryResult::Success)
 	{
 		ShowScreenMessage(FString::Printf(TEXT("Used: %s"), *Name), FColor::Green, 3.0f);
 	}

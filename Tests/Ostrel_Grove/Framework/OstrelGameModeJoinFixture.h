@@ -108,6 +108,25 @@ protected:
 		return Client;
 	}
 
+	// Joins, validates and releases one player; its pawn and its controller on the client.
+	APlayerController* JoinAndRelease(int32 Index, bool bWithLocalPlayer)
+	{
+		FJoiningClient& Client = ConnectClient(bWithLocalPlayer);
+		EXPECT_TRUE(RunUntil([this, Index] { return ServerController(Index) && HasLease(ServerController(Index)); }, 5.0));
+		APlayerController* PC = ServerController(Index);
+		if (!PC)
+		{
+			return nullptr;
+		}
+		Cast<AOstrelPlayerState>(PC->GetPlayerState())->SetServerProfileSnapshot(TEXT("profile"), TEXT("slot"), TEXT("Level0"));
+		GameMode->FinalizePlayerLogin(PC);
+		UNetDriver* Driver = Client.Driver;
+		EXPECT_TRUE(RunUntil([Driver] { return Driver->ServerConnection && Driver->ServerConnection->PlayerController &&
+												 Driver->ServerConnection->PlayerController->GetPawn(); },
+			5.0));
+		return Driver->ServerConnection ? Driver->ServerConnection->PlayerController.Get() : nullptr;
+	}
+
 	void TickOnce(double Step) { Session.TickOnce(Step); }
 
 	bool RunUntil(const std::function<bool()>& Done, double MaxSeconds, double Step = 0.01) { return Session.RunUntil(Done, MaxSeconds, Step); }

@@ -6,12 +6,15 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Persistence/OstrelServerStore.h"
 
 #include <fstream>
 
 namespace
 {
+const TCHAR* const AlmondWaterPath = TEXT("/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater");
+
 // A living player in a seeded world (seed 4242), standing in a Level 0 theme of 800-unit rooms.
 class FGameModeProgressTest : public FOstrelGameModePersistenceTest
 {
@@ -223,6 +226,48 @@ TEST_F(FGameModeProgressTest, PickupIsCommittedWithTheTakersSaveOnceAndNeverForT
 	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 42) << "only the refused claim's body was built";
 }
 
+// Every inventory change is saved with the stacks the inventory holds; a burst of changes posts one save now and one
+// more when the interval has passed, so a client cannot make the server flood the account service.
+TEST_F(FGameModeProgressTest, InventoryChangesAreSavedWithTheirStacksAndBurstsAreCoalesced)
+{
+	UOstrelItem* Water = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
+	ASSERT_NE(Water, nullptr);
+	// The inventory starts saving its changes when its pawn begins play.
+	Pawn->DispatchBeginPlay();
+	ASSERT_EQ(Pawn->Inventory->AddItem(Water, 3, -1.0f), EInventoryResult::Success);
+	Pump(0.1);
+	ASSERT_EQ(Posts(TEXT("save")), 1);
+	TSharedPtr<FJsonObject> Body = LastSaveBody();
+	ASSERT_TRUE(Body.IsValid());
+	TArray<TSharedPtr<FJsonValue>> Entries = Body->GetArrayField(TEXT("inventory"));
+	ASSERT_EQ(Entries.Num(), 1);
+	const TSharedPtr<FJsonObject> Entry = Entries[0]->AsObject();
+	EXPECT_EQ(Entry->GetStringField(TEXT("asset")).ToUtf8(), FString(AlmondWaterPath).ToUtf8());
+	EXPECT_EQ(Entry->GetStringField(TEXT("id")).ToUtf8(), Pawn->Inventory->Items[0].UniqueId.ToString(EGuidFormats::DigitsWithHyphens).ToUtf8());
+	EXPECT_EQ(Entry->GetNumberField(TEXT("count")), 3.0);
+	EXPECT_EQ(Entry->GetNumberField(TEXT("durability")), 0.0) << "stored profiles accept durability from 0 only";
+
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Pawn->Inventory->AddItem(Water, 1, -1.0f);
+		Pawn->Inventory->SwapSlots(0, 1);
+	}
+	// Each save is one durable outbox record (the service never answers here, so none is confirmed).
+	Pump(1.0);
+	EXPECT_EQ(CountRecordFiles(), 1u) << "changes right after a save wait for the interval";
+	Pump(UOstrelInventory::MinSecondsBetweenSaves);
+	ASSERT_EQ(CountRecordFiles(), 2u) << "the waiting changes go out together";
+	int32 Saved = 0;
+	Body = LastSaveBody();
+	for (const TSharedPtr<FJsonValue>& Value : Body->GetArrayField(TEXT("inventory")))
+	{
+		Saved += static_cast<int32>(Value->AsObject()->GetNumberField(TEXT("count")));
+	}
+	EXPECT_EQ(Saved, 23) << "the later save carries the last change";
+	Pump(UOstrelInventory::MinSecondsBetweenSaves * 2.0);
+	EXPECT_EQ(CountRecordFiles(), 2u) << "nothing changed, nothing more is saved";
+}
+
 // The same player joining: the game instance's registry knows Level 0, and the generator's travel is a recorder.
 class FGameModeProfileTest : public FGameModeProgressTest
 {
@@ -293,6 +338,74 @@ TEST_F(FGameModeProfileTest, ProfileGivesTheLifeTheRevisionAndTheVitalsAfterAFre
 	ASSERT_EQ(Posts(TEXT("save")), 1);
 	EXPECT_EQ(LastSaveBody()->GetNumberField(TEXT("revision")), 10.0);
 	EXPECT_EQ(LastSaveBody()->GetNumberField(TEXT("life_id")), 5.0);
+}
+
+TEST_F(FGameModeProfileTest, ProfileItemsAreRestoredIntoTheInventoryAndUnsoundOnesRefused)
+{
+	const FString Id = TEXT("0A1B2C3D-0000-4000-8000-00000000BEEF");
+	const auto ProfileWith = [](const FString& Inventory)
+	{
+		return TEXT("{\"level_id\":\"Level0\",\"life_id\":5,\"revision\":9,\"stamina\":50,\"sanity\":25,\"inventory\":[") + Inventory +
+			   TEXT("],\"checkpoint\":null}");
+	};
+	const auto EntryOf = [](const FString& Guid, int32 Count)
+	{
+		return FString::Printf(TEXT("{\"asset\":\"%s\",\"id\":\"%s\",\"count\":%d,\"durability\":0}"), AlmondWaterPath, *Guid, Count);
+	};
+
+	// A count above the kind's stack limit is cut to it; the stored identity is kept.
+	ReplyToProfile(200, ProfileWith(EntryOf(Id, 12)));
+	ASSERT_EQ(Pawn->Inventory->Items.Num(), 1);
+	EXPECT_EQ(Pawn->Inventory->Items[0].UniqueId.ToString(EGuidFormats::DigitsWithHyphens).ToUtf8(), Id.ToUtf8());
+	EXPECT_EQ(Pawn->Inventory->Items[0].StackCount, 10);
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 5);
+
+	GameMode->PlayerLifeIds.Remove(PC);
+	const FLogCapture Log;
+	ReplyToProfile(200, ProfileWith(EntryOf(Id, 1) + TEXT(",") + EntryOf(Id, 2)));
+	EXPECT_TRUE(Log.Contains(TEXT("Ostrel connection ended: Inventory could not be restored.")));
+	EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC));
+	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(Pawn->Inventory->Items[0].ItemData.Get()), 10) << "a refused restore changes nothing";
+}
+
+// What a save lists is what the next profile brings back: the same stacks, identities and conditions.
+TEST_F(FGameModeProfileTest, SavedStacksComeBackWithTheNextProfile)
+{
+	UOstrelItem* Water = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
+	ASSERT_NE(Water, nullptr);
+	ReplyToProfile(200, Profile(TEXT("null")));
+	ASSERT_EQ(Pawn->Inventory->AddItem(Water, 14, -1.0f), EInventoryResult::Success);
+	const TArray<FOstrelItemInstance> Held = Pawn->Inventory->Items;
+	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
+	Pump(0.1);
+	const TSharedPtr<FJsonObject> Saved = LastSaveBody();
+	ASSERT_TRUE(Saved.IsValid());
+
+	// The server restarts: the inventory is gone until the profile, built from that save, is applied.
+	Pawn->Inventory->ClearInventory();
+	GameMode->PlayerLifeIds.Remove(PC);
+	GameMode->PlayerSaveRevisions.Remove(PC);
+	const TSharedRef<FJsonObject> Reply = MakeShared<FJsonObject>();
+	Reply->SetStringField(TEXT("level_id"), TEXT("Level0"));
+	Reply->SetNumberField(TEXT("life_id"), 5);
+	Reply->SetNumberField(TEXT("revision"), Saved->GetNumberField(TEXT("revision")));
+	Reply->SetNumberField(TEXT("stamina"), 50);
+	Reply->SetNumberField(TEXT("sanity"), 25);
+	Reply->SetArrayField(TEXT("inventory"), Saved->GetArrayField(TEXT("inventory")));
+	FString Content;
+	FJsonSerializer::Serialize(Reply, TJsonWriterFactory<>::Create(&Content));
+	ReplyToProfile(200, Content);
+
+	ASSERT_EQ(Pawn->Inventory->Items.Num(), Held.Num());
+	for (int32 Slot = 0; Slot < Held.Num(); ++Slot)
+	{
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].UniqueId, Held[Slot].UniqueId);
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].StackCount, Held[Slot].StackCount);
+		EXPECT_EQ(Pawn->Inventory->Items[Slot].ItemData.Get(), Water);
+		EXPECT_FLOAT_EQ(Pawn->Inventory->Items[Slot].Durability, Held[Slot].Durability);
+	}
+	EXPECT_EQ(Pawn->Inventory->AddItem(Water, 1, -1.0f), EInventoryResult::Success) << "restored identities are known again";
+	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(Water), 15);
 }
 
 TEST_F(FGameModeProfileTest, CheckpointOfThisWorldIsRestoredAndOneOfAnotherIsRefused)

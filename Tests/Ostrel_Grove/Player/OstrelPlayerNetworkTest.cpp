@@ -9,28 +9,7 @@
 
 namespace
 {
-class OstrelPlayerNetworkTest : public FOstrelGameModeJoinTest
-{
-protected:
-	// Joins, validates and releases one player; its pawn and its controller on the client.
-	APlayerController* JoinAndRelease(int32 Index, bool bWithLocalPlayer)
-	{
-		FJoiningClient& Client = ConnectClient(bWithLocalPlayer);
-		EXPECT_TRUE(RunUntil([this, Index] { return ServerController(Index) && HasLease(ServerController(Index)); }, 5.0));
-		APlayerController* PC = ServerController(Index);
-		if (!PC)
-		{
-			return nullptr;
-		}
-		Cast<AOstrelPlayerState>(PC->GetPlayerState())->SetServerProfileSnapshot(TEXT("profile"), TEXT("slot"), TEXT("Level0"));
-		GameMode->FinalizePlayerLogin(PC);
-		UNetDriver* Driver = Client.Driver;
-		EXPECT_TRUE(RunUntil([Driver] { return Driver->ServerConnection && Driver->ServerConnection->PlayerController &&
-												 Driver->ServerConnection->PlayerController->GetPawn(); },
-			5.0));
-		return Driver->ServerConnection ? Driver->ServerConnection->PlayerController.Get() : nullptr;
-	}
-};
+using OstrelPlayerNetworkTest = FOstrelGameModeJoinTest;
 
 TEST_F(OstrelPlayerNetworkTest, AClientsKeysMoveItsPawnOnTheServerAndAnotherClientSeesIt)
 {
