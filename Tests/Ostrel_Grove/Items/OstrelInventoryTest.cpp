@@ -213,8 +213,18 @@ TEST_F(OstrelInventoryTest, ATransactionStaysOnlyWhenItsCommitSucceeds)
 	EXPECT_EQ(CountSeenByCommit, 80) << "the commit's save already lists the new units";
 	EXPECT_EQ(Changes, 0);
 	ASSERT_EQ(Inventory()->Items.Num(), Before.Num());
-	EXPECT_EQ(Inventory()->Items[0].UniqueId, Before[0].UniqueId);
-	EXPECT_EQ(Inventory()->Items[0].StackCount, 30);
+	for (int32 Slot = 0; Slot < Before.Num(); ++Slot)
+	{
+		const FOstrelItemInstance& After = Inventory()->Items[Slot];
+		EXPECT_EQ(After.UniqueId, Before[Slot].UniqueId);
+		EXPECT_EQ(After.ItemData, Before[Slot].ItemData);
+		EXPECT_EQ(After.StackCount, Before[Slot].StackCount);
+		EXPECT_EQ(After.Durability, Before[Slot].Durability);
+		EXPECT_EQ(After.CustomData, Before[Slot].CustomData);
+		EXPECT_EQ(After.CachedDisplayName, Before[Slot].CachedDisplayName);
+		EXPECT_EQ(After.CachedCategory, Before[Slot].CachedCategory);
+		EXPECT_EQ(After.bCachedUsable, Before[Slot].bCachedUsable);
+	}
 
 	bool bCommitRan = false;
 	Inventory()->MaxSlots = 1;
