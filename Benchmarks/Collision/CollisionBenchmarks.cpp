@@ -56,14 +56,16 @@ public:
 		}
 	}
 
-	FCollisionBodyHandle AddBox(const FBenchmarkBox& Box)
+	FCollisionBodyDesc MakeBoxDesc(const FBenchmarkBox& Box) const
 	{
 		FCollisionBodyDesc Desc;
 		Desc.Geometry = FCollisionGeometry::MakeBox(Box.HalfExtent);
 		Desc.Transform = FTransform(BoxRotation(Box), Box.Center);
 		Desc.Settings = BlockAll;
-		return Scene.AddBody(Desc);
+		return Desc;
 	}
+
+	FCollisionBodyHandle AddBox(const FBenchmarkBox& Box) { return Scene.AddBody(MakeBoxDesc(Box)); }
 
 	FCollisionBodySettings BlockAll = [] {
 		FCollisionBodySettings Settings;
@@ -461,6 +463,29 @@ void BM_RegisterAndRemoveRoom_Ostrel(benchmark::State& State)
 	State.counters["BodiesPerRoom"] = Room.Num();
 }
 
+// The room's boxes registered together, as a streamed-in room does.
+void BM_RegisterAndRemoveRoom_OstrelTogether(benchmark::State& State)
+{
+	static FOstrelWorld World;
+	const TArray<FBenchmarkBox>& Room = GetExtraRoom();
+	TArray<FCollisionBodyDesc> Descs;
+	Descs.Reserve(Room.Num());
+	for (auto _ : State)
+	{
+		for (const FBenchmarkBox& Box : Room)
+		{
+			Descs.Add(World.MakeBoxDesc(Box));
+		}
+		for (const FCollisionBodyHandle& Handle : World.Scene.AddBodies(Descs))
+		{
+			World.Scene.RemoveBody(Handle);
+		}
+		Descs.Reset();
+	}
+	State.SetItemsProcessed(State.iterations() * Room.Num());
+	State.counters["BodiesPerRoom"] = Room.Num();
+}
+
 void BM_RegisterAndRemoveRoom_Bullet(benchmark::State& State)
 {
 	static FBulletWorld World;
@@ -507,5 +532,6 @@ BENCHMARK(BM_CapsuleSweep_Ostrel);
 BENCHMARK(BM_CapsuleSweep_Bullet);
 BENCHMARK(BM_CapsuleSweep_BulletRoomMeshes);
 BENCHMARK(BM_RegisterAndRemoveRoom_Ostrel);
+BENCHMARK(BM_RegisterAndRemoveRoom_OstrelTogether);
 BENCHMARK(BM_RegisterAndRemoveRoom_Bullet);
 BENCHMARK(BM_RegisterAndRemoveRoom_BulletRoomMesh);

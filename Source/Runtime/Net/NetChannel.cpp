@@ -143,14 +143,25 @@ void FNetChannel::ReceivedNak(uint32 Sequence)
 
 int32 FNetChannel::MarkTimedOut(double Now, double Timeout)
 {
+	if (Now - EarliestReliableSend < Timeout)
+	{
+		return 0;
+	}
 	int32 Count = 0;
+	EarliestReliableSend = std::numeric_limits<double>::infinity();
 	for (FOutReliable& Entry : OutReliable)
 	{
-		if (!Entry.bAcked && !Entry.bNeedsSend && Entry.LastSentTime >= 0.0 && Now - Entry.LastSentTime >= Timeout)
+		if (Entry.bAcked || Entry.bNeedsSend || Entry.LastSentTime < 0.0)
+		{
+			continue;
+		}
+		if (Now - Entry.LastSentTime >= Timeout)
 		{
 			Entry.bNeedsSend = true;
 			++Count;
+			continue;
 		}
+		EarliestReliableSend = std::min(EarliestReliableSend, Entry.LastSentTime);
 	}
 	return Count;
 }

@@ -3,7 +3,9 @@
 #include "Core/Function.h"
 #include "Net/NetBunch.h"
 
+#include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 
 class FPacketConnection;
@@ -79,6 +81,8 @@ private:
 	void ReceivedAck(uint32 Sequence);
 	// A packet carrying Sequence is taken as lost: send that bunch again unless it was acknowledged meanwhile.
 	void ReceivedNak(uint32 Sequence);
+	// A reliable bunch of this channel went out at Now.
+	void NoteReliableSent(double Now) { EarliestReliableSend = std::min(EarliestReliableSend, Now); }
 	// Marks reliable bunches sent at least Timeout ago for sending again; returns how many.
 	int32 MarkTimedOut(double Now, double Timeout);
 	// Bytes a bunch from the peer would add to this channel's reordering buffer (0 when it would not be kept).
@@ -102,6 +106,9 @@ private:
 	bool bClosedByPeer = false;
 
 	std::deque<FOutReliable> OutReliable;
+	// No reliable bunch still waiting for its acknowledgement went out before this (infinite for none), so that
+	// looking for timed-out bunches skips the channel until the oldest of them could be due.
+	double EarliestReliableSend = std::numeric_limits<double>::infinity();
 	std::deque<FOutUnreliable> OutUnreliable;
 	uint32 NextOutReliable = 1;
 	uint32 NextOutUnreliable = 1;

@@ -484,6 +484,7 @@ bool FPacketConnection::SendQueuedData(double Now)
 				Entry.Bunch.Write(BodyWriter);
 				Entry.bNeedsSend = false;
 				Entry.LastSentTime = Now;
+				Channel.NoteReliableSent(Now);
 				Refs.Add(FReliableRef{Index, Entry.Bunch.ChSequence});
 			}
 			return true;

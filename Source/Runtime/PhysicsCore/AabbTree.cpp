@@ -1,5 +1,6 @@
 #include "PhysicsCore/AabbTree.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -126,6 +127,65 @@ int32 FAabbTree::CreateProxy(const FBox& Bounds, int32 UserData)
 	InsertLeaf(Leaf);
 	++ProxyCount;
 	return Leaf;
+}
+
+void FAabbTree::CreateProxies(const TArray<FBox>& Bounds, const TArray<int32>& UserData, TArray<int32>& OutIds)
+{
+	OutIds.Reset();
+	for (int32 Index = 0; Index < Bounds.Num(); ++Index)
+	{
+		const int32 Leaf = AllocateNode();
+		SetBounds(Nodes[static_cast<size_t>(Leaf)], Bounds[Index]);
+		Nodes[static_cast<size_t>(Leaf)].Child2 = UserData[Index];
+		OutIds.Add(Leaf);
+	}
+	if (OutIds.IsEmpty())
+	{
+		return;
+	}
+	TArray<int32> Leaves = OutIds;
+	InsertLeaf(BuildSubtree(Leaves.GetData(), Leaves.Num()));
+	ProxyCount += OutIds.Num();
+}
+
+int32 FAabbTree::BuildSubtree(int32* Leaves, int32 Count)
+{
+	if (Count == 1)
+	{
+		return Leaves[0];
+	}
+	FFloatBox Centres;
+	const auto Centre = [this](int32 Leaf, int32 Axis) {
+		const FNode& Node = Nodes[static_cast<size_t>(Leaf)];
+		return Node.Min[Axis] + Node.Max[Axis];
+	};
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		Centres.Min[Axis] = Centres.Max[Axis] = Centre(Leaves[0], Axis);
+		for (int32 Index = 1; Index < Count; ++Index)
+		{
+			Centres.Min[Axis] = std::min(Centres.Min[Axis], Centre(Leaves[Index], Axis));
+			Centres.Max[Axis] = std::max(Centres.Max[Axis], Centre(Leaves[Index], Axis));
+		}
+	}
+	int32 Widest = 0;
+	for (int32 Axis = 1; Axis < 3; ++Axis)
+	{
+		Widest = Centres.Max[Axis] - Centres.Min[Axis] > Centres.Max[Widest] - Centres.Min[Widest] ? Axis : Widest;
+	}
+	const int32 Half = Count / 2;
+	std::nth_element(Leaves, Leaves + Half, Leaves + Count,
+		[&Centre, Widest](int32 A, int32 B) { return Centre(A, Widest) < Centre(B, Widest); });
+	const int32 Child1 = BuildSubtree(Leaves, Half);
+	const int32 Child2 = BuildSubtree(Leaves + Half, Count - Half);
+	const int32 NodeId = AllocateNode();
+	FNode& Node = Nodes[static_cast<size_t>(NodeId)];
+	Node.Child1 = Child1;
+	Node.Child2 = Child2;
+	Nodes[static_cast<size_t>(Child1)].Parent = NodeId;
+	Nodes[static_cast<size_t>(Child2)].Parent = NodeId;
+	Refit(NodeId);
+	return NodeId;
 }
 
 bool FAabbTree::IsValidProxy(int32 ProxyId) const

@@ -21,6 +21,10 @@ public:
 	static constexpr double MoveMargin = 5.0;
 
 	int32 CreateProxy(const FBox& Bounds, int32 UserData);
+	// Proxies that come together, as a room's bodies do: built into one subtree (split at the median centre along
+	// the widest axis), which then goes in as a single leaf would, so the tree is searched once rather than once per
+	// proxy. OutIds gets each proxy's id, in the order of Bounds and UserData (of the same length).
+	void CreateProxies(const TArray<FBox>& Bounds, const TArray<int32>& UserData, TArray<int32>& OutIds);
 	void DestroyProxy(int32 ProxyId);
 	// True when the proxy had to be re-inserted; bounds that still fit the stored ones change nothing.
 	bool MoveProxy(int32 ProxyId, const FBox& Bounds);
@@ -111,6 +115,8 @@ private:
 	int32 AllocateNode();
 	void FreeNode(int32 NodeId);
 	void InsertLeaf(int32 Leaf);
+	// The root of a subtree over Count unattached leaves (reordered in place).
+	int32 BuildSubtree(int32* Leaves, int32 Count);
 	void RemoveLeaf(int32 Leaf);
 	int32 FindBestSibling(const FNode& Leaf) const;
 	// Refits the nodes from Start up toward the root, optionally rotating each toward a smaller surface area.

@@ -77,7 +77,7 @@ void FCollisionScene::PlacePrimitive(const FBodyRecord& Record, int32 PrimitiveI
 	}
 }
 
-void FCollisionScene::BuildPrimitives(FBodyRecord& Record, int32 BodyIndex)
+void FCollisionScene::BuildPrimitives(FBodyRecord& Record, int32 BodyIndex, TArray<int32>* Deferred)
 {
 	const FCollisionGeometry& Geometry = Record.Desc.Geometry;
 	int32 Count = 1;
@@ -100,7 +100,14 @@ void FCollisionScene::BuildPrimitives(FBodyRecord& Record, int32 BodyIndex)
 		Primitive.BodyIndex = BodyIndex;
 		Primitive.Order = Record.Order;
 		PlacePrimitive(Record, PrimitiveIndex, Geometry.Shape == ECollisionBodyShape::InstancedBoxes ? Index : INDEX_NONE);
-		Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId = Tree.CreateProxy(Primitive.Bounds, PrimitiveIndex);
+		if (Deferred)
+		{
+			Deferred->Add(PrimitiveIndex);
+		}
+		else
+		{
+			Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId = Tree.CreateProxy(Primitive.Bounds, PrimitiveIndex);
+		}
 		Record.PrimitiveIndices.Add(PrimitiveIndex);
 	}
 	RefreshBodyBounds(Record);
@@ -131,6 +138,35 @@ void FCollisionScene::RefreshBodyBounds(FBodyRecord& Record)
 
 FCollisionBodyHandle FCollisionScene::AddBody(const FCollisionBodyDesc& Desc)
 {
+	return AddRecord(Desc, nullptr);
+}
+
+TArray<FCollisionBodyHandle> FCollisionScene::AddBodies(const TArray<FCollisionBodyDesc>& Descs)
+{
+	TArray<FCollisionBodyHandle> Handles;
+	Handles.Reserve(Descs.Num());
+	TArray<int32> Deferred;
+	for (const FCollisionBodyDesc& Desc : Descs)
+	{
+		Handles.Add(AddRecord(Desc, &Deferred));
+	}
+	TArray<FBox> Bounds;
+	Bounds.Reserve(Deferred.Num());
+	for (const int32 PrimitiveIndex : Deferred)
+	{
+		Bounds.Add(Primitives[static_cast<size_t>(PrimitiveIndex)].Bounds);
+	}
+	TArray<int32> ProxyIds;
+	Tree.CreateProxies(Bounds, Deferred, ProxyIds);
+	for (int32 Index = 0; Index < Deferred.Num(); ++Index)
+	{
+		Primitives[static_cast<size_t>(Deferred[Index])].ProxyId = ProxyIds[Index];
+	}
+	return Handles;
+}
+
+FCollisionBodyHandle FCollisionScene::AddRecord(const FCollisionBodyDesc& Desc, TArray<int32>* Deferred)
+{
 	const FString Problem = ValidateDesc(Desc);
 	if (!Problem.IsEmpty())
 	{
@@ -151,7 +187,7 @@ FCollisionBodyHandle FCollisionScene::AddBody(const FCollisionBodyDesc& Desc)
 	Record.Desc = Desc;
 	Record.bInUse = true;
 	Record.Order = NextOrder++;
-	BuildPrimitives(Record, BodyIndex);
+	BuildPrimitives(Record, BodyIndex, Deferred);
 	++NumBodies;
 	return FCollisionBodyHandle{BodyIndex, Record.Serial};
 }

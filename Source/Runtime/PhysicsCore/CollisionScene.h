@@ -41,6 +41,9 @@ public:
 	// Bodies. Invalid descriptions (non-finite transforms, bad sizes, bad triangle indices, an object type outside the
 	// channels) are refused with a warning and an invalid handle; calls with stale handles return false.
 	FCollisionBodyHandle AddBody(const FCollisionBodyDesc& Desc);
+	// Bodies that come together, as a room's walls and floors do: each as AddBody would make it (a refused one gets
+	// an invalid handle, in its place), their shapes entering the broad phase at once, which is cheaper.
+	TArray<FCollisionBodyHandle> AddBodies(const TArray<FCollisionBodyDesc>& Descs);
 	bool RemoveBody(FCollisionBodyHandle Handle);
 	bool IsValidBody(FCollisionBodyHandle Handle) const;
 	bool SetBodyTransform(FCollisionBodyHandle Handle, const FTransform& Transform);
@@ -129,7 +132,9 @@ private:
 	FBodyRecord* FindRecord(FCollisionBodyHandle Handle);
 	const FBodyRecord* FindRecord(FCollisionBodyHandle Handle) const;
 	static FString ValidateDesc(const FCollisionBodyDesc& Desc);
-	void BuildPrimitives(FBodyRecord& Record, int32 BodyIndex);
+	// With Deferred, the new primitives are listed there for the caller to put into the broad phase.
+	void BuildPrimitives(FBodyRecord& Record, int32 BodyIndex, TArray<int32>* Deferred = nullptr);
+	FCollisionBodyHandle AddRecord(const FCollisionBodyDesc& Desc, TArray<int32>* Deferred);
 	void DestroyPrimitives(FBodyRecord& Record);
 	void PlacePrimitive(const FBodyRecord& Record, int32 PrimitiveIndex, int32 Item);
 	int32 AllocatePrimitive();

@@ -139,6 +139,73 @@ TEST(AabbTree, QueriesFindExactlyWhatBruteForceFinds)
 	}
 }
 
+TEST(AabbTree, ProxiesCreatedTogetherAreFoundAndRemovedLikeSingleOnes)
+{
+	FAabbTree Tree;
+	FRandomStream Stream(23);
+	std::map<int32, FBox> Live;
+	int32 NextUserData = 0;
+	// Batches of every kind of size, among single proxies, into an empty tree first.
+	for (const int32 BatchSize : {7, 1, 0, 2, 85, 3, 40})
+	{
+		TArray<FBox> Bounds;
+		TArray<int32> UserData;
+		for (int32 Index = 0; Index < BatchSize; ++Index)
+		{
+			Bounds.Add(RandomBox(Stream, 800.0, 40.0));
+			UserData.Add(NextUserData++);
+		}
+		TArray<int32> Ids;
+		Tree.CreateProxies(Bounds, UserData, Ids);
+		ASSERT_EQ(Ids.Num(), BatchSize);
+		for (int32 Index = 0; Index < BatchSize; ++Index)
+		{
+			EXPECT_EQ(Tree.GetUserData(Ids[Index]), UserData[Index]);
+			Live[Ids[Index]] = Bounds[Index];
+		}
+		const FBox Single = RandomBox(Stream, 800.0, 40.0);
+		Live[Tree.CreateProxy(Single, NextUserData++)] = Single;
+		ASSERT_TRUE(Tree.Validate()) << BatchSize;
+	}
+	EXPECT_EQ(Tree.GetProxyCount(), static_cast<int32>(Live.size()));
+
+	const auto FindAll = [&Tree](const FBox& Region) {
+		TArray<int32> Found;
+		Tree.QueryBox(Region, [&Found](int32 UserData) {
+			Found.Add(UserData);
+			return true;
+		});
+		Found.Sort();
+		return Found;
+	};
+	std::map<int32, int32> UserDataOf;
+	for (const auto& [Id, Box] : Live)
+	{
+		UserDataOf[Id] = Tree.GetUserData(Id);
+	}
+	for (int32 Query = 0; Query < 100; ++Query)
+	{
+		const FBox Region = RandomBox(Stream, 800.0, 200.0);
+		TArray<int32> Expected;
+		for (const auto& [Id, Box] : Live)
+		{
+			if (Box.Intersect(Region))
+			{
+				Expected.Add(UserDataOf[Id]);
+			}
+		}
+		Expected.Sort();
+		EXPECT_EQ(FindAll(Region), Expected);
+	}
+	for (const auto& [Id, Box] : Live)
+	{
+		Tree.DestroyProxy(Id);
+	}
+	EXPECT_TRUE(Tree.Validate());
+	EXPECT_EQ(Tree.GetProxyCount(), 0);
+	EXPECT_TRUE(FindAll(FBox(FVector(-1e4), FVector(1e4))).IsEmpty());
+}
+
 TEST(AabbTree, OrderedInsertionKeepsTheTreeShallow)
 {
 	// A row of boxes added in order is the classic way to grow a list instead of a tree.

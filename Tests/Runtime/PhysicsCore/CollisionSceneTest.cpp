@@ -62,6 +62,47 @@ TEST(CollisionScene, StaleHandlesAreRefusedEvenAfterTheSlotIsReused)
 	EXPECT_FALSE(Scene.IsValidBody(FCollisionBodyHandle()));
 }
 
+TEST(CollisionScene, BodiesAddedTogetherWorkAsBodiesAddedAlone)
+{
+	FCollisionScene Scene;
+	const FCollisionBodyHandle Before = AddBox(Scene, FVector(-500, 0, 0), FVector(50));
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	TArray<FCollisionBodyDesc> Descs;
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Descs.Add(MakeDesc(FCollisionGeometry::MakeBox(FVector(40)), FTransform(FVector(Index * 200.0, 0, 0))));
+	}
+	Descs.Add(MakeDesc(FCollisionGeometry::MakeBox(FVector(10)), FTransform(FVector(NaN, 0, 0))));
+	Descs.Add(MakeDesc(FCollisionGeometry::MakeInstancedBoxes(FVector(20), {FTransform(FVector(0, 300, 0)), FTransform(FVector(0, 600, 0))}),
+		FTransform::Identity));
+
+	const TArray<FCollisionBodyHandle> Handles = Scene.AddBodies(Descs);
+	ASSERT_EQ(Handles.Num(), Descs.Num());
+	EXPECT_FALSE(Handles[5].IsValid()) << "the unsound body is refused in its place";
+	EXPECT_EQ(Scene.GetNumBodies(), 7);
+	EXPECT_EQ(Scene.GetBroadPhase().GetProxyCount(), 8);
+	EXPECT_TRUE(Scene.GetBroadPhase().Validate());
+	FHitResult Hit;
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		ASSERT_TRUE(Scene.IsValidBody(Handles[Index]));
+		ASSERT_TRUE(TraceDown(Scene, FVector(Index * 200.0, 0, 0), Hit)) << Index;
+		EXPECT_NEAR(Hit.ImpactPoint.Z, 40.0, 1e-6);
+	}
+	EXPECT_TRUE(TraceDown(Scene, FVector(0, 600, 0), Hit));
+
+	for (const FCollisionBodyHandle& Handle : Handles)
+	{
+		Scene.RemoveBody(Handle);
+	}
+	EXPECT_FALSE(TraceDown(Scene, FVector(400, 0, 0), Hit));
+	EXPECT_FALSE(TraceDown(Scene, FVector(0, 600, 0), Hit));
+	EXPECT_TRUE(TraceDown(Scene, FVector(-500, 0, 0), Hit)) << "a body from before stays";
+	EXPECT_TRUE(Scene.IsValidBody(Before));
+	EXPECT_EQ(Scene.GetBroadPhase().GetProxyCount(), 1);
+	EXPECT_TRUE(Scene.AddBodies({}).IsEmpty());
+}
+
 TEST(CollisionScene, MovedBodiesAreFoundWhereTheyAre)
 {
 	FCollisionScene Scene;

@@ -182,12 +182,29 @@ bool IsSameAsShadow(const FBitWriter& Writer, const FRepShadowValue& Shadow)
 		(Writer.GetNumBytes() == 0 || std::memcmp(Shadow.Bytes.GetData(), Writer.GetData(), static_cast<size_t>(Writer.GetNumBytes())) == 0);
 }
 
+// A value of the pass against what a channel last sent. A match by bytes takes the pass's stamp into the channel, so
+// that the next passes, which keep the stamp while the bits stay, compare without the bytes.
+bool IsSentAlready(const FRepShadowValue& Current, FRepShadowValue& Sent)
+{
+	if (Current.Version != 0 && Current.Version == Sent.Version)
+	{
+		return true;
+	}
+	if (!SameShadow(Current, Sent))
+	{
+		return false;
+	}
+	Sent.Version = Current.Version;
+	return true;
+}
+
 // The slots of Object's class whose value differs from what Shadow holds, with their new bits.
 void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock,
 	FRepFrameValues* FrameValues)
 {
 	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
 	Shadow.SetNum(Cmds.Num());
+	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(Object, Cmds.Num()) : nullptr;
 	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
 	{
 		const FRepLayoutCmd& Cmd = Cmds[Index];
@@ -195,10 +212,10 @@ void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRep
 		{
 			continue;
 		}
-		if (FrameValues)
+		if (Entry)
 		{
-			const FRepShadowValue& Current = FrameValues->GetSlot(Object, Index, Map);
-			if (!SameShadow(Current, Shadow[Index]))
+			const FRepShadowValue& Current = FrameValues->GetSlot(*Entry, Object, Cmd, Index, Map);
+			if (!IsSentAlready(Current, Shadow[Index]))
 			{
 				OutBlock.Handles.Add(Index);
 				OutBlock.Values.Add(Current);
@@ -273,29 +290,51 @@ const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMov
 		if (!IsSameAsShadow(Writer, Entry.MovementBits))
 		{
 			Entry.MovementBits = ToShadow(Writer);
+			Stamp(Entry.MovementBits);
 		}
 	}
 	OutWhole = Entry.Movement;
 	return Entry.MovementBits;
 }
 
-const FRepShadowValue& FRepFrameValues::GetSlot(UObject* Object, int32 Index, UPackageMap& Map)
+const FRepShadowValue& FRepFrameValues::GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map)
 {
-	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
-	FEntry& Entry = FindEntry(Object, Cmds.Num());
 	FRepShadowValue& Slot = Entry.Slots[Index];
 	if (Entry.SlotPasses[Index] != Pass)
 	{
 		Entry.SlotPasses[Index] = Pass;
-		const FRepLayoutCmd& Cmd = Cmds[Index];
 		FBitWriter& Writer = GetCompareWriter();
 		RepSerialization::WriteValue(Writer, Cmd.Property, Cmd.Property->ContainerPtrToValuePtr<void>(Object, Cmd.ArrayIndex), Map);
 		if (!IsSameAsShadow(Writer, Slot))
 		{
 			Slot = ToShadow(Writer);
+			Stamp(Slot);
 		}
 	}
 	return Slot;
+}
+
+const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write)
+{
+	const bool bMovementAlone = !Update.bInitial && Update.bHasMovement && Update.Properties.IsEmpty() && Update.Subobjects.IsEmpty() &&
+		Update.RemovedSubobjects.IsEmpty();
+	FEntry* Entry = bMovementAlone ? Entries.Find(Actor) : nullptr;
+	if (!Entry || Entry->MovementPass != Pass)
+	{
+		return nullptr;
+	}
+	const FRepMovementUpdate& Movement = Update.Movement;
+	const FRepMovementUpdate& Cached = Entry->MessageMovement;
+	const bool bSame = Entry->MessagePass == Pass && Entry->MessageRole == Update.Role && Cached.bStep == Movement.bStep &&
+		Cached.Location == Movement.Location && Cached.Velocity == Movement.Velocity && Cached.Rotation == Movement.Rotation;
+	if (!bSame)
+	{
+		Entry->MessagePass = Pass;
+		Entry->MessageRole = Update.Role;
+		Entry->MessageMovement = Movement;
+		Entry->MessageBytes = Write();
+	}
+	return &Entry->MessageBytes;
 }
 
 FVector QuantizeMovementLocation(const FVector& Location)
@@ -352,18 +391,21 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
-	TArray<FName> Replicated;
+	const auto IsReplicated = [](const UActorComponent* Component) {
+		return Component && Component->GetIsReplicated() && !Component->IsBeingDestroyed();
+	};
+	int32 NumStillSent = 0;
 	for (UActorComponent* Component : InActor->GetComponents())
 	{
-		if (!Component || !Component->GetIsReplicated() || Component->IsBeingDestroyed())
+		if (!IsReplicated(Component))
 		{
 			continue;
 		}
-		Replicated.Add(Component->GetFName());
 		FRepSubobjectUpdate Subobject;
 		Subobject.Name = Component->GetFName();
 		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
 		Subobject.bFirst = Sent == nullptr;
+		NumStillSent += Sent ? 1 : 0;
 		TArray<FRepShadowValue> Empty;
 		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties, FrameValues);
 		if (Subobject.bFirst || !Subobject.Properties.IsEmpty())
@@ -377,11 +419,21 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 			OutUpdate.Subobjects.Add(std::move(Subobject));
 		}
 	}
-	for (const auto& Pair : SubobjectShadows)
+	// Components the channel sent that the actor no longer replicates (the names of an actor's components are
+	// unique, so only a shortfall needs the search).
+	if (NumStillSent < SubobjectShadows.Num())
 	{
-		if (!Replicated.Contains(Pair.Key))
+		for (const auto& Pair : SubobjectShadows)
 		{
-			OutUpdate.RemovedSubobjects.Add(Pair.Key);
+			bool bStillReplicated = false;
+			for (const UActorComponent* Component : InActor->GetComponents())
+			{
+				bStillReplicated = bStillReplicated || (IsReplicated(Component) && Component->GetFName() == Pair.Key);
+			}
+			if (!bStillReplicated)
+			{
+				OutUpdate.RemovedSubobjects.Add(Pair.Key);
+			}
 		}
 	}
 
@@ -401,7 +453,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 			Local = ToShadow(MovementWriter);
 			Compared = &Local;
 		}
-		if (!SameShadow(*Compared, MovementShadow))
+		if (!IsSentAlready(*Compared, MovementShadow))
 		{
 			OutUpdate.bHasMovement = true;
 			OutUpdate.MovementShadow = *Compared;

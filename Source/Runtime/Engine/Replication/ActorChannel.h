@@ -9,11 +9,14 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/EngineTypes.h"
 
+#include <functional>
+
 class AActor;
 class FArchive;
 class FBitWriter;
 class UObject;
 class UPackageMap;
+struct FRepLayoutCmd;
 struct FReplicationFlags;
 
 // What travels on an actor channel, first in every payload.
@@ -30,6 +33,9 @@ struct FRepShadowValue
 	bool bValid = false;
 	TArray<uint8> Bytes;
 	int64 NumBits = 0;
+	// Sender only, not on the wire: the pass values' stamp of these bits (0 for none). Equal stamps mean equal
+	// bits, so a channel that sent a shared value compares it again without reading the bytes.
+	uint64 Version = 0;
 };
 
 // A written value as a shadow value.
@@ -107,13 +113,7 @@ struct FActorUpdate
 class FRepFrameValues
 {
 public:
-	void BeginPass();
-	// The current bits of slot Index of Object's layout, serialized on the pass's first request.
-	const FRepShadowValue& GetSlot(UObject* Object, int32 Index, UPackageMap& Map);
-	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
-	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
-
-private:
+	// One object's values in the current pass.
 	struct FEntry
 	{
 		uint64 Pass = 0;
@@ -122,10 +122,32 @@ private:
 		uint64 MovementPass = 0;
 		FRepMovementUpdate Movement;
 		FRepShadowValue MovementBits;
+		// The last update of movement alone written for a channel in this pass: channels that carried the same
+		// movement before get the same bytes.
+		uint64 MessagePass = 0;
+		ENetRole MessageRole = ROLE_None;
+		FRepMovementUpdate MessageMovement;
+		TArray<uint8> MessageBytes;
 	};
+
+	void BeginPass();
+	// Object's values, for a layout of NumSlots slots; valid until the next pass.
 	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
+	// The current bits of the slot Cmd (slot Index of Object's layout), serialized on the pass's first request.
+	const FRepShadowValue& GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map);
+	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
+	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
+	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
+	// that role and movement; null for any other update, which each channel writes itself.
+	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write);
+
+private:
+	// Stamps new bits: never reused, so a stamp names one value even across objects and passes.
+	uint64 Stamp(FRepShadowValue& Value) { return Value.Version = ++LastVersion; }
+
 	TMap<const UObject*, FEntry> Entries;
 	uint64 Pass = 0;
+	uint64 LastVersion = 0;
 };
 
 // Replicated movement's location as both ends hold it: whole centimetres, clamped to the wire's range.

@@ -756,13 +756,22 @@ FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNe
 	return Flags;
 }
 
-bool UNetDriver::SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update)
+bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update)
 {
-	FBitWriter Writer(0, true);
-	uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
-	Writer.SerializeInt(Message, 2);
-	Update.Serialize(Writer);
-	return Channel.SendBunch(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), true);
+	const auto Write = [&Update] {
+		FBitWriter Writer(0, true);
+		uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
+		Writer.SerializeInt(Message, 2);
+		Update.Serialize(Writer);
+		return TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
+	};
+	// Most updates of a moving actor are its movement alone, the same for every connection in step with it.
+	if (const TArray<uint8>* Shared = ActiveFrameValues ? ActiveFrameValues->GetMovementMessage(Actor, Update, Write) : nullptr)
+	{
+		return Channel.SendBunch(Shared->GetData(), Shared->Num(), true);
+	}
+	const TArray<uint8> Bytes = Write();
+	return Channel.SendBunch(Bytes.GetData(), Bytes.Num(), true);
 }
 
 uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated)
@@ -786,7 +795,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, boo
 	{
 		return State->ChIndex;
 	}
-	if (!SendActorUpdate(*Channel, Update))
+	if (!SendActorUpdate(Actor, *Channel, Update))
 	{
 		return 0;
 	}

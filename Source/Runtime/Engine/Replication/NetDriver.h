@@ -103,7 +103,7 @@ private:
 	// when none can be had.
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
-	bool SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update);
+	bool SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
