@@ -1,6 +1,7 @@
 #include "Net/NetServer.h"
 
 #include "Core/NetworkVersion.h"
+#include "Core/PlatformTime.h"
 #include "Net/NetLog.h"
 #include "Net/PacketHeader.h"
 #include "Net/URL.h"
@@ -54,9 +55,14 @@ void FNetServer::ReceivePackets(double Now)
 	FNetAddress From;
 	TArray<uint8> Data;
 	// What is left waits in the socket for the next tick, so a flood costs the frame a bounded time.
+	const double ReadUntil = FPlatformTime::Seconds() + Settings.MaxReceiveSecondsPerTick;
 	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, Data, Now); ++Read)
 	{
 		ReceivedDatagram(From, Data, Now);
+		if (Read % 256 == 255 && FPlatformTime::Seconds() > ReadUntil)
+		{
+			break;
+		}
 	}
 }
 

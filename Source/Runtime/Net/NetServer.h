@@ -19,9 +19,12 @@ struct FNetServerSettings
 	double HelloTimeoutSeconds = 5.0;
 	int32 MaxPendingPerAddress = 4;
 	int32 MaxPendingConnections = 256;
-	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick (the rest wait in the
-	// socket), and handshake requests answered per address (a bucket of this burst, refilled at this rate).
-	int32 MaxDatagramsPerTick = 2048;
+	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick and time spent reading
+	// them (the rest wait in the socket), and handshake requests answered per address (a bucket of this burst,
+	// refilled at this rate). Turning away a request over its address's budget costs little, so the read budget
+	// is large enough to keep the socket drained, and a player's packets from being lost behind a flood.
+	int32 MaxDatagramsPerTick = 16384;
+	double MaxReceiveSecondsPerTick = 0.008;
 	double HandshakeBurstPerAddress = 10.0;
 	double HandshakesPerSecondPerAddress = 10.0;
 	// Connection log lines per address in each window; the rest are counted and summed up in one line.

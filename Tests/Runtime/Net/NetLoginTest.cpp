@@ -494,8 +494,10 @@ TEST_F(NetLoginTest, OneAddressCanHoldOnlyAFewConnectionsBeforeHello)
 
 TEST_F(NetLoginTest, HandshakeFloodIsAnsweredWithinPerAddressAndPerTickBudgets)
 {
+	ServerSettings.MaxDatagramsPerTick = 2048;
+	CreateServer();
 	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
-	const FNetServerSettings Defaults;
+	const FNetServerSettings& Defaults = ServerSettings;
 	// One address sending far more requests than its budget within a second.
 	auto Flooder = Network.CreateEndpointAt(HostAddress(0));
 	for (uint64 Nonce = 0; Nonce < 2000; ++Nonce)
