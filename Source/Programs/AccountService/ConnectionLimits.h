@@ -4,23 +4,25 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace AccountService
 {
-// A deadline for each request on the service's TLS connections. The HTTP library only bounds each read, so a client
-// sending a byte every few seconds would hold a worker thread for ever; here every connection is noted when its
-// TLS handshake starts, its clock restarts after each reply, and a watchdog shuts down the socket of any connection
-// past its deadline, which ends the worker's read at once.
-class FConnectionDeadlines
+// Limits on each request of the service's TLS connections that the HTTP library does not have: it bounds each
+// read, not the request, and it reads any number of header lines. Every connection is noted when its TLS handshake
+// starts; the bytes it sends are counted record by record, and its clock and count restart after each reply. A
+// connection past its deadline (a client dribbling bytes to hold a worker) or past the byte cap (headers without
+// end) has its socket shut down, which ends the worker's read at once.
+class FConnectionLimits
 {
 public:
-	explicit FConnectionDeadlines(std::chrono::milliseconds InDeadline);
-	~FConnectionDeadlines();
-	FConnectionDeadlines(const FConnectionDeadlines&) = delete;
-	FConnectionDeadlines& operator=(const FConnectionDeadlines&) = delete;
+	FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes);
+	~FConnectionLimits();
+	FConnectionLimits(const FConnectionLimits&) = delete;
+	FConnectionLimits& operator=(const FConnectionLimits&) = delete;
 
 	// Watches every connection made with the context, from now on.
 	void Attach(SSL_CTX* Context);
@@ -34,15 +36,21 @@ private:
 	{
 		int Socket = -1;
 		FClock::time_point Started;
+		size_t BytesReceived = 0;
 	};
 
 	static void OnInfo(const SSL* Ssl, int Where, int Result);
+	static void OnMessage(int bWrite, int Version, int ContentType, const void* Buffer, size_t Length, SSL* Ssl, void* Arg);
 	static void OnFree(void* Parent, void* Pointer, CRYPTO_EX_DATA* Data, int Index, long ArgLong, void* ArgPointer);
 	void Watch(const SSL* Ssl);
+	void Received(const SSL* Ssl, size_t Bytes);
 	void Forget(const SSL* Ssl);
 	void RunWatchdog();
+	// With the mutex held: shuts the connection's socket down, once.
+	static void CutOff(FConnection& Connection);
 
 	const std::chrono::milliseconds Deadline;
+	const size_t MaxRequestBytes;
 	std::mutex Mutex;
 	std::condition_variable Wake;
 	bool bStopping = false;
