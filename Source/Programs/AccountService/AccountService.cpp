@@ -206,8 +206,8 @@ bool FAccountService::CreateServer(std::string& OutError)
 		return false;
 	}
 	SSL_CTX_set_min_proto_version(Server->ssl_context(), TLS1_2_VERSION);
-	Deadlines = std::make_unique<FConnectionDeadlines>(std::chrono::milliseconds(Options.RequestDeadlineMs));
-	Deadlines->Attach(Server->ssl_context());
+	ConnectionLimits = std::make_unique<FConnectionLimits>(std::chrono::milliseconds(Options.RequestDeadlineMs), Options.MaxRequestBytes);
+	ConnectionLimits->Attach(Server->ssl_context());
 	Server->new_task_queue = [Workers = Options.WorkerThreads] { return new httplib::ThreadPool(static_cast<size_t>(Workers)); };
 	// Headers and body leave in separate writes: without this the body waits for the peer's delayed acknowledgement.
 	Server->set_tcp_nodelay(true);
@@ -313,7 +313,7 @@ void FAccountService::InstallHandlers()
 
 	// Runs before the reply is written, so a test that reads the log right after its reply finds the entry.
 	Server->set_post_routing_handler([this](const httplib::Request& Request, httplib::Response& Response) {
-		Deadlines->RequestAnswered();
+		ConnectionLimits->RequestAnswered();
 		const std::string Route = RouteOf(Request.path);
 		if (Options.bTestControls && Route.rfind("test/", 0) != 0)
 		{

@@ -2,7 +2,7 @@
 
 #include "AccountStore.h"
 #include "BrowserSignIns.h"
-#include "ConnectionDeadlines.h"
+#include "ConnectionLimits.h"
 #include "JoinTickets.h"
 #include "ServiceClock.h"
 #include "ServiceContext.h"
@@ -57,7 +57,7 @@ private:
 	FSignInThrottle SignInThrottle;
 	std::unique_ptr<FServiceContext> Context;
 	// Outlives the server, whose connections it watches until the last one is freed.
-	std::unique_ptr<FConnectionDeadlines> Deadlines;
+	std::unique_ptr<FConnectionLimits> ConnectionLimits;
 	std::unique_ptr<httplib::SSLServer> Server;
 	std::thread ListenThread;
 	std::atomic<bool> bListening{false};

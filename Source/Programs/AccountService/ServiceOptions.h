@@ -38,6 +38,9 @@ struct FServiceOptions
 	size_t MaxBodyBytes = 256 * 1024;
 	// More headers than this is no client of ours: the request is refused with 431.
 	size_t MaxHeaderCount = 100;
+	// Everything one request may send on its connection (TLS records of headers, body and chunk framing, with room
+	// for a body over the limit still to be answered 413); past it the connection is cut off.
+	size_t MaxRequestBytes = 2 * 1024 * 1024;
 	// A connection gets this long for each request, from its first byte (the TLS handshake for the first one) to
 	// its reply; a client that dribbles bytes to hold a worker is cut off then.
 	int64_t RequestDeadlineMs = 10 * 1000;

@@ -1,6 +1,7 @@
 #include "Net/NetServer.h"
 
 #include "Core/NetworkVersion.h"
+#include "Core/PlatformTime.h"
 #include "Net/NetLog.h"
 #include "Net/PacketHeader.h"
 #include "Net/URL.h"
@@ -54,9 +55,14 @@ void FNetServer::ReceivePackets(double Now)
 	FNetAddress From;
 	TArray<uint8> Data;
 	// What is left waits in the socket for the next tick, so a flood costs the frame a bounded time.
+	const double ReadUntil = FPlatformTime::Seconds() + Settings.MaxReceiveSecondsPerTick;
 	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, Data, Now); ++Read)
 	{
 		ReceivedDatagram(From, Data, Now);
+		if (Read % 256 == 255 && FPlatformTime::Seconds() > ReadUntil)
+		{
+			break;
+		}
 	}
 }
 
@@ -97,7 +103,7 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
 	{
 		uint64 Nonce = 0;
-		if (HandshakePacket::ParseRequest(Data.GetData(), Data.Num(), Nonce) && TakeHandshakeToken(From.Ip, Now))
+		if (HandshakePacket::ParseRequest(Data.GetData(), Data.Num(), Nonce) && TakeFromBucket(HandshakeBuckets, From.Ip, Settings.HandshakeBurstPerAddress, Settings.HandshakesPerSecondPerAddress, Now))
 		{
 			const TArray<uint8> Reply = HandshakePacket::MakeChallenge(Cookies.MakeChallenge(From, Nonce, Now));
 			Transport.Send(From, Reply.GetData(), Reply.Num(), Now);
@@ -287,6 +293,12 @@ void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
 		Refuse(Peer, ENetControlMessage::Failure, *Refusal);
 		return;
 	}
+	if (!TakeFromBucket(RedemptionBuckets, Peer.Connection->GetRemoteAddress().Ip, Settings.RedemptionBurstPerAddress,
+			Settings.RedemptionsPerSecondPerAddress, CurrentTime))
+	{
+		Refuse(Peer, ENetControlMessage::Failure, TEXT("Too many join attempts from this address. Try again shortly."));
+		return;
+	}
 	Peer.State = EServerLoginState::AwaitingKey;
 	Peer.EncryptionToken = Message.EncryptionToken;
 	const FNetAddress Address = Peer.Connection->GetRemoteAddress();
@@ -379,14 +391,14 @@ void FNetServer::RemoveClosedPeers()
 	}
 }
 
-bool FNetServer::TakeHandshakeToken(uint32 Ip, double Now)
+bool FNetServer::TakeFromBucket(FBuckets& Buckets, uint32 Ip, double Burst, double PerSecond, double Now)
 {
-	FHandshakeBucket* Bucket = HandshakeBuckets.Find(Ip);
+	FRateBucket* Bucket = Buckets.Find(Ip);
 	if (!Bucket)
 	{
-		Bucket = &HandshakeBuckets.Add(Ip, FHandshakeBucket{Settings.HandshakeBurstPerAddress, Now});
+		Bucket = &Buckets.Add(Ip, FRateBucket{Burst, Now});
 	}
-	Bucket->Tokens = FMath::Min(Settings.HandshakeBurstPerAddress, Bucket->Tokens + (Now - Bucket->LastTime) * Settings.HandshakesPerSecondPerAddress);
+	Bucket->Tokens = FMath::Min(Burst, Bucket->Tokens + (Now - Bucket->LastTime) * PerSecond);
 	Bucket->LastTime = Now;
 	if (Bucket->Tokens < 1.0)
 	{
@@ -394,6 +406,23 @@ bool FNetServer::TakeHandshakeToken(uint32 Ip, double Now)
 	}
 	Bucket->Tokens -= 1.0;
 	return true;
+}
+
+void FNetServer::ForgetFullBuckets(FBuckets& Buckets, double Burst, double PerSecond, double Now)
+{
+	const double RefillSeconds = Burst / FMath::Max(PerSecond, 1e-6);
+	TArray<uint32> Full;
+	for (const auto& Pair : Buckets)
+	{
+		if (Now - Pair.Value.LastTime >= RefillSeconds)
+		{
+			Full.Add(Pair.Key);
+		}
+	}
+	for (uint32 Ip : Full)
+	{
+		Buckets.Remove(Ip);
+	}
 }
 
 bool FNetServer::HasPendingRoom(uint32 Ip) const
@@ -464,20 +493,9 @@ void FNetServer::ForgetIdleLimits(double Now)
 		return;
 	}
 	LastLimitSweep = Now;
-	const double RefillSeconds = Settings.HandshakeBurstPerAddress / FMath::Max(Settings.HandshakesPerSecondPerAddress, 1e-6);
+	ForgetFullBuckets(HandshakeBuckets, Settings.HandshakeBurstPerAddress, Settings.HandshakesPerSecondPerAddress, Now);
+	ForgetFullBuckets(RedemptionBuckets, Settings.RedemptionBurstPerAddress, Settings.RedemptionsPerSecondPerAddress, Now);
 	TArray<uint32> Idle;
-	for (const auto& Pair : HandshakeBuckets)
-	{
-		if (Now - Pair.Value.LastTime >= RefillSeconds)
-		{
-			Idle.Add(Pair.Key);
-		}
-	}
-	for (uint32 Ip : Idle)
-	{
-		HandshakeBuckets.Remove(Ip);
-	}
-	Idle.Reset();
 	for (const auto& Pair : LogWindows)
 	{
 		if (Pair.Value.Dropped == 0 && Now - Pair.Value.StartTime >= Settings.LogWindowSeconds)

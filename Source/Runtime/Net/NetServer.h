@@ -19,19 +19,31 @@ struct FNetServerSettings
 	double HelloTimeoutSeconds = 5.0;
 	int32 MaxPendingPerAddress = 4;
 	int32 MaxPendingConnections = 256;
-	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick (the rest wait in the
-	// socket), and handshake requests answered per address (a bucket of this burst, refilled at this rate).
-	int32 MaxDatagramsPerTick = 2048;
+	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick and time spent reading
+	// them (the rest wait in the socket), and handshake requests answered per address (a bucket of this burst,
+	// refilled at this rate). Turning away a request over its address's budget costs little, so the read budget
+	// is large enough to keep the socket drained, and a player's packets from being lost behind a flood.
+	int32 MaxDatagramsPerTick = 16384;
+	double MaxReceiveSecondsPerTick = 0.008;
 	double HandshakeBurstPerAddress = 10.0;
 	double HandshakesPerSecondPerAddress = 10.0;
 	// Connection log lines per address in each window; the rest are counted and summed up in one line.
 	double LogWindowSeconds = 10.0;
 	int32 LogLinesPerWindow = 4;
+	// Join tokens sent to the account service per address (a bucket of this burst, refilled at this rate).
+	double RedemptionBurstPerAddress = 8.0;
+	double RedemptionsPerSecondPerAddress = 0.5;
 	// A join token the account service refused is refused again at once for this long, from any address.
 	double RefusedTokenSeconds = 120.0;
 	// What the welcome tells a client to load.
 	FString Map;
 	FString GameMode;
+};
+
+struct FRateBucket
+{
+	double Tokens = 0.0;
+	double LastTime = 0.0;
 };
 
 // Where a connection stands in its login.
@@ -110,7 +122,10 @@ private:
 	void RemoveClosedPeers();
 
 	// Front-door limits, each keyed by the peer's IP address alone.
-	bool TakeHandshakeToken(uint32 Ip, double Now);
+	using FBuckets = TMap<uint32, struct FRateBucket>;
+	// Takes one from the address's bucket in Buckets (full at Burst, refilled at PerSecond); false when empty.
+	static bool TakeFromBucket(FBuckets& Buckets, uint32 Ip, double Burst, double PerSecond, double Now);
+	static void ForgetFullBuckets(FBuckets& Buckets, double Burst, double PerSecond, double Now);
 	bool HasPendingRoom(uint32 Ip) const;
 	bool HasPlayerSlot() const;
 	// True when another connection log line for the address fits in its window; a window that ends with lines
@@ -121,11 +136,6 @@ private:
 	void RememberRefusedToken(const FString& Token, const FString& Message, double Now);
 	void ForgetIdleLimits(double Now);
 
-	struct FHandshakeBucket
-	{
-		double Tokens = 0.0;
-		double LastTime = 0.0;
-	};
 	struct FRefusedToken
 	{
 		double Time = 0.0;
@@ -144,7 +154,8 @@ private:
 	TMap<FNetAddress, FPeer> Peers;
 	double CurrentTime = 0.0;
 	int64 HandshakesRejected = 0;
-	TMap<uint32, FHandshakeBucket> HandshakeBuckets;
+	FBuckets HandshakeBuckets;
+	FBuckets RedemptionBuckets;
 	TMap<uint32, FLogWindow> LogWindows;
 	TMap<FString, FRefusedToken> RefusedTokens;
 	double LastLimitSweep = 0.0;

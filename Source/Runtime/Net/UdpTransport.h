@@ -2,12 +2,14 @@
 
 #include "Net/NetTransport.h"
 
-// A non-blocking IPv4 UDP socket. The kernel's receive buffer is kept small and fixed, so a flood costs a bounded
-// amount of memory and the excess is dropped before it reaches the game.
+// A non-blocking IPv4 UDP socket. The kernel's receive buffer has a fixed size, so a flood costs a bounded amount
+// of memory and the excess is dropped before it reaches the game; it is large enough (the kernel may cap it lower)
+// to hold a frame's worth of a flood of a few hundred thousand datagrams a second, so a player's packets that
+// arrive between two frames are still there to read.
 class FUdpTransport : public INetTransport
 {
 public:
-	static constexpr int32 ReceiveBufferBytes = 1024 * 1024;
+	static constexpr int32 ReceiveBufferBytes = 4 * 1024 * 1024;
 	static constexpr int32 SendBufferBytes = 1024 * 1024;
 
 	FUdpTransport() = default;

@@ -2,11 +2,13 @@
 #include "SqliteDatabase.h"
 
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -216,5 +218,47 @@ TEST_F(AccountServiceTest, ExpiredSessionsArePurgedWhileTheServiceRuns)
 	AccountService::FSqliteStatement Count = Database.Prepare("SELECT COUNT(*) FROM sessions");
 	ASSERT_TRUE(Count.Step());
 	EXPECT_EQ(Count.ColumnInt64(0), 1) << "the three expired sign-ins are still stored";
+}
+} // namespace AccountServiceTest
+
+namespace AccountServiceTest
+{
+TEST_F(AccountServiceTest, RequestFarPastTheSizeLimitsIsCutOffWhileItArrives)
+{
+	// The cut makes the next write fail with EPIPE, which must not end the test program.
+	const auto PreviousPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+	// Headers without end, each under the library's line limit, sent in pieces until the service stops taking them.
+	const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_port = htons(static_cast<uint16_t>(Service->Port()));
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	ASSERT_EQ(::connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+	const timeval SendTimeout{5, 0};
+	setsockopt(Socket, SOL_SOCKET, SO_SNDTIMEO, &SendTimeout, sizeof(SendTimeout));
+	SSL_CTX* Context = SSL_CTX_new(TLS_client_method());
+	SSL* Connection = SSL_new(Context);
+	SSL_set_fd(Connection, Socket);
+	ASSERT_EQ(SSL_connect(Connection), 1);
+
+	std::string Piece = "GET /ostrel/health HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+	for (int Index = 0; Piece.size() < 64 * 1024; ++Index)
+	{
+		Piece += "X-Filler-" + std::to_string(Index) + ": " + std::string(100, 'x') + "\r\n";
+	}
+	size_t Sent = 0;
+	constexpr size_t GiveUpAfter = 64u * 1024 * 1024;
+	while (Sent < GiveUpAfter && SSL_write(Connection, Piece.data(), static_cast<int>(Piece.size())) > 0)
+	{
+		Sent += Piece.size();
+	}
+	SSL_free(Connection);
+	SSL_CTX_free(Context);
+	::close(Socket);
+
+	std::signal(SIGPIPE, PreviousPipeHandler);
+
+	EXPECT_LT(Sent, 8u * 1024 * 1024) << "the service kept reading headers";
+	EXPECT_EQ(Get("/ostrel/health").Status, 200);
 }
 } // namespace AccountServiceTest

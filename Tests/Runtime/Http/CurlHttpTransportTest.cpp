@@ -3,6 +3,7 @@
 #include "Runtime/Core/PlatformTestSupport.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -126,13 +127,20 @@ private:
 	bool bSlowReleased = false;
 };
 
-// A plain HTTP server on loopback that answers the first request of each connection and keeps it open, then
-// closes it on the next request without a reply: a kept-alive connection dying just as the client reuses it.
+// A server on loopback that answers the first request of each connection and keeps it open, then closes it on the
+// next request without a reply: a kept-alive connection dying just as the client reuses it. Plain HTTP, or TLS
+// when given a certificate folder of Scripts/make-test-certs.
 class FDroppingServer
 {
 public:
-	FDroppingServer()
+	explicit FDroppingServer(const std::filesystem::path* CertificateDir = nullptr)
 	{
+		if (CertificateDir)
+		{
+			Tls = SSL_CTX_new(TLS_server_method());
+			SSL_CTX_use_certificate_chain_file(Tls, (*CertificateDir / "server.crt").c_str());
+			SSL_CTX_use_PrivateKey_file(Tls, (*CertificateDir / "server.key").c_str(), SSL_FILETYPE_PEM);
+		}
 		Listener = ::socket(AF_INET, SOCK_STREAM, 0);
 		sockaddr_in Address{};
 		Address.sin_family = AF_INET;
@@ -153,48 +161,73 @@ public:
 		{
 			Thread.join();
 		}
+		SSL_CTX_free(Tls);
 	}
 
-	FString URL() const { return FString::FromUtf8("http://127.0.0.1:" + std::to_string(Port) + "/health"); }
+	FString URL() const
+	{
+		return FString::FromUtf8(std::string(Tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port) + "/health");
+	}
 	std::atomic<int> Connections{0};
 
 private:
-	// Reads up to the end of one request's headers; false when the peer closed first.
-	static bool ReadRequest(int Socket)
+	// One connection's reads and writes, through TLS or not.
+	struct FStream
 	{
-		std::string Received;
-		char Buffer[1024];
-		while (Received.find("\r\n\r\n") == std::string::npos)
+		int Socket = -1;
+		SSL* Ssl = nullptr;
+
+		int Read(char* Buffer, int Size) { return Ssl ? SSL_read(Ssl, Buffer, Size) : static_cast<int>(::recv(Socket, Buffer, Size, 0)); }
+		bool Write(const std::string& Text)
 		{
-			const ssize_t Read = ::recv(Socket, Buffer, sizeof(Buffer), 0);
-			if (Read <= 0)
-			{
-				return false;
-			}
-			Received.append(Buffer, static_cast<size_t>(Read));
+			return Ssl ? SSL_write(Ssl, Text.data(), static_cast<int>(Text.size())) > 0
+					   : ::send(Socket, Text.data(), Text.size(), MSG_NOSIGNAL) > 0;
 		}
-		return true;
-	}
+		// Reads up to the end of one request's headers; false when the peer closed first.
+		bool ReadRequest()
+		{
+			std::string Received;
+			char Buffer[1024];
+			while (Received.find("\r\n\r\n") == std::string::npos)
+			{
+				const int Read = this->Read(Buffer, sizeof(Buffer));
+				if (Read <= 0)
+				{
+					return false;
+				}
+				Received.append(Buffer, static_cast<size_t>(Read));
+			}
+			return true;
+		}
+	};
 
 	void Serve()
 	{
 		for (;;)
 		{
-			const int Socket = ::accept(Listener, nullptr, nullptr);
-			if (Socket < 0)
+			FStream Stream;
+			Stream.Socket = ::accept(Listener, nullptr, nullptr);
+			if (Stream.Socket < 0)
 			{
 				return;
 			}
 			++Connections;
-			const std::string Reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
-			if (ReadRequest(Socket) && ::send(Socket, Reply.data(), Reply.size(), MSG_NOSIGNAL) > 0)
+			if (Tls)
 			{
-				ReadRequest(Socket);
+				Stream.Ssl = SSL_new(Tls);
+				SSL_set_fd(Stream.Ssl, Stream.Socket);
 			}
-			::close(Socket);
+			const std::string Reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+			if ((!Stream.Ssl || SSL_accept(Stream.Ssl) == 1) && Stream.ReadRequest() && Stream.Write(Reply))
+			{
+				Stream.ReadRequest();
+			}
+			SSL_free(Stream.Ssl);
+			::close(Stream.Socket);
 		}
 	}
 
+	SSL_CTX* Tls = nullptr;
 	int Listener = -1;
 	int Port = 0;
 	std::thread Thread;
@@ -534,20 +567,26 @@ TEST_F(FLoopbackHttpTest, TrustChangedWhileARequestIsInFlightAppliesToTheNextReq
 
 TEST_F(FLoopbackHttpTest, RequestOnAReusedConnectionThatDiesUnansweredIsRetriedOnAFreshOne)
 {
-	FDroppingServer Server;
-	for (int Index = 0; Index < 3; ++Index)
+	const std::filesystem::path Trusted = CertificateDir("trusted");
+	for (const bool bTls : {false, true})
 	{
-		FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.URL());
-		Request->SetContentAsString(TEXT("{\"join\":true}"));
-		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
-		ASSERT_TRUE(Request->ProcessRequest());
-		ASSERT_TRUE(PumpUntilDone(*Done, 5.0));
-		EXPECT_TRUE(Done->bConnected) << "request " << Index << ": " << Utf8(FString(LexToString(Request->GetFailureReason())));
-		ASSERT_TRUE(Done->Response.IsValid()) << Index;
-		EXPECT_EQ(Done->Response->GetResponseCode(), 200) << Index;
+		FDroppingServer Server(bTls ? &Trusted : nullptr);
+		FHttpModule::Get().SetExtraCaFile(bTls ? CaFile("trusted") : FString());
+		for (int Index = 0; Index < 3; ++Index)
+		{
+			FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.URL());
+			Request->SetContentAsString(TEXT("{\"join\":true}"));
+			const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+			ASSERT_TRUE(Request->ProcessRequest());
+			ASSERT_TRUE(PumpUntilDone(*Done, 5.0));
+			EXPECT_TRUE(Done->bConnected) << (bTls ? "https" : "http") << " request " << Index << ": "
+										  << Utf8(FString(LexToString(Request->GetFailureReason())));
+			ASSERT_TRUE(Done->Response.IsValid()) << Index;
+			EXPECT_EQ(Done->Response->GetResponseCode(), 200) << Index;
+		}
+		EXPECT_EQ(Server.Connections.load(), 3) << (bTls ? "https" : "http");
+		DropPooledConnections();
 	}
-	EXPECT_EQ(Server.Connections.load(), 3);
-	DropPooledConnections();
 }
 
 TEST_F(FLoopbackHttpTest, ConnectionsIdleLongerThanTheServiceKeepAliveAreNotReused)

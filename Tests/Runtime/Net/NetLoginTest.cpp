@@ -494,8 +494,10 @@ TEST_F(NetLoginTest, OneAddressCanHoldOnlyAFewConnectionsBeforeHello)
 
 TEST_F(NetLoginTest, HandshakeFloodIsAnsweredWithinPerAddressAndPerTickBudgets)
 {
+	ServerSettings.MaxDatagramsPerTick = 2048;
+	CreateServer();
 	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
-	const FNetServerSettings Defaults;
+	const FNetServerSettings& Defaults = ServerSettings;
 	// One address sending far more requests than its budget within a second.
 	auto Flooder = Network.CreateEndpointAt(HostAddress(0));
 	for (uint64 Nonce = 0; Nonce < 2000; ++Nonce)
@@ -575,5 +577,30 @@ TEST_F(NetLoginTest, RefusedJoinTokenReplayedFromManyAddressesIsRedeemedOnce)
 	for (const FString& Reason : ClientCloseReasons)
 	{
 		EXPECT_EQ(Reason, FString(TEXT("Join credential expired or invalid.")));
+	}
+}
+
+TEST_F(NetLoginTest, JoinRedemptionsFromOneAddressAreRateLimited)
+{
+	bDeferServerKey = true;
+	CreateServer();
+	const FNetServerSettings Defaults;
+	// Distinct tokens (nothing to remember as refused), all from one host, each on its own port.
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		ClientEndpoints.push_back(Network.CreateEndpointAt(HostAddress(0, static_cast<uint16>(7000 + Index))));
+		Clients.push_back(std::make_unique<FNetClient>(*ClientEndpoints.back(), FNetClientSettings()));
+		Clients.back()->OnEncryptionAck = [](const FOnEncryptionKeyResponse&) {};
+		Clients.back()->OnClosed = [this](const FString& Reason) { ClientCloseReasons.Add(Reason); };
+		FURL URL = JoinURL(false);
+		URL.AddOption(*FString::Printf(TEXT("EncryptionToken=token%02dabcdefghijklmnopqrstuvwxyzABCDEFGH"), Index));
+		ASSERT_TRUE(Clients.back()->Connect(URL, Now));
+		Run(0.05);
+	}
+	EXPECT_EQ(ReceivedTokens.Num(), static_cast<int32>(Defaults.RedemptionBurstPerAddress));
+	EXPECT_GE(ClientCloseReasons.Num(), 12 - static_cast<int32>(Defaults.RedemptionBurstPerAddress));
+	for (const FString& Reason : ClientCloseReasons)
+	{
+		EXPECT_EQ(Reason, FString(TEXT("Too many join attempts from this address. Try again shortly.")));
 	}
 }
