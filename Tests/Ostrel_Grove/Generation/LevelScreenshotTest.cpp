@@ -2,14 +2,12 @@
 // from a fixed standing viewpoint in the start room: each is lit, not black, and looks like its level in the colours
 // of its regions. The pictures are kept as PNG files in LevelScreenshots/ beside the tests for a person to look at.
 
-#include "Core/FileHelper.h"
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/AssetLoader.h"
-#include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
-#include "Render/ImageUtils.h"
 #include "Render/ViewportRenderer.h"
+#include "Support/ScreenshotCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,38 +19,9 @@ namespace
 constexpr int32 Width = 1920;
 constexpr int32 Height = 1080;
 
-// Mean colour of a part of an image, in 0..255 per channel.
-struct FMeanColor
+FRegionColor Region(const TArray<FColor>& Pixels, double X0, double Y0, double X1, double Y1)
 {
-	double R = 0.0;
-	double G = 0.0;
-	double B = 0.0;
-	double Luma() const { return 0.2126 * R + 0.7152 * G + 0.0722 * B; }
-};
-
-// The part [X0, X1) x [Y0, Y1) of the image, in fractions of its width and height.
-FMeanColor Region(const TArray<FColor>& Pixels, double X0, double Y0, double X1, double Y1)
-{
-	FMeanColor Mean;
-	int64 Count = 0;
-	for (int32 Y = static_cast<int32>(Y0 * Height); Y < static_cast<int32>(Y1 * Height); ++Y)
-	{
-		for (int32 X = static_cast<int32>(X0 * Width); X < static_cast<int32>(X1 * Width); ++X)
-		{
-			const FColor& Pixel = Pixels[Y * Width + X];
-			Mean.R += Pixel.R;
-			Mean.G += Pixel.G;
-			Mean.B += Pixel.B;
-			++Count;
-		}
-	}
-	if (Count > 0)
-	{
-		Mean.R /= Count;
-		Mean.G /= Count;
-		Mean.B /= Count;
-	}
-	return Mean;
+	return MeanRegionColor(Pixels, Width, Height, X0, Y0, X1, Y1);
 }
 
 class LevelScreenshotTest : public FLevelGeneratorTest
@@ -104,25 +73,10 @@ protected:
 		View.Rotation = FRotator(Pitch, Yaw, 0.0);
 		View.FOVDegrees = 90.0f;
 		View.Size = FIntPoint(Width, Height);
-		TArray<FColor> Pixels;
-		const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda(
-			[&Pixels](int32, int32, const TArray<FColor>& Captured) { Pixels = Captured; });
-		FScreenshotRequest::RequestScreenshot(TEXT("level"), false, false);
-		Renderer->RenderFrame(World, View);
-		UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+		const TArray<FColor> Pixels = CaptureFrame(*Renderer, World, View);
 		EXPECT_EQ(Pixels.Num(), Width * Height) << Name;
-		Keep(Name, Pixels);
+		SaveScreenshotPng(Pixels, Width, Height, FString(TEXT("LevelScreenshots/")) + FString(Name) + TEXT(".png"));
 		return Pixels;
-	}
-
-	static void Keep(const char* Name, const TArray<FColor>& Pixels)
-	{
-		TArray<uint8> Png;
-		std::filesystem::create_directories("LevelScreenshots");
-		if (Pixels.Num() == Width * Height && FImageUtils::PNGCompressImageArray(Width, Height, Pixels, Png))
-		{
-			FFileHelper::SaveArrayToFile(Png, *FString((std::filesystem::path("LevelScreenshots") / (std::string(Name) + ".png")).string().c_str()));
-		}
 	}
 
 	FScopedOstrelSettings Scoped;
@@ -135,14 +89,14 @@ TEST_F(LevelScreenshotTest, Level0IsAWarmYellowOfficeUnderBrightCeilingLights)
 {
 	const TArray<FColor> Pixels = Shoot(TEXT("/Game/Ostrel/Themes/DA_Lobby.DA_Lobby"), "Level0", 0.0);
 	ASSERT_EQ(Pixels.Num(), Width * Height);
-	const FMeanColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
-	const FMeanColor Ceiling = Region(Pixels, 0.25, 0.0, 0.75, 0.25);
-	const FMeanColor Walls = Region(Pixels, 0.0, 0.42, 1.0, 0.52);
-	const FMeanColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
+	const FRegionColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
+	const FRegionColor Ceiling = Region(Pixels, 0.25, 0.0, 0.75, 0.25);
+	const FRegionColor Walls = Region(Pixels, 0.0, 0.42, 1.0, 0.52);
+	const FRegionColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
 	EXPECT_GT(Whole.Luma(), 60.0) << "not black";
 	EXPECT_GT(Ceiling.Luma(), 110.0) << "the lit ceiling";
 	// The mono-yellow of Level 0: red and green well above blue on the ceiling, the walls and the carpet.
-	for (const FMeanColor& Part : {Ceiling, Walls, Floor})
+	for (const FRegionColor& Part : {Ceiling, Walls, Floor})
 	{
 		EXPECT_GT(Part.R - Part.B, 30.0);
 		EXPECT_GT(Part.G - Part.B, 25.0);
@@ -154,13 +108,13 @@ TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
 {
 	const TArray<FColor> Pixels = Shoot(TEXT("/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms"), "Poolrooms", 0.0);
 	ASSERT_EQ(Pixels.Num(), Width * Height);
-	const FMeanColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
-	const FMeanColor Ceiling = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
-	const FMeanColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
+	const FRegionColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
+	const FRegionColor Ceiling = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
+	const FRegionColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
 	EXPECT_GT(Whole.Luma(), 60.0) << "not black";
 	EXPECT_GT(Ceiling.Luma(), 170.0) << "the glowing tiled ceiling";
 	// White and pale cyan tile: never warm, blue at least as strong as red everywhere.
-	for (const FMeanColor& Part : {Ceiling, Floor, Whole})
+	for (const FRegionColor& Part : {Ceiling, Floor, Whole})
 	{
 		EXPECT_GE(Part.B, Part.R);
 		EXPECT_LT(Part.R - Part.B, 1.0);
@@ -173,9 +127,9 @@ TEST_F(LevelScreenshotTest, Level94IsOpenUnderABlueSky)
 	const TArray<FColor> Pixels =
 		Shoot(TEXT("/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain"), "Level94", 0.0);
 	ASSERT_EQ(Pixels.Num(), Width * Height);
-	const FMeanColor Sky = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
-	const FMeanColor Horizon = Region(Pixels, 0.0, 0.4, 1.0, 0.48);
-	const FMeanColor Ground = Region(Pixels, 0.0, 0.8, 1.0, 1.0);
+	const FRegionColor Sky = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
+	const FRegionColor Horizon = Region(Pixels, 0.0, 0.4, 1.0, 0.48);
+	const FRegionColor Ground = Region(Pixels, 0.0, 0.8, 1.0, 1.0);
 	EXPECT_GT(Sky.Luma(), 100.0) << "a daylight sky, not black";
 	EXPECT_GT(Sky.B - Sky.R, 30.0) << "blue overhead";
 	EXPECT_GT(Horizon.Luma(), Sky.Luma()) << "the sky pales toward the horizon";
