@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: RunPlayInWindow.sh <Scripts/play> <OstrelGrove> <verbose server> <AccountService> <CloseWindow>
-# Local play end to end on a private X server (Xvfb), with keys and clicks sent to the windows as a person's keyboard
+# Local play end to end. Without a display Scripts/play runs the server alone. Then on a private X server (Xvfb), with keys and clicks sent to the windows as a person's keyboard
 # and mouse would (xdotool): Scripts/play starts the account service, the dedicated server (the game's, its log at
 # verbose level, logging where each player's pawn is) and the client in a window at its main menu. Enter on the menu
 # starts the browser sign-in (a stand-in browser writes down the address; the test signs in on the service's page as
@@ -73,6 +73,20 @@ focus() {
   xdotool windowfocus "$1" mousemove --window "$1" 960 540
   sleep 0.3
 }
+
+# ---- Without a display Scripts/play says so and runs the server alone, until it is stopped ----
+env -u DISPLAY -u WAYLAND_DISPLAY "$play" </dev/null >"$run_dir/headless-play.txt" 2>&1 &
+play_pid=$!
+wait_until 300 has_line "$run_dir/headless-play.txt" "Listening for clients on UDP port 17777" \
+  || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play without a display started no server."; }
+has_line "$run_dir/headless-play.txt" "No display (neither DISPLAY nor WAYLAND_DISPLAY is set)" \
+  || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play did not say that there is no display."; }
+kill -TERM "$play_pid"
+wait "$play_pid"
+status=$?
+play_pid=""
+[ "$status" -eq 143 ] || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play exited with $status on TERM."; }
+[ ! -e "$run_dir/Saved/Client" ] || fail "Scripts/play started a client without a display."
 
 # ---- A private display and the player's browser ----
 Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$run_dir/display" 2>"$run_dir/xvfb.txt" &
