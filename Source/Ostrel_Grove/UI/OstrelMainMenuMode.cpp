@@ -29,6 +29,15 @@ AOstrelMainMenuMode::AOstrelMainMenuMode(const FObjectInitializer& ObjectInitial
 	DefaultPawnClass = nullptr;
 }
 
+void AOstrelMainMenuMode::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (MainMenuWidget)
+	{
+		MainMenuWidget->RemoveFromParent();
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
 void AOstrelMainMenuMode::BeginPlay()
 {
 	Super::BeginPlay();

@@ -20,6 +20,9 @@ public:
 	explicit AOstrelMainMenuMode(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
 	void BeginPlay() override;
+	// The menu leaves the screen with its map: joining a server (or any other map) must not leave it drawn over
+	// the game.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Menu")
 	TSubclassOf<UOstrelMainMenu> MainMenuWidgetClass;

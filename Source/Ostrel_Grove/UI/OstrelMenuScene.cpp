@@ -15,6 +15,7 @@
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -517,9 +518,10 @@ void AOstrelMenuScene::AdvanceMenuAnimation(float DeltaSeconds)
 		return;
 	}
 	// Without user settings the scene animates with its camera moving and the music at half volume.
-	const bool bAnimated = true;
-	const bool bCameraMotion = true;
-	const float MusicVolume = 0.5f;
+	const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	const bool bAnimated = !Settings || Settings->bAnimatedMenuBackground;
+	const bool bCameraMotion = !Settings || Settings->bMenuCameraMotion;
+	const float MusicVolume = !Settings ? 0.5f : (std::isfinite(Settings->MenuMusicVolume) ? Settings->MenuMusicVolume : 0.0f);
 
 	SetActorTickInterval(bAnimated ? 1.0f / 30.0f : 0.1f);
 	if (bAnimated)

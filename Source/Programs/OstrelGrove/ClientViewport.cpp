@@ -70,6 +70,7 @@ void FClientViewport::Tick()
 			RequestEngineExit(TEXT("window closed"));
 			return;
 		}
+		Window->SetRelativeMouseMode(FPlayerWindowInput::WantsRelativeMouse(FPlayerWindowInput::FindLocalController()));
 	}
 	UGameViewportClient* GameViewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
 	if (!GameViewport || (!HasWindow() && !FScreenshotRequest::IsScreenshotRequested()))
@@ -77,11 +78,4 @@ void FClientViewport::Tick()
 		return;
 	}
 	Renderer->RenderViewport(*GameViewport);
-}
-
-void FClientViewport::OnWindowInput(const FWindowInputEvent& Event)
-{
-	// What the widgets did not take belongs to the players' input, which takes it once it is connected; until then
-	// it is only traced.
-	UE_LOG(LogRender, Verbose, TEXT("Window input %s (%d) %.3f"), *Event.Key.ToString(), static_cast<int32>(Event.Kind), Event.AxisValue);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Math/IntPoint.h"
-#include "Render/WindowInputEvent.h"
+#include "Render/PlayerWindowInput.h"
 #include "Render/WindowInputRouter.h"
 
 #include <memory>
@@ -11,11 +11,12 @@ class FViewportRenderer;
 // How a game client shows its world: in a window where a display exists (DISPLAY or WAYLAND_DISPLAY), headless
 // otherwise. A headless client draws a frame only when a screenshot is asked for, as nothing else would see it.
 // Closing the window ends the client as a requested exit does. The window's input goes to the widgets, and what they
-// leave to this viewport.
-class FClientViewport : public IWindowInputSink
+// leave to the local player's controller. While that player plays (game-only input, no cursor) the mouse is in
+// relative mode; while a menu shows it is a free cursor.
+class FClientViewport
 {
 public:
-	~FClientViewport() override;
+	~FClientViewport();
 
 	// -ResX= and -ResY= set the size (1920 x 1080 by default); -Headless draws without a window even where a display
 	// exists. Null (logged) when there is no OpenGL at all: the client then runs without drawing.
@@ -25,11 +26,10 @@ public:
 	void Tick();
 	bool HasWindow() const;
 
-	void OnWindowInput(const FWindowInputEvent& Event) override;
-
 private:
 	FClientViewport() = default;
 
 	std::unique_ptr<FViewportRenderer> Renderer;
-	FWindowInputRouter Router{this};
+	FPlayerWindowInput PlayerInput;
+	FWindowInputRouter Router{&PlayerInput};
 };

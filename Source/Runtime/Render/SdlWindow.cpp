@@ -117,6 +117,20 @@ void FSdlWindow::PumpEvents(IWindowInputSink* Sink)
 	}
 }
 
+void FSdlWindow::SetRelativeMouseMode(bool bRelative)
+{
+	if (bRelative == bRelativeMouse)
+	{
+		return;
+	}
+	if (SDL_SetRelativeMouseMode(bRelative ? SDL_TRUE : SDL_FALSE) != 0)
+	{
+		UE_LOG(LogRender, Warning, TEXT("The window's relative mouse mode could not be changed: %s"), *FString(SDL_GetError()));
+		return;
+	}
+	bRelativeMouse = bRelative;
+}
+
 void FSdlWindow::OpenController(int32 DeviceIndex)
 {
 	if (SDL_IsGameController(DeviceIndex) && SDL_GameControllerOpen(DeviceIndex))

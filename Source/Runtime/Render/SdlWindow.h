@@ -27,6 +27,10 @@ public:
 	void PumpEvents(IWindowInputSink* Sink);
 	// True once the window's close button (or the window manager) asked the window to close.
 	bool IsCloseRequested() const { return bCloseRequested; }
+	// Relative mouse mode: the cursor hidden and held in the window, motion reported without bounds (while playing);
+	// off, a free cursor (while a menu shows).
+	void SetRelativeMouseMode(bool bRelative);
+	bool IsRelativeMouseMode() const { return bRelativeMouse; }
 
 private:
 	FSdlWindow() = default;
@@ -37,5 +41,6 @@ private:
 	struct SDL_Window* Window = nullptr;
 	void* Context = nullptr;
 	bool bCloseRequested = false;
+	bool bRelativeMouse = false;
 	FVector2D MousePosition = FVector2D(0.0, 0.0);
 };

@@ -77,6 +77,27 @@ TEST_F(OstrelMainMenuModeTest, TheMenuMapShowsTheMenuOverTheHubScene)
 	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Mode->MainMenuWidget->PrimaryActionButton));
 }
 
+TEST_F(OstrelMainMenuModeTest, TheMenuLeavesTheScreenWithItsMap)
+{
+	World->InitializeActorsForPlay(FURL());
+	APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+	World->AddController(Controller);
+	AOstrelMainMenuMode* Mode = World->SpawnActor<AOstrelMainMenuMode>();
+	Mode->DispatchBeginPlay();
+	ASSERT_NE(Mode->MainMenuWidget, nullptr);
+	ASSERT_TRUE(Mode->MainMenuWidget->IsInViewport());
+	FSlateWindowElementList Before;
+	Viewport->PaintViewportWidgets(Before);
+
+	// A join or any other travel ends the menu map's play before its world goes.
+	World->EndPlay(EEndPlayReason::LevelTransition);
+	EXPECT_FALSE(Mode->MainMenuWidget->IsInViewport());
+	FSlateWindowElementList After;
+	Viewport->PaintViewportWidgets(After);
+	EXPECT_GT(Before.FindTexts(TEXT("THE OSTREL")).Num(), 0);
+	EXPECT_EQ(After.GetElements().Num(), 0) << "nothing of the menu is drawn over the next map";
+}
+
 TEST_F(OstrelMainMenuModeTest, WithoutAWidgetClassTheMapStaysEmpty)
 {
 	World->SpawnActor(APlayerController::StaticClass());

@@ -1,11 +1,14 @@
-// The hub scene behind the main menu: how its clock advances, where its camera loop starts and ends, and that a
-// dedicated server builds none of it.
+// The hub scene behind the main menu: how its clock advances, where its camera loop starts and ends, how the
+// player's settings freeze it, hold its camera or quiet its music, and that a dedicated server builds none of it.
 
 #include "Ostrel_Grove/UI/OstrelMenuScene.h"
 
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/PrimitiveComponent.h"
+#include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,5 +97,78 @@ TEST_F(OstrelMenuSceneTest, BuildingTwiceAddsNothingAndADedicatedServerBuildsNot
 	EXPECT_EQ(ServerScene->MenuAnimationSeconds, 0.0);
 	EXPECT_EQ(ServerScene->Camera->GetRelativeLocation(), Camera);
 	Server->DestroyWorld(false);
+}
+TEST_F(OstrelMenuSceneTest, WithTheAnimatedBackgroundOffEverythingStandsStillAtTenTicksASecond)
+{
+	FScopedOstrelSettings Scoped;
+	Scoped.Settings->bAnimatedMenuBackground = false;
+	AOstrelMenuScene* Scene = SpawnBuiltScene();
+	Scene->AdvanceMenuAnimation(0.1f);
+	const FVector Camera = Scene->Camera->GetRelativeLocation();
+	const FRotator Heading = Scene->Camera->GetRelativeRotation();
+	ASSERT_EQ(Scene->Workers.Num(), 3);
+	const FVector Patrol = Scene->Workers[2]->GetRelativeLocation();
+	for (int32 Step = 0; Step < 30; ++Step)
+	{
+		Scene->AdvanceMenuAnimation(0.2f);
+	}
+	EXPECT_EQ(Scene->Camera->GetRelativeLocation(), Camera);
+	EXPECT_EQ(Scene->Camera->GetRelativeRotation(), Heading);
+	EXPECT_EQ(Scene->Workers[2]->GetRelativeLocation(), Patrol);
+	EXPECT_FLOAT_EQ(Scene->GetActorTickInterval(), 0.1f);
+}
+
+TEST_F(OstrelMenuSceneTest, WithOnlyCameraMotionOffTheCameraHoldsWhileTheWorkersGoOn)
+{
+	FScopedOstrelSettings Scoped;
+	Scoped.Settings->bMenuCameraMotion = false;
+	AOstrelMenuScene* Scene = SpawnBuiltScene();
+	Scene->AdvanceMenuAnimation(0.1f);
+	const FVector Camera = Scene->Camera->GetRelativeLocation();
+	EXPECT_TRUE(Camera.Equals(FVector(-150.0, -390.0, 178.0), 1e-6)) << "a camera never placed is placed once";
+	const FVector Patrol = Scene->Workers[2]->GetRelativeLocation();
+	for (int32 Step = 0; Step < 30; ++Step)
+	{
+		Scene->AdvanceMenuAnimation(0.2f);
+	}
+	EXPECT_EQ(Scene->Camera->GetRelativeLocation(), Camera);
+	EXPECT_FALSE(Scene->Workers[2]->GetRelativeLocation().Equals(Patrol, 1.0)) << "the patrol goes on";
+	EXPECT_NEAR(Scene->GetActorTickInterval(), 1.0f / 30.0f, 1e-6f);
+}
+
+TEST_F(OstrelMenuSceneTest, TheMusicFollowsTheMenuMusicVolumeAndNeverExceedsItsLevel)
+{
+	struct FCase
+	{
+		float Volume;
+		float Expected;
+	};
+	const FCase Cases[] = {
+		{0.0f, 0.0f},
+		{0.5f, 0.11f},
+		{1.0f, 0.22f},
+		{4.0f, 0.22f},
+		{-1.0f, 0.0f},
+		{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+		{std::numeric_limits<float>::infinity(), 0.0f},
+	};
+	FScopedOstrelSettings Scoped;
+	AOstrelMenuScene* Scene = SpawnBuiltScene();
+	ASSERT_NE(Scene->Score, nullptr);
+	for (const FCase& Case : Cases)
+	{
+		Scoped.Settings->MenuMusicVolume = Case.Volume;
+		Scene->AdvanceMenuAnimation(0.1f);
+		EXPECT_NEAR(Scene->Score->VolumeMultiplier, Case.Expected, 1e-6f) << "volume " << Case.Volume;
+	}
+}
+
+TEST_F(OstrelMenuSceneTest, WithoutSettingsTheSceneAnimatesWithHalfVolumeMusic)
+{
+	AOstrelMenuScene* Scene = SpawnBuiltScene();
+	const FVector Camera = Scene->Camera->GetRelativeLocation();
+	Scene->AdvanceMenuAnimation(0.2f);
+	EXPECT_FALSE(Scene->Camera->GetRelativeLocation().Equals(Camera, 1e-3));
+	EXPECT_NEAR(Scene->Score->VolumeMultiplier, 0.11f, 1e-6f);
 }
 } // namespace

@@ -1,10 +1,11 @@
-// Usage: CloseWindow <window title>
-// Asks the X window of that title to close as its title bar's close button does (WM_DELETE_WINDOW); exits 1 when
-// no such window is found.
+// Usage: CloseWindow <window title> | CloseWindow -id <window id>
+// Asks the X window of that title (or that id, as xdotool prints it, where several share a title) to close as its
+// title bar's close button does (WM_DELETE_WINDOW); exits 1 when no such window is found.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -40,9 +41,10 @@ Window FindWindow(Display* Connection, Window Parent, const char* Title)
 
 int main(int ArgC, char** ArgV)
 {
-	if (ArgC != 2)
+	const bool bById = ArgC == 3 && std::strcmp(ArgV[1], "-id") == 0;
+	if (ArgC != 2 && !bById)
 	{
-		std::fprintf(stderr, "Usage: CloseWindow <window title>\n");
+		std::fprintf(stderr, "Usage: CloseWindow <window title> | CloseWindow -id <window id>\n");
 		return 2;
 	}
 	Display* Connection = XOpenDisplay(nullptr);
@@ -51,10 +53,11 @@ int main(int ArgC, char** ArgV)
 		std::fprintf(stderr, "No X display.\n");
 		return 2;
 	}
-	const Window Target = FindWindow(Connection, DefaultRootWindow(Connection), ArgV[1]);
+	const Window Target = bById ? static_cast<Window>(std::strtoul(ArgV[2], nullptr, 0))
+								: FindWindow(Connection, DefaultRootWindow(Connection), ArgV[1]);
 	if (!Target)
 	{
-		std::fprintf(stderr, "No window titled '%s'.\n", ArgV[1]);
+		std::fprintf(stderr, "No window '%s'.\n", ArgV[ArgC - 1]);
 		XCloseDisplay(Connection);
 		return 1;
 	}

@@ -2,7 +2,6 @@
 
 #include "CoreUObject/AssetLoader.h"
 #include "CoreUObject/GarbageCollection.h"
-#include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/World/World.h"
 #include "Runtime/Core/ProjectConfigEnvironment.h"
@@ -60,20 +59,7 @@ FSceneView FRenderWorldTest::MakeView(const FVector& Location, double Yaw, doubl
 
 TArray<FColor> FRenderWorldTest::Capture(const FSceneView& View, FRenderStats* OutStats)
 {
-	TArray<FColor> Pixels;
-	const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda(
-		[&Pixels](int32 CapturedWidth, int32 CapturedHeight, const TArray<FColor>& Captured) {
-			EXPECT_EQ(CapturedWidth, Width);
-			EXPECT_EQ(CapturedHeight, Height);
-			Pixels = Captured;
-		});
-	FScreenshotRequest::RequestScreenshot(TEXT("capture"), false, false);
-	const FRenderStats Stats = Renderer->RenderFrame(World, View);
-	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
-	if (OutStats)
-	{
-		*OutStats = Stats;
-	}
+	const TArray<FColor> Pixels = CaptureFrame(*Renderer, World, View, nullptr, OutStats);
 	EXPECT_EQ(Pixels.Num(), Width * Height);
 	EXPECT_FALSE(FScreenshotRequest::IsScreenshotRequested());
 	return Pixels;
@@ -81,24 +67,5 @@ TArray<FColor> FRenderWorldTest::Capture(const FSceneView& View, FRenderStats* O
 
 FRegionColor FRenderWorldTest::Region(const TArray<FColor>& Pixels, double X0, double Y0, double X1, double Y1)
 {
-	FRegionColor Mean;
-	int64 Count = 0;
-	for (int32 Y = static_cast<int32>(Y0 * Height); Y < static_cast<int32>(Y1 * Height); ++Y)
-	{
-		for (int32 X = static_cast<int32>(X0 * Width); X < static_cast<int32>(X1 * Width); ++X)
-		{
-			const FColor& Pixel = Pixels[Y * Width + X];
-			Mean.R += Pixel.R;
-			Mean.G += Pixel.G;
-			Mean.B += Pixel.B;
-			++Count;
-		}
-	}
-	if (Count > 0)
-	{
-		Mean.R /= Count;
-		Mean.G /= Count;
-		Mean.B /= Count;
-	}
-	return Mean;
+	return MeanRegionColor(Pixels, Width, Height, X0, Y0, X1, Y1);
 }

@@ -5,21 +5,13 @@
 #include "Render/SceneView.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/RenderTestRooms.h"
+#include "Support/ScreenshotCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 class UWorld;
-
-// Mean colour of a region of an image, in 0..255 per channel.
-struct FRegionColor
-{
-	double R = 0.0;
-	double G = 0.0;
-	double B = 0.0;
-	double Luma() const { return 0.2126 * R + 0.7152 * G + 0.0722 * B; }
-};
 
 // A private world of test rooms and one headless renderer shared by the suite (a context costs a few hundred
 // milliseconds to make).

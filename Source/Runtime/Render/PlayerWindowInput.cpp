@@ -1,0 +1,60 @@
+#include "Render/PlayerWindowInput.h"
+
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Input/PlayerInput.h"
+
+void FPlayerWindowInput::OnWindowInput(const FWindowInputEvent& Event)
+{
+	FInputKeyParams Params;
+	if (!ToInputKeyParams(Event, Params))
+	{
+		return;
+	}
+	if (APlayerController* Controller = FindController ? FindController() : nullptr)
+	{
+		Controller->InputKey(Params);
+	}
+}
+
+bool FPlayerWindowInput::ToInputKeyParams(const FWindowInputEvent& Event, FInputKeyParams& OutParams)
+{
+	const FKey Key(Event.Key);
+	if (Event.Key.IsNone())
+	{
+		return false;
+	}
+	switch (Event.Kind)
+	{
+	case EWindowInputKind::Pressed:
+		OutParams = FInputKeyParams(Key, IE_Pressed, 1.0, Key.IsGamepadKey());
+		return true;
+	case EWindowInputKind::Repeat:
+		OutParams = FInputKeyParams(Key, IE_Repeat, 1.0, Key.IsGamepadKey());
+		return true;
+	case EWindowInputKind::Released:
+		OutParams = FInputKeyParams(Key, IE_Released, 0.0, Key.IsGamepadKey());
+		return true;
+	case EWindowInputKind::Axis:
+		OutParams = FInputKeyParams(Key, IE_Axis, Event.AxisValue, Key.IsGamepadKey());
+		return true;
+	case EWindowInputKind::Character:
+		return false;
+	}
+	return false;
+}
+
+bool FPlayerWindowInput::WantsRelativeMouse(const APlayerController* Controller)
+{
+	return Controller && Controller->IsLocalController() && Controller->GetCurrentInputMode().Kind == EInputModeKind::GameOnly &&
+		!Controller->ShouldShowMouseCursor();
+}
+
+APlayerController* FPlayerWindowInput::FindLocalController()
+{
+	const UGameViewportClient* GameViewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
+	const UGameInstance* GameInstance = GameViewport ? GameViewport->GetGameInstance() : nullptr;
+	return GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+}

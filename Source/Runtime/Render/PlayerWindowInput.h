@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Core/Function.h"
+#include "Render/WindowInputEvent.h"
+
+#include <utility>
+
+class APlayerController;
+struct FInputKeyParams;
+
+// Hands the window input no widget took to a local player's controller, as the key and axis events of its player
+// input: keys, mouse buttons, mouse motion, sticks and triggers. Typed text belongs to the widgets alone.
+class FPlayerWindowInput : public IWindowInputSink
+{
+public:
+	// By default the events go to the game viewport's first local player controller; before there is one they are
+	// dropped.
+	explicit FPlayerWindowInput(TFunction<APlayerController*()> InFindController = &FindLocalController)
+		: FindController(std::move(InFindController))
+	{
+	}
+
+	void OnWindowInput(const FWindowInputEvent& Event) override;
+
+	// The player input's event for a window event; false for an event the player input has no use for.
+	static bool ToInputKeyParams(const FWindowInputEvent& Event, FInputKeyParams& OutParams);
+	// Whether the mouse is the game's (hidden, its motion unbounded) rather than a cursor for menus: only while a
+	// local controller plays in game-only mode without its cursor.
+	static bool WantsRelativeMouse(const APlayerController* Controller);
+	static APlayerController* FindLocalController();
+
+private:
+	TFunction<APlayerController*()> FindController;
+};

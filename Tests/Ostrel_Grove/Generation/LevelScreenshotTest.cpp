@@ -1,0 +1,138 @@
+// Full-size headless screenshots of the shipped levels, as the game's generator builds them from their themes, seen
+// from a fixed standing viewpoint in the start room: each is lit, not black, and looks like its level in the colours
+// of its regions. The pictures are kept as PNG files in LevelScreenshots/ beside the tests for a person to look at.
+
+#include "Core/Math/MathUtility.h"
+#include "CoreUObject/AssetLoader.h"
+#include "Engine/GameFramework/ScreenshotRequest.h"
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+#include "Render/ViewportRenderer.h"
+#include "Support/ScreenshotCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+constexpr int32 Width = 1920;
+constexpr int32 Height = 1080;
+
+FRegionColor Region(const TArray<FColor>& Pixels, double X0, double Y0, double X1, double Y1)
+{
+	return MeanRegionColor(Pixels, Width, Height, X0, Y0, X1, Y1);
+}
+
+class LevelScreenshotTest : public FLevelGeneratorTest
+{
+protected:
+	static void SetUpTestSuite() { Renderer = FViewportRenderer::CreateHeadless(FIntPoint(Width, Height)); }
+	static void TearDownTestSuite() { Renderer.reset(); }
+
+	void SetUp() override
+	{
+		ASSERT_NE(Renderer, nullptr) << "no headless OpenGL 4.5 context";
+		FAssetLoader::SetContentDirOverride(FString((std::filesystem::path(OSTREL_PROJECT_DIR) / "Content").string().c_str()));
+		FLevelGeneratorTest::SetUp();
+	}
+	void TearDown() override
+	{
+		FScreenshotRequest::Reset();
+		FLevelGeneratorTest::TearDown();
+		FAssetLoader::SetContentDirOverride(FString());
+	}
+
+	// Builds the level of the shipped theme around its start room and takes a picture standing in that room's centre,
+	// looking along Yaw; the picture is also written to LevelScreenshots/<Name>.png.
+	TArray<FColor> Shoot(const TCHAR* ThemePath, const char* Name, double Yaw, double Pitch = 0.0)
+	{
+		UOstrelLevelTheme* Shipped = LoadObject<UOstrelLevelTheme>(nullptr, ThemePath);
+		EXPECT_NE(Shipped, nullptr) << Name;
+		if (!Shipped)
+		{
+			return {};
+		}
+		Generator->CurrentTheme = Shipped;
+		Generator->RenderRadius = 4;
+		// The world's seed is drawn at the start of play: a fixed one gives the same rooms every run.
+		FMath::RandInit(20261231);
+		StartPlay();
+		const int32 X = Generator->GetActiveStartGridX();
+		const int32 Y = Generator->GetActiveStartGridY();
+		const FVector Centre = Generator->GetCellWorldLocation(X, Y) + FVector(Generator->RoomSize / 2.0, Generator->RoomSize / 2.0, 0.0);
+		Generator->RegisterPlayerPawn(SpawnPawnAt(Centre + FVector(0.0, 0.0, 90.0)));
+		for (int32 Frame = 0; Frame < 200; ++Frame)
+		{
+			Generator->Tick(0.1f);
+		}
+		EXPECT_TRUE(Generator->IsRoomLoaded(X, Y)) << Name;
+
+		FSceneView View;
+		View.Location = Centre + FVector(0.0, 0.0, 170.0);
+		View.Rotation = FRotator(Pitch, Yaw, 0.0);
+		View.FOVDegrees = 90.0f;
+		View.Size = FIntPoint(Width, Height);
+		const TArray<FColor> Pixels = CaptureFrame(*Renderer, World, View);
+		EXPECT_EQ(Pixels.Num(), Width * Height) << Name;
+		SaveScreenshotPng(Pixels, Width, Height, FString(TEXT("LevelScreenshots/")) + FString(Name) + TEXT(".png"));
+		return Pixels;
+	}
+
+	FScopedOstrelSettings Scoped;
+	static std::unique_ptr<FViewportRenderer> Renderer;
+};
+
+std::unique_ptr<FViewportRenderer> LevelScreenshotTest::Renderer;
+
+TEST_F(LevelScreenshotTest, Level0IsAWarmYellowOfficeUnderBrightCeilingLights)
+{
+	const TArray<FColor> Pixels = Shoot(TEXT("/Game/Ostrel/Themes/DA_Lobby.DA_Lobby"), "Level0", 0.0);
+	ASSERT_EQ(Pixels.Num(), Width * Height);
+	const FRegionColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
+	const FRegionColor Ceiling = Region(Pixels, 0.25, 0.0, 0.75, 0.25);
+	const FRegionColor Walls = Region(Pixels, 0.0, 0.42, 1.0, 0.52);
+	const FRegionColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
+	EXPECT_GT(Whole.Luma(), 60.0) << "not black";
+	EXPECT_GT(Ceiling.Luma(), 110.0) << "the lit ceiling";
+	// The mono-yellow of Level 0: red and green well above blue on the ceiling, the walls and the carpet.
+	for (const FRegionColor& Part : {Ceiling, Walls, Floor})
+	{
+		EXPECT_GT(Part.R - Part.B, 30.0);
+		EXPECT_GT(Part.G - Part.B, 25.0);
+	}
+	EXPECT_GT(Floor.R - Floor.B, 60.0) << "the yellow carpet";
+}
+
+TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
+{
+	const TArray<FColor> Pixels = Shoot(TEXT("/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms"), "Poolrooms", 0.0);
+	ASSERT_EQ(Pixels.Num(), Width * Height);
+	const FRegionColor Whole = Region(Pixels, 0.0, 0.0, 1.0, 1.0);
+	const FRegionColor Ceiling = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
+	const FRegionColor Floor = Region(Pixels, 0.25, 0.75, 0.75, 1.0);
+	EXPECT_GT(Whole.Luma(), 60.0) << "not black";
+	EXPECT_GT(Ceiling.Luma(), 170.0) << "the glowing tiled ceiling";
+	// White and pale cyan tile: never warm, blue at least as strong as red everywhere.
+	for (const FRegionColor& Part : {Ceiling, Floor, Whole})
+	{
+		EXPECT_GE(Part.B, Part.R);
+		EXPECT_LT(Part.R - Part.B, 1.0);
+	}
+	EXPECT_LT(Floor.Luma(), Ceiling.Luma() - 60.0) << "the tiles below lie in the light from above";
+}
+
+TEST_F(LevelScreenshotTest, Level94IsOpenUnderABlueSky)
+{
+	const TArray<FColor> Pixels =
+		Shoot(TEXT("/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain"), "Level94", 0.0);
+	ASSERT_EQ(Pixels.Num(), Width * Height);
+	const FRegionColor Sky = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
+	const FRegionColor Horizon = Region(Pixels, 0.0, 0.4, 1.0, 0.48);
+	const FRegionColor Ground = Region(Pixels, 0.0, 0.8, 1.0, 1.0);
+	EXPECT_GT(Sky.Luma(), 100.0) << "a daylight sky, not black";
+	EXPECT_GT(Sky.B - Sky.R, 30.0) << "blue overhead";
+	EXPECT_GT(Horizon.Luma(), Sky.Luma()) << "the sky pales toward the horizon";
+	EXPECT_GT(Ground.Luma(), 60.0) << "the open ground in daylight";
+}
+} // namespace

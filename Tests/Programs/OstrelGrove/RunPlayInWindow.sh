@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Usage: RunPlayInWindow.sh <Scripts/play> <OstrelGrove> <verbose server> <AccountService> <CloseWindow>
+# Local play end to end. Without a display Scripts/play runs the server alone. Then on a private X server (Xvfb), with keys and clicks sent to the windows as a person's keyboard
+# and mouse would (xdotool): Scripts/play starts the account service, the dedicated server (the game's, its log at
+# verbose level, logging where each player's pawn is) and the client in a window at its main menu. Enter on the menu
+# starts the browser sign-in (a stand-in browser writes down the address; the test signs in on the service's page as
+# the local account), the client joins, W and the mouse move the pawn and the server sees it move. A second client,
+# as a second account, joins and is ended by its window's close button; the first quits from its pause menu. Both
+# end with status 0 and the server logs each of them out while it still runs; then Scripts/play stops by itself.
+set -u
+umask 077
+play=$1
+game_exe=$2
+server_exe=$3
+service_exe=$4
+close_window=$5
+services="$(dirname "$play")/local-services"
+for tool in Xvfb xdotool curl openssl; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed (Scripts/setup installs it)."; exit 1; }
+done
+run_dir="$(mktemp -d)"
+export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
+export OSTREL_PLAY_BIN_DIR="$(dirname "$game_exe")"
+export OSTREL_PLAY_SAVED_DIR="$run_dir/Saved"
+export OSTREL_PLAY_USER_DIR="$run_dir/User"
+export OSTREL_PLAY_SERVER_EXE="$server_exe"
+export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
+unset OSTREL_DEV_USERNAME
+play_pid=""
+second_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$second_pid" ] && kill -TERM "$second_pid" 2>/dev/null
+  [ -n "$play_pid" ] && kill -TERM "$play_pid" 2>/dev/null
+  wait "$second_pid" "$play_pid" 2>/dev/null
+  "$services" stop >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+
+client_log="$run_dir/Saved/Client/client-output.txt"
+second_log="$run_dir/second-client.txt"
+server_log="$run_dir/play.txt"
+fail() {
+  for log in "$server_log" "$client_log" "$second_log" "$OSTREL_LOCAL_SERVICES_DIR/account-service.log"; do
+    if [ -f "$log" ]; then
+      echo "---- $(basename "$log") ----"
+      grep -v "Transition door spawned" "$log"
+    fi
+  done
+  echo "$1"
+  exit 1
+}
+
+# Waits up to the given tenths of a second until the command succeeds.
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+has_line() { grep -q -- "$2" "$1" 2>/dev/null; }
+count_lines() { grep -c -- "$2" "$1" 2>/dev/null; }
+at_least() { [ "$(count_lines "$1" "$2")" -ge "$3" ]; }
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+# Gives the window the keyboard and the pointer, as a person's click on it would (there is no window manager).
+focus() {
+  xdotool windowfocus "$1" mousemove --window "$1" 960 540
+  sleep 0.3
+}
+
+# ---- Without a display Scripts/play says so and runs the server alone, until it is stopped ----
+env -u DISPLAY -u WAYLAND_DISPLAY "$play" </dev/null >"$run_dir/headless-play.txt" 2>&1 &
+play_pid=$!
+wait_until 300 has_line "$run_dir/headless-play.txt" "Listening for clients on UDP port 17777" \
+  || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play without a display started no server."; }
+has_line "$run_dir/headless-play.txt" "No display (neither DISPLAY nor WAYLAND_DISPLAY is set)" \
+  || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play did not say that there is no display."; }
+kill -TERM "$play_pid"
+wait "$play_pid"
+status=$?
+play_pid=""
+[ "$status" -eq 143 ] || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play exited with $status on TERM."; }
+[ ! -e "$run_dir/Saved/Client" ] || fail "Scripts/play started a client without a display."
+
+# ---- A private display and the player's browser ----
+Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$run_dir/display" 2>"$run_dir/xvfb.txt" &
+xvfb_pid=$!
+wait_until 100 test -s "$run_dir/display" || fail "Xvfb did not start."
+export DISPLAY=":$(head -1 "$run_dir/display")"
+unset WAYLAND_DISPLAY
+mkdir -p "$run_dir/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/browser-url.part" && mv "%s/browser-url.part" "%s/browser-url"\n' \
+  "$run_dir" "$run_dir" "$run_dir" >"$run_dir/bin/xdg-open"
+chmod 700 "$run_dir/bin/xdg-open"
+export PATH="$run_dir/bin:$PATH"
+
+# A second account for the second client.
+mkdir -p "$OSTREL_LOCAL_SERVICES_DIR/accounts"
+openssl rand -hex 18 >"$run_dir/friend-password"
+OSTREL_ACCOUNT_PASSWORD="$(<"$run_dir/friend-password")" \
+  "$service_exe" create-account --data "$OSTREL_LOCAL_SERVICES_DIR/accounts" --username Friend >"$run_dir/accounts.txt" 2>&1 \
+  || fail "The account Friend could not be created."
+
+# ---- Scripts/play ----
+"$play" -LogPawnLocations </dev/null >"$server_log" 2>&1 &
+play_pid=$!
+wait_until 300 has_line "$client_log" "The client draws in a window at 1920x1080" || fail "Scripts/play opened no client window."
+wait_until 300 has_line "$server_log" "MasterServer: Public IP resolved = 127.0.0.1" || fail "The server did not start."
+has_line "$client_log" "game mode /Script/Ostrel_Grove\.OstrelMainMenuMode" || fail "The client is not at its main menu."
+eval "$("$services" env)"
+first_window="$(xdotool search --name '^Ostrel Grove$' | head -1)"
+[ -n "$first_window" ] || fail "No window titled Ostrel Grove."
+
+# Presses Enter on the window's main menu until the sign-in opens the browser (the menu first checks the service),
+# then signs in on the service's page as the user with the password in the file.
+sign_in() {
+  local window=$1 user=$2 password_file=$3
+  focus "$window"
+  for _ in $(seq 1 20); do
+    xdotool key --window "$window" Return
+    wait_until 10 test -s "$run_dir/browser-url" && break
+  done
+  [ -s "$run_dir/browser-url" ] || return 1
+  local url code
+  url="$(<"$run_dir/browser-url")"
+  rm -f "$run_dir/browser-url"
+  case $url in "$OSTREL_ACCOUNT_SERVICE_URL/approve?"*) ;; *) return 1 ;; esac
+  code="$(printf '%s' "$url" | sed -n 's/.*[?&]code=\([A-Za-z0-9_-]*\).*/\1/p')"
+  printf 'code=%s&username=%s&password=%s' "$code" "$user" "$(<"$password_file")" >"$run_dir/approval-form"
+  curl --silent --show-error --max-time 10 --cacert "$OSTREL_ACCOUNT_SERVICE_CA" --data-binary @"$run_dir/approval-form" \
+    "$OSTREL_ACCOUNT_SERVICE_URL/approve" | grep -q "Signed in as"
+  local status=$?
+  rm -f "$run_dir/approval-form"
+  return $status
+}
+
+# The last position the server logged for the pawn of a controller, as "X Y".
+server_position() {
+  sed -n "s/.*Server sees .* of $1 at X=\([-0-9.]*\) Y=\([-0-9.]*\) .*/\1 \2/p" "$server_log" | tail -1
+}
+moved_apart() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); d = (p[1]-q[1])^2 + (p[2]-q[2])^2; exit !(d > 100*100) }'
+}
+new_position_of() {
+  local now
+  now="$(server_position "$1")"
+  [ -n "$now" ] && moved_apart "$2" "$now"
+}
+
+# ---- The first player signs in, joins and walks ----
+sign_in "$first_window" Player "$OSTREL_DEV_PASSWORD_FILE" || fail "The first client's browser sign-in failed."
+wait_until 300 at_least "$server_log" "fully authenticated and spawned" 1 || fail "The server did not admit the first player."
+first_controller="$(sed -n 's/.*FinalizePlayerLogin: \([A-Za-z_0-9]*\) fully authenticated.*/\1/p' "$server_log" | head -1)"
+has_position() { [ -n "$(server_position "$1")" ]; }
+wait_until 50 has_position "$first_controller" || fail "The server logged no position of the first pawn."
+# The arrival settles first: the pawn stands where it was placed.
+sleep 2
+start="$(server_position "$first_controller")"
+focus "$first_window"
+xdotool mousemove_relative -- 150 0
+xdotool keydown --window "$first_window" w
+sleep 2
+xdotool keyup --window "$first_window" w
+wait_until 50 new_position_of "$first_controller" "$start" \
+  || fail "The server did not see the first pawn move from $start (now $(server_position "$first_controller"))."
+
+# ---- A second client, as the second account, ends through its window's close button ----
+"$game_exe" -SavedDir="$run_dir/Saved/Client2" -UserDir="$run_dir/User2" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
+  </dev/null >"$second_log" 2>&1 &
+second_pid=$!
+wait_until 300 has_line "$second_log" "The client draws in a window at 1920x1080" || fail "The second client opened no window."
+second_window="$(xdotool search --all --pid "$second_pid" --name '^Ostrel Grove$' | head -1)"
+[ -n "$second_window" ] || fail "The second client's window was not found."
+sign_in "$second_window" Friend "$run_dir/friend-password" || fail "The second client's browser sign-in failed."
+wait_until 300 at_least "$server_log" "fully authenticated and spawned" 2 || fail "The server did not admit the second player."
+"$close_window" -id "$second_window" || fail "The second client's window could not be closed."
+wait_until 150 not_running "$second_pid" || fail "The second client did not end after its window was closed."
+wait "$second_pid"
+status=$?
+second_pid=""
+[ "$status" -eq 0 ] || fail "The second client exited with status $status after its window was closed."
+has_line "$second_log" "Engine exit requested (reason: window closed)" || fail "The second client did not stop for its window."
+wait_until 100 at_least "$server_log" "Player logged out: " 1 || fail "The server did not log the second player out."
+! has_line "$server_log" "Player logged out: $first_controller" || fail "The server logged out the first player instead."
+not_running "$play_pid" && fail "Scripts/play ended with the second client."
+
+# ---- The first player quits from the pause menu; Scripts/play then stops the server and the service ----
+focus "$first_window"
+xdotool key --window "$first_window" Escape
+sleep 1
+# The pause menu's "Quit to desktop", right of "Resume" at the top of the menu.
+xdotool mousemove --window "$first_window" 1366 234 click 1
+wait_until 200 not_running "$play_pid" || fail "Scripts/play did not end after the first client quit."
+wait "$play_pid"
+status=$?
+play_pid=""
+[ "$status" -eq 0 ] || fail "Scripts/play exited with status $status."
+has_line "$client_log" "UOstrelPauseMenu::QuitToDesktop" || fail "The first client did not quit from its pause menu."
+has_line "$client_log" "Exiting with status 0" || fail "The first client did not exit with status 0."
+logout_line="$(grep -n -- "Player logged out: $first_controller" "$server_log" | head -1 | cut -d: -f1)"
+stop_line="$(grep -n -- "Engine exit requested (reason: SIGTERM)" "$server_log" | head -1 | cut -d: -f1)"
+[ -n "$logout_line" ] && [ -n "$stop_line" ] && [ "$logout_line" -lt "$stop_line" ] \
+  || fail "The server did not log the first player out before it was stopped."
+"$services" stop >/dev/null 2>&1
+echo "Scripts/play: signed in and joined from the window's menu, the server saw the pawn move, and both clients left cleanly."
