@@ -66,26 +66,49 @@ struct FProgressBarStyle : public FSlateWidgetStyle
 	static const FProgressBarStyle& GetDefault();
 };
 
-// The look of a check box: its box when unchecked and checked, and when hovered.
+// The look of a check box: its box per checked state, plain, hovered and pressed, and the gap between the box and
+// its content.
 struct FCheckBoxStyle : public FSlateWidgetStyle
 {
 	FSlateBrush UncheckedImage;
 	FSlateBrush UncheckedHoveredImage;
+	FSlateBrush UncheckedPressedImage;
 	FSlateBrush CheckedImage;
 	FSlateBrush CheckedHoveredImage;
+	FSlateBrush CheckedPressedImage;
+	FSlateBrush UndeterminedImage;
 	FMargin Padding = FMargin(6.0f, 0.0f, 0.0f, 0.0f);
+
+	FCheckBoxStyle& SetUncheckedImage(const FSlateBrush& InBrush) { UncheckedImage = InBrush; return *this; }
+	FCheckBoxStyle& SetUncheckedHoveredImage(const FSlateBrush& InBrush) { UncheckedHoveredImage = InBrush; return *this; }
+	FCheckBoxStyle& SetUncheckedPressedImage(const FSlateBrush& InBrush) { UncheckedPressedImage = InBrush; return *this; }
+	FCheckBoxStyle& SetCheckedImage(const FSlateBrush& InBrush) { CheckedImage = InBrush; return *this; }
+	FCheckBoxStyle& SetCheckedHoveredImage(const FSlateBrush& InBrush) { CheckedHoveredImage = InBrush; return *this; }
+	FCheckBoxStyle& SetCheckedPressedImage(const FSlateBrush& InBrush) { CheckedPressedImage = InBrush; return *this; }
+	FCheckBoxStyle& SetUndeterminedImage(const FSlateBrush& InBrush) { UndeterminedImage = InBrush; return *this; }
+	FCheckBoxStyle& SetPadding(const FMargin& InPadding) { Padding = InPadding; return *this; }
 
 	static const FCheckBoxStyle& GetDefault();
 };
 
-// The look of a slider: its bar and its handle.
+// The look of a slider: its bar and its handle, plain, hovered and disabled, and the bar's thickness.
 struct FSliderStyle : public FSlateWidgetStyle
 {
 	FSlateBrush NormalBarImage;
+	FSlateBrush HoveredBarImage;
 	FSlateBrush DisabledBarImage;
 	FSlateBrush NormalThumbImage;
 	FSlateBrush HoveredThumbImage;
+	FSlateBrush DisabledThumbImage;
 	float BarThickness = 2.0f;
+
+	FSliderStyle& SetNormalBarImage(const FSlateBrush& InBrush) { NormalBarImage = InBrush; return *this; }
+	FSliderStyle& SetHoveredBarImage(const FSlateBrush& InBrush) { HoveredBarImage = InBrush; return *this; }
+	FSliderStyle& SetDisabledBarImage(const FSlateBrush& InBrush) { DisabledBarImage = InBrush; return *this; }
+	FSliderStyle& SetNormalThumbImage(const FSlateBrush& InBrush) { NormalThumbImage = InBrush; return *this; }
+	FSliderStyle& SetHoveredThumbImage(const FSlateBrush& InBrush) { HoveredThumbImage = InBrush; return *this; }
+	FSliderStyle& SetDisabledThumbImage(const FSlateBrush& InBrush) { DisabledThumbImage = InBrush; return *this; }
+	FSliderStyle& SetBarThickness(float InBarThickness) { BarThickness = InBarThickness; return *this; }
 
 	static const FSliderStyle& GetDefault();
 };
