@@ -94,6 +94,17 @@ FSliderStyle MakeSliderStyle()
 	return Style;
 }
 
+FEditableTextStyle MakeEditableTextStyle()
+{
+	FEditableTextStyle Style;
+	Style.SetFont(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9.0f))
+		.SetColorAndOpacity(FSlateColor::UseForeground())
+		.SetBackgroundImageSelected(MakeWhiteBrush(FVector2D(16.0, 16.0)))
+		.SetCaretImage(MakeWhiteBrush(FVector2D(1.0, 16.0)));
+	Style.BackgroundImageSelected.TintColor = FLinearColor(0.1f, 0.35f, 0.8f, 0.6f);
+	return Style;
+}
+
 FEditableTextBoxStyle MakeEditableTextBoxStyle()
 {
 	FEditableTextBoxStyle Style;
@@ -119,6 +130,7 @@ public:
 		SetWidgetStyle(FName(TEXT("ProgressBar")), MakeProgressBarStyle());
 		SetWidgetStyle(FName(TEXT("Checkbox")), MakeCheckBoxStyle());
 		SetWidgetStyle(FName(TEXT("Slider")), MakeSliderStyle());
+		SetWidgetStyle(FName(TEXT("NormalEditableText")), MakeEditableTextStyle());
 		SetWidgetStyle(FName(TEXT("NormalEditableTextBox")), MakeEditableTextBoxStyle());
 	}
 };
@@ -174,6 +186,12 @@ const FCheckBoxStyle& FCheckBoxStyle::GetDefault()
 const FSliderStyle& FSliderStyle::GetDefault()
 {
 	static const FSliderStyle Default = MakeSliderStyle();
+	return Default;
+}
+
+const FEditableTextStyle& FEditableTextStyle::GetDefault()
+{
+	static const FEditableTextStyle Default = MakeEditableTextStyle();
 	return Default;
 }
 

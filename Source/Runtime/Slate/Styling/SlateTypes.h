@@ -113,6 +113,22 @@ struct FSliderStyle : public FSlateWidgetStyle
 	static const FSliderStyle& GetDefault();
 };
 
+// The look of a one-line text entry: its font and colour, the brush behind selected text and the caret's brush.
+struct FEditableTextStyle : public FSlateWidgetStyle
+{
+	FSlateFontInfo Font;
+	FSlateColor ColorAndOpacity = FLinearColor::White;
+	FSlateBrush BackgroundImageSelected;
+	FSlateBrush CaretImage;
+
+	FEditableTextStyle& SetFont(const FSlateFontInfo& InFont) { Font = InFont; return *this; }
+	FEditableTextStyle& SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; return *this; }
+	FEditableTextStyle& SetBackgroundImageSelected(const FSlateBrush& InBrush) { BackgroundImageSelected = InBrush; return *this; }
+	FEditableTextStyle& SetCaretImage(const FSlateBrush& InBrush) { CaretImage = InBrush; return *this; }
+
+	static const FEditableTextStyle& GetDefault();
+};
+
 // The look of an editable text box: its background per state, padding, font and text colour.
 struct FEditableTextBoxStyle : public FSlateWidgetStyle
 {
