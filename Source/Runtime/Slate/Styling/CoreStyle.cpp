@@ -117,6 +117,15 @@ FEditableTextBoxStyle MakeEditableTextBoxStyle()
 	return Style;
 }
 
+FComboBoxStyle MakeComboBoxStyle()
+{
+	FComboBoxStyle Style;
+	Style.SetButtonStyle(MakeDefaultButtonStyle())
+		.SetMenuBackgroundImage(MakeBoxBrush(FLinearColor(0.03f, 0.03f, 0.03f, 1.0f)))
+		.SetRowHighlightImage(MakeBoxBrush(FLinearColor(0.2f, 0.35f, 0.6f, 1.0f)));
+	return Style;
+}
+
 class FCoreStyleSet : public ISlateStyle
 {
 public:
@@ -131,6 +140,7 @@ public:
 		SetWidgetStyle(FName(TEXT("Checkbox")), MakeCheckBoxStyle());
 		SetWidgetStyle(FName(TEXT("Slider")), MakeSliderStyle());
 		SetWidgetStyle(FName(TEXT("NormalEditableText")), MakeEditableTextStyle());
+		SetWidgetStyle(FName(TEXT("ComboBox")), MakeComboBoxStyle());
 		SetWidgetStyle(FName(TEXT("NormalEditableTextBox")), MakeEditableTextBoxStyle());
 	}
 };
@@ -198,5 +208,11 @@ const FEditableTextStyle& FEditableTextStyle::GetDefault()
 const FEditableTextBoxStyle& FEditableTextBoxStyle::GetDefault()
 {
 	static const FEditableTextBoxStyle Default = MakeEditableTextBoxStyle();
+	return Default;
+}
+
+const FComboBoxStyle& FComboBoxStyle::GetDefault()
+{
+	static const FComboBoxStyle Default = MakeComboBoxStyle();
 	return Default;
 }

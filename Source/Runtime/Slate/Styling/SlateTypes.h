@@ -143,3 +143,22 @@ struct FEditableTextBoxStyle : public FSlateWidgetStyle
 
 	static const FEditableTextBoxStyle& GetDefault();
 };
+
+// The look of a combo box: the button it shows while closed, the background of its open list, and the brush behind
+// the highlighted row.
+struct FComboBoxStyle : public FSlateWidgetStyle
+{
+	FButtonStyle ButtonStyle;
+	FSlateBrush MenuBackgroundImage;
+	FSlateBrush RowHighlightImage;
+	FMargin ContentPadding = FMargin(4.0f, 2.0f);
+	FMargin MenuRowPadding = FMargin(6.0f, 2.0f);
+
+	FComboBoxStyle& SetButtonStyle(const FButtonStyle& InStyle) { ButtonStyle = InStyle; return *this; }
+	FComboBoxStyle& SetMenuBackgroundImage(const FSlateBrush& InBrush) { MenuBackgroundImage = InBrush; return *this; }
+	FComboBoxStyle& SetRowHighlightImage(const FSlateBrush& InBrush) { RowHighlightImage = InBrush; return *this; }
+	FComboBoxStyle& SetContentPadding(const FMargin& InPadding) { ContentPadding = InPadding; return *this; }
+	FComboBoxStyle& SetMenuRowPadding(const FMargin& InPadding) { MenuRowPadding = InPadding; return *this; }
+
+	static const FComboBoxStyle& GetDefault();
+};
