@@ -21,7 +21,7 @@ void SEditableTextBox::Construct(const FArguments& InArgs)
 						   .Padding(InArgs._Padding.IsSet() ? InArgs._Padding : TAttribute<FMargin>(Style->Padding))
 						   .BorderBackgroundColor(Style->BackgroundColor)
 						   .ForegroundColor(InArgs._ForegroundColor.IsSet() ? InArgs._ForegroundColor : TAttribute<FSlateColor>(Style->ForegroundColor))
-						   .VAlign(VAlign_Center)[EditableText]);
+						   .VAlign(VAlign_Center)[EditableText.ToSharedRef()]);
 	SetBorderImage(TAttribute<const FSlateBrush*>::CreateLambda([this]() { return GetBorderImageForState(); }));
 }
 
@@ -46,5 +46,5 @@ const FSlateBrush* SEditableTextBox::GetBorderImageForState() const
 
 FReply SEditableTextBox::OnFocusReceived(const FGeometry& MyGeometry, const FFocusEvent& InFocusEvent)
 {
-	return FReply::Handled().SetUserFocus(EditableText, InFocusEvent.GetCause());
+	return FReply::Handled().SetUserFocus(EditableText.ToSharedRef(), InFocusEvent.GetCause());
 }

@@ -42,7 +42,7 @@ public:
 	void SetOnTextChanged(const FOnTextChanged& InDelegate) { EditableText->SetOnTextChanged(InDelegate); }
 	void SetOnTextCommitted(const FOnTextCommitted& InDelegate) { EditableText->SetOnTextCommitted(InDelegate); }
 	void SetStyle(const FEditableTextBoxStyle* InStyle) { Style = InStyle ? InStyle : &FEditableTextBoxStyle::GetDefault(); }
-	const TSharedRef<SEditableText>& GetEditableText() const { return EditableText; }
+	TSharedRef<SEditableText> GetEditableText() const { return EditableText.ToSharedRef(); }
 	// The background drawn now.
 	const FSlateBrush* GetBorderImageForState() const;
 
@@ -52,5 +52,5 @@ public:
 private:
 	const FEditableTextBoxStyle* Style = nullptr;
 	TAttribute<bool> IsReadOnly;
-	TSharedRef<SEditableText> EditableText = SNew(SEditableText);
+	TSharedPtr<SEditableText> EditableText;
 };
