@@ -9,11 +9,6 @@
 
 namespace
 {
-FKeyEvent MakeKey(const FKey& Key, bool bRepeat = false)
-{
-	return FKeyEvent(Key, FModifierKeysState(), 0, bRepeat);
-}
-
 class SlateCheckBoxTest : public ::testing::Test
 {
 protected:

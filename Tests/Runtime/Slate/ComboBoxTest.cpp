@@ -13,11 +13,6 @@
 
 namespace
 {
-FKeyEvent MakeKey(const FKey& Key, bool bRepeat = false)
-{
-	return FKeyEvent(Key, FModifierKeysState(), 0, bRepeat);
-}
-
 FString S(const char* Text)
 {
 	return FString(Text);

@@ -15,12 +15,12 @@
 
 namespace
 {
-FKeyEvent MakeKey(const FKey& Key, bool bShift = false, bool bControl = false, bool bRepeat = false)
+FKeyEvent MakeModifiedKey(const FKey& Key, bool bShift = false, bool bControl = false)
 {
 	FModifierKeysState Modifiers;
 	Modifiers.bIsShiftDown = bShift;
 	Modifiers.bIsControlDown = bControl;
-	return FKeyEvent(Key, Modifiers, 0, bRepeat);
+	return FKeyEvent(Key, Modifiers, 0, false);
 }
 
 void Type(const FString& Text)
@@ -112,19 +112,19 @@ TEST_F(SlateEditableTextTest, CaretKeysAndSelectionEditTheText)
 		int32 Caret;
 	};
 	const FCase Cases[] = {
-		{MakeKey(EKeys::Left), "", "abcdef", 5},
-		{MakeKey(EKeys::BackSpace), "", "abcdf", 4},
-		{MakeKey(EKeys::Home), "X", "Xabcdf", 1},
-		{MakeKey(EKeys::Delete), "", "Xbcdf", 1},
-		{MakeKey(EKeys::Right, true), "", "Xbcdf", 2},
-		{MakeKey(EKeys::Right, true), "Y", "XYdf", 2},
-		{MakeKey(EKeys::End, true), "", "XYdf", 4},
-		{MakeKey(EKeys::BackSpace), "", "XY", 2},
-		{MakeKey(EKeys::A, false, true), "Z", "Z", 1},
-		{MakeKey(EKeys::Home), "", "Z", 0},
-		{MakeKey(EKeys::BackSpace), "", "Z", 0},
-		{MakeKey(EKeys::End), "", "Z", 1},
-		{MakeKey(EKeys::Delete), "", "Z", 1},
+		{MakeModifiedKey(EKeys::Left), "", "abcdef", 5},
+		{MakeModifiedKey(EKeys::BackSpace), "", "abcdf", 4},
+		{MakeModifiedKey(EKeys::Home), "X", "Xabcdf", 1},
+		{MakeModifiedKey(EKeys::Delete), "", "Xbcdf", 1},
+		{MakeModifiedKey(EKeys::Right, true), "", "Xbcdf", 2},
+		{MakeModifiedKey(EKeys::Right, true), "Y", "XYdf", 2},
+		{MakeModifiedKey(EKeys::End, true), "", "XYdf", 4},
+		{MakeModifiedKey(EKeys::BackSpace), "", "XY", 2},
+		{MakeModifiedKey(EKeys::A, false, true), "Z", "Z", 1},
+		{MakeModifiedKey(EKeys::Home), "", "Z", 0},
+		{MakeModifiedKey(EKeys::BackSpace), "", "Z", 0},
+		{MakeModifiedKey(EKeys::End), "", "Z", 1},
+		{MakeModifiedKey(EKeys::Delete), "", "Z", 1},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -143,10 +143,10 @@ TEST_F(SlateEditableTextTest, CaretStepsOverACharacterOfTwoUnits)
 	Text16 += TCHAR(0xDE00);
 	Text16 += TCHAR('b');
 	Type(Text16);
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Left));
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Left));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Left));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Left));
 	EXPECT_EQ(Box->GetEditableText()->GetCaretIndex(), 1) << "one step crosses the whole pair";
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Delete));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Delete));
 	EXPECT_EQ(Text(), S("ab")) << "both units go together";
 }
 
@@ -154,7 +154,7 @@ TEST_F(SlateEditableTextTest, EnterCommitsOnceAndFocusLossCommitsWithItsCause)
 {
 	Focus();
 	Type(S("hi"));
-	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Enter)));
+	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Enter)));
 	ASSERT_EQ(Commits.size(), 1u) << "giving up focus after Enter commits nothing more";
 	EXPECT_EQ(Commits[0], "hi");
 	EXPECT_EQ(CommitTypes[0], ETextCommit::OnEnter);
@@ -181,7 +181,7 @@ TEST_F(SlateEditableTextTest, CommitHandlerMayTakeFocusBack)
 	}));
 	Focus();
 	Type(S("too long"));
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Enter));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Enter));
 	EXPECT_TRUE(Box->GetEditableText()->IsEditing());
 	EXPECT_EQ(Text(), S("too long")) << "the refused text is kept";
 }
@@ -189,9 +189,9 @@ TEST_F(SlateEditableTextTest, CommitHandlerMayTakeFocusBack)
 TEST_F(SlateEditableTextTest, KeysTheEntryDoesNotUseGoOnToItsParents)
 {
 	Focus();
-	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Escape)));
-	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Tab)));
-	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Gamepad_FaceButton_Right)));
+	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Escape)));
+	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Tab)));
+	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Gamepad_FaceButton_Right)));
 	// A key that types a character is kept from the game.
 	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(EKeys::T, FModifierKeysState(), 0, false, 't')));
 	EXPECT_TRUE(Commits.empty());
@@ -238,7 +238,7 @@ TEST_F(SlateEditableTextTest, SelectionAndCaretAreDrawnWhileEditing)
 {
 	Focus();
 	Type(S("abc"));
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Home, true));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Home, true));
 	const FSlateWindowElementList Elements = PaintTree(Root.ToSharedRef(), FVector2D(800, 600));
 	const FEditableTextStyle& Style = FEditableTextStyle::GetDefault();
 	const FSlateDrawElement* Selection = nullptr;
@@ -279,7 +279,7 @@ TEST_F(SlateEditableTextTest, ReadOnlyTextTakesNoEdits)
 	Box->SetIsReadOnly(true);
 	Focus();
 	Type(S("x"));
-	FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::BackSpace));
+	FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::BackSpace));
 	EXPECT_EQ(Text(), S("fixed"));
 	EXPECT_TRUE(Changes.empty());
 	EXPECT_EQ(Box->GetBorderImageForState(), &BoxStyle().BackgroundImageReadOnly);
@@ -298,7 +298,7 @@ TEST(SlateEditableText, BoundTextIsReReadWhileNotEditingAndEscapeReverts)
 	ASSERT_TRUE(FSlateApplication::Get().SetKeyboardFocus(Text));
 	Type(S("!"));
 	EXPECT_EQ(Text->GetText().ToString(), S("second!"));
-	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(MakeKey(EKeys::Escape)));
+	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Escape)));
 	EXPECT_FALSE(Text->IsEditing());
 	EXPECT_EQ(Text->GetText().ToString(), S("second"));
 }

@@ -9,11 +9,6 @@
 
 namespace
 {
-FKeyEvent MakeKey(const FKey& Key, bool bRepeat = false)
-{
-	return FKeyEvent(Key, FModifierKeysState(), 0, bRepeat);
-}
-
 // A 208 px slider at the window's top-left corner; the default handle is 8 px wide, so the track is 200 px long.
 class SlateSliderTest : public ::testing::Test
 {
