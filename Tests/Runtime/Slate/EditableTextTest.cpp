@@ -135,6 +135,33 @@ TEST_F(SlateEditableTextTest, CaretKeysAndSelectionEditTheText)
 	}
 }
 
+TEST_F(SlateEditableTextTest, CtrlArrowsMoveByWords)
+{
+	Focus();
+	Type(S("go  north now"));
+	struct FCase
+	{
+		FKeyEvent Key;
+		int32 Caret;
+		const char* Selected;
+	};
+	const FCase Cases[] = {
+		{MakeModifiedKey(EKeys::Left, false, true), 10, ""},
+		{MakeModifiedKey(EKeys::Left, false, true), 4, ""},
+		{MakeModifiedKey(EKeys::Left, true, true), 0, "go  "},
+		{MakeModifiedKey(EKeys::Right, false, true), 2, ""},
+		{MakeModifiedKey(EKeys::Right, true, true), 9, "  north"},
+		{MakeModifiedKey(EKeys::Right, false, true), 13, ""},
+		{MakeModifiedKey(EKeys::Right, false, true), 13, ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateApplication::Get().ProcessKeyDownEvent(Case.Key);
+		EXPECT_EQ(Box->GetEditableText()->GetCaretIndex(), Case.Caret);
+		EXPECT_EQ(Box->GetEditableText()->GetSelectedText(), FString(Case.Selected)) << Case.Caret;
+	}
+}
+
 TEST_F(SlateEditableTextTest, CaretStepsOverACharacterOfTwoUnits)
 {
 	Focus();

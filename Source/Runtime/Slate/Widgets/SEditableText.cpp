@@ -34,6 +34,38 @@ int32 PreviousCaretIndex(const FString& Text, int32 Index)
 	return Previous;
 }
 
+bool IsWordCharacter(TCHAR Character)
+{
+	return Character != ' ' && Character != '\t';
+}
+
+// Ctrl+Left stops at the start of the word before the caret, Ctrl+Right past the end of the word after it.
+int32 PreviousWordIndex(const FString& Text, int32 Index)
+{
+	while (Index > 0 && !IsWordCharacter(Text[Index - 1]))
+	{
+		--Index;
+	}
+	while (Index > 0 && IsWordCharacter(Text[Index - 1]))
+	{
+		--Index;
+	}
+	return Index;
+}
+
+int32 NextWordIndex(const FString& Text, int32 Index)
+{
+	while (Index < Text.Len() && !IsWordCharacter(Text[Index]))
+	{
+		++Index;
+	}
+	while (Index < Text.Len() && IsWordCharacter(Text[Index]))
+	{
+		++Index;
+	}
+	return Index;
+}
+
 bool IsTypedCharacter(uint32 Character)
 {
 	return Character >= 0x20 && Character != 0x7F;
@@ -212,7 +244,11 @@ FReply SEditableText::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& In
 	if (Key == EKeys::Left || Key == EKeys::Right)
 	{
 		const bool bLeft = Key == EKeys::Left;
-		if (AnyTextSelected() && !bShift)
+		if (InKeyEvent.IsControlDown())
+		{
+			MoveCaretTo(bLeft ? PreviousWordIndex(EditedText, CaretIndex) : NextWordIndex(EditedText, CaretIndex), bShift);
+		}
+		else if (AnyTextSelected() && !bShift)
 		{
 			MoveCaretTo(bLeft ? GetSelectionStart() : GetSelectionEnd(), false);
 		}

@@ -9,8 +9,8 @@ DECLARE_DELEGATE_OneParam(FOnTextChanged, const FText&);
 DECLARE_DELEGATE_TwoParams(FOnTextCommitted, const FText&, ETextCommit::Type);
 
 // One line of editable text. While focused it edits its own copy of the text: typed characters (character events)
-// replace the selection at the caret; Left, Right, Home and End move the caret (with Shift they extend the
-// selection), BackSpace and Delete remove, Ctrl+A selects everything. Enter commits (OnEnter) and, with
+// replace the selection at the caret; Left, Right, Home and End move the caret (with Ctrl by words; with Shift they
+// extend the selection), BackSpace and Delete remove, Ctrl+A selects everything. Enter commits (OnEnter) and, with
 // ClearKeyboardFocusOnCommit, gives up focus first so that the commit handler may take it back; losing focus
 // otherwise commits too (OnUserMovedFocus, or OnCleared when focus was cleared). Escape reverts the text only with
 // RevertTextOnEscape; else it goes on to the parents. While not focused it shows the bound Text, re-read at each
