@@ -69,6 +69,8 @@ public:
 			BuildRows();
 		}
 	}
+	// Opens or closes the list from code. A list opened this way answers keys only: the pointer is taken by a click
+	// on the combo box.
 	void SetIsOpen(bool bOpen)
 	{
 		if (bOpen)
