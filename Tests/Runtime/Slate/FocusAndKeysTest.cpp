@@ -55,11 +55,6 @@ private:
 };
 std::vector<std::string> SKeyRecorder::Seen;
 
-FKeyEvent MakeKey(const FKey& Key, bool bRepeat = false)
-{
-	return FKeyEvent(Key, FModifierKeysState(), 0, bRepeat);
-}
-
 class SlateFocusTest : public ::testing::Test
 {
 protected:

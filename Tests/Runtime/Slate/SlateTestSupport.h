@@ -15,6 +15,12 @@ void PrintTo(const TVector2<T>& Vector, std::ostream* Stream)
 }
 } // namespace UE::Math
 
+// A key event without modifiers, as the platform sends a press or, with bRepeat, a held key's repeat.
+inline FKeyEvent MakeKey(const FKey& Key, bool bRepeat = false)
+{
+	return FKeyEvent(Key, FModifierKeysState(), 0, bRepeat);
+}
+
 // Lays out and paints a tree in a window of that size and returns the display list.
 inline FSlateWindowElementList PaintTree(const TSharedRef<SWidget>& Root, const FVector2D& WindowSize)
 {

@@ -315,5 +315,6 @@ void FSlateApplication::PaintWidgetTree(const TSharedRef<SWidget>& Root, const F
 	const FSlateRect WindowRect(0.0f, 0.0f, static_cast<float>(Size.X), static_cast<float>(Size.Y));
 	OutDrawElements.Reset(WindowRect);
 	Root->SlatePrepass(Scale);
-	Root->Paint(FPaintArgs(), MakeWindowGeometry(Size, Scale), WindowRect, OutDrawElements, 0, FWidgetStyle(), true);
+	const int32 MaxLayer = Root->Paint(FPaintArgs(), MakeWindowGeometry(Size, Scale), WindowRect, OutDrawElements, 0, FWidgetStyle(), true);
+	OutDrawElements.PaintDeferred(MaxLayer);
 }

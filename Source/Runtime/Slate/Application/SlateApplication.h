@@ -32,6 +32,8 @@ public:
 	void ClearKeyboardFocus(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	TSharedPtr<SWidget> GetKeyboardFocusedWidget() const { return FocusedWidget.Pin(); }
 	TSharedPtr<SWidget> GetMouseCaptor() const { return MouseCaptor.Pin(); }
+	// Lets go of the mouse capture; the captor hears of it through OnMouseCaptureLost.
+	void ReleaseAllPointerCapture() { ApplyReply(FReply::Unhandled().ReleaseMouseCapture()); }
 
 	// Input. Each returns whether a widget handled the event (an unhandled event is the game's).
 	bool ProcessKeyDownEvent(const FKeyEvent& InKeyEvent);
@@ -43,7 +45,8 @@ public:
 	bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& WheelEvent);
 
 	// Frames. Tick runs every visible widget's Tick with its geometry in a space of that size; Paint measures the
-	// tree again (bound attributes are re-read) and records it into the display list.
+	// tree again (bound attributes are re-read) and records it into the display list, then the deferred paints
+	// (open menus) above it.
 	void TickWidgetTree(const TSharedRef<SWidget>& Root, const FVector2D& Size, double CurrentTime, float DeltaTime, float Scale = 1.0f);
 	void PaintWidgetTree(const TSharedRef<SWidget>& Root, const FVector2D& Size, FSlateWindowElementList& OutDrawElements, float Scale = 1.0f);
 

@@ -75,7 +75,19 @@ void FSlateWindowElementList::Reset(const FSlateRect& WindowRect)
 {
 	Elements.Empty();
 	ClipStack.Empty();
+	DeferredPaints.Empty();
 	WindowBounds = WindowRect;
+}
+
+void FSlateWindowElementList::PaintDeferred(int32 LayerId)
+{
+	for (int32 Index = 0; Index < DeferredPaints.Num(); ++Index)
+	{
+		// The paint is moved out first: it may queue more, which can move the queue's storage.
+		const TFunction<int32(FSlateWindowElementList&, int32)> Paint = std::move(DeferredPaints[Index]);
+		LayerId = Paint(*this, LayerId + 1);
+	}
+	DeferredPaints.Empty();
 }
 
 TArray<const FSlateDrawElement*> FSlateWindowElementList::FindTexts(const FString& Text) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Array.h"
+#include "Core/Function.h"
 #include "Core/Math/Color.h"
 #include "Core/String.h"
 #include "Slate/Fonts/FontMeasure.h"
@@ -61,6 +62,12 @@ public:
 	const FSlateRect& GetClipRect() const;
 	void Reset(const FSlateRect& WindowRect);
 
+	// Queues a paint that must land above the whole tree (an open menu): it runs after the tree's own paint, outside
+	// every clip rectangle, with a layer above every layer used so far.
+	void QueueDeferredPainting(TFunction<int32(FSlateWindowElementList&, int32 LayerId)> InPaint) { DeferredPaints.Add(std::move(InPaint)); }
+	// Runs the queued paints in order (a deferred paint may queue more) and empties the queue.
+	void PaintDeferred(int32 LayerId);
+
 	const TArray<FSlateDrawElement>& GetElements() const { return Elements; }
 	// The text elements whose string is exactly Text, in paint order.
 	TArray<const FSlateDrawElement*> FindTexts(const FString& Text) const;
@@ -68,5 +75,6 @@ public:
 private:
 	TArray<FSlateDrawElement> Elements;
 	TArray<FSlateRect> ClipStack;
+	TArray<TFunction<int32(FSlateWindowElementList&, int32)>> DeferredPaints;
 	FSlateRect WindowBounds = FSlateRect(0.0f, 0.0f, 1.0e9f, 1.0e9f);
 };

@@ -66,10 +66,16 @@ FCheckBoxStyle MakeCheckBoxStyle()
 	const FLinearColor Frame(0.3f, 0.3f, 0.3f, 1.0f);
 	Style.UncheckedImage = FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1.0f), 2.0f, Frame, 1.0f);
 	Style.UncheckedImage.ImageSize = FVector2D(16.0, 16.0);
-	Style.UncheckedHoveredImage = Style.UncheckedImage;
+	Style.UncheckedHoveredImage = FSlateRoundedBoxBrush(FLinearColor(0.06f, 0.06f, 0.06f, 1.0f), 2.0f, Frame, 1.0f);
+	Style.UncheckedHoveredImage.ImageSize = FVector2D(16.0, 16.0);
+	Style.UncheckedPressedImage = Style.UncheckedHoveredImage;
 	Style.CheckedImage = FSlateRoundedBoxBrush(FLinearColor(0.8f, 0.8f, 0.8f, 1.0f), 2.0f, Frame, 1.0f);
 	Style.CheckedImage.ImageSize = FVector2D(16.0, 16.0);
-	Style.CheckedHoveredImage = Style.CheckedImage;
+	Style.CheckedHoveredImage = FSlateRoundedBoxBrush(FLinearColor::White, 2.0f, Frame, 1.0f);
+	Style.CheckedHoveredImage.ImageSize = FVector2D(16.0, 16.0);
+	Style.CheckedPressedImage = Style.CheckedHoveredImage;
+	Style.UndeterminedImage = FSlateRoundedBoxBrush(FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 2.0f, Frame, 1.0f);
+	Style.UndeterminedImage.ImageSize = FVector2D(16.0, 16.0);
 	return Style;
 }
 
@@ -77,11 +83,25 @@ FSliderStyle MakeSliderStyle()
 {
 	FSliderStyle Style;
 	Style.NormalBarImage = MakeBoxBrush(FLinearColor(0.2f, 0.2f, 0.2f, 1.0f));
+	Style.HoveredBarImage = MakeBoxBrush(FLinearColor(0.25f, 0.25f, 0.25f, 1.0f));
 	Style.DisabledBarImage = MakeBoxBrush(FLinearColor(0.1f, 0.1f, 0.1f, 1.0f));
 	Style.NormalThumbImage = FSlateRoundedBoxBrush(FLinearColor(0.8f, 0.8f, 0.8f, 1.0f), 4.0f);
 	Style.NormalThumbImage.ImageSize = FVector2D(8.0, 14.0);
 	Style.HoveredThumbImage = FSlateRoundedBoxBrush(FLinearColor::White, 4.0f);
 	Style.HoveredThumbImage.ImageSize = FVector2D(8.0, 14.0);
+	Style.DisabledThumbImage = FSlateRoundedBoxBrush(FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 4.0f);
+	Style.DisabledThumbImage.ImageSize = FVector2D(8.0, 14.0);
+	return Style;
+}
+
+FEditableTextStyle MakeEditableTextStyle()
+{
+	FEditableTextStyle Style;
+	Style.SetFont(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9.0f))
+		.SetColorAndOpacity(FSlateColor::UseForeground())
+		.SetBackgroundImageSelected(MakeWhiteBrush(FVector2D(16.0, 16.0)))
+		.SetCaretImage(MakeWhiteBrush(FVector2D(1.0, 16.0)));
+	Style.BackgroundImageSelected.TintColor = FLinearColor(0.1f, 0.35f, 0.8f, 0.6f);
 	return Style;
 }
 
@@ -94,6 +114,15 @@ FEditableTextBoxStyle MakeEditableTextBoxStyle()
 	Style.BackgroundImageReadOnly = MakeBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 0.5f));
 	Style.TextStyle = MakeNormalTextStyle();
 	Style.ForegroundColor = FLinearColor::White;
+	return Style;
+}
+
+FComboBoxStyle MakeComboBoxStyle()
+{
+	FComboBoxStyle Style;
+	Style.SetButtonStyle(MakeDefaultButtonStyle())
+		.SetMenuBackgroundImage(MakeBoxBrush(FLinearColor(0.03f, 0.03f, 0.03f, 1.0f)))
+		.SetRowHighlightImage(MakeBoxBrush(FLinearColor(0.2f, 0.35f, 0.6f, 1.0f)));
 	return Style;
 }
 
@@ -110,6 +139,8 @@ public:
 		SetWidgetStyle(FName(TEXT("ProgressBar")), MakeProgressBarStyle());
 		SetWidgetStyle(FName(TEXT("Checkbox")), MakeCheckBoxStyle());
 		SetWidgetStyle(FName(TEXT("Slider")), MakeSliderStyle());
+		SetWidgetStyle(FName(TEXT("NormalEditableText")), MakeEditableTextStyle());
+		SetWidgetStyle(FName(TEXT("ComboBox")), MakeComboBoxStyle());
 		SetWidgetStyle(FName(TEXT("NormalEditableTextBox")), MakeEditableTextBoxStyle());
 	}
 };
@@ -168,8 +199,20 @@ const FSliderStyle& FSliderStyle::GetDefault()
 	return Default;
 }
 
+const FEditableTextStyle& FEditableTextStyle::GetDefault()
+{
+	static const FEditableTextStyle Default = MakeEditableTextStyle();
+	return Default;
+}
+
 const FEditableTextBoxStyle& FEditableTextBoxStyle::GetDefault()
 {
 	static const FEditableTextBoxStyle Default = MakeEditableTextBoxStyle();
+	return Default;
+}
+
+const FComboBoxStyle& FComboBoxStyle::GetDefault()
+{
+	static const FComboBoxStyle Default = MakeComboBoxStyle();
 	return Default;
 }

@@ -86,6 +86,18 @@ enum Type : uint8
 };
 }
 
+// How a selection was made.
+namespace ESelectInfo
+{
+enum Type : uint8
+{
+	OnKeyPress,
+	OnNavigation,
+	OnMouseClick,
+	Direct,
+};
+}
+
 // Why a widget gained or lost keyboard focus.
 enum class EFocusCause : uint8
 {

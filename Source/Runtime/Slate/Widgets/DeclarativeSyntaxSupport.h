@@ -71,6 +71,7 @@ struct TNamedSlotProperty
 	}
 };
 
+// The argument macros reach Me() through this->, so that the arguments of a widget template find it in their base.
 #define SLATE_BEGIN_ARGS(WidgetType)                                                                                   \
 public:                                                                                                                \
 	struct FArguments : public TSlateBaseNamedArgs<FArguments>                                                         \
@@ -87,13 +88,13 @@ public:                                                                         
 	WidgetArgsType& AttrName(const TAttribute<AttrType>& InAttribute)                                                  \
 	{                                                                                                                  \
 		_##AttrName = InAttribute;                                                                                     \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}                                                                                                                  \
 	template <typename FunctorType>                                                                                    \
 	WidgetArgsType& AttrName##_Lambda(FunctorType&& InFunctor)                                                         \
 	{                                                                                                                  \
 		_##AttrName = TAttribute<AttrType>::CreateLambda(std::forward<FunctorType>(InFunctor));                        \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 #define SLATE_ARGUMENT(ArgType, ArgName)                                                                               \
@@ -101,7 +102,7 @@ public:                                                                         
 	WidgetArgsType& ArgName(ArgType InArg)                                                                             \
 	{                                                                                                                  \
 		_##ArgName = std::move(InArg);                                                                                 \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 #define SLATE_STYLE_ARGUMENT(ArgType, ArgName)                                                                         \
@@ -109,7 +110,7 @@ public:                                                                         
 	WidgetArgsType& ArgName(const ArgType* InArg)                                                                      \
 	{                                                                                                                  \
 		_##ArgName = InArg;                                                                                            \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 // An event: a delegate, a lambda, or a method of the widget (held weakly) or of another object (held raw).
@@ -118,22 +119,22 @@ public:                                                                         
 	WidgetArgsType& EventName(const DelegateName& InDelegate)                                                          \
 	{                                                                                                                  \
 		_##EventName = InDelegate;                                                                                     \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}                                                                                                                  \
 	template <typename FunctorType>                                                                                    \
 	WidgetArgsType& EventName##_Lambda(FunctorType&& InFunctor)                                                        \
 	{                                                                                                                  \
 		_##EventName = DelegateName::CreateLambda(std::forward<FunctorType>(InFunctor));                               \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 #define SLATE_NAMED_SLOT(DeclarationType, SlotName)                                                                    \
 	FAlwaysValidWidget _##SlotName;                                                                                    \
-	TNamedSlotProperty<DeclarationType> SlotName() { return TNamedSlotProperty<DeclarationType>{Me(), _##SlotName}; } \
+	TNamedSlotProperty<DeclarationType> SlotName() { return TNamedSlotProperty<DeclarationType>{this->Me(), _##SlotName}; } \
 	DeclarationType& SlotName(const TSharedRef<SWidget>& InChild)                                                      \
 	{                                                                                                                  \
 		_##SlotName.Widget = InChild;                                                                                  \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 #define SLATE_DEFAULT_SLOT(DeclarationType, SlotName)                                                                  \
@@ -141,7 +142,7 @@ public:                                                                         
 	DeclarationType& operator[](const TSharedRef<SWidget>& InChild)                                                    \
 	{                                                                                                                  \
 		_##SlotName.Widget = InChild;                                                                                  \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 // A list of slots, added with `+ SPanel::Slot()...`.
@@ -150,7 +151,7 @@ public:                                                                         
 	WidgetArgsType& operator+(const SlotType& InSlot)                                                                  \
 	{                                                                                                                  \
 		_##SlotName.Add(InSlot);                                                                                       \
-		return Me();                                                                                                   \
+		return this->Me();                                                                                             \
 	}
 
 // Made by SNew: the widget, owned from the start, constructed from its arguments by operator<<=.

@@ -1,5 +1,6 @@
 #include "Slate/Widgets/SButton.h"
 
+#include "Slate/Input/NavigationKeys.h"
 #include "Slate/Widgets/STextBlock.h"
 
 void SButton::Construct(const FArguments& InArgs)
@@ -81,14 +82,9 @@ FReply SButton::SimulateClick()
 	return ExecuteOnClick();
 }
 
-bool SButton::IsActivationKey(const FKey& Key)
-{
-	return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Virtual_Accept;
-}
-
 FReply SButton::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	if (!IsEnabled() || !IsActivationKey(InKeyEvent.GetKey()))
+	if (!IsEnabled() || !SlateNavigation::IsAcceptKey(InKeyEvent.GetKey()))
 	{
 		return FReply::Unhandled();
 	}
@@ -101,7 +97,7 @@ FReply SButton::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEve
 
 FReply SButton::OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	if (!IsActivationKey(InKeyEvent.GetKey()) || !bIsPressed)
+	if (!SlateNavigation::IsAcceptKey(InKeyEvent.GetKey()) || !bIsPressed)
 	{
 		return FReply::Unhandled();
 	}

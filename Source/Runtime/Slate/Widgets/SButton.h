@@ -61,7 +61,6 @@ private:
 	void Press();
 	void Release();
 	FReply ExecuteOnClick();
-	static bool IsActivationKey(const FKey& Key);
 	// The content padding with the style's padding of the current state.
 	FMargin GetCombinedPadding() const;
 	const FSlateBrush* GetStateBrush() const;
