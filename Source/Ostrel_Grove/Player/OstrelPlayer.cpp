@@ -295,6 +295,7 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 		UpdateStaminaPostProcess();
 		UpdateSanityPostProcess();
 	}
+	UpdateHeldFlashlight();
 }
 
 void AOstrelPlayer::UpdateFieldOfView()

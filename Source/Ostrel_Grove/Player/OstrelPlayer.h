@@ -7,6 +7,7 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/Input/InputActionValue.h"
+#include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 
 #include "OstrelPlayer.generated.h"
@@ -135,6 +136,28 @@ public:
 	void EndSprint();
 	UFUNCTION()
 	void OnRep_MovementVitals();
+
+	// ---- Flashlight ----
+	UFUNCTION()
+	void OnRep_FlashlightOn();
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	bool IsFlashlightOn() const;
+	UFUNCTION(BlueprintCallable, Category = "Flashlight")
+	void SetFlickerEnabled(bool bEnabled);
+	// The flicker timer's target: dims for FlickerDuration, then restores and waits for the next flicker.
+	UFUNCTION()
+	void UpdateFlicker();
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	FVector GetFlashlightWorldLocation() const;
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	FVector GetFlashlightForward() const;
+	// Shows or hides the light (the click plays either way) and starts or ends the flicker.
+	void ApplyFlashlightState(bool bOn);
+	void SetFlashlightState(bool bOn);
+	// The held flashlight's copies and the light at its lens, kept out of walls.
+	void UpdateHeldFlashlight();
+	// The light goes to the lens, or 2 units short of whatever lies between Start and the lens.
+	void PlaceFlashlightAtLens(const FVector& Start, const FVector& Lens);
 
 	// ---- Stances ----
 	UFUNCTION()
@@ -334,8 +357,11 @@ public:
 	float FlickerDuration = 0.3f;
 	UPROPERTY(Replicated)
 	bool bFlashlightDisabledByTheme = false;
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_FlashlightOn)
 	bool bFlashlightOn = false;
+	// The light is dimmed by a flicker.
+	bool bFlickerDimmed = false;
+	FTimerHandle FlickerTimerHandle;
 
 	// ---- Sounds ----
 	UPROPERTY(EditAnywhere, Category = "Audio")
@@ -512,6 +538,8 @@ public:
 	uint32 ComputeLocalInputState(double& OutViewDistance, double& OutViewAngle) const;
 
 private:
+	// A one-shot flicker after a random wait between FlickerIntervalMin and FlickerIntervalMax.
+	void ScheduleFlicker();
 	// The per-frame steps of this pawn's own features, in the order Tick runs them.
 	void UpdateFieldOfView();
 	void UpdateLocalInputStateDiagnostic();

@@ -1,7 +1,7 @@
 // The survivor's movement: stances, the game's move flags, the arrival fence on moves and answers, water states
 // and the movement base.
 
-#include "Engine/Assets/SoundBase.h"
+#include "Engine/Assets/SoundWave.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/BitWriter.h"
 #include "Engine/Components/CapsuleComponent.h"
@@ -341,7 +341,7 @@ TEST_F(OstrelWaterTest, SplashesKeepTheirGapAndNeverPlayOnADedicatedServer)
 	EXPECT_TRUE(Pawn->TryBeginWaterSplash(13.75, 0.2f));
 
 	UOstrelLevelTheme* Theme = EnterWater(500.0f);
-	USoundBase* Splash = NewObject<USoundBase>(GetTransientPackage());
+	USoundWave* Splash = NewObject<USoundWave>(GetTransientPackage());
 	Splash->Duration = 1.0f;
 	Pawn->DeepWaterSplashSound = Splash;
 	Pawn->NextSplashTime = 0.0;
@@ -352,7 +352,11 @@ TEST_F(OstrelWaterTest, SplashesKeepTheirGapAndNeverPlayOnADedicatedServer)
 	World->SetNetMode(NM_DedicatedServer);
 	EXPECT_FALSE(Pawn->PlayWaterSplash(false, 400.0f));
 	EXPECT_EQ(Pawn->NumWaterSplashes, 1);
+	// Without water there is nothing to splash in.
+	World->SetNetMode(NM_Standalone);
+	Pawn->NextSplashTime = 0.0;
 	Theme->bSpawnWater = false;
+	EXPECT_FALSE(Pawn->PlayWaterSplash(false, 400.0f));
 }
 
 TEST_F(OstrelCharacterMovementTest, GeneratorGeometryIsNoMovementBase)
