@@ -372,4 +372,27 @@ TEST_F(OstrelCharacterMovementTest, GeneratorGeometryIsNoMovementBase)
 	Movement->SetBase(Slab);
 	EXPECT_EQ(Pawn->GetMovementBase(), Slab);
 }
+
+TEST_F(OstrelCharacterMovementTest, APronePlacementUnderALowRoofTakesItsStanceBeforeTheClearanceTest)
+{
+	// Underside at 90: only the prone capsule (68 tall) fits on the floor here.
+	AddRoof(90.0);
+	const FVector Point(0.0, 0.0, 36.5);
+	EXPECT_FALSE(Movement->ServerPlaceWithStance(0, Point, FRotator::ZeroRotator)) << "standing does not fit";
+	EXPECT_FALSE(Movement->ServerPlaceWithStance(1, Point, FRotator::ZeroRotator)) << "nor does crouching";
+	EXPECT_FALSE(Movement->ServerPlaceWithStance(3, Point, FRotator::ZeroRotator)) << "no such stance";
+	uint8 Stance = 99;
+	ASSERT_TRUE(Movement->GetStanceFromCapsule(Stance));
+	EXPECT_EQ(Stance, 0) << "a refused placement keeps the pawn's stance";
+
+	ASSERT_TRUE(Movement->ServerPlaceWithStance(2, Point, FRotator(0.0, 90.0, 0.0)));
+	EXPECT_NEAR(Pawn->GetActorLocation().Z, 36.5, 0.01);
+	ASSERT_TRUE(Movement->GetStanceFromCapsule(Stance));
+	EXPECT_EQ(Stance, 2);
+	EXPECT_TRUE(Pawn->bIsProne);
+	EXPECT_TRUE(Movement->bWantsToProne && Movement->bWantsToCrouch) << "the pawn stays down on its next move";
+	EXPECT_FLOAT_EQ(Movement->MaxWalkSpeedCrouched, Pawn->ProneSpeed);
+	Frames(3);
+	EXPECT_FLOAT_EQ(HalfHeight(), 34.0f);
+}
 } // namespace
