@@ -162,6 +162,8 @@ public:
 	// ---- Stances ----
 	UFUNCTION()
 	void OnRep_Prone();
+	// The owner's camera bobs with its steps around the stance's eye point, scaled by the user's bob strength.
+	void UpdateCameraBob(float DeltaSeconds);
 	// The camera's place above the capsule centre for the current stance.
 	FVector GetStanceCameraOffset() const;
 	UOstrelCharacterMovement* GetOstrelMovement() const;
@@ -327,6 +329,7 @@ public:
 	float CameraBobFrequency = 8.0f;
 	// The camera's place on the capsule as built; stance and bob offsets start from it.
 	FVector BaseCameraRelativeLocation = FVector::ZeroVector;
+	float CameraBobPhase = 0.0f;
 
 	// ---- Flashlight ----
 	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")

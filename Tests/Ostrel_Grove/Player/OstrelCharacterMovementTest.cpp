@@ -4,6 +4,7 @@
 #include "Engine/Assets/SoundWave.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/BitWriter.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
@@ -394,5 +395,25 @@ TEST_F(OstrelCharacterMovementTest, APronePlacementUnderALowRoofTakesItsStanceBe
 	EXPECT_FLOAT_EQ(Movement->MaxWalkSpeedCrouched, Pawn->ProneSpeed);
 	Frames(3);
 	EXPECT_FLOAT_EQ(HalfHeight(), 34.0f);
+}
+TEST_F(OstrelCharacterMovementTest, TheCameraBobsWhileWalkingAndNotWithoutStrength)
+{
+	UCameraComponent* Camera = Pawn->CameraComponent;
+	Movement->Velocity = FVector(300.0, 0.0, 0.0);
+	Pawn->UpdateCameraBob(0.1f);
+	EXPECT_NEAR(Camera->GetRelativeLocation().Z, 66.0 + std::sin(0.8) * 2.0, 1e-4);
+	Pawn->bIsCrouched = true;
+	Pawn->GetCapsuleComponent()->SetCapsuleSize(34.0f, 65.0f);
+	Pawn->UpdateCameraBob(0.1f);
+	EXPECT_NEAR(Camera->GetRelativeLocation().Z, 40.0 + std::sin(1.6) * 2.0 * 0.3, 1e-4);
+	Settings->CameraBobStrength = 0.0f;
+	Pawn->UpdateCameraBob(0.1f);
+	EXPECT_EQ(Camera->GetRelativeLocation(), Pawn->GetStanceCameraOffset());
+	Settings->CameraBobStrength = 1.0f;
+	// Standing still it eases back, never above the crouched eye.
+	Movement->Velocity = FVector::ZeroVector;
+	Camera->SetRelativeLocation(FVector(18.0, 0.0, 50.0));
+	Pawn->UpdateCameraBob(1.0f);
+	EXPECT_LE(Camera->GetRelativeLocation().Z, 40.0);
 }
 } // namespace
