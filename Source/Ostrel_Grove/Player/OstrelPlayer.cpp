@@ -294,6 +294,7 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 	{
 		UpdateStaminaPostProcess();
 		UpdateSanityPostProcess();
+		UpdateUnderwaterPostProcess(DeltaSeconds);
 		UpdateCameraBob(DeltaSeconds);
 	}
 	UpdateHeldFlashlight();

@@ -183,6 +183,9 @@ public:
 	// A splash of entering the water; refused on a dedicated server, during replay, with the gate closed, for a
 	// non-finite speed, without a water theme or a sound, or while the last splash plays.
 	bool PlayWaterSplash(bool bShallow, float ImpactSpeed);
+	// The owner's camera under the surface: tinted, blurred and vignetted, blended in and out; last of the screen
+	// rules, so it wins where they overlap.
+	void UpdateUnderwaterPostProcess(float DeltaSeconds);
 	// The water surface height of a theme's level, or unset without water.
 	bool GetWaterSurfaceHeight(double& OutSurfaceZ) const;
 	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
@@ -484,6 +487,10 @@ public:
 	// The current theme has water, with its surface at this height.
 	bool bInWaterLevel = false;
 	float WaterSurfaceHeight = 0.0f;
+	// The camera was under the surface last frame; its effect is on; how far it is blended in (0..1).
+	bool bCameraSubmerged = false;
+	bool bUnderwaterEffectApplied = false;
+	float UnderwaterBlend = 0.0f;
 	// World time before which no splash plays.
 	double NextSplashTime = 0.0;
 	// Splashes started, for the self-checks.

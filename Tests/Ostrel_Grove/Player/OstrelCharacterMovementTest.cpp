@@ -416,4 +416,35 @@ TEST_F(OstrelCharacterMovementTest, TheCameraBobsWhileWalkingAndNotWithoutStreng
 	Pawn->UpdateCameraBob(1.0f);
 	EXPECT_LE(Camera->GetRelativeLocation().Z, 40.0);
 }
+TEST_F(OstrelWaterTest, TheUnderwaterLookBlendsInUnderTheSurfaceAndOutAbove)
+{
+	UOstrelLevelTheme* Theme = EnterWater(500.0f);
+	Theme->UnderwaterChromaticAberration = 1.5f;
+	Theme->UnderwaterFogDistance = 800.0f;
+	// The camera (66 over the capsule centre) under the surface.
+	Pawn->SetActorLocation(FVector(0.0, 0.0, 300.0));
+	const FPostProcessSettings& PostProcess = Pawn->CameraComponent->PostProcessSettings;
+	Pawn->UpdateUnderwaterPostProcess(0.05f);
+	EXPECT_NEAR(Pawn->UnderwaterBlend, 0.4f, 1e-5f);
+	EXPECT_NEAR(PostProcess.SceneFringeIntensity, 0.6f, 1e-5f);
+	for (int32 Frame = 0; Frame < 200; ++Frame)
+	{
+		Pawn->UpdateUnderwaterPostProcess(0.05f);
+	}
+	EXPECT_FLOAT_EQ(Pawn->UnderwaterBlend, 1.0f);
+	EXPECT_TRUE(Pawn->bCameraSubmerged);
+	EXPECT_FLOAT_EQ(PostProcess.DepthOfFieldFstop, 8.0f);
+	EXPECT_FLOAT_EQ(PostProcess.VignetteIntensity, Theme->UnderwaterVignetteIntensity);
+	EXPECT_TRUE(PostProcess.bOverride_ColorGain && PostProcess.bOverride_BloomIntensity);
+
+	Pawn->SetActorLocation(FVector(0.0, 0.0, 600.0));
+	for (int32 Frame = 0; Frame < 200; ++Frame)
+	{
+		Pawn->UpdateUnderwaterPostProcess(0.05f);
+	}
+	EXPECT_FALSE(Pawn->bCameraSubmerged);
+	EXPECT_FALSE(Pawn->bUnderwaterEffectApplied);
+	EXPECT_FALSE(PostProcess.bOverride_ColorGain || PostProcess.bOverride_DepthOfFieldFstop || PostProcess.bOverride_SceneFringeIntensity);
+	EXPECT_FLOAT_EQ(PostProcess.VignetteIntensity, 0.8f);
+}
 } // namespace
