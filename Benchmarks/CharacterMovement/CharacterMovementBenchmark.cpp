@@ -1,5 +1,6 @@
 // What the server pays to move characters: one walking move of one character (a 60 Hz step with input), and 64
-// characters walking for one second of game time. The world is a floor of boxes with pillars and 30 cm steps, so
+// characters walking for one second of game time; the engine's character beside the game's survivor, whose movement
+// adds the input gate, the water and stance rules and the speed caps to every move. The world is a floor of boxes with pillars and 30 cm steps, so
 // the moves do the floor checks, step-ups and wall slides of real play.
 #include "Core/ConfigCacheIni.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -7,11 +8,15 @@
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -47,9 +52,16 @@ UWorld* MakeArena()
 	return World;
 }
 
+template <typename CharacterType>
 ACharacter* SpawnWalker(UWorld* World, const FVector& Feet)
 {
-	ACharacter* Character = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), Feet + FVector(0.0, 0.0, 98.2), FRotator::ZeroRotator);
+	CharacterType* Character = World->SpawnActor<CharacterType>(CharacterType::StaticClass(), Feet + FVector(0.0, 0.0, 98.2), FRotator::ZeroRotator);
+	if constexpr (std::is_same_v<CharacterType, AOstrelPlayer>)
+	{
+		// The survivor's rules read the level generator of its world (which builds nothing here).
+		TActorIterator<AOstrelLevelGenerator> Existing(World);
+		Character->LevelGenerator = Existing ? *Existing : World->SpawnActor<AOstrelLevelGenerator>(AOstrelLevelGenerator::StaticClass());
+	}
 	UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
 	Movement->bRunPhysicsWithNoController = true;
 	Movement->SetMovementMode(MOVE_Walking);
@@ -64,10 +76,11 @@ void StepWalker(ACharacter* Character, double Time, int32 Index)
 	Character->GetCharacterMovement()->TickComponent(FrameSeconds, LEVELTICK_All, nullptr);
 }
 
+template <typename CharacterType>
 void BM_OneCharacterMove(benchmark::State& State)
 {
 	UWorld* World = MakeArena();
-	ACharacter* Character = SpawnWalker(World, FVector(100.0, 100.0, 0.0));
+	ACharacter* Character = SpawnWalker<CharacterType>(World, FVector(100.0, 100.0, 0.0));
 	double Time = 0.0;
 	for (auto _ : State)
 	{
@@ -78,15 +91,17 @@ void BM_OneCharacterMove(benchmark::State& State)
 	World->DestroyWorld(false);
 	CollectGarbage();
 }
-BENCHMARK(BM_OneCharacterMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_OneCharacterMove, ACharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_OneCharacterMove, AOstrelPlayer)->Unit(benchmark::kMicrosecond);
 
+template <typename CharacterType>
 void BM_SixtyFourCharactersForOneSecond(benchmark::State& State)
 {
 	UWorld* World = MakeArena();
 	TArray<ACharacter*> Characters;
 	for (int32 Index = 0; Index < NumCharacters; ++Index)
 	{
-		Characters.Add(SpawnWalker(World, FVector(-1400.0 + (Index % 8) * 400.0 + 100.0, -1400.0 + (Index / 8) * 400.0 + 100.0, 0.0)));
+		Characters.Add(SpawnWalker<CharacterType>(World, FVector(-1400.0 + (Index % 8) * 400.0 + 100.0, -1400.0 + (Index / 8) * 400.0 + 100.0, 0.0)));
 	}
 	// The path each walker covered, so a figure from walkers stuck in place would show.
 	TArray<FVector> Previous;
@@ -114,7 +129,8 @@ void BM_SixtyFourCharactersForOneSecond(benchmark::State& State)
 	World->DestroyWorld(false);
 	CollectGarbage();
 }
-BENCHMARK(BM_SixtyFourCharactersForOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SixtyFourCharactersForOneSecond, ACharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SixtyFourCharactersForOneSecond, AOstrelPlayer)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

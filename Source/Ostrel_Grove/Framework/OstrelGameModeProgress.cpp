@@ -14,20 +14,18 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Persistence/OstrelProgressRecords.h"
 
 namespace
 {
-// 0 standing, 1 crouched, 2 prone: the stance the pawn's capsule is in.
-uint8 GetPawnStance(const AOstrelPlayer& Player)
+// 0 standing, 1 crouched, 2 prone, as the movement reads it from the capsule; false for a capsule in none of them.
+bool GetPawnStance(const AOstrelPlayer& Player, uint8& OutStance)
 {
-	if (Player.bIsProne)
-	{
-		return 2;
-	}
-	return Player.bIsCrouched ? 1 : 0;
+	const UOstrelCharacterMovement* Movement = Player.GetOstrelMovement();
+	return Movement && Movement->GetStanceFromCapsule(OutStance);
 }
 
 // An inventory item must load as the game's item definition.
@@ -89,7 +87,9 @@ bool PlaceInRunningLevel(AOstrelLevelGenerator* Generator, UOstrelLevelTheme* Th
 		return false;
 	}
 	const FRotator Facing(0.0, Checkpoint->Yaw, 0.0);
-	if (!Pawn->TeleportTo(Location, Facing))
+	// The saved stance comes first: a crouched or prone checkpoint under a low ceiling only fits in it.
+	UOstrelCharacterMovement* Movement = Cast<UOstrelCharacterMovement>(Pawn->GetMovementComponent());
+	if (Movement ? !Movement->ServerPlaceWithStance(Checkpoint->Stance, Location, Facing) : !Pawn->TeleportTo(Location, Facing))
 	{
 		return false;
 	}
@@ -130,10 +130,9 @@ bool AOstrelGameMode::BuildPlayerSaveBody(APlayerController* PC, const FString& 
 	Source.Checkpoint.X = Location.X;
 	Source.Checkpoint.Y = Location.Y;
 	Source.Checkpoint.Z = Location.Z;
-	Source.Checkpoint.Stance = GetPawnStance(*Player);
 	Source.Checkpoint.Yaw = FRotator::NormalizeAxis(PC->GetControlRotation().Yaw);
 	Source.Checkpoint.RoomSize = Theme->RoomSize;
-	if (!Source.Checkpoint.IsValid())
+	if (!GetPawnStance(*Player, Source.Checkpoint.Stance) || !Source.Checkpoint.IsValid())
 	{
 		EndPlayerConnection(PC, TEXT("Your server position could not be saved safely."));
 		return false;

@@ -850,6 +850,10 @@ public:
 	// fogs, sky lights, sun and sky, the water plane and the sounds of the floor. Nothing without a theme.
 	UFUNCTION(BlueprintCallable, Category = "Theme")
 	void ApplyTheme();
+	// The theme's flashlight mode, intensity and flicker on a player pawn (others are left alone).
+	void ApplyThemeFlashlight(APawn* Pawn, const UOstrelLevelTheme* Theme);
+	// The theme's floor friction, braking, walk speed, camera bob and step interval on a player pawn.
+	void ApplyThemeFloorFeel(APawn* Pawn, const UOstrelLevelTheme* Theme);
 	// Copies the current theme's values and loads its assets into the generator (the theme cache).
 	void ResolveThemeAssets();
 	// The sky light and the two height fogs; once per actor, at start-up.

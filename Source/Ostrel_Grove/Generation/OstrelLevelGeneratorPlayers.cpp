@@ -153,6 +153,8 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 	State->LevelEntryTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f;
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Updated player %s theme state to %s at Z=%.0f"), *Pawn->GetName(),
 		*Theme->LevelName.ToString(), Theme->LevelZOffset);
+	ApplyThemeFlashlight(Pawn, Theme);
+	ApplyThemeFloorFeel(Pawn, Theme);
 	// Every placement in a level is a new arrival there.
 	if (HasAuthority())
 	{
@@ -176,6 +178,8 @@ void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
 	{
 		UpdatePlayerThemeState(Pawn, CurrentTheme, Pawn->GetActorLocation());
 	}
+	ApplyThemeFlashlight(Pawn, CurrentTheme);
+	ApplyThemeFloorFeel(Pawn, CurrentTheme);
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Registered player pawn %s (total: %d)"), *Pawn->GetName(), AllPlayerPawns.Num());
 }
 

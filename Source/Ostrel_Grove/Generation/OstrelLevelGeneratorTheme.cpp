@@ -497,6 +497,11 @@ void AOstrelLevelGenerator::ApplyTheme()
 			ThemeCache.Items.ItemSpawnChancePerRoom * ThemeCache.Items.ItemSpawnChanceMultiplier * 100.0f, ThemeCache.Items.MaxItemsPerRoom,
 			ThemeCache.Items.SpawnableItems.Num());
 	}
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		ApplyThemeFlashlight(Pawn.Get(), CurrentTheme);
+		ApplyThemeFloorFeel(Pawn.Get(), CurrentTheme);
+	}
 	// A new application starts the run over, hallway or not.
 	bHordeStarted = false;
 	bFinishLineReached = false;

@@ -425,6 +425,52 @@ bool UOstrelCharacterMovement::GetStanceFromCapsule(uint8& OutStance) const
 	return false;
 }
 
+float UOstrelCharacterMovement::GetStanceCapsuleHalfHeight(uint8 Stance)
+{
+	switch (Stance)
+	{
+	case 0:
+		return StandingHalfHeight;
+	case 1:
+		return CrouchedHalfHeightDefault;
+	case 2:
+		return ProneHalfHeight;
+	default:
+		return 0.0f;
+	}
+}
+
+void UOstrelCharacterMovement::ApplyStance(uint8 Stance)
+{
+	AOstrelPlayer* Player = GetOstrelOwner();
+	bWantsToCrouch = Stance != 0;
+	bWantsToProne = Stance == 2;
+	SetCrouchedHalfHeight(Stance == 2 ? ProneHalfHeight : CrouchedHalfHeightDefault);
+	Player->GetCapsuleComponent()->SetCapsuleSize(CapsuleRadius, GetStanceCapsuleHalfHeight(Stance));
+	Player->bIsCrouched = Stance != 0;
+	Player->bIsProne = Stance == 2;
+	MaxStepHeight = Player->bIsProne ? ProneStepHeight : StandingStepHeight;
+}
+
+bool UOstrelCharacterMovement::ServerPlaceWithStance(uint8 Stance, const FVector& Point, const FRotator& Rotation)
+{
+	AOstrelPlayer* Player = GetOstrelOwner();
+	uint8 Previous = 0;
+	if (!Player || GetStanceCapsuleHalfHeight(Stance) <= 0.0f || !GetStanceFromCapsule(Previous))
+	{
+		return false;
+	}
+	ApplyStance(Stance);
+	if (!Player->TeleportTo(Point, Rotation))
+	{
+		ApplyStance(Previous);
+		Player->UpdateMovementSpeed();
+		return false;
+	}
+	Player->UpdateMovementSpeed();
+	return true;
+}
+
 // ---- Swimming ----
 
 void UOstrelCharacterMovement::PhysFlying(float DeltaTime, int32 Iterations)

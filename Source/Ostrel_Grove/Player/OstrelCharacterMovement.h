@@ -91,6 +91,11 @@ public:
 	void RefreshProneCrouchHeight();
 	// 0 standing, 1 crouched, 2 prone, read from the capsule; false for a capsule that is none of the three.
 	bool GetStanceFromCapsule(uint8& OutStance) const;
+	// The capsule half height of a stance: 96 standing, 65 crouched, 34 prone; 0 for any other value.
+	static float GetStanceCapsuleHalfHeight(uint8 Stance);
+	// Puts the pawn at a point in a stance, its capsule sized for that stance before the clear-space test of the
+	// move, so a low ceiling that fits the stance does not refuse it; the pawn keeps its stance when it fails.
+	bool ServerPlaceWithStance(uint8 Stance, const FVector& Point, const FRotator& Rotation);
 	// A new placement: everything predicted or accepted under the previous one is forgotten.
 	void ResetArrivalFence();
 
@@ -109,6 +114,8 @@ private:
 	bool ApplyMovementFreezes();
 	void ApplyStanceWishes();
 	void ClearStanceWishes();
+	// Sizes the capsule, the crouch state and the wishes for a stance, keeping the capsule centre.
+	void ApplyStance(uint8 Stance);
 
 	FOstrelCharacterNetworkMoveDataContainer OstrelMoveDataContainer;
 	FOstrelCharacterMoveResponseDataContainer OstrelMoveResponseContainer;

@@ -7,6 +7,7 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/Input/InputActionValue.h"
+#include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 
 #include "OstrelPlayer.generated.h"
@@ -136,9 +137,33 @@ public:
 	UFUNCTION()
 	void OnRep_MovementVitals();
 
+	// ---- Flashlight ----
+	UFUNCTION()
+	void OnRep_FlashlightOn();
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	bool IsFlashlightOn() const;
+	UFUNCTION(BlueprintCallable, Category = "Flashlight")
+	void SetFlickerEnabled(bool bEnabled);
+	// The flicker timer's target: dims for FlickerDuration, then restores and waits for the next flicker.
+	UFUNCTION()
+	void UpdateFlicker();
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	FVector GetFlashlightWorldLocation() const;
+	UFUNCTION(BlueprintPure, Category = "Flashlight")
+	FVector GetFlashlightForward() const;
+	// Shows or hides the light (the click plays either way) and starts or ends the flicker.
+	void ApplyFlashlightState(bool bOn);
+	void SetFlashlightState(bool bOn);
+	// The held flashlight's copies and the light at its lens, kept out of walls.
+	void UpdateHeldFlashlight();
+	// The light goes to the lens, or 2 units short of whatever lies between Start and the lens.
+	void PlaceFlashlightAtLens(const FVector& Start, const FVector& Lens);
+
 	// ---- Stances ----
 	UFUNCTION()
 	void OnRep_Prone();
+	// The owner's camera bobs with its steps around the stance's eye point, scaled by the user's bob strength.
+	void UpdateCameraBob(float DeltaSeconds);
 	// The camera's place above the capsule centre for the current stance.
 	FVector GetStanceCameraOffset() const;
 	UOstrelCharacterMovement* GetOstrelMovement() const;
@@ -158,6 +183,9 @@ public:
 	// A splash of entering the water; refused on a dedicated server, during replay, with the gate closed, for a
 	// non-finite speed, without a water theme or a sound, or while the last splash plays.
 	bool PlayWaterSplash(bool bShallow, float ImpactSpeed);
+	// The owner's camera under the surface: tinted, blurred and vignetted, blended in and out; last of the screen
+	// rules, so it wins where they overlap.
+	void UpdateUnderwaterPostProcess(float DeltaSeconds);
 	// The water surface height of a theme's level, or unset without water.
 	bool GetWaterSurfaceHeight(double& OutSurfaceZ) const;
 	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
@@ -304,6 +332,7 @@ public:
 	float CameraBobFrequency = 8.0f;
 	// The camera's place on the capsule as built; stance and bob offsets start from it.
 	FVector BaseCameraRelativeLocation = FVector::ZeroVector;
+	float CameraBobPhase = 0.0f;
 
 	// ---- Flashlight ----
 	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
@@ -334,8 +363,11 @@ public:
 	float FlickerDuration = 0.3f;
 	UPROPERTY(Replicated)
 	bool bFlashlightDisabledByTheme = false;
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_FlashlightOn)
 	bool bFlashlightOn = false;
+	// The light is dimmed by a flicker.
+	bool bFlickerDimmed = false;
+	FTimerHandle FlickerTimerHandle;
 
 	// ---- Sounds ----
 	UPROPERTY(EditAnywhere, Category = "Audio")
@@ -455,6 +487,10 @@ public:
 	// The current theme has water, with its surface at this height.
 	bool bInWaterLevel = false;
 	float WaterSurfaceHeight = 0.0f;
+	// The camera was under the surface last frame; its effect is on; how far it is blended in (0..1).
+	bool bCameraSubmerged = false;
+	bool bUnderwaterEffectApplied = false;
+	float UnderwaterBlend = 0.0f;
 	// World time before which no splash plays.
 	double NextSplashTime = 0.0;
 	// Splashes started, for the self-checks.
@@ -512,10 +548,15 @@ public:
 	uint32 ComputeLocalInputState(double& OutViewDistance, double& OutViewAngle) const;
 
 private:
+	// A one-shot flicker after a random wait between FlickerIntervalMin and FlickerIntervalMax.
+	void ScheduleFlicker();
 	// The per-frame steps of this pawn's own features, in the order Tick runs them.
 	void UpdateFieldOfView();
 	void UpdateLocalInputStateDiagnostic();
 	void RecoverStuckFalling(float DeltaSeconds);
+	// The owning client's pawn waits frozen for its arrival; until the arrival exchange exists, it is released once
+	// the server's arrival record for it has arrived and the local rooms stand under it.
+	void ReleaseLocalArrivalHold();
 	// The yaw-only basis of the control rotation, and the full one (pitch included) for a swimmer's forward.
 	FRotator GetMoveRotation() const;
 	void AddGamepadLookInput(float AxisValue, bool bYaw);

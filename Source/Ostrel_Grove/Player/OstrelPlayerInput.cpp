@@ -370,30 +370,6 @@ void AOstrelPlayer::AddGamepadLookInput(float AxisValue, bool bYaw)
 	}
 }
 
-// ---- Flashlight ----
-
-void AOstrelPlayer::ToggleFlashlight()
-{
-	if (CanAcceptGameplayInput())
-	{
-		ServerToggleFlashlight();
-	}
-}
-
-void AOstrelPlayer::ServerToggleFlashlight_Implementation()
-{
-	ServerSetFlashlightState_Implementation(!bFlashlightOn);
-}
-
-void AOstrelPlayer::ServerSetFlashlightState_Implementation(bool bNewState)
-{
-	if (!CanAcceptGameplayInput() || (bNewState && bFlashlightDisabledByTheme))
-	{
-		return;
-	}
-	bFlashlightOn = bNewState;
-}
-
 // ---- Voice and chat ----
 
 void AOstrelPlayer::StartVoiceTransmission()

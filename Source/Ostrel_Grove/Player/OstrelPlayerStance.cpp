@@ -2,8 +2,13 @@
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/CapsuleComponent.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+
+#include <cmath>
 
 namespace
 {
@@ -11,6 +16,9 @@ namespace
 constexpr double CrouchedCameraTop = 105.0;
 constexpr double ProneCameraTop = 48.0;
 constexpr double MaxCameraForward = 18.0;
+constexpr double CameraEaseSpeed = 12.0;
+constexpr double BobMovingSpeed = 10.0;
+constexpr double CrouchedBobScale = 0.3;
 
 // The stance keys do nothing under an overlay, in the water, in a forced chase or while input is held off.
 bool CanChangeStance(const AOstrelPlayer& Player, bool bPauseMenuOpen)
@@ -88,4 +96,37 @@ FVector AOstrelPlayer::GetStanceCameraOffset() const
 		Offset.Z = BaseCameraRelativeLocation.Z;
 	}
 	return Offset;
+}
+
+void AOstrelPlayer::UpdateCameraBob(float DeltaSeconds)
+{
+	const UCharacterMovementComponent* Movement = GetCharacterMovement();
+	if (!CameraComponent || !Movement)
+	{
+		return;
+	}
+	const FVector Target = GetStanceCameraOffset();
+	const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	const float Setting = Settings ? Settings->CameraBobStrength : 1.0f;
+	const double Strength = std::isfinite(Setting) ? FMath::Clamp(Setting, 0.0f, 1.0f) : 1.0;
+	if (Strength <= 0.0 || bIsProne || bIsSwimming || !Movement->IsMovingOnGround())
+	{
+		CameraBobPhase = 0.0f;
+		CameraComponent->SetRelativeLocation(Target);
+		return;
+	}
+	if (Movement->Velocity.Size2D() > BobMovingSpeed)
+	{
+		CameraBobPhase += DeltaSeconds * CameraBobFrequency;
+		const double Scale = bIsCrouched ? CrouchedBobScale : 1.0;
+		CameraComponent->SetRelativeLocation(Target + FVector(0.0, 0.0, std::sin(CameraBobPhase) * CameraBobAmplitude * Strength * Scale));
+		return;
+	}
+	CameraBobPhase = 0.0f;
+	FVector Eased = FMath::VInterpTo(CameraComponent->GetRelativeLocation(), Target, DeltaSeconds, CameraEaseSpeed);
+	if (bIsCrouched)
+	{
+		Eased.Z = FMath::Min(Eased.Z, Target.Z);
+	}
+	CameraComponent->SetRelativeLocation(Eased);
 }

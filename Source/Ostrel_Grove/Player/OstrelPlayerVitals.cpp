@@ -286,6 +286,9 @@ void AOstrelPlayer::ResetForDeath()
 	bIsDiving = false;
 	bIsWading = false;
 	bSwimUpHeld = false;
+	bCameraSubmerged = false;
+	bUnderwaterEffectApplied = false;
+	UnderwaterBlend = 0.0f;
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
 		Movement->MaxWalkSpeed = DefaultWalkSpeed;

@@ -3,6 +3,7 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Assets/SoundBase.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
@@ -19,6 +20,9 @@ constexpr double LeaveWaterHeight = 20.0;
 constexpr float SwimBrakingDeceleration = 180.0f;
 constexpr float MinSplashGap = 0.75f;
 constexpr float MaxSplashGap = 3.0f;
+const FVector4 CalmSaturation(1.0, 0.95, 0.8, 1.0);
+constexpr float CalmVignette = 0.8f;
+constexpr float CalmBloom = 0.675f;
 } // namespace
 
 bool AOstrelPlayer::GetWaterSurfaceHeight(double& OutSurfaceZ) const
@@ -113,6 +117,74 @@ void AOstrelPlayer::UpdateSwimmingState()
 	{
 		bIsWading = bWading;
 		UpdateMovementSpeed();
+	}
+}
+
+void AOstrelPlayer::UpdateUnderwaterPostProcess(float DeltaSeconds)
+{
+	if (!CameraComponent)
+	{
+		return;
+	}
+	if (!IsValid(LevelGenerator.Get()))
+	{
+		TActorIterator<AOstrelLevelGenerator> It(GetWorld());
+		LevelGenerator = It ? *It : nullptr;
+	}
+	const UOstrelLevelTheme* Theme = GetCurrentLevelTheme();
+	double Surface = 0.0;
+	const bool bSubmerged = Theme && Theme->bUnderwaterPostProcess && GetWaterSurfaceHeight(Surface) &&
+		Surface > CameraComponent->GetComponentLocation().Z;
+	if (bSubmerged != bCameraSubmerged)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("%s"), bSubmerged ? TEXT("Player camera submerged - applying underwater effects")
+														: TEXT("Player camera surfaced - reverting underwater effects"));
+		bCameraSubmerged = bSubmerged;
+	}
+	const float Goal = bSubmerged ? 1.0f : 0.0f;
+	UnderwaterBlend += (Goal - UnderwaterBlend) * FMath::Clamp(DeltaSeconds * 8.0f, 0.0f, 1.0f);
+	if ((Goal - UnderwaterBlend) * (Goal - UnderwaterBlend) < 1e-8f)
+	{
+		UnderwaterBlend = Goal;
+	}
+	FPostProcessSettings& PostProcess = CameraComponent->PostProcessSettings;
+	const float Weight = UnderwaterBlend;
+	if (Weight > 0.01f && Theme)
+	{
+		const FLinearColor& Tint = Theme->UnderwaterTintColor;
+		PostProcess.bOverride_ColorGain = true;
+		PostProcess.ColorGain = FVector4(1.0 + (Tint.R - 1.0) * Weight, 1.0 + (Tint.G - 1.0) * Weight, 1.0 + (Tint.B - 1.0) * Weight, 1.0);
+		PostProcess.bOverride_DepthOfFieldFocalDistance = true;
+		PostProcess.DepthOfFieldFocalDistance = 50.0f;
+		PostProcess.bOverride_DepthOfFieldFstop = true;
+		PostProcess.DepthOfFieldFstop = 22.0f + (FMath::Clamp(Theme->UnderwaterFogDistance * 0.01f, 1.4f, 22.0f) - 22.0f) * Weight;
+		PostProcess.bOverride_DepthOfFieldMinFstop = true;
+		PostProcess.DepthOfFieldMinFstop = 1.2f;
+		PostProcess.bOverride_VignetteIntensity = true;
+		PostProcess.VignetteIntensity = CalmVignette + (Theme->UnderwaterVignetteIntensity - CalmVignette) * Weight;
+		const double Saturation = 1.0 + (Theme->UnderwaterSaturation - 1.0) * Weight;
+		PostProcess.bOverride_ColorSaturation = true;
+		PostProcess.ColorSaturation = FVector4(Saturation, Saturation, Saturation, 1.0);
+		PostProcess.bOverride_SceneFringeIntensity = true;
+		PostProcess.SceneFringeIntensity = Theme->UnderwaterChromaticAberration * Weight;
+		PostProcess.bOverride_BloomIntensity = true;
+		PostProcess.BloomIntensity = CalmBloom + (Theme->UnderwaterBloomIntensity - CalmBloom) * Weight;
+		CameraComponent->PostProcessBlendWeight = 1.0f;
+		bUnderwaterEffectApplied = true;
+		return;
+	}
+	if (bUnderwaterEffectApplied)
+	{
+		PostProcess.bOverride_DepthOfFieldFocalDistance = false;
+		PostProcess.bOverride_DepthOfFieldFstop = false;
+		PostProcess.bOverride_DepthOfFieldMinFstop = false;
+		PostProcess.bOverride_SceneFringeIntensity = false;
+		PostProcess.bOverride_BloomIntensity = false;
+		PostProcess.bOverride_ColorGain = false;
+		PostProcess.ColorSaturation = CalmSaturation;
+		PostProcess.VignetteIntensity = CalmVignette;
+		UnderwaterBlend = 0.0f;
+		bUnderwaterEffectApplied = false;
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
+#include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace
@@ -42,5 +43,46 @@ TEST_F(OstrelPlayerNetworkTest, AClientsKeysMoveItsPawnOnTheServerAndAnotherClie
 	EXPECT_GT(ServerPawn->GetActorLocation().X - Before.X, 100.0) << "the server's pawn follows the client's keys";
 	RunUntil([SeenByOther, SeenBefore] { return SeenByOther->GetActorLocation().X - SeenBefore.X > 100.0; }, 2.0);
 	EXPECT_GT(SeenByOther->GetActorLocation().X - SeenBefore.X, 100.0) << "the other player sees it move";
+}
+TEST_F(OstrelPlayerNetworkTest, APredictedRouteOfSprintAndStancesEndsWhereTheServerHasItOverABadNetwork)
+{
+	APlayerController* ClientPC = JoinAndRelease(0, true);
+	ASSERT_NE(ClientPC, nullptr);
+	AOstrelPlayer* ServerPawn = Cast<AOstrelPlayer>(ServerController(0)->GetPawn());
+	AOstrelPlayer* OwnPawn = Cast<AOstrelPlayer>(ClientPC->GetPawn());
+	ASSERT_NE(ServerPawn, nullptr);
+	ASSERT_NE(OwnPawn, nullptr);
+	OwnPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+	ASSERT_TRUE(RunUntil([OwnPawn] { return OwnPawn->GetOstrelMovement()->GetCurrentArrivalFence().IsSet(); }, 3.0))
+		<< "the client learns the fence of its placement";
+	FLoopbackConditions Bad;
+	Bad.Delay = 0.1;
+	Bad.LossRate = 0.05;
+	Session.Network.SetConditions(Bad);
+	const FVector Start = ServerPawn->GetActorLocation();
+
+	auto Key = [ClientPC](const FKey& Key, EInputEvent Event) { ClientPC->InputKey(FInputKeyParams(Key, Event, 1.0)); };
+	auto Walk = [this](double Seconds) { RunUntil([] { return false; }, Seconds); };
+	// Sprint ahead, turn to the side crouched, then crawl prone, then stand and stop.
+	Key(EKeys::W, IE_Pressed);
+	Key(EKeys::LeftShift, IE_Pressed);
+	Walk(1.0);
+	EXPECT_TRUE(ServerPawn->bIsSprinting) << "the server took the sprint";
+	Key(EKeys::LeftShift, IE_Released);
+	Key(EKeys::W, IE_Released);
+	Key(EKeys::D, IE_Pressed);
+	OwnPawn->ToggleCrouch();
+	Walk(1.0);
+	EXPECT_TRUE(ServerPawn->bIsCrouched) << "the crouch wish travelled with the moves";
+	OwnPawn->ToggleProne();
+	Walk(1.0);
+	EXPECT_TRUE(ServerPawn->bIsProne) << "the prone wish travelled with the moves";
+	OwnPawn->ToggleProne();
+	Key(EKeys::D, IE_Released);
+	Walk(2.0);
+
+	EXPECT_GT(FVector::Dist2D(ServerPawn->GetActorLocation(), Start), 300.0) << "the route went somewhere";
+	EXPECT_FALSE(ServerPawn->bIsCrouched);
+	EXPECT_LT(FVector::Dist(ServerPawn->GetActorLocation(), OwnPawn->GetActorLocation()), 1.0);
 }
 } // namespace
