@@ -99,16 +99,23 @@ case $case_name in
   WrongPasswordsLockTheAddress) echo "ServerPassword=right-password" >>"$server_config" ;;
 esac
 
-timeout --kill-after=5 90 "$server_exe" -server -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
-  -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
-server_pid=$!
-pids+=("$server_pid")
-wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port" "$server_pid" || fail "The server did not report a port to listen on."
-port="$(sed -n 's/.*Listening for clients on UDP port \([0-9]*\)\..*/\1/p' "$run_dir/server.txt" | head -n 1)"
-release="$(sed -n 's/.*starting: project version \([^,]*\),.*/\1/p' "$run_dir/server.txt" | head -n 1)"
-# Until the server knows its own address it refuses everyone.
-wait_for_line "$run_dir/server.txt" "MasterServer: Public IP resolved = 127.0.0.1" "$server_pid" \
-  || fail "The server did not learn its address from the account service."
+# Starts the server on the saved folder, logging to the file, with any further switches; waits until it listens and
+# knows its own address (until then it refuses everyone).
+start_server() {
+  local log=$1
+  shift
+  timeout --kill-after=5 90 "$server_exe" -server -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
+    -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" "$@" >"$log" 2>&1 &
+  server_pid=$!
+  pids+=("$server_pid")
+  wait_for_line "$log" "Listening for clients on UDP port" "$server_pid" || fail "The server did not report a port to listen on."
+  port="$(sed -n 's/.*Listening for clients on UDP port \([0-9]*\)\..*/\1/p' "$log" | head -n 1)"
+  wait_for_line "$log" "MasterServer: Public IP resolved = 127.0.0.1" "$server_pid" \
+    || fail "The server did not learn its address from the account service."
+}
+server_switches=()
+[ "$case_name" = PickedUpItemsSurviveARestart ] && server_switches=(-LayTestSupplies)
+start_server "$run_dir/server.txt" "${server_switches[@]}"
 
 # The game's client configuration for the service and this server, in each client's own saved folder.
 write_client_config() {
@@ -335,8 +342,45 @@ remembered_sign_in_joins_again() {
   echo "Server on port $port: Bob's browser sign-in was remembered and his next client joined with it."
 }
 
+# The last inventory a client's log reports its player holding.
+last_held() {
+  sed -n 's/.*Signed-in client holds: \(.*\)\.$/\1/p' "$1" | tail -n 1
+}
+
+picked_up_items_survive_a_restart() {
+  local server="$run_dir/server.txt" restarted="$run_dir/server-restarted.txt" pid
+  # Alice is released at the start cell, the stacks are laid at her feet and she takes them, then leaves.
+  start_client alice "" "password:$OSTREL_DEV_PASSWORD_FILE" 8
+  pid=$client_pid
+  wait_client Alice "$pid"
+  wait_for_server_lines 1 " left: The player left the game\." || fail "The server did not see Alice leave."
+  grep -q "Test supplies: laid 8 almond water with a loot claim at " "$server" && grep -q "Test supplies: laid 5 almond water at " "$server" \
+    || fail "The server did not lay the test supplies."
+  local almond="/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater" held
+  held="$(last_held "$run_dir/alice.txt")"
+  printf '%s\n' "$held" | grep -qE "^$almond x10 durability [-0-9.]+ id [0-9A-F]{32}, $almond x3 durability [-0-9.]+ id [0-9A-F]{32}$" \
+    || fail "Alice does not hold the 13 almond water in stacks of 10 and 3: $held"
+  [ -n "$(ls -A "$server_saved/ServerState/LootClaims" 2>/dev/null)" ] || fail "Taking the claimed supply left no loot claim."
+  stop_server
+
+  # The server starts again on the same saved folder, without laying anything; Alice joins again.
+  start_server "$restarted"
+  start_client alice-rejoin "" "password:$OSTREL_DEV_PASSWORD_FILE" 6
+  pid=$client_pid
+  wait_client "Alice's second client" "$pid"
+  stop_server
+  ! grep -q "Test supplies: " "$restarted" || fail "The restarted server laid supplies."
+  grep -q "FinalizePlayerLogin: .* fully authenticated and spawned" "$restarted" || fail "The restarted server did not release Alice."
+  local held_again
+  held_again="$(last_held "$run_dir/alice-rejoin.txt")"
+  [ "$held_again" = "$held" ] || fail "After the restart Alice holds '$held_again', not '$held'."
+  check_no_secrets_leaked
+  echo "Alice picked up $held; after the server's restart on port $port she holds the same."
+}
+
 case $case_name in
   TwoClientsJoinAndLeave) two_clients_join_and_leave ;;
+  PickedUpItemsSurviveARestart) picked_up_items_survive_a_restart ;;
   RememberedSignInJoinsAgain) remembered_sign_in_joins_again ;;
   NoServerKeySpawnsNobody) no_server_key_spawns_nobody ;;
   WrongPasswordsLockTheAddress) wrong_passwords_lock_the_address ;;

@@ -3,7 +3,8 @@
 // browser sign-in (the game opens the approval page through xdg-open; a test puts its own opener first on PATH), or
 // the sign-in the game remembered from an earlier browser sign-in, then the game instance's join with its encrypted
 // travel. Everything else is the game's own launch code. The client logs when its player first controls a pawn, so
-// that a test can tell an admitted player from one still held by the server.
+// that a test can tell an admitted player from one still held by the server, and every inventory the server
+// replicated to it, so that a test can compare what the player holds.
 //   OstrelGroveSignedInClient -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> [options]
 //   OstrelGroveSignedInClient -SignIn=browser|remembered [options]
 // The password file is deleted once read. -SignInSecretsOut=<file> writes the session token, join credential and
@@ -22,6 +23,8 @@
 #include "Launch.h"
 #include "MenuStandIn.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,12 +106,54 @@ bool ParseOptions(std::vector<std::string>& Args, FOptions& Out)
 	return Kind == "password" && !Out.Username.IsEmpty() && ReadPasswordFile(PasswordFile, Out.Password);
 }
 
-// Every frame: starts the menu's part once the game instance and the menu's player exist, then waits for the first
-// pawn the server gives.
+// The stacks the server replicated to the player, in slot order: "<item> x<count> durability <d> id <guid>".
+FString DescribeInventory(const UOstrelInventory& Inventory)
+{
+	FString Text;
+	for (const FOstrelItemInstance& Stack : Inventory.Items)
+	{
+		Text += FString::Printf(TEXT("%s%s x%d durability %.1f id %s"), Text.IsEmpty() ? TEXT("") : TEXT(", "),
+			*Stack.ItemData.ToString(), Stack.StackCount, Stack.Durability, *Stack.UniqueId.ToString());
+	}
+	return Text.IsEmpty() ? FString(TEXT("nothing")) : Text;
+}
+
+// What the client reports of the pawn the server gave: the pawn once, and each inventory the player holds.
+class FPlayedPawn
+{
+public:
+	void Tick(const APawn& Pawn)
+	{
+		if (&Pawn != LastPawn)
+		{
+			LastPawn = &Pawn;
+			const FVector Location = Pawn.GetActorLocation();
+			UE_LOG(LogTemp, Display, TEXT("Signed-in client controls %s at X=%.1f Y=%.1f Z=%.1f."), *Pawn.GetName(), Location.X,
+				Location.Y, Location.Z);
+		}
+		const AOstrelPlayer* Player = Cast<AOstrelPlayer>(&Pawn);
+		if (Player && Player->Inventory)
+		{
+			const FString Held = DescribeInventory(*Player->Inventory);
+			if (Held != LastHeld)
+			{
+				LastHeld = Held;
+				UE_LOG(LogTemp, Display, TEXT("Signed-in client holds: %s."), *Held);
+			}
+		}
+	}
+
+private:
+	const APawn* LastPawn = nullptr;
+	FString LastHeld;
+};
+
+// Every frame: starts the menu's part once the game instance and the menu's player exist, then plays the pawn the
+// server gives.
 void RunMenu(FOptions Options)
 {
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("MenuStandIn"), 0.0f,
-		[Options = std::move(Options), Menu = static_cast<UMenuStandIn*>(nullptr)](float) mutable
+		[Options = std::move(Options), Menu = static_cast<UMenuStandIn*>(nullptr), Played = FPlayedPawn()](float) mutable
 		{
 			UOstrelGameInstance* GameInstance = GetGameInstance();
 			const APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
@@ -124,15 +169,11 @@ void RunMenu(FOptions Options)
 				Options.Password.Empty();
 			}
 			// Only a pawn the server gave counts, not one of the menu the client is sent back to.
-			const APawn* Pawn = Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr;
-			if (!Pawn)
+			if (const APawn* Pawn = Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr)
 			{
-				return true;
+				Played.Tick(*Pawn);
 			}
-			const FVector Location = Pawn->GetActorLocation();
-			UE_LOG(LogTemp, Display, TEXT("Signed-in client controls %s at X=%.1f Y=%.1f Z=%.1f."), *Pawn->GetName(), Location.X,
-				Location.Y, Location.Z);
-			return false;
+			return true;
 		});
 }
 } // namespace

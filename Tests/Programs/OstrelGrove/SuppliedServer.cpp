@@ -1,0 +1,137 @@
+// The game's executable with the game's log at verbose level that, with -LayTestSupplies, lays two stacks of almond
+// water on the start cell's floor, while nothing in the game places room supplies yet: 8 as the start cell's first
+// supply with its loot claim, and 5 as a plain stack such as a dropped one. They are laid once the first player stands
+// released at the start cell, beside the player's feet, because the owning client cannot walk yet (its movement stays
+// off until a level arrival that nothing confirms) and a player placed onto a pickup while still held does not take it
+// when released. Each stack is made out of reach and then moved into place, so that its sphere meets the player's
+// capsule as a stack with its item (a pickup spawned onto a player overlaps it before it is initialised). Taking them
+// is the game's own pickup on the server with its checks, saves and claims.
+
+#include "Core/Logging.h"
+#include "Core/Paths.h"
+#include "CoreUObject/Casts.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameEngine.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/World/ActorIterator.h"
+#include "Engine/World/Ticker.h"
+#include "Engine/World/World.h"
+#include "Launch.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Items/OstrelItem.h"
+#include "Ostrel_Grove/Items/OstrelItemPickup.h"
+#include "Ostrel_Grove/Persistence/OstrelServerStore.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const TCHAR* const AlmondWaterPath = TEXT("/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater");
+// Beside the player's feet, within reach of the capsule.
+constexpr double SupplyHeightAboveFeet = 40.0;
+// Where a stack is made before it is moved into place: far above the player, out of reach.
+constexpr double MadeAbove = 2000.0;
+
+struct FTestSupply
+{
+	int32 Count;
+	double OffsetY;
+	bool bClaimed;
+};
+constexpr FTestSupply TestSupplies[] = {{8, -60.0, true}, {5, 60.0, false}};
+
+UWorld* GetServerWorld()
+{
+	const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+	return Engine && Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
+}
+
+// The start cell's generator once its level is built and its world seed known.
+AOstrelLevelGenerator* GetReadyGenerator(UWorld* World)
+{
+	AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+	AOstrelLevelGenerator* Generator = GameMode ? GameMode->GetLevelGenerator() : nullptr;
+	if (!Generator || !Generator->IsGeneratorInitialized() || Generator->IsLocalLevelDirty() || !Generator->bWorldSeedReady)
+	{
+		return nullptr;
+	}
+	return Generator;
+}
+
+// The first player the server has released into the world.
+const AOstrelPlayer* FindReleasedPlayer(UWorld& World)
+{
+	for (TActorIterator<AOstrelPlayer> It(&World); It; ++It)
+	{
+		if (It->CanAcceptGameplayInput())
+		{
+			return *It;
+		}
+	}
+	return nullptr;
+}
+
+void LaySupplies(UWorld& World, AOstrelLevelGenerator& Generator, const AOstrelPlayer& Player)
+{
+	UOstrelItem* AlmondWater = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
+	const FVector Feet = Player.GetActorLocation() - FVector(0.0, 0.0, Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight());
+	int32 SupplyIndex = 0;
+	for (const FTestSupply& Supply : TestSupplies)
+	{
+		const FVector Location = Feet + FVector(0.0, Supply.OffsetY, SupplyHeightAboveFeet);
+		AOstrelItemPickup* Pickup = World.SpawnActor<AOstrelItemPickup>(Location + FVector(0.0, 0.0, MadeAbove), FRotator::ZeroRotator);
+		if (!AlmondWater || !Pickup)
+		{
+			UE_LOG(LogTemp, Error, TEXT("Test supplies: could not lay almond water."));
+			return;
+		}
+		Pickup->InitializePickup(AlmondWater, Supply.Count, -1.0f);
+		if (Supply.bClaimed)
+		{
+			Pickup->SetLootClaim(FOstrelServerStore::GetLootClaimDirectory(FPaths::ProjectSavedDir()),
+				FOstrelServerStore::MakeLootClaimKey(Generator.WorldSeed, TEXT("Level0"), Generator.GetActiveStartGridX(),
+					Generator.GetActiveStartGridY(), SupplyIndex++));
+		}
+		UE_LOG(LogTemp, Display, TEXT("Test supplies: laid %d almond water%s at X=%.1f Y=%.1f Z=%.1f."), Supply.Count,
+			Supply.bClaimed ? TEXT(" with a loot claim") : TEXT(""), Location.X, Location.Y, Location.Z);
+		Pickup->SetActorLocation(Location, false, nullptr, ETeleportType::TeleportPhysics);
+	}
+}
+
+// Every frame until the level is ready and a player released, then lays the supplies once.
+void LaySuppliesWhenReady()
+{
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("TestSupplies"), 0.0f, [](float) {
+		UWorld* World = GetServerWorld();
+		AOstrelLevelGenerator* Generator = GetReadyGenerator(World);
+		const AOstrelPlayer* Player = Generator ? FindReleasedPlayer(*World) : nullptr;
+		if (!Player)
+		{
+			return true;
+		}
+		LaySupplies(*World, *Generator, *Player);
+		return false;
+	});
+}
+} // namespace
+
+int main(int ArgC, char* ArgV[])
+{
+	LogTemp.SetVerbosity(ELogVerbosity::Verbose);
+	std::vector<const char*> Argv;
+	for (int Index = 0; Index < ArgC; ++Index)
+	{
+		if (std::strcmp(ArgV[Index], "-LayTestSupplies") == 0)
+		{
+			LaySuppliesWhenReady();
+			continue;
+		}
+		Argv.push_back(ArgV[Index]);
+	}
+	return GuardedMain(static_cast<int32>(Argv.size()), Argv.data());
+}
