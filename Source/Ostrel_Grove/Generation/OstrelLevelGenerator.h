@@ -212,6 +212,13 @@ struct FOstrelWallFlags
 
 // The one generator of the world's endless room grid. Every machine builds the same rooms from the world seed, the
 // theme, the layer and the cell, so only the seed, theme, layers and players' level states replicate.
+// One scaled prototype cube of a furniture piece: its scale and its centre's offset from the piece's floor point.
+struct FOstrelCubePart
+{
+	FVector Scale;
+	FVector Offset;
+};
+
 UCLASS()
 class AOstrelLevelGenerator : public AActor
 {
@@ -574,8 +581,8 @@ public:
 	void MulticastEndBlackout();
 	virtual void MulticastEndBlackout_Implementation();
 	UFUNCTION(NetMulticast, Reliable)
-	void MulticastStartBlackout();
-	virtual void MulticastStartBlackout_Implementation();
+	void MulticastStartBlackout(float Duration);
+	virtual void MulticastStartBlackout_Implementation(float Duration);
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastLayerBlackout(int32 LayerIndex, bool bBlackout);
 	virtual void MulticastLayerBlackout_Implementation(int32 LayerIndex, bool bBlackout);
@@ -704,6 +711,30 @@ public:
 	int32 GetLevelGeneration() const { return LevelGeneration; }
 
 	// ---- Room construction ----
+	// Office furniture of a cell: chair, table, outlet and filing cabinet, solid on every machine.
+	void SpawnRoomFurniture(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// The theme's purely visual decorations of a cell, batched per mesh and material; none on a dedicated server.
+	void SpawnVisualDecorations(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, FRoomData& Room);
+	// A blocking furniture piece whose scaled, rotated bounds centre lands on Centre; appended to the meshes.
+	UStaticMeshComponent* AddFurniturePiece(UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Centre, const FRotator& Rotation,
+		const FVector& Scale, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// The height-field chunk of an outdoor cell with its collision, then its grass and tree.
+	void GenerateTerrainChunk(int32 GridX, int32 GridY, FRoomData& Room);
+	void SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// Octave value noise in -1..1 over the cached terrain octaves.
+	float FractalNoise(float X, float Y) const;
+	// The ground height at a world position, above the layer's base.
+	float GetTerrainHeight(double WorldX, double WorldY) const;
+	// The highest terrain point built so far (world position); false before any chunk.
+	bool GetHighestTerrainPoint(FVector& OutLocation) const;
+	// Server: starts a blackout of a drawn length at once, unless one runs.
+	void StartBlackout();
+	bool IsBlackoutActive() const { return bBlackoutActive; }
+	float GetBlackoutDuration() const { return BlackoutDuration; }
+	// The full-screen glitch of a noclip trip, at full strength.
+	void StartNoclipGlitch();
+	float GetGlitchIntensity() const { return GlitchIntensity; }
+	UPostProcessComponent* GetNoclipPostProcess() const { return NoclipPostProcess; }
 	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
 	// the cell is outside the level, loaded or given to a special room.
 	void GenerateRoom(int32 GridX, int32 GridY);
@@ -905,6 +936,12 @@ private:
 		FRoomData* Room = nullptr;
 	};
 	void BuildRoomFloor(FOstrelRoomBuild& Build);
+	void BuildDeepPool(FOstrelRoomBuild& Build);
+	void BuildPoolRails(FOstrelRoomBuild& Build, double Inset, double GapHalfWidth, int32 AccessSide);
+	// The prototype-cube parts of one furniture piece around Base, turned by Yaw.
+	void AddCubeFurniture(UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Base, double Yaw, const TArray<FOstrelCubePart>& Parts,
+		TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	void ReloadVisualDecorationAssets(const UOstrelLevelTheme& Theme, int32 Count);
 	bool IsRuinedPitRow(int32 GridY) const;
 	void BuildRuinedHallwayPit(FOstrelRoomBuild& Build);
 	void BuildWaterTile(FOstrelRoomBuild& Build);
@@ -955,6 +992,18 @@ private:
 
 	int32 MaxRenderRadius = 18;
 	bool bGeneratorInitialized = false;
+	// Blackout and glitch state.
+	bool bBlackoutActive = false;
+	float BlackoutDuration = 0.0f;
+	float BlackoutElapsed = 0.0f;
+	float GlitchIntensity = 0.0f;
+	// The theme the visual decoration assets were loaded for.
+	TWeakObjectPtr<const UOstrelLevelTheme> VisualDecorationTheme;
+	// The highest terrain point seen: height, world position and cell.
+	bool bHasHighestTerrainPoint = false;
+	double HighestTerrainZ = 0.0;
+	FVector HighestTerrainLocation = FVector::ZeroVector;
+	FIntPoint HighestTerrainCell = FIntPoint(0, 0);
 	FRandomStream GenerationStream;
 	int32 LevelGeneration = 0;
 	int32 ActiveLayerIndex = 0;

@@ -83,6 +83,19 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 	}
 	const UOstrelLevelTheme* Theme = CurrentTheme;
 
+	// Outdoor terrain cells are only their ground chunk.
+	if (ThemeCache.Outdoor.bOutdoorLevel && ThemeCache.Outdoor.bProceduralTerrain)
+	{
+		FRoomData& Chunk = LoadedRooms.FindOrAdd(GetRoomKey(GridX, GridY));
+		Chunk.GridX = GridX;
+		Chunk.GridY = GridY;
+		Chunk.LayerIndex = ActiveLayerIndex;
+		Chunk.bBuilt = true;
+		GenerateTerrainChunk(GridX, GridY, Chunk);
+		++RoomsBuiltCount;
+		return;
+	}
+
 	// Wall flags; the 3 x 3 cells around the start are open unless the level's layout is fixed.
 	FOstrelRoomBuild Build;
 	Build.X = GridX;
@@ -120,6 +133,11 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		BuildHallwayFittings(Build);
 	}
 	BuildWallTrim(Build);
+	if (ThemeCache.Furniture.bFurnitureActive)
+	{
+		SpawnRoomFurniture(GridX, GridY, Build.Corner, Build.Ceiling, Room.MeshComponents);
+	}
+	SpawnVisualDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
 	BuildRoomLight(Build);
 
 	++RoomsBuiltCount;
