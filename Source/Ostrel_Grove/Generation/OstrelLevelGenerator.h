@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "Core/Guid.h"
 #include "Core/Map.h"
 #include "Core/Math/Box.h"
@@ -711,6 +713,16 @@ public:
 	int32 GetLevelGeneration() const { return LevelGeneration; }
 
 	// ---- Room construction ----
+	// Poolrooms dressing of a cell: pillars, corner columns, drains, ladder, handrail, pipe, staircase, slide and
+	// diving board, or the raised gallery or narrow walkway that takes the cell's place.
+	void SpawnPoolroomsDecorations(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, FRoomData& Room);
+	void SpawnPoolGallery(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	void SpawnPoolWalkway(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	// Vertical faces closing the step where a flooded court meets a higher neighbouring floor; not on a dedicated server.
+	void SpawnCourtStepFaces(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	// A mesh standing against wall Side (0 North .. 3 West) facing into the room, centred along it, its back 2 cm in
+	// front of the wall's inner face and its bounds bottom at FloorZ; identity without a mesh.
+	FTransform GetWallMountTransform(const UStaticMesh* Mesh, const FVector& Corner, int32 Side, double FloorZ) const;
 	// Office furniture of a cell: chair, table, outlet and filing cabinet, solid on every machine.
 	void SpawnRoomFurniture(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
 	// The theme's purely visual decorations of a cell, batched per mesh and material; none on a dedicated server.
@@ -942,6 +954,12 @@ private:
 	void AddCubeFurniture(UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Base, double Yaw, const TArray<FOstrelCubePart>& Parts,
 		TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
 	void ReloadVisualDecorationAssets(const UOstrelLevelTheme& Theme, int32 Count);
+	// An instanced floor-mesh batch of a pool structure; none on a dedicated server or without a floor mesh.
+	UInstancedStaticMeshComponent* NewPoolBatch(FRoomData& Room, UMaterialInterface* Material, const TCHAR* Tag);
+	// One block of a pool structure: its instance in the batch (when there is one) and always its box.
+	UBoxComponent* AddPoolBlock(FRoomData& Room, UInstancedStaticMeshComponent* Batch, const FVector& Centre, const FVector& Size,
+		const FRotator& Rotation, std::initializer_list<const TCHAR*> Tags);
+	void SpawnPoolWallRail(int32 GridX, int32 GridY, const FVector& Corner, const FOstrelWallFlags& Walls, double FloorTop, FRoomData& Room);
 	bool IsRuinedPitRow(int32 GridY) const;
 	void BuildRuinedHallwayPit(FOstrelRoomBuild& Build);
 	void BuildWaterTile(FOstrelRoomBuild& Build);

@@ -117,6 +117,7 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 	Build.Flood = GetFloodedFloorOffset(GridX, GridY);
 
 	BuildRoomFloor(Build);
+	SpawnCourtStepFaces(GridX, GridY, Build.Corner, Room);
 	BuildWaterTile(Build);
 	if (Room.CollisionBoxes.IsEmpty())
 	{
@@ -133,6 +134,10 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		BuildHallwayFittings(Build);
 	}
 	BuildWallTrim(Build);
+	if (bPoolroomsDecorations)
+	{
+		SpawnPoolroomsDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
+	}
 	if (ThemeCache.Furniture.bFurnitureActive)
 	{
 		SpawnRoomFurniture(GridX, GridY, Build.Corner, Build.Ceiling, Room.MeshComponents);
