@@ -737,6 +737,9 @@ public:
 	float FractalNoise(float X, float Y) const;
 	// The ground height at a world position, above the layer's base.
 	float GetTerrainHeight(double WorldX, double WorldY) const;
+	// Seats the gateway landmark on the highest terrain point; a landmark a player is near (three interaction radii)
+	// stays where it is.
+	void UpdateCastle();
 	// The highest terrain point built so far (world position); false before any chunk.
 	bool GetHighestTerrainPoint(FVector& OutLocation) const;
 	// Server: starts a blackout of a drawn length at once, unless one runs.

@@ -193,6 +193,7 @@ void AOstrelLevelGenerator::ClearTerrainChunks()
 	}
 	TerrainChunks.Empty();
 	DestroyAndForget(CastleMeshComponent);
+	bHasHighestTerrainPoint = false;
 	DestroyAndForget(SunLightComponent);
 	DestroyAndForget(OutdoorSkyComponent);
 	UE_LOG(LogTemp, Verbose, TEXT("CleanupTerrainChunks: All terrain, castle, and sun components destroyed."));

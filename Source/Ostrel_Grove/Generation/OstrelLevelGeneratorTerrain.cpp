@@ -7,6 +7,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/Pawn.h"
 
 #include <cmath>
 
@@ -154,11 +155,52 @@ void AOstrelLevelGenerator::GenerateTerrainChunk(int32 GridX, int32 GridY, FRoom
 		HighestTerrainZ = Corner.Z + Highest;
 		HighestTerrainLocation = Corner + HighestLocal;
 		HighestTerrainCell = FIntPoint(GridX, GridY);
+		if (Outdoor.bCastleOnHighestPoint && CastleMeshAsset)
+		{
+			UpdateCastle();
+		}
 	}
 	if (Outdoor.bSpawnVegetation)
 	{
 		SpawnTerrainVegetation(GridX, GridY, Room.MeshComponents);
 	}
+}
+
+void AOstrelLevelGenerator::UpdateCastle()
+{
+	if (!CastleMeshAsset || !bHasHighestTerrainPoint)
+	{
+		return;
+	}
+	if (CastleMeshComponent && !CastleMeshComponent->IsBeingDestroyed())
+	{
+		const double Keep = 3.0 * CastleInteractionRadius;
+		const FVector Standing = CastleMeshComponent->GetComponentLocation();
+		for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+		{
+			if (Pawn.IsValid() && FVector::DistSquared(Pawn->GetActorLocation(), Standing) <= Keep * Keep)
+			{
+				return;
+			}
+		}
+		CastleMeshComponent->DestroyComponent();
+		CastleMeshComponent = nullptr;
+	}
+	UStaticMeshComponent* Castle = NewObject<UStaticMeshComponent>(this, FName(FString::Printf(TEXT("G%d_Castle"), LevelGeneration)));
+	if (!Castle)
+	{
+		return;
+	}
+	Castle->SetMobility(EComponentMobility::Movable);
+	Castle->SetStaticMesh(CastleMeshAsset);
+	SetMaterialOnAllSlots(Castle, CastleMaterialAsset);
+	Castle->SetupAttachment(GetRootComponent());
+	Castle->SetWorldLocation(HighestTerrainLocation);
+	Castle->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+	Castle->SetCollisionObjectType(ECC_WorldStatic);
+	Castle->SetCollisionResponseToAllChannels(ECR_Block);
+	Castle->RegisterComponent();
+	CastleMeshComponent = Castle;
 }
 
 void AOstrelLevelGenerator::SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents)
