@@ -22,6 +22,7 @@
 #include "OstrelLevelGenerator.generated.h"
 
 class AOstrelNavigationBounds;
+class AOstrelStalker;
 class APawn;
 class ULevelStreamingDynamic;
 class UBoxComponent;
@@ -282,6 +283,12 @@ public:
 	float StalkerSpawnDelay = 10.0f;
 	UPROPERTY(EditAnywhere, Category = "Stalker")
 	float StalkerSpawnInterval = 5.0f;
+	// The stalker class used when the theme lists none.
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	TSubclassOf<AOstrelStalker> StalkerClass;
+	// The stalkers this generator created and that still stand, in creation order.
+	UPROPERTY()
+	TArray<TWeakObjectPtr<AOstrelStalker>> SpawnedStalkers;
 
 	// ---- Other settings ----
 	UPROPERTY(EditAnywhere, Category = "Transitions")
@@ -742,6 +749,13 @@ public:
 	void UpdateCastle();
 	// The highest terrain point built so far (world position); false before any chunk.
 	bool GetHighestTerrainPoint(FVector& OutLocation) const;
+	// Server: creates one stalker dressed for the current theme (its class, kind, layer, number and speeds).
+	void SpawnStalker();
+	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
+	FVector PickStalkerSpawnLocation();
+	// Adds a live entity once to SpawnedStalkers and gives it this generator.
+	void RegisterStalker(AOstrelStalker* Stalker);
+	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
 	// Server: starts a blackout of a drawn length at once, unless one runs.
 	void StartBlackout();
 	bool IsBlackoutActive() const { return bBlackoutActive; }
@@ -1013,6 +1027,8 @@ private:
 
 	int32 MaxRenderRadius = 18;
 	bool bGeneratorInitialized = false;
+	// Stalkers created in this level generation; numbers them and salts their class choice.
+	int32 SpawnedStalkerCount = 0;
 	// Blackout and glitch state.
 	bool bBlackoutActive = false;
 	float BlackoutDuration = 0.0f;
