@@ -138,8 +138,7 @@ void AOstrelLevelGenerator::BuildDeepPool(FOstrelRoomBuild& Build)
 	// The bottom reaches under the rims; its box's top face is the pool floor.
 	AddSlab(FVector(S / 2.0, S / 2.0, FB - FloorBounds.BoxExtent.Z), FVector(L / FloorLocal.X * K * 1.1, L / FloorLocal.Y * K * 1.1, 1.0),
 		TEXT("PoolBottom"), DeepPoolFloorMaterial ? DeepPoolFloorMaterial.Get() : FloorMaterial.Get(), true);
-	AddRoomBox(Room, Name(TEXT("PoolFloorBox")), C + FVector(S / 2.0, S / 2.0, FB - 25.0), FVector(S / 2.0, S / 2.0, 25.0), false)
-		->ComponentTags.Add(FName(TEXT("GeneratedWalkable")));
+	AddRoomBox(Room, Name(TEXT("PoolFloorBox")), C + FVector(S / 2.0, S / 2.0, FB - 25.0), FVector(S / 2.0, S / 2.0, 25.0), true);
 
 	// Basin edge and cell edge boxes over the full depth.
 	const double MidZ = FB + D / 2.0;
