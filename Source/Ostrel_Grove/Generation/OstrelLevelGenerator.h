@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "Core/Guid.h"
 #include "Core/Map.h"
 #include "Core/Math/Box.h"
@@ -20,6 +22,7 @@
 #include "OstrelLevelGenerator.generated.h"
 
 class AOstrelNavigationBounds;
+class AOstrelStalker;
 class APawn;
 class ULevelStreamingDynamic;
 class UBoxComponent;
@@ -212,6 +215,13 @@ struct FOstrelWallFlags
 
 // The one generator of the world's endless room grid. Every machine builds the same rooms from the world seed, the
 // theme, the layer and the cell, so only the seed, theme, layers and players' level states replicate.
+// One scaled prototype cube of a furniture piece: its scale and its centre's offset from the piece's floor point.
+struct FOstrelCubePart
+{
+	FVector Scale;
+	FVector Offset;
+};
+
 UCLASS()
 class AOstrelLevelGenerator : public AActor
 {
@@ -273,6 +283,12 @@ public:
 	float StalkerSpawnDelay = 10.0f;
 	UPROPERTY(EditAnywhere, Category = "Stalker")
 	float StalkerSpawnInterval = 5.0f;
+	// The stalker class used when the theme lists none.
+	UPROPERTY(EditAnywhere, Category = "Stalker")
+	TSubclassOf<AOstrelStalker> StalkerClass;
+	// The stalkers this generator created and that still stand, in creation order.
+	UPROPERTY()
+	TArray<TWeakObjectPtr<AOstrelStalker>> SpawnedStalkers;
 
 	// ---- Other settings ----
 	UPROPERTY(EditAnywhere, Category = "Transitions")
@@ -574,8 +590,8 @@ public:
 	void MulticastEndBlackout();
 	virtual void MulticastEndBlackout_Implementation();
 	UFUNCTION(NetMulticast, Reliable)
-	void MulticastStartBlackout();
-	virtual void MulticastStartBlackout_Implementation();
+	void MulticastStartBlackout(float Duration);
+	virtual void MulticastStartBlackout_Implementation(float Duration);
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastLayerBlackout(int32 LayerIndex, bool bBlackout);
 	virtual void MulticastLayerBlackout_Implementation(int32 LayerIndex, bool bBlackout);
@@ -712,6 +728,50 @@ public:
 	int32 GetLevelGeneration() const { return LevelGeneration; }
 
 	// ---- Room construction ----
+	// Poolrooms dressing of a cell: pillars, corner columns, drains, ladder, handrail, pipe, staircase, slide and
+	// diving board, or the raised gallery or narrow walkway that takes the cell's place.
+	void SpawnPoolroomsDecorations(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, FRoomData& Room);
+	void SpawnPoolGallery(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	void SpawnPoolWalkway(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	// Vertical faces closing the step where a flooded court meets a higher neighbouring floor; not on a dedicated server.
+	void SpawnCourtStepFaces(int32 GridX, int32 GridY, const FVector& Corner, FRoomData& Room);
+	// A mesh standing against wall Side (0 North .. 3 West) facing into the room, centred along it, its back 2 cm in
+	// front of the wall's inner face and its bounds bottom at FloorZ; identity without a mesh.
+	FTransform GetWallMountTransform(const UStaticMesh* Mesh, const FVector& Corner, int32 Side, double FloorZ) const;
+	// Office furniture of a cell: chair, table, outlet and filing cabinet, solid on every machine.
+	void SpawnRoomFurniture(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// The theme's purely visual decorations of a cell, batched per mesh and material; none on a dedicated server.
+	void SpawnVisualDecorations(int32 GridX, int32 GridY, const FVector& Corner, float CeilingHeight, FRoomData& Room);
+	// A blocking furniture piece whose scaled, rotated bounds centre lands on Centre; appended to the meshes.
+	UStaticMeshComponent* AddFurniturePiece(UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Centre, const FRotator& Rotation,
+		const FVector& Scale, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// The height-field chunk of an outdoor cell with its collision, then its grass and tree.
+	void GenerateTerrainChunk(int32 GridX, int32 GridY, FRoomData& Room);
+	void SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// Octave value noise in -1..1 over the cached terrain octaves.
+	float FractalNoise(float X, float Y) const;
+	// The ground height at a world position, above the layer's base.
+	float GetTerrainHeight(double WorldX, double WorldY) const;
+	// Seats the gateway landmark on the highest terrain point; a landmark a player is near (three interaction radii)
+	// stays where it is.
+	void UpdateCastle();
+	// The highest terrain point built so far (world position); false before any chunk.
+	bool GetHighestTerrainPoint(FVector& OutLocation) const;
+	// Server: creates one stalker dressed for the current theme (its class, kind, layer, number and speeds).
+	void SpawnStalker();
+	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
+	FVector PickStalkerSpawnLocation();
+	// Adds a live entity once to SpawnedStalkers and gives it this generator.
+	void RegisterStalker(AOstrelStalker* Stalker);
+	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
+	// Server: starts a blackout of a drawn length at once, unless one runs.
+	void StartBlackout();
+	bool IsBlackoutActive() const { return bBlackoutActive; }
+	float GetBlackoutDuration() const { return BlackoutDuration; }
+	// The full-screen glitch of a noclip trip, at full strength.
+	void StartNoclipGlitch();
+	float GetGlitchIntensity() const { return GlitchIntensity; }
+	UPostProcessComponent* GetNoclipPostProcess() const { return NoclipPostProcess; }
 	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
 	// the cell is outside the level, loaded or given to a special room.
 	void GenerateRoom(int32 GridX, int32 GridY);
@@ -919,6 +979,18 @@ private:
 		FRoomData* Room = nullptr;
 	};
 	void BuildRoomFloor(FOstrelRoomBuild& Build);
+	void BuildDeepPool(FOstrelRoomBuild& Build);
+	void BuildPoolRails(FOstrelRoomBuild& Build, double Inset, double GapHalfWidth, int32 AccessSide);
+	// The prototype-cube parts of one furniture piece around Base, turned by Yaw.
+	void AddCubeFurniture(UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Base, double Yaw, const TArray<FOstrelCubePart>& Parts,
+		TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	void ReloadVisualDecorationAssets(const UOstrelLevelTheme& Theme, int32 Count);
+	// An instanced floor-mesh batch of a pool structure; none on a dedicated server or without a floor mesh.
+	UInstancedStaticMeshComponent* NewPoolBatch(FRoomData& Room, UMaterialInterface* Material, const TCHAR* Tag);
+	// One block of a pool structure: its instance in the batch (when there is one) and always its box.
+	UBoxComponent* AddPoolBlock(FRoomData& Room, UInstancedStaticMeshComponent* Batch, const FVector& Centre, const FVector& Size,
+		const FRotator& Rotation, std::initializer_list<const TCHAR*> Tags);
+	void SpawnPoolWallRail(int32 GridX, int32 GridY, const FVector& Corner, const FOstrelWallFlags& Walls, double FloorTop, FRoomData& Room);
 	bool IsRuinedPitRow(int32 GridY) const;
 	void BuildRuinedHallwayPit(FOstrelRoomBuild& Build);
 	void BuildWaterTile(FOstrelRoomBuild& Build);
@@ -969,6 +1041,20 @@ private:
 
 	int32 MaxRenderRadius = 18;
 	bool bGeneratorInitialized = false;
+	// Stalkers created in this level generation; numbers them and salts their class choice.
+	int32 SpawnedStalkerCount = 0;
+	// Blackout and glitch state.
+	bool bBlackoutActive = false;
+	float BlackoutDuration = 0.0f;
+	float BlackoutElapsed = 0.0f;
+	float GlitchIntensity = 0.0f;
+	// The theme the visual decoration assets were loaded for.
+	TWeakObjectPtr<const UOstrelLevelTheme> VisualDecorationTheme;
+	// The highest terrain point seen: height, world position and cell.
+	bool bHasHighestTerrainPoint = false;
+	double HighestTerrainZ = 0.0;
+	FVector HighestTerrainLocation = FVector::ZeroVector;
+	FIntPoint HighestTerrainCell = FIntPoint(0, 0);
 	FRandomStream GenerationStream;
 	int32 LevelGeneration = 0;
 	int32 ActiveLayerIndex = 0;

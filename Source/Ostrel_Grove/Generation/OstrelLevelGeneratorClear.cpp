@@ -181,6 +181,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	// A new generation: component names made from now on never meet the old ones.
 	++LevelGeneration;
 	GeneratedComponentSerial = 0;
+	SpawnedStalkerCount = 0;
 	RoomsBuiltCount = 0;
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);
 }
@@ -193,6 +194,7 @@ void AOstrelLevelGenerator::ClearTerrainChunks()
 	}
 	TerrainChunks.Empty();
 	DestroyAndForget(CastleMeshComponent);
+	bHasHighestTerrainPoint = false;
 	DestroyAndForget(SunLightComponent);
 	DestroyAndForget(OutdoorSkyComponent);
 	UE_LOG(LogTemp, Verbose, TEXT("CleanupTerrainChunks: All terrain, castle, and sun components destroyed."));

@@ -49,6 +49,11 @@ void AOstrelLevelGenerator::BuildRoomFloor(FOstrelRoomBuild& Build)
 		}
 		return;
 	}
+	if (IsDeepPoolCell(Build.X, Build.Y))
+	{
+		BuildDeepPool(Build);
+		return;
+	}
 	if (bLinearHallway && Theme && Theme->bAbandonedHallway && IsRuinedPitRow(Build.Y))
 	{
 		BuildRuinedHallwayPit(Build);

@@ -9,6 +9,10 @@
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Ostrel_Grove/Generation/OstrelPiecePlacement.h"
+
+using OstrelPiecePlacement::MeshSize;
+using OstrelPiecePlacement::PlaceByBounds;
 
 namespace
 {
@@ -25,21 +29,6 @@ constexpr FSide Sides[] = {
 	{&FOstrelWallFlags::bEast, 1, 0},
 	{&FOstrelWallFlags::bWest, -1, 0},
 };
-
-FVector MeshSize(const UStaticMesh& Mesh)
-{
-	const FVector Extent = Mesh.GetBounds().BoxExtent;
-	return FVector(FMath::Max(2.0 * Extent.X, 1.0), FMath::Max(2.0 * Extent.Y, 1.0), FMath::Max(2.0 * Extent.Z, 1.0));
-}
-
-// Where a mesh goes so that its bounds centre lands on Point in X and Y (after rotation and scale) and its bounds
-// bottom at BottomZ.
-FVector PlaceByBounds(const UStaticMesh& Mesh, const FVector& Point, double BottomZ, const FRotator& Rotation, const FVector& Scale)
-{
-	const FBoxSphereBounds Bounds = Mesh.GetBounds();
-	const FVector Offset = Rotation.RotateVector(Bounds.Origin * Scale);
-	return FVector(Point.X - Offset.X, Point.Y - Offset.Y, BottomZ - (Bounds.Origin.Z - Bounds.BoxExtent.Z) * Scale.Z);
-}
 
 bool HasMazeWalls(const UOstrelLevelTheme* Theme)
 {

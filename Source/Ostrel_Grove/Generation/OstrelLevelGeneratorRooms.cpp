@@ -83,6 +83,19 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 	}
 	const UOstrelLevelTheme* Theme = CurrentTheme;
 
+	// Outdoor terrain cells are only their ground chunk.
+	if (ThemeCache.Outdoor.bOutdoorLevel && ThemeCache.Outdoor.bProceduralTerrain)
+	{
+		FRoomData& Chunk = LoadedRooms.FindOrAdd(GetRoomKey(GridX, GridY));
+		Chunk.GridX = GridX;
+		Chunk.GridY = GridY;
+		Chunk.LayerIndex = ActiveLayerIndex;
+		Chunk.bBuilt = true;
+		GenerateTerrainChunk(GridX, GridY, Chunk);
+		++RoomsBuiltCount;
+		return;
+	}
+
 	// Wall flags; the 3 x 3 cells around the start are open unless the level's layout is fixed.
 	FOstrelRoomBuild Build;
 	Build.X = GridX;
@@ -104,6 +117,7 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 	Build.Flood = GetFloodedFloorOffset(GridX, GridY);
 
 	BuildRoomFloor(Build);
+	SpawnCourtStepFaces(GridX, GridY, Build.Corner, Room);
 	BuildWaterTile(Build);
 	if (Room.CollisionBoxes.IsEmpty())
 	{
@@ -120,6 +134,15 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		BuildHallwayFittings(Build);
 	}
 	BuildWallTrim(Build);
+	if (bPoolroomsDecorations)
+	{
+		SpawnPoolroomsDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
+	}
+	if (ThemeCache.Furniture.bFurnitureActive)
+	{
+		SpawnRoomFurniture(GridX, GridY, Build.Corner, Build.Ceiling, Room.MeshComponents);
+	}
+	SpawnVisualDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
 	BuildRoomLight(Build);
 
 	++RoomsBuiltCount;

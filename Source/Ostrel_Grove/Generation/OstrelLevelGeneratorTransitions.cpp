@@ -21,9 +21,10 @@ void AOstrelLevelGenerator::MulticastPlayTransitionSound_Implementation(FVector 
 	UE_LOG(LogTemp, Verbose, TEXT("OstrelGenerator: transition sound at %s"), *Location.ToString());
 }
 
-void AOstrelLevelGenerator::MulticastStartBlackout_Implementation()
+void AOstrelLevelGenerator::MulticastStartBlackout_Implementation(float Duration)
 {
 	bGlobalBlackout = true;
+	UE_LOG(LogTemp, Verbose, TEXT("OstrelGenerator: blackout for %.1f s"), Duration);
 }
 
 void AOstrelLevelGenerator::MulticastEndBlackout_Implementation()

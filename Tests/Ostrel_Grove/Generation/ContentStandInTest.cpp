@@ -480,7 +480,7 @@ TEST_F(ContentStandInTest, MeshesHaveTheSizesAndPivotsTheGameBuildsWith)
 		{TEXT("/Game/Models/Level0/Plug-US.Plug-US"), FVector(-3.5, 0, -5.7), FVector(3.5, 1.2, 5.7)},
 		// An open ladder standing on its pivot.
 		{TEXT("/Game/Development/LayoutAtmosphereV17/SM_PoolroomsLadder.SM_PoolroomsLadder"), FVector(-30, -3, 0), FVector(30, 43, 180)},
-		{TEXT("/Game/Ostrel/Meshes/Level94/SM_CastleGateway.SM_CastleGateway"), FVector(-600, -250, 0), FVector(600, 250, 1200)},
+		{TEXT("/Game/Ostrel/Meshes/Level94/SM_CastleGateway.SM_CastleGateway"), FVector(-150, -600, 0), FVector(150, 600, 1200)},
 	};
 	for (const FMeshCase& Case : Cases)
 	{

@@ -55,7 +55,7 @@ TEST_F(LevelGeneratorTransitionsTest, AcceptedRequestReachesEveryMachine)
 TEST_F(LevelGeneratorTransitionsTest, BlackoutsAreRememberedPerLayer)
 {
 	EXPECT_FALSE(Generator->IsInGlobalBlackout());
-	Generator->MulticastStartBlackout_Implementation();
+	Generator->MulticastStartBlackout_Implementation(5.0f);
 	EXPECT_TRUE(Generator->IsInGlobalBlackout());
 	Generator->MulticastEndBlackout_Implementation();
 	EXPECT_FALSE(Generator->IsInGlobalBlackout());

@@ -1,0 +1,6 @@
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
+
+AOstrelStalker::AOstrelStalker(const FObjectInitializer& ObjectInitializer) : ACharacter(ObjectInitializer)
+{
+	bReplicates = true;
+}

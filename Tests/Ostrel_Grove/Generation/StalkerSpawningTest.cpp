@@ -1,0 +1,98 @@
+// Spawning stalkers: a theme that forbids entities gets none, each stalker is numbered and recorded once, a listed
+// class is used only when it is a stalker, and theme and night speeds multiply.
+
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
+
+namespace
+{
+class StalkerSpawningTest : public FLevelGeneratorTest
+{
+protected:
+	void SetUp() override
+	{
+		FLevelGeneratorTest::SetUp();
+		Theme->bAllowEntitySpawns = true;
+		Generator->StalkerClass = AOstrelStalker::StaticClass();
+	}
+
+	AOstrelStalker* Last() const { return Generator->SpawnedStalkers.IsEmpty() ? nullptr : Generator->SpawnedStalkers.Last().Get(); }
+};
+
+TEST_F(StalkerSpawningTest, AThemeThatForbidsEntitiesGetsNone)
+{
+	Theme->bAllowEntitySpawns = false;
+	Prepare(*Generator, 12345);
+	for (int32 Call = 0; Call < 5; ++Call)
+	{
+		Generator->SpawnStalker();
+	}
+	EXPECT_TRUE(Generator->SpawnedStalkers.IsEmpty());
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0);
+}
+
+TEST_F(StalkerSpawningTest, EachStalkerIsNumberedRecordedAndGivenItsLayer)
+{
+	Prepare(*Generator, 12345);
+	Generator->SpawnStalker();
+	Generator->SpawnStalker();
+	ASSERT_EQ(Generator->SpawnedStalkers.Num(), 2);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 2);
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		const AOstrelStalker* Stalker = Generator->SpawnedStalkers[Index].Get();
+		ASSERT_NE(Stalker, nullptr);
+		EXPECT_EQ(Stalker->StalkerID, Index);
+		EXPECT_EQ(Stalker->LevelGenerator.Get(), Generator);
+		EXPECT_EQ(Stalker->EntityLayerIndex, Generator->GetActiveLayerIndex());
+		EXPECT_EQ(Stalker->EntityType, Theme->GetAllowedStalkerEntityType());
+	}
+	// Registering an entity it already holds adds nothing.
+	Generator->RegisterStalker(Last());
+	EXPECT_EQ(Generator->SpawnedStalkers.Num(), 2);
+}
+
+TEST_F(StalkerSpawningTest, WithoutAnyClassNothingIsSpawned)
+{
+	Generator->StalkerClass = nullptr;
+	Prepare(*Generator, 12345);
+	Generator->SpawnStalker();
+	EXPECT_TRUE(Generator->SpawnedStalkers.IsEmpty());
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0);
+}
+
+TEST_F(StalkerSpawningTest, ThemeAndNightSpeedsMultiply)
+{
+	Theme->bDayNightCycle = true;
+	Theme->bOutdoorLevel = true;
+	Theme->NightEntitySpeedMultiplier = 1.5f;
+	Theme->EntitySpeedMultiplier = 2.0f;
+	Prepare(*Generator, 12345);
+	Generator->TimeOfDay = 0.9f;
+	Generator->SpawnStalker();
+	ASSERT_NE(Last(), nullptr);
+	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 900.0f);
+	EXPECT_FLOAT_EQ(Last()->ChaseSpeed, 1800.0f);
+	EXPECT_FLOAT_EQ(Last()->GetCharacterMovement()->MaxWalkSpeed, 900.0f);
+	Generator->TimeOfDay = 0.5f;
+	Generator->SpawnStalker();
+	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 600.0f) << "by day only the theme's multiplier";
+}
+
+TEST_F(StalkerSpawningTest, AListedClassIsUsedAndOneThatIsNoStalkerFallsBack)
+{
+	UClass* Classes[] = {AOstrelStalker::StaticClass(), ACharacter::StaticClass()};
+	Theme->StalkerClasses = {Classes[0], Classes[0], Classes[0]};
+	Prepare(*Generator, 12345);
+	Generator->SpawnStalker();
+	ASSERT_NE(Last(), nullptr);
+	EXPECT_EQ(Last()->GetClass(), AOstrelStalker::StaticClass());
+	// A listed class that is no stalker falls back to the generator's own.
+	Theme->StalkerClasses = {TSubclassOf<AOstrelStalker>(Classes[1])};
+	Generator->SpawnStalker();
+	ASSERT_EQ(Generator->SpawnedStalkers.Num(), 2);
+	EXPECT_EQ(Last()->StalkerID, 1);
+}
+} // namespace
