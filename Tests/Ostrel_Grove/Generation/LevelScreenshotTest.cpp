@@ -43,9 +43,9 @@ protected:
 		FAssetLoader::SetContentDirOverride(FString());
 	}
 
-	// Builds the level of the shipped theme around its start room and takes a picture standing in that room's centre,
-	// looking along Yaw; the picture is also written to LevelScreenshots/<Name>.png.
-	TArray<FColor> Shoot(const TCHAR* ThemePath, const char* Name, double Yaw, double Pitch = 0.0)
+	// Builds the level of the shipped theme around its start room and takes a picture from EyeHeight above the ground
+	// at that room's centre, looking along Yaw; the picture is also written to LevelScreenshots/<Name>.png.
+	TArray<FColor> Shoot(const TCHAR* ThemePath, const char* Name, double Yaw, double Pitch = 0.0, double EyeHeight = 170.0)
 	{
 		UOstrelLevelTheme* Shipped = LoadObject<UOstrelLevelTheme>(nullptr, ThemePath);
 		EXPECT_NE(Shipped, nullptr) << Name;
@@ -68,8 +68,16 @@ protected:
 		}
 		EXPECT_TRUE(Generator->IsRoomLoaded(X, Y)) << Name;
 
+		// Eye height above whatever ground the start cell has (outdoor levels raise it with their terrain).
+		FVector Ground = Centre;
+		FHitResult Hit;
+		const FVector Above = Centre + FVector(0.0, 0.0, 100000.0);
+		if (World->LineTraceSingleByChannel(Hit, Above, Centre - FVector(0.0, 0.0, 100000.0), ECC_WorldStatic) && Hit.ImpactPoint.Z > Centre.Z)
+		{
+			Ground.Z = Hit.ImpactPoint.Z;
+		}
 		FSceneView View;
-		View.Location = Centre + FVector(0.0, 0.0, 170.0);
+		View.Location = Ground + FVector(0.0, 0.0, EyeHeight);
 		View.Rotation = FRotator(Pitch, Yaw, 0.0);
 		View.FOVDegrees = 90.0f;
 		View.Size = FIntPoint(Width, Height);
@@ -125,7 +133,7 @@ TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
 TEST_F(LevelScreenshotTest, Level94IsOpenUnderABlueSky)
 {
 	const TArray<FColor> Pixels =
-		Shoot(TEXT("/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain"), "Level94", 0.0);
+		Shoot(TEXT("/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain"), "Level94", 0.0, -10.0, 3000.0);
 	ASSERT_EQ(Pixels.Num(), Width * Height);
 	const FRegionColor Sky = Region(Pixels, 0.0, 0.0, 1.0, 0.2);
 	const FRegionColor Horizon = Region(Pixels, 0.0, 0.4, 1.0, 0.48);
