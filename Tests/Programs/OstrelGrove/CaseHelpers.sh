@@ -1,0 +1,24 @@
+# Shared by the multi-process cases: sourced after run_dir and OSTREL_LOCAL_SERVICES_DIR are set.
+
+# Prints every log of the run and the account service's, then the reason, and ends the case as failed.
+fail() {
+  for log in "$run_dir"/*.txt "$OSTREL_LOCAL_SERVICES_DIR/account-service.log"; do
+    if [ -f "$log" ]; then
+      echo "---- $(basename "$log") ----"
+      cat "$log"
+    fi
+  done
+  echo "$1"
+  exit 1
+}
+
+# Waits up to 15 s until the file has a line matching the pattern; false when the process pid ends first.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3
+  for _ in $(seq 1 150); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || { grep -q -- "$pattern" "$file" 2>/dev/null; return; }
+    sleep 0.1
+  done
+  return 1
+}
