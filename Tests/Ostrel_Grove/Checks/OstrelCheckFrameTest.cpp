@@ -83,6 +83,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelRunSoftReferenceRepairTest"), TEXT("Ostrel.Foundation.RunSoftReferenceRepair")},
 		{TEXT("FOstrelMainMenuStateTest"), TEXT("Ostrel.Foundation.MainMenuStates")},
 		{TEXT("FOstrelHubSceneTest"), TEXT("Ostrel.Foundation.HubMenuScene")},
+		{TEXT("FOstrelSessionLeaseTest"), TEXT("Ostrel.Foundation.SessionLease")},
+		{TEXT("FOstrelTemplateChooserTest"), TEXT("Ostrel.Foundation.TemplateChooser")},
 	};
 	for (const auto& Row : Table)
 	{
