@@ -39,12 +39,22 @@ public:
 	T& operator*() const { return *Ptr; }
 	explicit operator bool() const { return Ptr != nullptr; }
 
+	// Only equality is declared: the language derives != from it. Raw pointers are taken as they come (a derived or
+	// const pointer included) so that a comparison never has to choose between converting either side.
 	friend bool operator==(const TObjectPtr& A, const TObjectPtr& B) { return A.Ptr == B.Ptr; }
-	friend bool operator==(const TObjectPtr& A, const T* B) { return A.Ptr == B; }
+	template <typename U>
+		requires requires(T* Left, U* Right) { Left == Right; }
+	friend bool operator==(const TObjectPtr& A, U* B)
+	{
+		return A.Ptr == B;
+	}
+	template <typename U>
+		requires(!std::is_same_v<T, U> && requires(T* Left, U* Right) { Left == Right; })
+	friend bool operator==(const TObjectPtr& A, const TObjectPtr<U>& B)
+	{
+		return A.Ptr == B.Get();
+	}
 	friend bool operator==(const TObjectPtr& A, std::nullptr_t) { return A.Ptr == nullptr; }
-	friend bool operator!=(const TObjectPtr& A, const TObjectPtr& B) { return A.Ptr != B.Ptr; }
-	friend bool operator!=(const TObjectPtr& A, const T* B) { return A.Ptr != B; }
-	friend bool operator!=(const TObjectPtr& A, std::nullptr_t) { return A.Ptr != nullptr; }
 	friend uint32 GetTypeHash(const TObjectPtr& Object) { return GetTypeHash(static_cast<const void*>(Object.Ptr)); }
 
 private:
