@@ -277,7 +277,7 @@ void AOstrelLevelGenerator::BuildRoomLight(FOstrelRoomBuild& Build)
 			Rect->SetBarnDoorLength(Lights.RectLightBarnDoorLength);
 			Room.RectLight = Rect;
 			Room.RectLightBaseIntensity = Rect->Intensity;
-			// The fill a low-spec machine adds under the rect light.
+			// The fill a low-end machine adds under the rect light.
 			Room.LowSpecFillLumens = Theme && !Placement.bAperture ? Theme->LowSpecCeilingFillLumens : 0.0f;
 			Room.LowSpecFillOffset = LightLocation - FVector(0.0, 0.0, FMath::Min(WallHeight / 3.0, 150.0));
 			Room.LowSpecFillRadius = static_cast<float>(FMath::Min(static_cast<double>(Attenuation), 0.85 * S));
