@@ -8,6 +8,11 @@
 
 void FPlayerWindowInput::OnWindowInput(const FWindowInputEvent& Event)
 {
+	if (Event.Kind == EWindowInputKind::FocusLost)
+	{
+		ReleaseHeldInput();
+		return;
+	}
 	FInputKeyParams Params;
 	if (!ToInputKeyParams(Event, Params))
 	{
@@ -41,9 +46,20 @@ bool FPlayerWindowInput::ToInputKeyParams(const FWindowInputEvent& Event, FInput
 		OutParams = FInputKeyParams(Key, IE_Axis, Event.AxisValue, Key.IsGamepadKey());
 		return true;
 	case EWindowInputKind::Character:
+	case EWindowInputKind::FocusLost:
 		return false;
 	}
 	return false;
+}
+
+void FPlayerWindowInput::ReleaseHeldInput() const
+{
+	APlayerController* Controller = FindController ? FindController() : nullptr;
+	if (Controller && Controller->PlayerInput)
+	{
+		// Held keys and buttons go up (their release bindings fire), sticks and triggers go back to rest.
+		Controller->PlayerInput->FlushPressedKeys();
+	}
 }
 
 bool FPlayerWindowInput::WantsRelativeMouse(const APlayerController* Controller)

@@ -9,7 +9,8 @@ class APlayerController;
 struct FInputKeyParams;
 
 // Hands the window input no widget took to a local player's controller, as the key and axis events of its player
-// input: keys, mouse buttons, mouse motion, sticks and triggers. Typed text belongs to the widgets alone.
+// input: keys, mouse buttons, mouse motion, sticks and triggers. Typed text belongs to the widgets alone. When the
+// window loses the focus, everything the player holds is let go.
 class FPlayerWindowInput : public IWindowInputSink
 {
 public:
@@ -30,5 +31,7 @@ public:
 	static APlayerController* FindLocalController();
 
 private:
+	void ReleaseHeldInput() const;
+
 	TFunction<APlayerController*()> FindController;
 };

@@ -152,6 +152,13 @@ void FSdlWindow::HandleEvent(const SDL_Event& Event, IWindowInputSink* Sink)
 		{
 			bCloseRequested = true;
 		}
+		else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && Event.window.windowID == SDL_GetWindowID(Window) && Sink)
+		{
+			FWindowInputEvent FocusLost;
+			FocusLost.Kind = EWindowInputKind::FocusLost;
+			FocusLost.MousePosition = MousePosition;
+			Sink->OnWindowInput(FocusLost);
+		}
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:

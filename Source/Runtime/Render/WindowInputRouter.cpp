@@ -6,6 +6,16 @@
 void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 {
 	TrackModifiers(Event);
+	// Letting go of what is held is everyone's business: no widget may keep it from the players.
+	if (Event.Kind == EWindowInputKind::FocusLost)
+	{
+		FSlateApplication::Get().ReleaseAllPointerCapture();
+		if (Unhandled)
+		{
+			Unhandled->OnWindowInput(Event);
+		}
+		return;
+	}
 	if (!RouteToWidgets(Event) && Unhandled)
 	{
 		Unhandled->OnWindowInput(Event);
@@ -14,6 +24,11 @@ void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 
 void FWindowInputRouter::TrackModifiers(const FWindowInputEvent& Event)
 {
+	if (Event.Kind == EWindowInputKind::FocusLost)
+	{
+		Modifiers = FModifierKeysState();
+		return;
+	}
 	if (Event.Kind != EWindowInputKind::Pressed && Event.Kind != EWindowInputKind::Released)
 	{
 		return;
@@ -73,6 +88,8 @@ bool FWindowInputRouter::RouteToWidgets(const FWindowInputEvent& Event)
 		}
 		return bHandled;
 	}
+	case EWindowInputKind::FocusLost:
+		return false;
 	}
 	return false;
 }

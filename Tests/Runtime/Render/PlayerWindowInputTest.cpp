@@ -112,6 +112,42 @@ TEST_F(PlayerWindowInputTest, EventsBeforeThereIsAControllerAreDropped)
 	EXPECT_TRUE(Input().IsPressed(FKey(TEXT("S"))));
 }
 
+// Alt-tabbing away while walking: the window never hears W, the mouse button or the stick let go, so losing the focus
+// lets go of them all, even when a widget has the keyboard focus then.
+TEST_F(PlayerWindowInputTest, LosingTheWindowFocusLetsGoOfEverythingHeld)
+{
+	const TCHAR* const Held[] = {TEXT("W"), TEXT("LeftShift"), TEXT("LeftMouseButton"), TEXT("Gamepad_RightTrigger")};
+	for (const TCHAR* Key : Held)
+	{
+		Send(MakeEvent(EWindowInputKind::Pressed, Key));
+	}
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"), 0.8f));
+	ASSERT_TRUE(Input().IsPressed(FKey(TEXT("W"))));
+
+	Send(MakeEvent(EWindowInputKind::FocusLost, TEXT("None")));
+	for (const TCHAR* Key : Held)
+	{
+		EXPECT_FALSE(Input().IsPressed(FKey(Key))) << FString(Key).ToUtf8();
+	}
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("Gamepad_LeftY"))), 0.0f);
+
+	// Back in the window, keys work as before.
+	Send(MakeEvent(EWindowInputKind::Pressed, TEXT("W")));
+	EXPECT_TRUE(Input().IsPressed(FKey(TEXT("W"))));
+}
+
+TEST_F(PlayerWindowInputTest, LosingTheFocusBeforeThereIsAControllerIsHarmless)
+{
+	APlayerController* Later = Controller;
+	Controller = nullptr;
+	Send(MakeEvent(EWindowInputKind::FocusLost, TEXT("None")));
+	Controller = Later;
+	Send(MakeEvent(EWindowInputKind::FocusLost, TEXT("None")));
+	EXPECT_EQ(Controller->PlayerInput, nullptr) << "losing the focus makes no player input";
+	FInputKeyParams Params;
+	EXPECT_FALSE(FPlayerWindowInput::ToInputKeyParams(MakeEvent(EWindowInputKind::FocusLost, TEXT("W")), Params));
+}
+
 TEST_F(PlayerWindowInputTest, TheMouseIsTheGamesOnlyWhilePlayingWithoutACursor)
 {
 	EXPECT_FALSE(FPlayerWindowInput::WantsRelativeMouse(nullptr));

@@ -128,3 +128,41 @@ TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
 		[](const FWindowInputEvent& Event) { return Event.Key == FName(TEXT("MouseY")) && Event.AxisValue > 0.0f; }));
 	EXPECT_FALSE(Window->IsCloseRequested());
 }
+
+// Another window taking the keyboard while W is held: the game window hears of it, so that the pawn stops walking.
+TEST(SdlWindowTest, AnotherWindowTakingTheFocusIsReported)
+{
+	if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+	{
+		GTEST_SKIP() << "Xvfb and xdotool are not installed (Scripts/setup installs them)";
+	}
+	FXvfbSession Session;
+	ASSERT_TRUE(Session.IsReady());
+	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove focus test"), FIntPoint(320, 200));
+	ASSERT_NE(Window, nullptr);
+	std::unique_ptr<FSdlWindow> Other = FSdlWindow::Create(TEXT("Ostrel Grove other window"), FIntPoint(200, 120));
+	ASSERT_NE(Other, nullptr);
+	FRecordingSink Sink;
+	auto PumpUntil = [&Window, &Sink](auto&& Done, int32 Pumps = 150) {
+		for (int32 Pump = 0; Pump < Pumps && !Done(); ++Pump)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			Window->PumpEvents(&Sink);
+		}
+	};
+	const std::string Target = "$(xdotool search --name 'Ostrel Grove focus test' | head -1)";
+	const std::string OtherTarget = "$(xdotool search --name 'Ostrel Grove other window' | head -1)";
+	// Opening the other window may have moved the focus about: only what follows counts.
+	ASSERT_TRUE(Session.Run("xdotool windowfocus --sync " + Target));
+	PumpUntil([] { return false; }, 10);
+	Sink.Events.Empty();
+	ASSERT_TRUE(Session.Run("xdotool keydown --window " + Target + " w"));
+	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::Pressed, TEXT("W")); });
+	ASSERT_TRUE(Sink.Saw(EWindowInputKind::Pressed, TEXT("W")));
+	EXPECT_FALSE(Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")));
+
+	ASSERT_TRUE(Session.Run("xdotool windowfocus --sync " + OtherTarget));
+	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")); });
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")));
+	Session.Run("xdotool keyup w");
+}

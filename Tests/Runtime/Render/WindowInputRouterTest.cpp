@@ -81,3 +81,24 @@ TEST(WindowInputRouterTest, WidgetsTakeTheirKeysFirstAndThePlayersGetTheRest)
 	EXPECT_EQ(Probe->KeysTaken, 1);
 	EXPECT_EQ(Players.Keys.Last(), FName(TEXT("W")));
 }
+
+TEST(WindowInputRouterTest, LosingTheFocusReachesThePlayersPastAFocusedWidgetAndDropsHeldModifiers)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	const TSharedRef<SKeyProbe> Probe = SNew(SKeyProbe);
+	FSlateApplication::Get().SetKeyboardFocus(Probe);
+
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("LeftShift")));
+	FWindowInputEvent FocusLost;
+	FocusLost.Kind = EWindowInputKind::FocusLost;
+	Router.OnWindowInput(FocusLost);
+	ASSERT_EQ(Players.Keys.Num(), 2);
+	EXPECT_EQ(Players.Keys.Last(), NAME_None) << "the focus loss itself";
+
+	// Shift went up while the window was away: W comes without it.
+	Router.OnWindowInput(KeyEvent(EWindowInputKind::Pressed, TEXT("W")));
+	EXPECT_EQ(Probe->KeysTaken, 1);
+	EXPECT_FALSE(Probe->bShiftWithW);
+	FSlateApplication::Get().ClearKeyboardFocus();
+}
