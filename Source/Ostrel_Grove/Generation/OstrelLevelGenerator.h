@@ -793,6 +793,31 @@ public:
 	// The distance fade of a light SquaredCellDistance cells (squared) from the nearest pawn.
 	float ComputeLightDistanceFade(double SquaredCellDistance, int32 LayerIndex) const;
 	float ComputeRoomLightFade(int32 GridX, int32 GridY) const;
+	// The smallest squared cell distance from a cell to the pawn points (x, y, layer triples) or pawn cells on its
+	// layer; the largest double when none is on it.
+	static double MinSquaredDistanceToPoints(const TArray<double>& Points, int32 GridX, int32 GridY, int32 LayerIndex);
+	static double MinSquaredDistanceToCells(const TArray<FOstrelStreamingCell>& Cells, int32 GridX, int32 GridY, int32 LayerIndex);
+	// The fixture's emissive for a light level and a glow: none in a blackout, the glow where the theme keeps it,
+	// else the level, blended toward the glow in near rooms of levels with a distant indoor shell.
+	float ComputeFixtureGlow(const FRoomData& Room, float Level, float Glow) const;
+	// Every loaded room's distance fade from the pawns, and (except on a dedicated server) its lights, fixture and
+	// hum at that fade, its dimming and its layer's blackout.
+	void UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells);
+	// Darkened rooms brighten again at their theme's speed; forced, the pass runs even when none is known to be dark.
+	void RestoreDimmedRoomLights(float DeltaSeconds, bool bForce);
+	// Darkens the rooms of a layer (-1: the active one) around a location: fully within 90% of the radius.
+	void DarkenLightsAround(const FVector& Location, float Radius, int32 LayerIndex);
+	// Adds or removes the rooms' fill lights when the engine's indirect lighting is switched off or on.
+	void RefreshLowSpecLighting();
+	// The dust emitters' spawn rate follows the effects quality.
+	void RefreshDustForEffectsQuality();
+	// Spreads the dust emitters on a circle around a location.
+	void PlaceDustEmitters(const FVector& Location);
+	// The sun's angle and colour and the fogs follow the time of day; the server advances it.
+	void UpdateDayNightCycle(float DeltaSeconds);
+	// The fogs and sky lights of the local viewer's layer, in or out of its blackout; only on a change.
+	void RefreshLayerLighting();
+	bool IsLightRecoveryPending() const { return bLightRecoveryPending; }
 	// "r.Lumen.DiffuseIndirect.Allow" exists and is 0.
 	static bool NeedsLowSpecLighting();
 	int32 GetGeneratedComponentSerial() const { return GeneratedComponentSerial; }
@@ -933,6 +958,9 @@ public:
 	float DustSpawnRateMultiplier = 6.0f;
 	// The dust emitters follow the local pawn while the theme has dust.
 	bool bDustActive = false;
+	// The mist and ambient-effect emitters exist for the theme.
+	bool bMistActive = false;
+	bool bAmbientFXActive = false;
 	int32 LastEffectsQuality = -1;
 	// Drain dressing of pool themes; kept from the last pool theme while a theme has none.
 	float DrainScale = 1.5f;
@@ -1037,6 +1065,10 @@ private:
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
 	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
 	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
+	void SpawnMistEmitters(const UOstrelLevelTheme& Theme);
+	void SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme);
+	// A particle emitter of the generator with the shared user parameters; not yet registered.
+	UNiagaraComponent* AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate, float Radius, float Size);
 	void ClearTerrainChunks();
 
 	int32 MaxRenderRadius = 18;
@@ -1104,6 +1136,22 @@ private:
 	TWeakObjectPtr<UOstrelLevelTheme> LastShownTransitionTheme;
 	TArray<FThemeTransitionData> ReceivedTransitions;
 	TMap<int32, bool> AnnouncedLayerBlackouts;
+	// Frame effects.
+	bool bLightRecoveryPending = false;
+	bool bLowSpecLighting = false;
+	float LightUpdateAccumulator = 0.0f;
+	float VisualFollowerAccumulator = 0.0f;
+	FVector LastFollowerLocation = FVector::ZeroVector;
+	bool bFollowerPlaced = false;
+	bool LastLightingBlackout = false;
+	int32 LastLightingLayer = -1;
+	// The frame's duties between the streaming centre and room building: stalkers the level forbids, light dimming,
+	// darkness drain, room lights and what follows the local pawn.
+	void TickRoomEffects(float DeltaSeconds, bool bCentreChanged);
+	void RemoveForbiddenStalkers();
+	void UpdateLightDimming(float DeltaSeconds);
+	void ApplyDarknessDrain();
+	void UpdateLocalFollowers(float DeltaSeconds);
 	// Last announced by MulticastStart/EndBlackout.
 	bool bGlobalBlackout = false;
 
