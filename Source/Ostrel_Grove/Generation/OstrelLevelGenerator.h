@@ -21,6 +21,7 @@
 
 #include "OstrelLevelGenerator.generated.h"
 
+class AOstrelChaseController;
 class AOstrelNavigationBounds;
 class AOstrelStalker;
 class APawn;
@@ -131,9 +132,9 @@ struct FLevelLayerInfo
 	int32 StartingGridX = 0;
 	UPROPERTY()
 	int32 StartingGridY = 0;
-	// The layer's chase controller, null until a hallway chase creates it.
+	// The layer's chase controller; the server makes one for a linear hallway layer.
 	UPROPERTY()
-	TObjectPtr<AActor> ChaseController;
+	TObjectPtr<AOstrelChaseController> ChaseController;
 	UPROPERTY()
 	bool bInitialized = false;
 	UPROPERTY()
@@ -666,6 +667,25 @@ public:
 	// RestoreActiveLayer. A layer without a theme record only changes the index.
 	void SetActiveLayer(int32 LayerIndex);
 	void RestoreActiveLayer();
+	// The chase controller of the pawn's layer; none without a theme state or a controller there.
+	AOstrelChaseController* GetChaseControllerForPawn(const APawn* Pawn) const;
+	// Metres the cached pawn has come along its hallway; 0 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetPlayerDistanceMeters() const;
+	// Metres the cached pawn is ahead of the horde; 99999 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetHordeDistanceBehind() const;
+	// The cached pawn's hallway length in metres; 0 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetHallwayLengthMeters() const;
+	bool IsPawnInHallwaySafeZone(const APawn* Pawn) const;
+	bool IsCachedPawnChaseParticipant() const;
+	// Whether the location still lies in the active layer's hallway start zone; false without a chase there.
+	bool IsLocationInActiveLayerSafeZone(const FVector& Location) const;
+	// The active layer's chase holds the hallway plan: the generator's hallway cache takes it over.
+	void ResetCurrentLayerChase();
+	// Server: the hallway layer's chase controller, started from the active hallway plan.
+	void SpawnLayerChase(FLevelLayerInfo& Layer);
 	// Gives the world its arrival instance once; it then stays for the generator's lifetime.
 	void EnsureArrivalInstanceId();
 	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
