@@ -399,6 +399,8 @@ void AOstrelLevelGenerator::OnRep_LevelLayers()
 	{
 		OnRep_WorldSeed();
 	}
+	// A layer's replicated blackout reaches the viewer's fogs and sky lights.
+	RefreshLayerLighting();
 }
 
 bool AOstrelLevelGenerator::IsAnyPlayerAtZOffset(float ZOffset) const

@@ -21,6 +21,7 @@
 
 #include "OstrelLevelGenerator.generated.h"
 
+class AOstrelChaseController;
 class AOstrelNavigationBounds;
 class AOstrelStalker;
 class APawn;
@@ -131,9 +132,9 @@ struct FLevelLayerInfo
 	int32 StartingGridX = 0;
 	UPROPERTY()
 	int32 StartingGridY = 0;
-	// The layer's chase controller, null until a hallway chase creates it.
+	// The layer's chase controller; the server makes one for a linear hallway layer.
 	UPROPERTY()
-	TObjectPtr<AActor> ChaseController;
+	TObjectPtr<AOstrelChaseController> ChaseController;
 	UPROPERTY()
 	bool bInitialized = false;
 	UPROPERTY()
@@ -666,6 +667,25 @@ public:
 	// RestoreActiveLayer. A layer without a theme record only changes the index.
 	void SetActiveLayer(int32 LayerIndex);
 	void RestoreActiveLayer();
+	// The chase controller of the pawn's layer; none without a theme state or a controller there.
+	AOstrelChaseController* GetChaseControllerForPawn(const APawn* Pawn) const;
+	// Metres the cached pawn has come along its hallway; 0 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetPlayerDistanceMeters() const;
+	// Metres the cached pawn is ahead of the horde; 99999 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetHordeDistanceBehind() const;
+	// The cached pawn's hallway length in metres; 0 outside a hallway chase.
+	UFUNCTION(BlueprintPure, Category = "Hallway")
+	float GetHallwayLengthMeters() const;
+	bool IsPawnInHallwaySafeZone(const APawn* Pawn) const;
+	bool IsCachedPawnChaseParticipant() const;
+	// Whether the location still lies in the active layer's hallway start zone; false without a chase there.
+	bool IsLocationInActiveLayerSafeZone(const FVector& Location) const;
+	// The active layer's chase holds the hallway plan: the generator's hallway cache takes it over.
+	void ResetCurrentLayerChase();
+	// Server: the hallway layer's chase controller, started from the active hallway plan.
+	void SpawnLayerChase(FLevelLayerInfo& Layer);
 	// Gives the world its arrival instance once; it then stays for the generator's lifetime.
 	void EnsureArrivalInstanceId();
 	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
@@ -793,6 +813,31 @@ public:
 	// The distance fade of a light SquaredCellDistance cells (squared) from the nearest pawn.
 	float ComputeLightDistanceFade(double SquaredCellDistance, int32 LayerIndex) const;
 	float ComputeRoomLightFade(int32 GridX, int32 GridY) const;
+	// The smallest squared cell distance from a cell to the pawn points (x, y, layer triples) or pawn cells on its
+	// layer; the largest double when none is on it.
+	static double MinSquaredDistanceToPoints(const TArray<double>& Points, int32 GridX, int32 GridY, int32 LayerIndex);
+	static double MinSquaredDistanceToCells(const TArray<FOstrelStreamingCell>& Cells, int32 GridX, int32 GridY, int32 LayerIndex);
+	// The fixture's emissive for a light level and a glow: none in a blackout, the glow where the theme keeps it,
+	// else the level, blended toward the glow in near rooms of levels with a distant indoor shell.
+	float ComputeFixtureGlow(const FRoomData& Room, float Level, float Glow) const;
+	// Every loaded room's distance fade from the pawns, and (except on a dedicated server) its lights, fixture and
+	// hum at that fade, its dimming and its layer's blackout.
+	void UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells);
+	// Darkened rooms brighten again at their theme's speed; forced, the pass runs even when none is known to be dark.
+	void RestoreDimmedRoomLights(float DeltaSeconds, bool bForce);
+	// Darkens the rooms of a layer (-1: the active one) around a location: fully within 90% of the radius.
+	void DarkenLightsAround(const FVector& Location, float Radius, int32 LayerIndex);
+	// Adds or removes the rooms' fill lights when the engine's indirect lighting is switched off or on.
+	void RefreshLowSpecLighting();
+	// The dust emitters' spawn rate follows the effects quality.
+	void RefreshDustForEffectsQuality();
+	// Spreads the dust emitters on a circle around a location.
+	void PlaceDustEmitters(const FVector& Location);
+	// The sun's angle and colour and the fogs follow the time of day; the server advances it.
+	void UpdateDayNightCycle(float DeltaSeconds);
+	// The fogs and sky lights of the local viewer's layer, in or out of its blackout; only on a change.
+	void RefreshLayerLighting();
+	bool IsLightRecoveryPending() const { return bLightRecoveryPending; }
 	// "r.Lumen.DiffuseIndirect.Allow" exists and is 0.
 	static bool NeedsLowSpecLighting();
 	int32 GetGeneratedComponentSerial() const { return GeneratedComponentSerial; }
@@ -933,6 +978,9 @@ public:
 	float DustSpawnRateMultiplier = 6.0f;
 	// The dust emitters follow the local pawn while the theme has dust.
 	bool bDustActive = false;
+	// The mist and ambient-effect emitters exist for the theme.
+	bool bMistActive = false;
+	bool bAmbientFXActive = false;
 	int32 LastEffectsQuality = -1;
 	// Drain dressing of pool themes; kept from the last pool theme while a theme has none.
 	float DrainScale = 1.5f;
@@ -1037,6 +1085,10 @@ private:
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
 	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
 	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
+	void SpawnMistEmitters(const UOstrelLevelTheme& Theme);
+	void SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme);
+	// A particle emitter of the generator with the shared user parameters; not yet registered.
+	UNiagaraComponent* AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate, float Radius, float Size);
 	void ClearTerrainChunks();
 
 	int32 MaxRenderRadius = 18;
@@ -1104,6 +1156,22 @@ private:
 	TWeakObjectPtr<UOstrelLevelTheme> LastShownTransitionTheme;
 	TArray<FThemeTransitionData> ReceivedTransitions;
 	TMap<int32, bool> AnnouncedLayerBlackouts;
+	// Frame effects.
+	bool bLightRecoveryPending = false;
+	bool bLowSpecLighting = false;
+	float LightUpdateAccumulator = 0.0f;
+	float VisualFollowerAccumulator = 0.0f;
+	FVector LastFollowerLocation = FVector::ZeroVector;
+	bool bFollowerPlaced = false;
+	bool LastLightingBlackout = false;
+	int32 LastLightingLayer = -1;
+	// The frame's duties between the streaming centre and room building: stalkers the level forbids, light dimming,
+	// darkness drain, room lights and what follows the local pawn.
+	void TickRoomEffects(float DeltaSeconds, bool bCentreChanged);
+	void RemoveForbiddenStalkers();
+	void UpdateLightDimming(float DeltaSeconds);
+	void ApplyDarknessDrain();
+	void UpdateLocalFollowers(float DeltaSeconds);
 	// Last announced by MulticastStart/EndBlackout.
 	bool bGlobalBlackout = false;
 

@@ -11,6 +11,7 @@
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 
 namespace
 {
@@ -331,6 +332,7 @@ void AOstrelLevelGenerator::SetActiveLayer(int32 LayerIndex)
 	}
 	ActiveStartGridX = Layer->StartingGridX;
 	ActiveStartGridY = Layer->StartingGridY;
+	ResetCurrentLayerChase();
 }
 
 void AOstrelLevelGenerator::RestoreActiveLayer()
@@ -350,6 +352,7 @@ void AOstrelLevelGenerator::RestoreActiveLayer()
 		ResolveThemeAssets();
 	}
 	CurrentLevelZOffset = Saved.LevelZOffset;
+	ResetCurrentLayerChase();
 }
 
 void AOstrelLevelGenerator::RebuildLayerBookkeeping()
@@ -364,6 +367,7 @@ void AOstrelLevelGenerator::RebuildLayerBookkeeping()
 	// A layer whose chase runs already keeps the plan its chase holds.
 	if (Layer && Layer->ChaseController)
 	{
+		ResetCurrentLayerChase();
 		return;
 	}
 	// The hallway's extent; the run starts over.
@@ -401,14 +405,30 @@ void AOstrelLevelGenerator::RebuildLayerBookkeeping()
 			EmergencyExits.Add(Row, DrawFraction(MakeCellSeed(ActiveStartGridX, Row), 1) < UnlockedChance);
 		}
 	}
-	// The layer runs from the start cell. (The horde chase that also belongs here comes with its controller.)
-	if (HasAuthority() && Layer)
+	// The layer runs from the start cell, with its own chase.
+	if (HasAuthority() && Layer && GetWorld())
 	{
-		Layer->StartingGridX = ActiveStartGridX;
-		Layer->StartingGridY = ActiveStartGridY;
-		Layer->bInitialized = true;
+		SpawnLayerChase(*Layer);
 	}
 	// Report the plan.
 	UE_LOG(LogTemp, Verbose, TEXT("Hallway initialized: Start Y=%.0f, End Y=%.0f, Shortcut doors: %s (at Y=%d), Emergency exits: %d"),
 		HallwayStartY, HallwayEndY, bShortcutDoors ? TEXT("YES") : TEXT("NO"), ShortcutGridY, EmergencyExits.Num());
+}
+
+void AOstrelLevelGenerator::SpawnLayerChase(FLevelLayerInfo& Layer)
+{
+	AOstrelChaseController* Chase = GetWorld()->SpawnActor<AOstrelChaseController>();
+	if (!Chase)
+	{
+		return;
+	}
+	Layer.ChaseController = Chase;
+	Layer.StartingGridX = ActiveStartGridX;
+	Layer.StartingGridY = ActiveStartGridY;
+	Layer.bInitialized = true;
+	const FVector Origin = GetActorLocation();
+	const FVector Start(ActiveStartGridX * static_cast<double>(RoomSize) + Origin.X, HallwayStartY, CurrentLevelZOffset + Origin.Z);
+	Chase->InitializeChase(this, CurrentTheme, ActiveLayerIndex, Start, HallwayLengthTiles, HallwayWidthTiles,
+		static_cast<float>(CurrentLevelZOffset + Origin.Z + FloorZOffset), bShortcutDoors, ShortcutGridY, EmergencyExits);
+	ForceNetUpdate();
 }

@@ -109,38 +109,63 @@ float AOstrelLevelGenerator::ComputeLightDistanceFade(double SquaredCellDistance
 	return static_cast<float>(Fade * (1.0 - M * M * (3.0 - 2.0 * M)));
 }
 
-float AOstrelLevelGenerator::ComputeRoomLightFade(int32 GridX, int32 GridY) const
+double AOstrelLevelGenerator::MinSquaredDistanceToPoints(const TArray<double>& Points, int32 GridX, int32 GridY, int32 LayerIndex)
 {
 	double Nearest = std::numeric_limits<double>::max();
+	for (int32 Index = 0; Index + 2 < Points.Num(); Index += 3)
+	{
+		const double DX = GridX - Points[Index];
+		const double DY = GridY - Points[Index + 1];
+		if (static_cast<int32>(Points[Index + 2]) == LayerIndex && FMath::IsFinite(DX) && FMath::IsFinite(DY))
+		{
+			Nearest = FMath::Min(Nearest, DX * DX + DY * DY);
+		}
+	}
+	return Nearest;
+}
+
+double AOstrelLevelGenerator::MinSquaredDistanceToCells(const TArray<FOstrelStreamingCell>& Cells, int32 GridX, int32 GridY, int32 LayerIndex)
+{
+	double Nearest = std::numeric_limits<double>::max();
+	for (const FOstrelStreamingCell& Cell : Cells)
+	{
+		if (Cell.Layer == LayerIndex)
+		{
+			const double DX = static_cast<double>(GridX) - Cell.X;
+			const double DY = static_cast<double>(GridY) - Cell.Y;
+			Nearest = FMath::Min(Nearest, DX * DX + DY * DY);
+		}
+	}
+	return Nearest;
+}
+
+float AOstrelLevelGenerator::ComputeRoomLightFade(int32 GridX, int32 GridY) const
+{
 	TArray<double> Points;
 	CollectPawnPoints(Points);
-	const auto Consider = [&Nearest, GridX, GridY](double X, double Y)
-	{
-		const double DX = GridX - X;
-		const double DY = GridY - Y;
-		Nearest = FMath::Min(Nearest, DX * DX + DY * DY);
-	};
-	if (!Points.IsEmpty())
-	{
-		for (int32 Index = 0; Index + 2 < Points.Num(); Index += 3)
-		{
-			if (static_cast<int32>(Points[Index + 2]) == ActiveLayerIndex)
-			{
-				Consider(Points[Index], Points[Index + 1]);
-			}
-		}
-	}
-	else
-	{
-		for (const FOstrelStreamingCell& Cell : CollectPawnCells())
-		{
-			if (Cell.Layer == ActiveLayerIndex)
-			{
-				Consider(Cell.X, Cell.Y);
-			}
-		}
-	}
+	const double Nearest = Points.IsEmpty() ? MinSquaredDistanceToCells(CollectPawnCells(), GridX, GridY, ActiveLayerIndex)
+											: MinSquaredDistanceToPoints(Points, GridX, GridY, ActiveLayerIndex);
 	return ComputeLightDistanceFade(Nearest, ActiveLayerIndex);
+}
+
+float AOstrelLevelGenerator::ComputeFixtureGlow(const FRoomData& Room, float Level, float Glow) const
+{
+	if (IsLayerInBlackout(Room.LayerIndex))
+	{
+		return 0.0f;
+	}
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
+	if (Theme && Theme->bKeepFixtureGlowAtDistance)
+	{
+		return FMath::Clamp(Glow, 0.0f, 1.0f);
+	}
+	const float Lit = FMath::Clamp(Level, 0.0f, 1.0f);
+	if (!Theme || !Theme->bEnableDistantIndoorShell || !Theme->bBlendDistantCeilingLighting)
+	{
+		return Lit;
+	}
+	// Near rooms show the glow, faded ones the light level.
+	return Lit + (1.0f - FMath::Clamp(Room.LightDistanceFade, 0.0f, 1.0f)) * (FMath::Clamp(Glow, 0.0f, 1.0f) - Lit);
 }
 
 void AOstrelLevelGenerator::BuildRoomLight(FOstrelRoomBuild& Build)
@@ -564,21 +589,7 @@ void AOstrelLevelGenerator::ApplyRoomLightEmissive(FRoomData& Room, bool bForceO
 	}
 	if (Room.LightFixtureMID)
 	{
-		const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
-		const float Dimming = FMath::Clamp(Room.LightDimFactor, 0.0f, 1.0f);
-		float Glow = FMath::Clamp(Level, 0.0f, 1.0f);
-		if (bForceOff || IsLayerInBlackout(Room.LayerIndex))
-		{
-			Glow = 0.0f;
-		}
-		else if (Theme && Theme->bKeepFixtureGlowAtDistance)
-		{
-			Glow = Dimming;
-		}
-		else if (Theme && Theme->bEnableDistantIndoorShell && Theme->bBlendDistantCeilingLighting)
-		{
-			Glow += (1.0f - FMath::Clamp(Room.LightDistanceFade, 0.0f, 1.0f)) * (Dimming - Glow);
-		}
+		const float Glow = bForceOff ? 0.0f : ComputeFixtureGlow(Room, Level, Room.LightDimFactor);
 		Room.LightFixtureMID->SetScalarParameterValue(EmissiveMultiplier, Glow);
 		if (Room.LightFixture)
 		{

@@ -45,8 +45,10 @@ void DestroyAndForget(TObjectPtr<T>& Component)
 
 void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 {
+	RefreshDustForEffectsQuality();
 	Super::Tick(DeltaSeconds);
 	RefreshRenderRadiusFromSettings();
+	RefreshLowSpecLighting();
 
 	// The server's slow job: the navigation bounds follow the loaded rooms.
 	if (HasAuthority())
@@ -105,6 +107,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
 	CenterCell = FIntPoint(Centre.X, Centre.Y);
 	const bool bCentreChanged = CenterCell != PlannedCentre;
+	TickRoomEffects(DeltaSeconds, bCentreChanged);
 
 	ProcessRoomGenerationQueue();
 
@@ -126,6 +129,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		}
 	}
 	ProcessRoomUnloadQueue(false);
+	UpdateDayNightCycle(DeltaSeconds);
 }
 
 int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)

@@ -482,6 +482,8 @@ void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
 
 void AOstrelLevelGenerator::ApplyTheme()
 {
+	// The next layer-lighting refresh applies in full.
+	LastLightingLayer = -1;
 	if (!CurrentTheme)
 	{
 		return;
@@ -504,6 +506,8 @@ void AOstrelLevelGenerator::ApplyTheme()
 	DestroyAndForget(CastleMeshComponent);
 	UpdateWaterPlane(Theme);
 	SpawnDustEmitters(Theme);
+	SpawnMistEmitters(Theme);
+	SpawnAmbientFXEmitters(Theme);
 	if (ThemeCache.Items.bSpawnItems)
 	{
 		UE_LOG(LogTemp, Verbose, TEXT("Item spawning enabled: %.0f%% chance, %d max/room, %d item types"),
@@ -716,24 +720,15 @@ void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
 	{
 		return;
 	}
+	ThemeCache.Particles.DustEmitterCount = Theme.DustEmittersPerChunk;
+	ThemeCache.Particles.DustSpawnRadius = Theme.DustSpawnRadius;
 	const int32 Quality = GetEffectsQuality();
 	const float Rate = GetDustSpawnRate(Quality);
 	const float Size = Theme.DustParticleSizeMultiplier;
 	for (int32 Index = 0; Index < Theme.DustEmittersPerChunk; ++Index)
 	{
-		// Emitters of an earlier application may still be pending destruction under the same name.
-		FName Name(FString::Printf(TEXT("G%d_DustEmitter_%d"), LevelGeneration, Index));
-		if (FindObjectWithOuterAndName(this, Name))
-		{
-			Name = MakeUniqueObjectName(this, UNiagaraComponent::StaticClass(), Name);
-		}
-		UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, Name.ToString());
-		Emitter->SetAsset(DustNiagaraSystem);
-		Emitter->SetAutoActivate(true);
-		Emitter->SetVariableLinearColor(FName(TEXT("DustColor")), Theme.DustColor);
-		Emitter->SetVariableFloat(FName(TEXT("SpawnRate")), Rate);
-		Emitter->SetVariableFloat(FName(TEXT("SpawnRadius")), Theme.DustSpawnRadius);
-		Emitter->SetVariableFloat(FName(TEXT("ParticleSize")), Size);
+		UNiagaraComponent* Emitter = AddParticleEmitter(FString::Printf(TEXT("G%d_DustEmitter_%d"), LevelGeneration, Index), DustNiagaraSystem,
+			Theme.DustColor, Rate, Theme.DustSpawnRadius, Size);
 		Emitter->SetVariableVec2(FName(TEXT("SpriteSize")), FVector2D(Size * 0.35, Size * 0.35));
 		Emitter->RegisterComponent();
 		DustParticleComponents.Add(Emitter);
@@ -742,6 +737,88 @@ void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
 	LastEffectsQuality = Quality;
 	UE_LOG(LogTemp, Verbose, TEXT("Dust particles spawned: %d emitters, radius=%.0f, rate=%.1fx"), Theme.DustEmittersPerChunk, Theme.DustSpawnRadius,
 		Theme.DustSpawnRateMultiplier);
+}
+
+UNiagaraComponent* AOstrelLevelGenerator::AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate,
+	float Radius, float Size)
+{
+	// Emitters of an earlier application may still be pending destruction under the same name.
+	FName UniqueName(Name);
+	if (FindObjectWithOuterAndName(this, UniqueName))
+	{
+		UniqueName = MakeUniqueObjectName(this, UNiagaraComponent::StaticClass(), UniqueName);
+	}
+	UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, UniqueName.ToString());
+	Emitter->SetAsset(System);
+	Emitter->SetAutoActivate(true);
+	Emitter->SetVariableLinearColor(FName(TEXT("DustColor")), Color);
+	Emitter->SetVariableFloat(FName(TEXT("SpawnRate")), Rate);
+	Emitter->SetVariableFloat(FName(TEXT("SpawnRadius")), Radius);
+	Emitter->SetVariableFloat(FName(TEXT("ParticleSize")), Size);
+	return Emitter;
+}
+
+void AOstrelLevelGenerator::SpawnMistEmitters(const UOstrelLevelTheme& Theme)
+{
+	for (TObjectPtr<UNiagaraComponent>& Emitter : MistParticleComponents)
+	{
+		DestroyAndForget(Emitter);
+	}
+	MistParticleComponents.Empty();
+	MistNiagaraSystem = nullptr;
+	bMistActive = false;
+	ThemeCache.Particles.MistEmitterCount = 0;
+	if (!Theme.bSpawnMistParticles || !(MistNiagaraSystem = Resolve(Theme.MistParticleSystem)))
+	{
+		return;
+	}
+	FOstrelParticleCache& Particles = ThemeCache.Particles;
+	Particles.MistEmitterCount = Theme.MistEmitterCount;
+	Particles.MistSpawnRadius = Theme.MistSpawnRadius;
+	Particles.MistHeightOffset = Theme.MistHeightOffset;
+	for (int32 Index = 0; Index < Theme.MistEmitterCount; ++Index)
+	{
+		UNiagaraComponent* Emitter = AddParticleEmitter(FString::Printf(TEXT("G%d_MistEmitter_%d"), LevelGeneration, Index), MistNiagaraSystem,
+			Theme.MistColor, Theme.MistSpawnRateMultiplier * 30.0f, Theme.MistSpawnRadius, Theme.MistParticleSizeMultiplier);
+		Emitter->SetVariableFloat(FName(TEXT("Lifetime")), Theme.MistParticleLifetimeMultiplier * 4.0f);
+		Emitter->SetVariableFloat(FName(TEXT("DriftSpeed")), Theme.MistDriftSpeedMultiplier * 20.0f);
+		Emitter->RegisterComponent();
+		Emitter->Activate(true);
+		MistParticleComponents.Add(Emitter);
+	}
+	bMistActive = true;
+	UE_LOG(LogTemp, Verbose, TEXT("Mist particles spawned: %d emitters, radius=%.0f, rate=%.1fx, height=%.0f"), Theme.MistEmitterCount, Theme.MistSpawnRadius,
+		Theme.MistSpawnRateMultiplier, Theme.MistHeightOffset);
+}
+
+void AOstrelLevelGenerator::SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme)
+{
+	for (TObjectPtr<UNiagaraComponent>& Emitter : AmbientFXComponents)
+	{
+		DestroyAndForget(Emitter);
+	}
+	AmbientFXComponents.Empty();
+	AmbientFXNiagaraSystem = nullptr;
+	bAmbientFXActive = false;
+	ThemeCache.Particles.AmbientFXEmitterCount = 0;
+	if (!Theme.bSpawnAmbientFX || !(AmbientFXNiagaraSystem = Resolve(Theme.AmbientFXSystem)))
+	{
+		return;
+	}
+	FOstrelParticleCache& Particles = ThemeCache.Particles;
+	Particles.AmbientFXEmitterCount = Theme.AmbientFXEmitterCount;
+	Particles.AmbientFXSpawnRadius = Theme.AmbientFXSpawnRadius;
+	Particles.AmbientFXHeightOffset = Theme.AmbientFXHeightOffset;
+	for (int32 Index = 0; Index < Theme.AmbientFXEmitterCount; ++Index)
+	{
+		UNiagaraComponent* Emitter = AddParticleEmitter(FString::Printf(TEXT("G%d_AmbientFX_%d"), LevelGeneration, Index), AmbientFXNiagaraSystem,
+			Theme.AmbientFXColor, Theme.AmbientFXSpawnRateMultiplier * 20.0f, Theme.AmbientFXSpawnRadius, Theme.AmbientFXParticleSizeMultiplier);
+		Emitter->RegisterComponent();
+		AmbientFXComponents.Add(Emitter);
+	}
+	bAmbientFXActive = true;
+	UE_LOG(LogTemp, Verbose, TEXT("Ambient FX spawned: %d emitters, radius=%.0f, rate=%.1fx, height=%.0f"), Theme.AmbientFXEmitterCount,
+		Theme.AmbientFXSpawnRadius, Theme.AmbientFXSpawnRateMultiplier, Theme.AmbientFXHeightOffset);
 }
 
 void AOstrelLevelGenerator::EnsureAtmosphereComponents()

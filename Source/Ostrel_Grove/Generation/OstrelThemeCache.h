@@ -193,6 +193,19 @@ struct FOstrelOutdoorCache
 	FLinearColor MoonColor = FLinearColor(0.6f, 0.65f, 0.8f, 1.0f);
 };
 
+// The particle settings the emitters were made with; the per-frame placement reads them.
+struct FOstrelParticleCache
+{
+	int32 DustEmitterCount = 0;
+	float DustSpawnRadius = 1200.0f;
+	int32 MistEmitterCount = 0;
+	float MistSpawnRadius = 1000.0f;
+	float MistHeightOffset = 0.0f;
+	int32 AmbientFXEmitterCount = 0;
+	float AmbientFXSpawnRadius = 800.0f;
+	float AmbientFXHeightOffset = 0.0f;
+};
+
 struct FOstrelThemeCache
 {
 	FOstrelRoomShapeCache Shape;
@@ -207,4 +220,5 @@ struct FOstrelThemeCache
 	FOstrelLightBehaviourCache Behaviour;
 	FOstrelHallwayCache Hallway;
 	FOstrelOutdoorCache Outdoor;
+	FOstrelParticleCache Particles;
 };

@@ -8,6 +8,7 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include <cmath>
 
@@ -74,11 +75,9 @@ bool AOstrelPlayer::IsChaseSprintForced() const
 	{
 		return false;
 	}
-	// Every pawn of a layer whose chase runs takes part in it.
 	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
-	int32 Layer = 0;
-	Generator->FindPawnLayerTheme(this, Layer);
-	return Generator->LevelLayers.IsValidIndex(Layer) && IsValid(Generator->LevelLayers[Layer].ChaseController.Get());
+	const AOstrelChaseController* Chase = Generator ? Generator->GetChaseControllerForPawn(this) : nullptr;
+	return Chase && Chase->IsActiveChaseParticipant(this);
 }
 
 float AOstrelPlayer::GetBaseMovementSpeed() const
