@@ -585,9 +585,9 @@ public:
 	bool IsAnyPlayerAtZOffset(float ZOffset) const;
 
 	// ---- Remote calls (their visible effects belong to the lighting, sound and transition code) ----
-	UFUNCTION(NetMulticast, Reliable)
-	void MulticastPlayTransitionSound(FVector Location);
-	virtual void MulticastPlayTransitionSound_Implementation(FVector Location);
+	UFUNCTION(NetMulticast, Unreliable)
+	void MulticastPlayTransitionSound(USoundBase* Sound, FVector Location, float Volume);
+	virtual void MulticastPlayTransitionSound_Implementation(USoundBase* Sound, FVector Location, float Volume);
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastEndBlackout();
 	virtual void MulticastEndBlackout_Implementation();
@@ -600,10 +600,21 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastOnPlayerTransition(const FThemeTransitionData& TransitionData);
 	virtual void MulticastOnPlayerTransition_Implementation(const FThemeTransitionData& TransitionData);
+	// A player's request to move its own pawn to another level; the server admits the theme, makes the travel and
+	// announces it.
 	UFUNCTION(Server, Reliable, WithValidation)
-	void ServerRequestLevelTransition(const FThemeTransitionData& TransitionData);
-	virtual bool ServerRequestLevelTransition_Validate(const FThemeTransitionData& TransitionData);
-	virtual void ServerRequestLevelTransition_Implementation(const FThemeTransitionData& TransitionData);
+	void ServerRequestLevelTransition(APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	virtual bool ServerRequestLevelTransition_Validate(APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	virtual void ServerRequestLevelTransition_Implementation(
+		APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	// Server: turns a layer's lights out or back on and tells every machine; nothing when the layer already is so.
+	void SetLayerBlackout(int32 LayerIndex, bool bBlackout);
+	// The atmosphere (fogs, sky lights) of the local viewer's layer for its blackout state; not on a dedicated server.
+	void RefreshLayerLighting();
+	// Re-applies the light state of every loaded room of a layer, all lights off when forced.
+	void ApplyLayerRoomLights(int32 LayerIndex, bool bForceOff);
+	// Server, every frame: a player at a room's exit travels to the exit's level.
+	void TriggerExitTravel();
 
 	// Shows the level card of a theme to the local player after a local level change.
 	UFUNCTION(BlueprintCallable, Category = "Transitions")
@@ -1186,6 +1197,9 @@ private:
 	TMap<int32, bool> AnnouncedLayerBlackouts;
 	// Last announced by MulticastStart/EndBlackout.
 	bool bGlobalBlackout = false;
+	// What RefreshLayerLighting applied last; theme application forgets the layer so the next refresh applies fully.
+	bool bLastLightingBlackout = false;
+	int32 LastLightingLayer = -1;
 
 public:
 	bool IsInGlobalBlackout() const { return bGlobalBlackout; }

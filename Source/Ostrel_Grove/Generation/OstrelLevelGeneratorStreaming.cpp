@@ -130,6 +130,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		}
 	}
 	ProcessRoomUnloadQueue(false);
+	TriggerExitTravel();
 }
 
 int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)

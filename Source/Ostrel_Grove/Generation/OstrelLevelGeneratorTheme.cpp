@@ -482,6 +482,7 @@ void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
 
 void AOstrelLevelGenerator::ApplyTheme()
 {
+	LastLightingLayer = -1;
 	if (!CurrentTheme)
 	{
 		return;

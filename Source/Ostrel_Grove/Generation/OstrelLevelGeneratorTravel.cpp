@@ -223,7 +223,7 @@ bool AOstrelLevelGenerator::PlaceTravellingPawn(UOstrelLevelTheme& Theme, APawn*
 	}
 	if (!Theme.LevelEntrySound.IsNull())
 	{
-		MulticastPlayTransitionSound(Pawn->GetActorLocation());
+		MulticastPlayTransitionSound(Theme.LevelEntrySound.LoadSynchronous(), Pawn->GetActorLocation(), Theme.LevelEntrySoundVolume);
 	}
 	if (Theme.LevelEntrySanityBoost > 0.0f)
 	{
