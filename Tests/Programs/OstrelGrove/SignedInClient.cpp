@@ -6,7 +6,7 @@
 // that a test can tell an admitted player from one still held by the server, and every inventory the server
 // replicated to it, so that a test can compare what the player holds. Every second it reports where its pawn stands,
 // on which level and layer, and how many rooms of that layer it has built. With -WalkEast the player holds its
-// movement input toward +X from the moment it may move.
+// movement input toward +X from the moment it may move until it arrives in another level.
 //   OstrelGroveSignedInClient -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> [-WalkEast] [options]
 //   OstrelGroveSignedInClient -SignIn=browser|remembered [-WalkEast] [options]
 // The password file is deleted once read. -SignInSecretsOut=<file> writes the session token, join credential and
@@ -138,6 +138,13 @@ const AOstrelLevelGenerator* FindGenerator(UWorld* World)
 	return It ? *It : nullptr;
 }
 
+// The level of the pawn as this client knows it; "none" before its theme state has arrived.
+FString GetLevelName(const AOstrelLevelGenerator* Generator, const APawn& Pawn)
+{
+	const FPlayerThemeState* State = Generator ? Generator->FindPlayerThemeState(&Pawn) : nullptr;
+	return State ? State->CurrentTheme.ToSoftObjectPath().GetAssetName() : FString(TEXT("none"));
+}
+
 // "at X=.. Y=.. Z=.. walking on layer L of <level>, N rooms of that layer built"
 FString DescribePlace(const APawn& Pawn)
 {
@@ -147,7 +154,7 @@ FString DescribePlace(const APawn& Pawn)
 	const AOstrelLevelGenerator* Generator = FindGenerator(Pawn.GetWorld());
 	const FPlayerThemeState* State = Generator ? Generator->FindPlayerThemeState(&Pawn) : nullptr;
 	const int32 Layer = State ? State->LayerIndex : 0;
-	const FString Level = State ? State->CurrentTheme.ToSoftObjectPath().GetAssetName() : FString(TEXT("none"));
+	const FString Level = GetLevelName(Generator, Pawn);
 	int32 Rooms = 0;
 	if (Generator)
 	{
@@ -169,7 +176,7 @@ public:
 	{
 		if (bWalkEast)
 		{
-			Pawn.AddMovementInput(FVector(1.0, 0.0, 0.0), 1.0f);
+			WalkEast(Pawn);
 		}
 		SinceReport += DeltaSeconds;
 		if (SinceReport >= 1.0f)
@@ -197,9 +204,24 @@ public:
 	}
 
 private:
+	// Holds the input toward +X in the level the walk began in; once the pawn is in another level it stands.
+	void WalkEast(APawn& Pawn)
+	{
+		const FString Level = GetLevelName(FindGenerator(Pawn.GetWorld()), Pawn);
+		if (WalkLevel.IsEmpty() && Level != TEXT("none"))
+		{
+			WalkLevel = Level;
+		}
+		if (Level == WalkLevel)
+		{
+			Pawn.AddMovementInput(FVector(1.0, 0.0, 0.0), 1.0f);
+		}
+	}
+
 	const APawn* LastPawn = nullptr;
 	FString LastHeld;
 	float SinceReport = 0.0f;
+	FString WalkLevel;
 };
 
 // Every frame: starts the menu's part once the game instance and the menu's player exist, then plays the pawn the
