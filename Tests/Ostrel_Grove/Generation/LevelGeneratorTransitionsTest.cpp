@@ -9,6 +9,7 @@
 #include "Ostrel_Grove/Generation/CountingLevelGenerator.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 #include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace
 {
@@ -105,6 +106,44 @@ TEST_F(LevelGeneratorTransitionsTest, ThemeTheServerMayNotHostIsRejectedAndAnnou
 	EXPECT_EQ(Pawn->GetActorLocation(), FVector(100.0, 200.0, 92.0));
 	EXPECT_EQ(Counting->LevelLayers.Num(), LayersBefore);
 	EXPECT_EQ(Counting->FindLayerInfo(Pools), nullptr);
+}
+
+TEST_F(LevelGeneratorTransitionsTest, AdmittedRequestMovesThePlayerAndAnnouncesWhereItLanded)
+{
+	// The counting generator is the world's only one.
+	Generator->Destroy();
+	Counting->RenderRadius = 3;
+	StartPlay();
+	AOstrelPlayer* Player = World->SpawnActor<AOstrelPlayer>(AOstrelPlayer::StaticClass(), FVector(0.0, 0.0, 500.0), FRotator::ZeroRotator);
+	ASSERT_NE(Player, nullptr);
+	Counting->RegisterPlayerPawn(Player);
+
+	Counting->ServerRequestLevelTransition(Player, Pools, EOstrelTransitionType::Staircase);
+
+	ASSERT_EQ(Counting->TransitionMessages.Num(), 1);
+	const FThemeTransitionData& Sent = Counting->TransitionMessages[0];
+	EXPECT_EQ(Sent.PlayerId, static_cast<int32>(Player->GetUniqueID()));
+	EXPECT_EQ(Sent.DestinationTheme.Get(), Pools);
+	EXPECT_EQ(Sent.DestinationZOffset, -4000.0f);
+	EXPECT_EQ(Sent.TransitionType, EOstrelTransitionType::Staircase);
+	EXPECT_EQ(Sent.NewLocation, Player->GetActorLocation());
+	EXPECT_LT(Sent.NewLocation.Z, -3500.0);
+	const FPlayerThemeState* State = Counting->FindPlayerThemeState(Player);
+	ASSERT_NE(State, nullptr);
+	EXPECT_EQ(State->CurrentTheme.Get(), Pools);
+}
+
+TEST_F(LevelGeneratorTransitionsTest, RequestWhoseTravelFailsAnnouncesNothing)
+{
+	Generator->Destroy();
+	Counting->RenderRadius = 3;
+	StartPlay();
+	// A pawn the travel cannot place (it places only the game's players).
+	APawn* Pawn = SpawnPawnAt(FVector(0.0, 0.0, 500.0));
+	Counting->RegisterPlayerPawn(Pawn);
+	Counting->ServerRequestLevelTransition(Pawn, Pools, EOstrelTransitionType::Door);
+	EXPECT_TRUE(Counting->TransitionMessages.IsEmpty());
+	EXPECT_EQ(Pawn->GetActorLocation(), FVector(0.0, 0.0, 500.0));
 }
 
 TEST_F(LevelGeneratorTransitionsTest, OnlyTheAuthorityActsOnARequest)
