@@ -670,6 +670,9 @@ public:
 	// its theme state and begins its arrival; the theme becomes the generator's active level. False, with nothing
 	// changed, when no safe place was found; a refused arrival sends the player back to the menu.
 	bool TravelPlayerToTheme(UOstrelLevelTheme* Theme, APawn* Pawn, const TOptional<FVector>& Destination, float Yaw, uint8 Stance);
+	// Begins the pawn's arrival after a placement (recording the player's level); a refusal freezes the pawn and
+	// sends its player back to the menu with Reason.
+	bool BeginArrivalOrReturnToMenu(APawn* Pawn, const UOstrelLevelTheme& Theme, const TCHAR* Reason);
 	// Restores a saved checkpoint of this world into a theme's level through the travel.
 	bool RestorePlayerCheckpoint(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint& Checkpoint);
 	// Development travels: a fresh arrival of the default pawn, or of the given one (none: the default).
@@ -1036,8 +1039,6 @@ private:
 		uint8 Stance, FOstrelTravelPlan& Plan, FRotator& OutFacing);
 	// Places the pawn at the grounded point and dresses it for the level; false when the placement was refused.
 	bool PlaceTravellingPawn(UOstrelLevelTheme& Theme, APawn* Pawn, const FVector& Point, const FRotator& Facing, uint8 Stance, bool bSetControlRotation);
-	// Begins the pawn's arrival; a refusal freezes the pawn and sends its player back to the menu with Reason.
-	bool BeginArrivalOrReturnToMenu(APawn* Pawn, const UOstrelLevelTheme& Theme, const TCHAR* Reason);
 	// With the pawn's layer active: the places a fallen pawn may come back to, its own X/Y first.
 	TArray<FVector2D> GatherVoidRecoveryPoints(const APawn* Pawn) const;
 	// With the pawn's layer active: puts the pawn back on the first recovery point with a floor where its stance fits.
