@@ -4,6 +4,7 @@
 
 #include "Core/Guid.h"
 #include "Core/Map.h"
+#include "Core/Optional.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/BoxSphereBounds.h"
 #include "Core/Math/IntPoint.h"
@@ -23,6 +24,7 @@
 
 class AOstrelChaseController;
 class AOstrelNavigationBounds;
+struct FOstrelStanceCheckpoint;
 class AOstrelStalker;
 class APawn;
 class ULevelStreamingDynamic;
@@ -584,9 +586,9 @@ public:
 	bool IsAnyPlayerAtZOffset(float ZOffset) const;
 
 	// ---- Remote calls (their visible effects belong to the lighting, sound and transition code) ----
-	UFUNCTION(NetMulticast, Reliable)
-	void MulticastPlayTransitionSound(FVector Location);
-	virtual void MulticastPlayTransitionSound_Implementation(FVector Location);
+	UFUNCTION(NetMulticast, Unreliable)
+	void MulticastPlayTransitionSound(USoundBase* Sound, FVector Location, float Volume);
+	virtual void MulticastPlayTransitionSound_Implementation(USoundBase* Sound, FVector Location, float Volume);
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastEndBlackout();
 	virtual void MulticastEndBlackout_Implementation();
@@ -599,10 +601,21 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void MulticastOnPlayerTransition(const FThemeTransitionData& TransitionData);
 	virtual void MulticastOnPlayerTransition_Implementation(const FThemeTransitionData& TransitionData);
+	// A player's request to move its own pawn to another level; the server admits the theme, makes the travel and
+	// announces it.
 	UFUNCTION(Server, Reliable, WithValidation)
-	void ServerRequestLevelTransition(const FThemeTransitionData& TransitionData);
-	virtual bool ServerRequestLevelTransition_Validate(const FThemeTransitionData& TransitionData);
-	virtual void ServerRequestLevelTransition_Implementation(const FThemeTransitionData& TransitionData);
+	void ServerRequestLevelTransition(APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	virtual bool ServerRequestLevelTransition_Validate(APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	virtual void ServerRequestLevelTransition_Implementation(
+		APawn* Player, UOstrelLevelTheme* DestinationTheme, EOstrelTransitionType TransitionType);
+	// Server: turns a layer's lights out or back on and tells every machine; nothing when the layer already is so.
+	void SetLayerBlackout(int32 LayerIndex, bool bBlackout);
+	// The atmosphere (fogs, sky lights) of the local viewer's layer for its blackout state; not on a dedicated server.
+	void RefreshLayerLighting();
+	// Re-applies the light state of every loaded room of a layer, all lights off when forced.
+	void ApplyLayerRoomLights(int32 LayerIndex, bool bForceOff);
+	// Server, every frame: a player at a room's exit travels to the exit's level.
+	void TriggerExitTravel();
 
 	// Shows the level card of a theme to the local player after a local level change.
 	UFUNCTION(BlueprintCallable, Category = "Transitions")
@@ -634,11 +647,40 @@ public:
 	// The fence (instance and revision) of the pawn's committed arrival, when that arrival belongs to this world's
 	// arrival instance, to the pawn's current level and (on a dedicated server) to its current life.
 	bool GetPlayerArrivalFence(const APawn* Pawn, FGuid& OutInstance, uint32& OutRevision) const;
-	// A development travel of the server: the pawn's theme state moves to the theme's level (its layer), where the
-	// streaming builds its rooms.
-	void NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn);
-	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers.
+	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers, and
+	// begins its arrival there.
 	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
+	// UpdatePlayerThemeState without beginning the arrival.
+	void WritePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
+
+	// ---- Void recovery (OstrelLevelGeneratorVoid.cpp) ----
+	// Far enough below a theme's lowest floor that nothing of the level is there any more.
+	static constexpr double VoidDepth = 500.0;
+	// A live pawn that fell into the void under its level is put back on a floor of its own layer near where it fell,
+	// in its stance, and its arrival begins again; true when it was.
+	bool RecoverPawnFromVoid(APawn* Pawn);
+	// The server's watch over every registered pawn.
+	void RecoverPawnsFromVoid();
+	// Whether Z lies in the void under a theme.
+	bool IsInVoid(const UOstrelLevelTheme* Theme, double Z) const;
+
+	// ---- Level travel (OstrelLevelGeneratorTravel.cpp) ----
+	// The server moves one pawn (none: the cached pawn, else the first player's) into a theme's level: to Destination
+	// in a stance (0..2) facing Yaw, or without one as a fresh, standing arrival near the layer's start and away
+	// from the other players there. It builds the rooms around the arrival, places the pawn on their floor, writes
+	// its theme state and begins its arrival; the theme becomes the generator's active level. False, with nothing
+	// changed, when no safe place was found; a refused arrival sends the player back to the menu.
+	bool TravelPlayerToTheme(UOstrelLevelTheme* Theme, APawn* Pawn, const TOptional<FVector>& Destination, float Yaw, uint8 Stance);
+	// Begins the pawn's arrival after a placement (recording the player's level); a refusal freezes the pawn and
+	// sends its player back to the menu with Reason.
+	bool BeginArrivalOrReturnToMenu(APawn* Pawn, const UOstrelLevelTheme& Theme, const TCHAR* Reason);
+	// Restores a saved checkpoint of this world into a theme's level through the travel.
+	bool RestorePlayerCheckpoint(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint& Checkpoint);
+	// Development travels: a fresh arrival of the default pawn, or of the given one (none: the default).
+	UFUNCTION(BlueprintCallable, Category = "Travel")
+	void SwitchLevel(UOstrelLevelTheme* NewTheme);
+	UFUNCTION(BlueprintCallable, Category = "Travel")
+	void NoclipToLevel(UOstrelLevelTheme* NewTheme, APawn* Player);
 	const FPlayerThemeState* FindPlayerThemeState(const APawn* Pawn) const;
 	// The pawn's layer and theme from its theme state (the layer's theme when the state names none); layer 0 and
 	// no theme for a pawn without a state.
@@ -688,6 +730,28 @@ public:
 	void SpawnLayerChase(FLevelLayerInfo& Layer);
 	// Gives the world its arrival instance once; it then stays for the generator's lifetime.
 	void EnsureArrivalInstanceId();
+	// ---- Grounding (OstrelLevelGeneratorGrounding.cpp) ----
+	// The lowest walkable height the theme can produce: its layer floor, less the deepest pool or flooded court, less
+	// the lowest terrain of a procedural outdoor level. The lowest finite double for no theme.
+	double GetThemeFloorZ(const UOstrelLevelTheme* Theme) const;
+	// Whether the pawn could stand with its capsule centre at Point in a stance (0 standing, 1 crouched, 2 prone):
+	// the stance's capsule there is clear and a walkable floor of this generator's rooms lies under it.
+	bool TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance) const;
+	// TraceCheckpointFloor in the stance the pawn's capsule is in now; false for a pawn without the game's movement.
+	bool IsCheckpointValidForPawn(APawn* Pawn, const FVector& Point) const;
+	// A standing place for a fresh arrival around Target (the arrival cell's centre) on the theme's layer: the first
+	// of a small grid of points over a walkable generated floor, not in deep water, at least MinDistance (horizontally)
+	// from every other player of the layer, where a standing capsule fits.
+	bool FindFreshArrivalLocation(const UOstrelLevelTheme* Theme, APawn* Pawn, int32 LayerIndex, const FVector& Target, double MinDistance,
+		FVector& OutLocation) const;
+	// Whether a pawn of the layer other than Pawn stands closer than Distance (horizontally) to Location.
+	bool IsOtherPlayerWithin(const APawn* Pawn, int32 LayerIndex, const FVector& Location, double Distance) const;
+	// The saved centre when the pose still fits there; else, on maze and pool levels, the nearest point of the saved
+	// cell where the stance fits on the cell's own floor.
+	bool FindCheckpointRecoveryLocation(const UOstrelLevelTheme* Theme, APawn* Pawn, const FVector& SavedCentre, FVector& OutLocation,
+		uint8 Stance) const;
+	// The location with its height set to stand on the floor at FloorZ (or on a pool gallery or walkway above it).
+	FVector ResolveGroundedPawnLocation(APawn* Pawn, const FVector& Location, float FloorZ) const;
 	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
 	TSet<TWeakObjectPtr<APawn>> TravelledPawns;
 
@@ -835,8 +899,6 @@ public:
 	void PlaceDustEmitters(const FVector& Location);
 	// The sun's angle and colour and the fogs follow the time of day; the server advances it.
 	void UpdateDayNightCycle(float DeltaSeconds);
-	// The fogs and sky lights of the local viewer's layer, in or out of its blackout; only on a change.
-	void RefreshLayerLighting();
 	bool IsLightRecoveryPending() const { return bLightRecoveryPending; }
 	// "r.Lumen.DiffuseIndirect.Allow" exists and is 0.
 	static bool NeedsLowSpecLighting();
@@ -1002,6 +1064,34 @@ public:
 	static int32 PosMod(int32 Value, int32 N);
 
 private:
+	// A travel's arrival: the cells a fresh arrival may use (in order), the cell and point of a destination, and the
+	// distance kept from the other players.
+	struct FOstrelTravelPlan
+	{
+		TArray<FIntPoint> Cells;
+		FIntPoint Cell = FIntPoint(0, 0);
+		FVector Point = FVector::ZeroVector;
+		double Separation = 0.0;
+	};
+	// The pawn a travel without one moves: the cached pawn, else the first player's.
+	APawn* GetDefaultTravelPawn() const;
+	bool PlanTravelArrival(const UOstrelLevelTheme& Theme, const FLevelLayerInfo& Layer, const APawn* Pawn, const TOptional<FVector>& Destination,
+		FOstrelTravelPlan& OutPlan) const;
+	bool DrawFreshArrivalCells(const UOstrelLevelTheme& Theme, const FLevelLayerInfo& Layer, const APawn* Pawn, FOstrelTravelPlan& OutPlan) const;
+	// With the destination layer active: the arrival cell lies in the level, and the layer is set up and initialised.
+	bool PrepareTravelLayer(const UOstrelLevelTheme& Theme, int32 LayerIndex, const FIntPoint& Cell, bool bDestination);
+	// With the destination layer active: builds the arrival's rooms and finds the point and facing to place at.
+	bool GroundTravelArrival(const UOstrelLevelTheme& Theme, APawn* Pawn, int32 LayerIndex, const TOptional<FVector>& Destination, float Yaw,
+		uint8 Stance, FOstrelTravelPlan& Plan, FRotator& OutFacing);
+	// Places the pawn at the grounded point and dresses it for the level; false when the placement was refused.
+	bool PlaceTravellingPawn(UOstrelLevelTheme& Theme, APawn* Pawn, const FVector& Point, const FRotator& Facing, uint8 Stance, bool bSetControlRotation);
+	// With the pawn's layer active: the places a fallen pawn may come back to, its own X/Y first.
+	TArray<FVector2D> GatherVoidRecoveryPoints(const APawn* Pawn) const;
+	// With the pawn's layer active: puts the pawn back on the first recovery point with a floor where its stance fits.
+	bool PlaceRecoveredPawn(APawn* Pawn, const UOstrelLevelTheme& Theme, int32 LayerIndex, uint8 Stance);
+	// The theme becomes the generator's active level, centred on the arrival cell.
+	void ActivateTravelTheme(UOstrelLevelTheme& Theme, int32 LayerIndex, const FIntPoint& ArrivalCell, bool bLocalPlayer);
+
 	// Start-up steps 10 to 12; false when the world store failed.
 	bool ChooseWorldSeed();
 	// The start cell of a seed: two draws of a stream seeded with it, each in -50..50.
@@ -1163,8 +1253,6 @@ private:
 	float VisualFollowerAccumulator = 0.0f;
 	FVector LastFollowerLocation = FVector::ZeroVector;
 	bool bFollowerPlaced = false;
-	bool LastLightingBlackout = false;
-	int32 LastLightingLayer = -1;
 	// The frame's duties between the streaming centre and room building: stalkers the level forbids, light dimming,
 	// darkness drain, room lights and what follows the local pawn.
 	void TickRoomEffects(float DeltaSeconds, bool bCentreChanged);
@@ -1174,6 +1262,9 @@ private:
 	void UpdateLocalFollowers(float DeltaSeconds);
 	// Last announced by MulticastStart/EndBlackout.
 	bool bGlobalBlackout = false;
+	// What RefreshLayerLighting applied last; theme application forgets the layer so the next refresh applies fully.
+	bool bLastLightingBlackout = false;
+	int32 LastLightingLayer = -1;
 
 public:
 	bool IsInGlobalBlackout() const { return bGlobalBlackout; }

@@ -1,12 +1,166 @@
-// Starting a server blackout of a drawn length, and the full-screen glitch of a noclip trip between levels.
+// Blackouts: the server turns a layer's lights out or a blackout of a drawn length on, every machine hears of it and
+// darkens what it shows; and the full-screen glitch of a noclip trip between levels.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
 #include "Core/Logging.h"
 #include "Engine/Assets/MaterialInstanceDynamic.h"
+#include "Engine/Assets/SoundBase.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/PostProcessComponent.h"
+#include "Engine/Components/SkyLightComponent.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 
 #include <cstdlib>
+
+namespace
+{
+// The pawn of the world's first locally controlled player controller.
+APawn* FindLocalViewerPawn(const UWorld& World)
+{
+	for (FConstPlayerControllerIterator It = World.GetPlayerControllerIterator(); It; ++It)
+	{
+		const APlayerController* Controller = It->Get();
+		if (Controller && Controller->IsLocalController())
+		{
+			return Controller->GetPawn();
+		}
+	}
+	return nullptr;
+}
+
+FLevelLayerInfo* FindLayer(TArray<FLevelLayerInfo>& Layers, int32 LayerIndex)
+{
+	return Layers.FindByPredicate([LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex; });
+}
+} // namespace
+
+void AOstrelLevelGenerator::SetLayerBlackout(int32 LayerIndex, bool bBlackout)
+{
+	if (!HasAuthority())
+	{
+		return;
+	}
+	FLevelLayerInfo* Layer = FindLayer(LevelLayers, LayerIndex);
+	if (!Layer || Layer->bInBlackout == bBlackout)
+	{
+		return;
+	}
+	Layer->bInBlackout = bBlackout;
+	ApplyLayerRoomLights(LayerIndex, bBlackout);
+	RefreshLayerLighting();
+	ForceNetUpdate();
+	MulticastLayerBlackout(LayerIndex, bBlackout);
+}
+
+void AOstrelLevelGenerator::ApplyLayerRoomLights(int32 LayerIndex, bool bForceOff)
+{
+	for (TPair<int64, FRoomData>& Entry : LoadedRooms)
+	{
+		if (Entry.Value.LayerIndex == LayerIndex)
+		{
+			ApplyRoomLightEmissive(Entry.Value, bForceOff);
+		}
+	}
+}
+
+void AOstrelLevelGenerator::MulticastLayerBlackout_Implementation(int32 LayerIndex, bool bBlackout)
+{
+	AnnouncedLayerBlackouts.Add(LayerIndex, bBlackout);
+	FLevelLayerInfo* Layer = FindLayer(LevelLayers, LayerIndex);
+	if (!Layer)
+	{
+		return;
+	}
+	if (!HasAuthority())
+	{
+		Layer->bInBlackout = bBlackout;
+		ApplyLayerRoomLights(LayerIndex, bBlackout);
+		RefreshLayerLighting();
+	}
+	const UWorld* World = GetWorld();
+	const UOstrelLevelTheme* Theme = GetLayerTheme(LayerIndex);
+	if (IsNetMode(NM_DedicatedServer) || !World || !Theme)
+	{
+		return;
+	}
+	const TSoftObjectPtr<USoundBase>& SoundRef = bBlackout ? Theme->BlackoutStartSound : Theme->BlackoutEndSound;
+	USoundBase* Sound = SoundRef.IsNull() ? nullptr : SoundRef.LoadSynchronous();
+	if (!Sound)
+	{
+		return;
+	}
+	// Only the local players standing in that layer hear it.
+	for (FConstPlayerControllerIterator It = World->GetPlayerControllerIterator(); It; ++It)
+	{
+		const APlayerController* Controller = It->Get();
+		const APawn* Pawn = Controller && Controller->IsLocalController() ? Controller->GetPawn() : nullptr;
+		const FPlayerThemeState* State = Pawn ? FindPlayerThemeState(Pawn) : nullptr;
+		if (State && State->LayerIndex == LayerIndex)
+		{
+			UOstrelAudioSubsystem::PlayEffectAtLocation(this, Sound, Pawn->GetActorLocation(), 1.0f, 1.0f);
+		}
+	}
+}
+
+void AOstrelLevelGenerator::RefreshLayerLighting()
+{
+	UWorld* World = GetWorld();
+	if (IsNetMode(NM_DedicatedServer) || !World)
+	{
+		return;
+	}
+	const APawn* Viewer = FindLocalViewerPawn(*World);
+	const FPlayerThemeState* State = Viewer ? FindPlayerThemeState(Viewer) : nullptr;
+	const int32 Layer = State ? State->LayerIndex : ActiveLayerIndex;
+	const bool bBlackout = IsLayerInBlackout(Layer);
+	if (bBlackout == bLastLightingBlackout && Layer == LastLightingLayer)
+	{
+		return;
+	}
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Layer);
+	if (!Theme)
+	{
+		return;
+	}
+	bLastLightingBlackout = bBlackout;
+	LastLightingLayer = Layer;
+	TArray<UExponentialHeightFogComponent*> Fogs;
+	CollectHeightFogComponents(Fogs);
+	const bool bMist = Theme->bWaterSurfaceMist && Theme->bSpawnWater;
+	for (UExponentialHeightFogComponent* Fog : Fogs)
+	{
+		if (Fog == VoidFogComponent)
+		{
+			continue;
+		}
+		Fog->SetFogDensity(bBlackout ? 0.0f : Theme->FogDensity);
+		Fog->SetSecondFogDensity(!bBlackout && bMist ? FMath::Clamp(Theme->WaterSurfaceMistDensity, 0.0f, 0.1f) : 0.0f);
+		Fog->SetVolumetricFog(!bBlackout && Theme->bEnableVolumetricFog);
+	}
+	SelectVisibleHeightFog();
+	TArray<USkyLightComponent*> SkyLights;
+	CollectSkyLightComponents(SkyLights);
+	for (USkyLightComponent* SkyLight : SkyLights)
+	{
+		SkyLight->SetIntensity(bBlackout ? 0.0f : Theme->SkyLightIntensity);
+		SkyLight->RecaptureSky();
+	}
+}
+
+void AOstrelLevelGenerator::MulticastStartBlackout_Implementation(float Duration)
+{
+	bGlobalBlackout = true;
+	UE_LOG(LogTemp, Verbose, TEXT("OstrelGenerator: blackout for %.1f s"), Duration);
+}
+
+void AOstrelLevelGenerator::MulticastEndBlackout_Implementation()
+{
+	bGlobalBlackout = false;
+}
 
 void AOstrelLevelGenerator::StartBlackout()
 {

@@ -103,6 +103,16 @@ bool AOstrelLevelGenerator::GetPlayerThemeStateByRef(APawn* Player, FPlayerTheme
 
 void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location)
 {
+	WritePlayerThemeState(Pawn, Theme, Location);
+	// Every placement in a level is a new arrival there.
+	if (Pawn && Theme && HasAuthority())
+	{
+		BeginPlayerArrival(Pawn);
+	}
+}
+
+void AOstrelLevelGenerator::WritePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location)
+{
 	if (!Pawn || !Theme)
 	{
 		return;
@@ -156,11 +166,6 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 		*Theme->LevelName.ToString(), Theme->LevelZOffset);
 	ApplyThemeFlashlight(Pawn, Theme);
 	ApplyThemeFloorFeel(Pawn, Theme);
-	// Every placement in a level is a new arrival there.
-	if (HasAuthority())
-	{
-		BeginPlayerArrival(Pawn);
-	}
 }
 
 void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
@@ -270,15 +275,6 @@ bool AOstrelLevelGenerator::GetPlayerArrivalFence(const APawn* Pawn, FGuid& OutI
 	OutInstance = Identity.Instance;
 	OutRevision = Identity.Revision;
 	return true;
-}
-
-void AOstrelLevelGenerator::NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn)
-{
-	if (!HasAuthority() || !Theme || !Pawn)
-	{
-		return;
-	}
-	UpdatePlayerThemeState(Pawn, Theme, Pawn->GetActorLocation());
 }
 
 void AOstrelLevelGenerator::UnregisterPlayerPawn(APawn* Pawn)

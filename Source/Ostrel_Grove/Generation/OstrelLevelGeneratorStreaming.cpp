@@ -102,6 +102,10 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	{
 		return;
 	}
+	if (HasAuthority())
+	{
+		RecoverPawnsFromVoid();
+	}
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
@@ -130,6 +134,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	}
 	ProcessRoomUnloadQueue(false);
 	UpdateDayNightCycle(DeltaSeconds);
+	TriggerExitTravel();
 }
 
 int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)

@@ -178,16 +178,42 @@ TEST_F(FGameModeDeathsTest, ConflictEndsTheConnectionAndTheDeadStayDead)
 	EXPECT_TRUE(Arrivals.empty());
 }
 
-TEST_F(FGameModeDeathsTest, NewLifeWithoutASafeArrivalSendsThePlayerBack)
+TEST_F(FGameModeDeathsTest, NewLifeWithoutASafeArrivalSendsThePlayerBackAndSavesNothingOfIt)
 {
+	// The pawn's level is on record, so a living player's logout would save where it stands: beside the death.
+	AOstrelLevelGenerator* Generator = GameMode->GetLevelGenerator();
+	ASSERT_NE(Generator, nullptr);
+	Generator->bWorldSeedReady = true;
+	Generator->WritePlayerThemeState(Pawn, GameMode->Level0Theme, Pawn->GetActorLocation());
 	bArrivalSucceeds = false;
 	const FLogCapture Log;
 	Fake->AddReply(TEXT("POST"), URL(TEXT("death")), FFakeHttpReply::Respond(200, TEXT("{\"life_id\":8}")));
 	GameMode->HandlePlayerDeath(Pawn);
 	Pump(0.1);
 	EXPECT_TRUE(Log.Contains(TEXT("Acknowledged death has no safe standing respawn; reconnect required."), ELogVerbosity::Error));
-	EXPECT_TRUE(Log.Contains(TEXT("A safe new-life arrival could not be prepared. Please reconnect.")));
-	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 8) << "the new life stands; only its arrival failed";
+	EXPECT_TRUE(Log.Contains(TEXT("Ostrel connection ended: A safe new-life arrival could not be prepared. Please reconnect."),
+		ELogVerbosity::Warning));
+	EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC)) << "the new life was never placed";
+	GameMode->Logout(PC);
+	Pump(0.1);
+	EXPECT_EQ(Posts(TEXT("save")), 0) << "no save of the new life at the old position";
+}
+
+TEST_F(FGameModeDeathsTest, ANewLifeThatArrivedIsSavedWhenThePlayerLeaves)
+{
+	AOstrelLevelGenerator* Generator = GameMode->GetLevelGenerator();
+	ASSERT_NE(Generator, nullptr);
+	Generator->bWorldSeedReady = true;
+	Generator->WritePlayerThemeState(Pawn, GameMode->Level0Theme, Pawn->GetActorLocation());
+	Fake->AddReply(TEXT("POST"), URL(TEXT("death")), FFakeHttpReply::Respond(200, TEXT("{\"life_id\":8}")));
+	Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::NeverAnswer());
+	GameMode->HandlePlayerDeath(Pawn);
+	Pump(0.1);
+	ASSERT_EQ(Arrivals.size(), 1u);
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 8);
+	GameMode->Logout(PC);
+	Pump(0.1);
+	EXPECT_EQ(Posts(TEXT("save")), 1);
 }
 
 TEST_F(FGameModeDeathsTest, DeathThatCannotBeStoredBlocksAndEndsTheConnection)

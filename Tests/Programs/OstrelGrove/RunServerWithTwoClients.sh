@@ -13,6 +13,9 @@
 #                                 is sent back to the menu with the reason, and nobody is spawned
 #   WrongPasswordsLockTheAddress  the server has a password: five wrong ones lock the address out, after which even
 #                                 the right one is refused
+#   OneWalksIntoThePoolrooms      each released player's room has an exit to the Poolrooms east of them; Alice walks east
+#                                 through it and stands on a floor of the Poolrooms, while Bob stays in Level 0 and
+#                                 keeps the rooms he sees there
 # The clients' menus are played by the signed-in client's stand-in; their browser is an opener first on PATH that
 # writes the address down, and the test approves the sign-in on the service's page as the player would. After the
 # cases that sign in, no log, saved file or per-user file holds a password, session token, join credential or key.
@@ -95,6 +98,7 @@ start_server() {
 }
 server_switches=()
 [ "$case_name" = PickedUpItemsSurviveARestart ] && server_switches=(-LayTestSupplies)
+[ "$case_name" = OneWalksIntoThePoolrooms ] && server_switches=(-PlaceTestExit)
 start_server "$run_dir/server.txt" "${server_switches[@]}"
 
 # The game's client configuration for the service and this server, in each client's own saved folder.
@@ -135,8 +139,9 @@ approve_in_browser() {
 }
 
 # Starts a client as log name that leaves after the given seconds: with a sign-in (password:<file>, browser or
-# remembered) the game's client with its menu played by the stand-in, otherwise the plain game client joining the
-# server with the options.
+# remembered) the game's client with its menu played by the stand-in (and the switches in client_switches),
+# otherwise the plain game client joining the server with the options.
+client_switches=()
 start_client() {
   local name=$1 options=$2 signin=$3 seconds=$4
   write_client_config "$name"
@@ -150,7 +155,7 @@ start_client() {
     *) set -- ;;
   esac
   if [ $# -gt 0 ]; then
-    PATH="$run_dir/bin:$PATH" timeout --kill-after=5 40 "$client_exe" "$@" -SignInSecretsOut="$run_dir/$name.secrets" \
+    PATH="$run_dir/bin:$PATH" timeout --kill-after=5 40 "$client_exe" "$@" "${client_switches[@]}" -SignInSecretsOut="$run_dir/$name.secrets" \
       -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" -ExitAfterSeconds="$seconds" \
       -SavedDir="$run_dir/$name/Saved" -UserDir="$run_dir/$name/User" >>"$run_dir/$name.txt" 2>&1 &
   else
@@ -242,19 +247,21 @@ two_clients_join_and_leave() {
   local spawns
   spawns="$(sed -n 's/.*OstrelGameMode: Placed .* at spawn (X=\([-0-9.]*\) Y=\([-0-9.]*\) Z=[-0-9.]*)$/\1 \2/p' "$server" | sort -u)"
   [ "$(echo "$spawns" | wc -l)" -eq 1 ] || fail "The players were not placed at the same start cell: $spawns"
-  local name
-  # Each client controls a pawn where the server placed it.
+  # Then each travelled to a fresh arrival of its own: the clients control pawns well apart, not stacked.
+  [ "$(count "$server" "NoclipToLevel: DA_Lobby -> DA_Lobby (Layer 0)")" -eq 2 ] || fail "The players did not both arrive fresh."
+  local name positions=""
   for name in alice bob; do
     local at
     at="$(sed -n 's/.*Signed-in client controls .* at X=\([-0-9.]*\) Y=\([-0-9.]*\) Z=.*/\1 \2/p' "$run_dir/$name.txt")"
     [ -n "$at" ] || fail "$name never controlled a pawn."
-    awk -v a="$at" -v b="$spawns" 'BEGIN { split(a, p); split(b, q); d = (p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2; exit !(d < 1) }' \
-      || fail "$name's pawn is at $at, not at the start cell's $spawns."
+    positions="$positions $at"
   done
+  awk -v a="$positions" 'BEGIN { split(a, p); d = (p[1] - p[3]) ^ 2 + (p[2] - p[4]) ^ 2; exit !(d >= 600 ^ 2) }' \
+    || fail "The players' pawns stand less than a room apart:$positions."
   [ "$(count "$server" "LogTemp: Logout: ")" -eq 2 ] || fail "The server did not log both players out."
   [ "$(count "$server" " left: The player left the game\.")" -eq 2 ] || fail "The server did not see both clients leave."
   check_no_secrets_leaked
-  echo "Server on port $port: 2 players validated, held, spawned at X Y = $spawns and logged out."
+  echo "Server on port $port: 2 players validated, held, spawned at X Y = $spawns, arrived apart at$positions and logged out."
 }
 
 no_server_key_spawns_nobody() {
@@ -358,8 +365,46 @@ picked_up_items_survive_a_restart() {
   echo "Alice picked up $held; after the server's restart on port $port she holds the same."
 }
 
+# The last place a client's log reports its pawn at.
+last_place() {
+  sed -n 's/.*Signed-in client stands \(.*\)\.$/\1/p' "$1" | tail -n 1
+}
+
+one_walks_into_the_poolrooms() {
+  local server="$run_dir/server.txt"
+  client_switches=(-WalkEast)
+  start_client alice "" "password:$OSTREL_DEV_PASSWORD_FILE" 16
+  local alice_pid=$client_pid
+  client_switches=()
+  start_client bob "" browser 16
+  local bob_pid=$client_pid
+  approve_in_browser Bob "$run_dir/bob-password" "$run_dir/bob.txt" || fail "Bob's browser sign-in could not be approved."
+  wait_client Alice "$alice_pid"
+  wait_client Bob "$bob_pid"
+  wait_for_server_lines 2 " left: The player left the game\." || fail "The server did not see both clients leave."
+  stop_server
+
+  grep -q "Test exit: placed at .* toward The Poolrooms\." "$server" || fail "The server did not place the test exit."
+  [ "$(count "$server" "Transition door at .* -> The Poolrooms")" -eq 1 ] || fail "The exit did not take exactly one player."
+  [ "$(count "$server" "NoclipToLevel: .* -> DA_Poolrooms ")" -eq 1 ] || fail "The server did not move exactly one player to the Poolrooms."
+  # Alice ends on a floor of the Poolrooms: walking, on its layer, about a standing capsule above its floor.
+  local alice bob
+  alice="$(last_place "$run_dir/alice.txt")"
+  printf '%s\n' "$alice" | grep -qE "^at X=[-0-9.]+ Y=[-0-9.]+ Z=[-0-9.]+ walking on layer [1-9][0-9]* of DA_Poolrooms, [1-9][0-9]* rooms" \
+    || fail "Alice does not stand on a floor of the Poolrooms: $alice"
+  local z
+  z="$(printf '%s\n' "$alice" | sed -n 's/.* Z=\([-0-9.]*\) .*/\1/p')"
+  awk -v z="$z" 'BEGIN { exit !(z > -40000 && z < -39700) }' || fail "Alice stands at Z=$z, not on the Poolrooms floor."
+  # Bob never left Level 0 and still has its rooms once Alice has gone.
+  grep "Signed-in client stands " "$run_dir/bob.txt" | grep -qv " on layer 0 of DA_Lobby, " && fail "Bob's client left Level 0."
+  bob="$(last_place "$run_dir/bob.txt")"
+  printf '%s\n' "$bob" | grep -qE "walking on layer 0 of DA_Lobby, [1-9][0-9]* rooms" || fail "Bob does not keep his Level 0 rooms: $bob"
+  echo "Alice walked through the exit and stands $alice; Bob stands $bob."
+}
+
 case $case_name in
   TwoClientsJoinAndLeave) two_clients_join_and_leave ;;
+  OneWalksIntoThePoolrooms) one_walks_into_the_poolrooms ;;
   PickedUpItemsSurviveARestart) picked_up_items_survive_a_restart ;;
   RememberedSignInJoinsAgain) remembered_sign_in_joins_again ;;
   NoServerKeySpawnsNobody) no_server_key_spawns_nobody ;;

@@ -4,9 +4,11 @@
 // the sign-in the game remembered from an earlier browser sign-in, then the game instance's join with its encrypted
 // travel. Everything else is the game's own launch code. The client logs when its player first controls a pawn, so
 // that a test can tell an admitted player from one still held by the server, and every inventory the server
-// replicated to it, so that a test can compare what the player holds.
-//   OstrelGroveSignedInClient -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> [options]
-//   OstrelGroveSignedInClient -SignIn=browser|remembered [options]
+// replicated to it, so that a test can compare what the player holds. Every second it reports where its pawn stands,
+// on which level and layer, and how many rooms of that layer it has built. With -WalkEast the player holds its
+// movement input toward +X from the moment it may move until it arrives in another level.
+//   OstrelGroveSignedInClient -SignIn=password -SignInUser=<name> -SignInPasswordFile=<file> [-WalkEast] [options]
+//   OstrelGroveSignedInClient -SignIn=browser|remembered [-WalkEast] [options]
 // The password file is deleted once read. -SignInSecretsOut=<file> writes the session token, join credential and
 // connection key this client held to that file (0600), so that a test can show they appear nowhere else.
 
@@ -17,12 +19,17 @@
 #include "CoreUObject/Casts.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameEngine.h"
+#include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
+#include "Engine/World/ActorIterator.h"
 #include "Engine/World/Ticker.h"
+#include "Engine/World/World.h"
 #include "Launch.h"
 #include "MenuStandIn.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
@@ -44,6 +51,7 @@ struct FOptions
 	FString Username;
 	FString Password;
 	FString SecretsFile;
+	bool bWalkEast = false;
 };
 
 UOstrelGameInstance* GetGameInstance()
@@ -85,6 +93,11 @@ bool ParseOptions(std::vector<std::string>& Args, FOptions& Out)
 		{
 			continue;
 		}
+		if (Arg == "-WalkEast")
+		{
+			Out.bWalkEast = true;
+			continue;
+		}
 		if (Take("-SignInUser=", User))
 		{
 			Out.Username = FString::FromUtf8(User);
@@ -118,12 +131,59 @@ FString DescribeInventory(const UOstrelInventory& Inventory)
 	return Text.IsEmpty() ? FString(TEXT("nothing")) : Text;
 }
 
-// What the client reports of the pawn the server gave: the pawn once, and each inventory the player holds.
+// The generator of the client's world, which builds the rooms this client sees.
+const AOstrelLevelGenerator* FindGenerator(UWorld* World)
+{
+	TActorIterator<AOstrelLevelGenerator> It(World);
+	return It ? *It : nullptr;
+}
+
+// The level of the pawn as this client knows it; "none" before its theme state has arrived.
+FString GetLevelName(const AOstrelLevelGenerator* Generator, const APawn& Pawn)
+{
+	const FPlayerThemeState* State = Generator ? Generator->FindPlayerThemeState(&Pawn) : nullptr;
+	return State ? State->CurrentTheme.ToSoftObjectPath().GetAssetName() : FString(TEXT("none"));
+}
+
+// "at X=.. Y=.. Z=.. walking on layer L of <level>, N rooms of that layer built"
+FString DescribePlace(const APawn& Pawn)
+{
+	const FVector Location = Pawn.GetActorLocation();
+	const ACharacter* Character = Cast<ACharacter>(&Pawn);
+	const bool bWalking = Character && Character->GetCharacterMovement() && Character->GetCharacterMovement()->IsMovingOnGround();
+	const AOstrelLevelGenerator* Generator = FindGenerator(Pawn.GetWorld());
+	const FPlayerThemeState* State = Generator ? Generator->FindPlayerThemeState(&Pawn) : nullptr;
+	const int32 Layer = State ? State->LayerIndex : 0;
+	const FString Level = GetLevelName(Generator, Pawn);
+	int32 Rooms = 0;
+	if (Generator)
+	{
+		for (const TPair<int64, FRoomData>& Entry : Generator->LoadedRooms)
+		{
+			Rooms += Entry.Value.LayerIndex == Layer ? 1 : 0;
+		}
+	}
+	return FString::Printf(TEXT("at X=%.1f Y=%.1f Z=%.1f %s on layer %d of %s, %d rooms of that layer built"), Location.X, Location.Y,
+		Location.Z, bWalking ? TEXT("walking") : TEXT("not walking"), Layer, *Level, Rooms);
+}
+
+// What the client reports of the pawn the server gave: the pawn once, each inventory the player holds and, every
+// second, its place.
 class FPlayedPawn
 {
 public:
-	void Tick(const APawn& Pawn)
+	void Tick(APawn& Pawn, float DeltaSeconds, bool bWalkEast)
 	{
+		if (bWalkEast)
+		{
+			WalkEast(Pawn);
+		}
+		SinceReport += DeltaSeconds;
+		if (SinceReport >= 1.0f)
+		{
+			SinceReport = 0.0f;
+			UE_LOG(LogTemp, Display, TEXT("Signed-in client stands %s."), *DescribePlace(Pawn));
+		}
 		if (&Pawn != LastPawn)
 		{
 			LastPawn = &Pawn;
@@ -144,8 +204,24 @@ public:
 	}
 
 private:
+	// Holds the input toward +X in the level the walk began in; once the pawn is in another level it stands.
+	void WalkEast(APawn& Pawn)
+	{
+		const FString Level = GetLevelName(FindGenerator(Pawn.GetWorld()), Pawn);
+		if (WalkLevel.IsEmpty() && Level != TEXT("none"))
+		{
+			WalkLevel = Level;
+		}
+		if (Level == WalkLevel)
+		{
+			Pawn.AddMovementInput(FVector(1.0, 0.0, 0.0), 1.0f);
+		}
+	}
+
 	const APawn* LastPawn = nullptr;
 	FString LastHeld;
+	float SinceReport = 0.0f;
+	FString WalkLevel;
 };
 
 // Every frame: starts the menu's part once the game instance and the menu's player exist, then plays the pawn the
@@ -153,7 +229,7 @@ private:
 void RunMenu(FOptions Options)
 {
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("MenuStandIn"), 0.0f,
-		[Options = std::move(Options), Menu = static_cast<UMenuStandIn*>(nullptr), Played = FPlayedPawn()](float) mutable
+		[Options = std::move(Options), Menu = static_cast<UMenuStandIn*>(nullptr), Played = FPlayedPawn()](float DeltaSeconds) mutable
 		{
 			UOstrelGameInstance* GameInstance = GetGameInstance();
 			const APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
@@ -169,9 +245,9 @@ void RunMenu(FOptions Options)
 				Options.Password.Empty();
 			}
 			// Only a pawn the server gave counts, not one of the menu the client is sent back to.
-			if (const APawn* Pawn = Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr)
+			if (APawn* Pawn = Controller->GetNetMode() == NM_Client ? Controller->GetPawn() : nullptr)
 			{
-				Played.Tick(*Pawn);
+				Played.Tick(*Pawn, DeltaSeconds, Options.bWalkEast);
 			}
 			return true;
 		});

@@ -6,6 +6,9 @@
 // when released. Each stack is made out of reach and then moved into place, so that its sphere meets the player's
 // capsule as a stack with its item (a pickup spawned onto a player overlaps it before it is initialised). Taking them
 // is the game's own pickup on the server with its checks, saves and claims.
+// With -PlaceTestExit it gives each released player's room an exit to the Poolrooms 3.5 m east of that player, since
+// the exits the level builds lie far away behind walls no scripted walk finds its way through. Using it is the game's
+// own: the generator's tick sees a player reach it and makes the travel.
 
 #include "Core/Logging.h"
 #include "Core/Paths.h"
@@ -21,6 +24,7 @@
 #include "Launch.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelItem.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 #include "Ostrel_Grove/Persistence/OstrelServerStore.h"
@@ -36,6 +40,9 @@ const TCHAR* const AlmondWaterPath = TEXT("/Game/Ostrel/Items/DA_AlmondWater.DA_
 constexpr double SupplyHeightAboveFeet = 40.0;
 // Where a stack is made before it is moved into place: far above the player, out of reach.
 constexpr double MadeAbove = 2000.0;
+const TCHAR* const PoolroomsPath = TEXT("/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms");
+// How far east of the released player the test exit stands (an exit takes a player within 2 m).
+constexpr double TestExitEast = 350.0;
 
 struct FTestSupply
 {
@@ -103,6 +110,50 @@ void LaySupplies(UWorld& World, AOstrelLevelGenerator& Generator, const AOstrelP
 	}
 }
 
+// The room the player stands in leads to the Poolrooms through an exit east of the player.
+void PlaceExit(AOstrelLevelGenerator& Generator, const AOstrelPlayer& Player)
+{
+	const FOstrelStreamingCell Cell = Generator.GetPawnStreamingCell(&Player);
+	const UOstrelLevelTheme* Theme = Generator.GetLayerTheme(Cell.Layer);
+	const int32 Transition = Theme ? Theme->PossibleTransitions.IndexOfByPredicate([](const FOstrelThemeTransition& Exit) {
+		return Exit.DestinationTheme.ToSoftObjectPath().ToString() == PoolroomsPath;
+	})
+								   : INDEX_NONE;
+	FRoomData* Room = Generator.LoadedRooms.Find(AOstrelLevelGenerator::MakeRoomKey(Cell.X, Cell.Y, Cell.Layer));
+	if (Transition == INDEX_NONE || !Room)
+	{
+		UE_LOG(LogTemp, Error, TEXT("Test exit: the player's cell has no room or its level no way to the Poolrooms."));
+		return;
+	}
+	Room->bHasExit = true;
+	Room->ExitTransitionIndex = Transition;
+	Room->ExitLocation = Player.GetActorLocation() + FVector(TestExitEast, 0.0, 0.0);
+	UE_LOG(LogTemp, Display, TEXT("Test exit: placed at X=%.1f Y=%.1f toward %s."), Room->ExitLocation.X, Room->ExitLocation.Y,
+		*Theme->PossibleTransitions[Transition].TransitionLabel.ToString());
+}
+
+// Every frame: each player the server has released gets its exit once.
+void PlaceExitsForReleasedPlayers()
+{
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("TestExits"), 0.0f, [Placed = TSet<const AOstrelPlayer*>()](float) mutable {
+		UWorld* World = GetServerWorld();
+		AOstrelLevelGenerator* Generator = GetReadyGenerator(World);
+		if (!Generator)
+		{
+			return true;
+		}
+		for (TActorIterator<AOstrelPlayer> It(World); It; ++It)
+		{
+			if (It->CanAcceptGameplayInput() && !Placed.Contains(*It))
+			{
+				Placed.Add(*It);
+				PlaceExit(*Generator, **It);
+			}
+		}
+		return true;
+	});
+}
+
 // Every frame until the level is ready and a player released, then lays the supplies once.
 void LaySuppliesWhenReady()
 {
@@ -129,6 +180,11 @@ int main(int ArgC, char* ArgV[])
 		if (std::strcmp(ArgV[Index], "-LayTestSupplies") == 0)
 		{
 			LaySuppliesWhenReady();
+			continue;
+		}
+		if (std::strcmp(ArgV[Index], "-PlaceTestExit") == 0)
+		{
+			PlaceExitsForReleasedPlayers();
 			continue;
 		}
 		Argv.push_back(ArgV[Index]);

@@ -990,7 +990,10 @@ void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, U
 		Connection->Close(FString::Printf(TEXT("Remote call %s failed validation."), *Function->GetName()));
 		return;
 	}
+	UNetConnection* const OuterCall = ServerCallConnection;
+	ServerCallConnection = Connection;
 	Function->Func(Target, Parms.Get());
+	ServerCallConnection = OuterCall;
 	Function->DestroyParms(Parms.Get());
 }
 

@@ -75,6 +75,9 @@ public:
 	// A remote call on the actor or, with SubObject, on one of its replicated components.
 	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject = nullptr);
 	void ForceNetUpdate(AActor* Actor);
+	// Server: the client connection whose Server call is running now; null outside one, as in a call the server
+	// makes itself. A call's implementation reads it to know which player asked.
+	UNetConnection* GetServerCallConnection() const { return ServerCallConnection; }
 
 	// Bytes of game traffic sent over all connections, for the bandwidth figures.
 	int64 GetBytesSent() const;
@@ -130,6 +133,7 @@ private:
 	std::unique_ptr<FRepFrameValues> FrameValues;
 	FRepFrameValues* ActiveFrameValues = nullptr;
 	FString ConnectionFailure;
+	UNetConnection* ServerCallConnection = nullptr;
 	bool bClosedLocally = false;
 	double CurrentTime = 0.0;
 };

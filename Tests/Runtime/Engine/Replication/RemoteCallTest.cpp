@@ -141,6 +141,22 @@ TEST_F(FRemoteCallTest, ServerCallOnAnActorTheClientDoesNotOwnIsNotDelivered)
 	EXPECT_EQ(ServerDriver->ClientConnections.Num(), 2);
 }
 
+TEST_F(FRemoteCallTest, ServerCallKnowsTheConnectionThatSentIt)
+{
+	AddClient(FString(), TEXT("owner"));
+	AddClient(FString(), TEXT("other"));
+	SpawnOwnedActor();
+	OwnerCopy->ServerSubmit(1);
+	Run(0.2);
+	// The server's own call has no caller, and nothing of the remote one is left behind.
+	ServerActor->ServerSubmit(2);
+	EXPECT_EQ(ServerDriver->GetServerCallConnection(), nullptr);
+	ASSERT_EQ(ServerActor->ServerCallers.Num(), 2);
+	ASSERT_NE(ServerActor->ServerCallers[0], nullptr);
+	EXPECT_EQ(ServerActor->ServerCallers[0]->PlayerController, ServerController(0));
+	EXPECT_EQ(ServerActor->ServerCallers[1], nullptr);
+}
+
 TEST_F(FRemoteCallTest, FailedValidationClosesThatClientOnly)
 {
 	FClient& Owner = AddClient(FString(), TEXT("owner"));

@@ -2,6 +2,7 @@
 
 #include "CoreUObject/CoreNet.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Replication/NetDriver.h"
 #include "Engine/Components/SceneComponent.h"
 
 AReplTestActor::AReplTestActor(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
@@ -42,6 +43,8 @@ bool AReplTestActor::ServerSubmit_Validate(int32 Value)
 void AReplTestActor::ServerSubmit_Implementation(int32 Value)
 {
 	ServerReceived.Add(Value);
+	const UNetDriver* Driver = GetNetDriver();
+	ServerCallers.Add(Driver ? Driver->GetServerCallConnection() : nullptr);
 }
 
 void AReplTestActor::ServerUnreliableSubmit_Implementation(int32 Value)

@@ -101,6 +101,8 @@ public:
 	TArray<int32> OldHealths;
 	TArray<int32> NewHealths;
 	TArray<int32> ServerReceived;
+	// The connection each ServerSubmit ran for (null when the server called it itself).
+	TArray<class UNetConnection*> ServerCallers;
 	TArray<int32> ClientReceived;
 	TArray<FString> Announcements;
 	TArray<FVector> AimsReceived;

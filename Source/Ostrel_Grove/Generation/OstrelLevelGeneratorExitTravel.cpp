@@ -1,0 +1,54 @@
+// The server's per-frame use of exits: a player who walks up to a room's exit travels to the level behind it.
+
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include "Core/Logging.h"
+#include "Engine/Assets/SoundBase.h"
+#include "Engine/GameFramework/Pawn.h"
+
+void AOstrelLevelGenerator::TriggerExitTravel()
+{
+	if (!HasAuthority())
+	{
+		return;
+	}
+	// A travel may change the registered pawns and the active layer; walk a copy.
+	const TArray<TWeakObjectPtr<APawn>> Pawns = AllPlayerPawns;
+	for (const TWeakObjectPtr<APawn>& Weak : Pawns)
+	{
+		APawn* Pawn = Weak.Get();
+		if (!Pawn)
+		{
+			continue;
+		}
+		const UOstrelLevelTheme* Theme = CurrentTheme;
+		int32 Layer = 0;
+		if (const FPlayerThemeState* State = FindPlayerThemeState(Pawn))
+		{
+			Theme = State->CurrentTheme.Get();
+			Layer = State->LayerIndex;
+		}
+		if (!Theme || !Theme->HasValidTransitions() || Theme->UsesLinearHallway())
+		{
+			continue;
+		}
+		const FRoomData* Room = FindExitRoomForTravel(Pawn, Theme, Layer);
+		if (!Room || !Theme->PossibleTransitions.IsValidIndex(Room->ExitTransitionIndex))
+		{
+			continue;
+		}
+		const FOstrelThemeTransition& Exit = Theme->PossibleTransitions[Room->ExitTransitionIndex];
+		UOstrelLevelTheme* Destination = Exit.DestinationTheme.LoadSynchronous();
+		if (!Destination)
+		{
+			continue;
+		}
+		if (!Exit.EnterSound.IsNull())
+		{
+			MulticastPlayTransitionSound(Exit.EnterSound.LoadSynchronous(), Room->ExitLocation, 1.0f);
+		}
+		const FString Label = Exit.TransitionLabel.IsEmpty() ? FString(TEXT("(unnamed)")) : Exit.TransitionLabel.ToString();
+		UE_LOG(LogTemp, Verbose, TEXT("Transition door at (%d,%d) triggered by %s -> %s"), Room->GridX, Room->GridY, *Pawn->GetName(), *Label);
+		TravelPlayerToTheme(Destination, Pawn, TOptional<FVector>(), 0.0f, 0);
+	}
+}
