@@ -85,6 +85,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelHubSceneTest"), TEXT("Ostrel.Foundation.HubMenuScene")},
 		{TEXT("FOstrelSessionLeaseTest"), TEXT("Ostrel.Foundation.SessionLease")},
 		{TEXT("FOstrelTemplateChooserTest"), TEXT("Ostrel.Foundation.TemplateChooser")},
+		{TEXT("FOstrelStanceCheckpointTest"), TEXT("Ostrel.Foundation.StanceCheckpoint")},
+		{TEXT("FOstrelRandomArrivalsTest"), TEXT("Ostrel.Foundation.RandomArrivals")},
 	};
 	for (const auto& Row : Table)
 	{
