@@ -87,6 +87,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelTemplateChooserTest"), TEXT("Ostrel.Foundation.TemplateChooser")},
 		{TEXT("FOstrelStanceCheckpointTest"), TEXT("Ostrel.Foundation.StanceCheckpoint")},
 		{TEXT("FOstrelRandomArrivalsTest"), TEXT("Ostrel.Foundation.RandomArrivals")},
+		{TEXT("FOstrelCheckpointLayoutTransitionTest"), TEXT("Ostrel.Foundation.CheckpointLayoutTransition")},
+		{TEXT("FOstrelVoidRecoveryTest"), TEXT("Ostrel.Foundation.VoidRecovery")},
 	};
 	for (const auto& Row : Table)
 	{
