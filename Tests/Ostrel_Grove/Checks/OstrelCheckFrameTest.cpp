@@ -89,6 +89,7 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelRandomArrivalsTest"), TEXT("Ostrel.Foundation.RandomArrivals")},
 		{TEXT("FOstrelCheckpointLayoutTransitionTest"), TEXT("Ostrel.Foundation.CheckpointLayoutTransition")},
 		{TEXT("FOstrelVoidRecoveryTest"), TEXT("Ostrel.Foundation.VoidRecovery")},
+		{TEXT("FOstrelCheckpointTest"), TEXT("Ostrel.Foundation.Checkpoint")},
 	};
 	for (const auto& Row : Table)
 	{
