@@ -151,6 +151,23 @@ TEST_F(LevelGeneratorTravelTest, AFreshArrivalIntoAnotherLevelBuildsAtMostTwenty
 		*Elsewhere->GetName(), *Player->GetName())));
 }
 
+TEST_F(LevelGeneratorTravelTest, AHallwayIsEnteredAtItsStartFacingAlongIt)
+{
+	UOstrelLevelTheme* Hallway = MakeTheme(EOstrelLevelId::LevelBang);
+	Hallway->bLinearHallway = true;
+	Hallway->LevelZOffset = -4000.0f;
+	ASSERT_TRUE(TravelFresh(Player, Hallway));
+	const FPlayerThemeState* State = Generator->FindPlayerThemeState(Player);
+	ASSERT_NE(State, nullptr);
+	EXPECT_EQ(State->CurrentTheme.Get(), Hallway);
+	EXPECT_EQ(State->GridX, 0) << "the hallway's first cell";
+	EXPECT_EQ(State->GridY, 0);
+	EXPECT_NEAR(Player->GetActorLocation().Z, Generator->GetLayerFloorZ(State->LayerIndex) + 98.0, 1e-3);
+	EXPECT_DOUBLE_EQ(Player->GetActorRotation().Yaw, 90.0);
+	EXPECT_DOUBLE_EQ(Player->GetController()->GetControlRotation().Yaw, 90.0);
+	EXPECT_TRUE(Generator->FindLayerInfo(Hallway)->bInitialized);
+}
+
 TEST_F(LevelGeneratorTravelTest, ADestinationIsReachedInItsStanceAndFacing)
 {
 	const FVector Point = RoomPoint(2, 0.0);
