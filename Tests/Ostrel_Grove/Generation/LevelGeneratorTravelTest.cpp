@@ -87,6 +87,23 @@ TEST_F(LevelGeneratorTravelTest, TwoPlayersJoiningTogetherArriveOnTheFloorApart)
 	EXPECT_EQ(Generator->FindLayerInfo(Theme)->ActivePlayerCount, 2);
 }
 
+TEST_F(LevelGeneratorTravelTest, WhenEveryCellNearTheStartIsTakenTheArrivalIsRefused)
+{
+	// Nine cells to draw from, all within the separation of the first arrival.
+	Theme->ArrivalSpreadCells = 1;
+	ASSERT_TRUE(TravelFresh(Player));
+	AOstrelPlayer* Second = SpawnControlledPlayer(FVector(0.0, 0.0, 40000.0));
+	const FVector Before = Second->GetActorLocation();
+	EXPECT_FALSE(TravelFresh(Second));
+	EXPECT_EQ(Second->GetActorLocation(), Before) << "nobody is moved";
+	// Without a separation distance, half a room is still kept: the first arrival's own cell is never drawn again.
+	Theme->ArrivalSeparationCells = 0;
+	ASSERT_TRUE(TravelFresh(Second));
+	const FPlayerThemeState* First = Generator->FindPlayerThemeState(Player);
+	const FPlayerThemeState* Next = Generator->FindPlayerThemeState(Second);
+	EXPECT_FALSE(First->GridX == Next->GridX && First->GridY == Next->GridY);
+}
+
 TEST_F(LevelGeneratorTravelTest, NewLivesAndReconnectsArriveFreshApartAndAwayFromTheirDeaths)
 {
 	AOstrelGameMode* GameMode = Cast<AOstrelGameMode>(UGameInstance::SpawnGameMode(AOstrelGameMode::StaticClass(), World));
