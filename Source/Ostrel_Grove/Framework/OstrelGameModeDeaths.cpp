@@ -9,7 +9,6 @@
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
-#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Persistence/OstrelProgressRecords.h"
 

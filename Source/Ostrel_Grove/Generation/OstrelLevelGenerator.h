@@ -629,7 +629,7 @@ public:
 
 	// ---- Players and layers ----
 	// Registers a pawn once: appended to AllPlayerPawns, cached when no pawn is, and on the server given a theme
-	// state on the current theme.
+	// state on the current theme unless it has one.
 	void RegisterPlayerPawn(APawn* Pawn);
 	// Forgets a pawn that leaves: its travel mark, its layer's player count and theme state, its registration.
 	void UnregisterPlayerPawn(APawn* Pawn);

@@ -179,8 +179,9 @@ void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
 	{
 		CachedPlayerPawn = Pawn;
 	}
-	// Theme states are the server's to write; clients receive them.
-	if (HasAuthority() && CurrentTheme)
+	// Theme states are the server's to write; clients receive them. A pawn that travelled before it was registered
+	// keeps the level it arrived in.
+	if (HasAuthority() && CurrentTheme && !FindPlayerThemeState(Pawn))
 	{
 		UpdatePlayerThemeState(Pawn, CurrentTheme, Pawn->GetActorLocation());
 	}

@@ -85,6 +85,11 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelHubSceneTest"), TEXT("Ostrel.Foundation.HubMenuScene")},
 		{TEXT("FOstrelSessionLeaseTest"), TEXT("Ostrel.Foundation.SessionLease")},
 		{TEXT("FOstrelTemplateChooserTest"), TEXT("Ostrel.Foundation.TemplateChooser")},
+		{TEXT("FOstrelStanceCheckpointTest"), TEXT("Ostrel.Foundation.StanceCheckpoint")},
+		{TEXT("FOstrelRandomArrivalsTest"), TEXT("Ostrel.Foundation.RandomArrivals")},
+		{TEXT("FOstrelCheckpointLayoutTransitionTest"), TEXT("Ostrel.Foundation.CheckpointLayoutTransition")},
+		{TEXT("FOstrelVoidRecoveryTest"), TEXT("Ostrel.Foundation.VoidRecovery")},
+		{TEXT("FOstrelCheckpointTest"), TEXT("Ostrel.Foundation.Checkpoint")},
 	};
 	for (const auto& Row : Table)
 	{

@@ -87,6 +87,23 @@ TEST_F(LevelGeneratorTravelTest, TwoPlayersJoiningTogetherArriveOnTheFloorApart)
 	EXPECT_EQ(Generator->FindLayerInfo(Theme)->ActivePlayerCount, 2);
 }
 
+TEST_F(LevelGeneratorTravelTest, WhenEveryCellNearTheStartIsTakenTheArrivalIsRefused)
+{
+	// Nine cells to draw from, all within the separation of the first arrival.
+	Theme->ArrivalSpreadCells = 1;
+	ASSERT_TRUE(TravelFresh(Player));
+	AOstrelPlayer* Second = SpawnControlledPlayer(FVector(0.0, 0.0, 40000.0));
+	const FVector Before = Second->GetActorLocation();
+	EXPECT_FALSE(TravelFresh(Second));
+	EXPECT_EQ(Second->GetActorLocation(), Before) << "nobody is moved";
+	// Without a separation distance, half a room is still kept: the first arrival's own cell is never drawn again.
+	Theme->ArrivalSeparationCells = 0;
+	ASSERT_TRUE(TravelFresh(Second));
+	const FPlayerThemeState* First = Generator->FindPlayerThemeState(Player);
+	const FPlayerThemeState* Next = Generator->FindPlayerThemeState(Second);
+	EXPECT_FALSE(First->GridX == Next->GridX && First->GridY == Next->GridY);
+}
+
 TEST_F(LevelGeneratorTravelTest, NewLivesAndReconnectsArriveFreshApartAndAwayFromTheirDeaths)
 {
 	AOstrelGameMode* GameMode = Cast<AOstrelGameMode>(UGameInstance::SpawnGameMode(AOstrelGameMode::StaticClass(), World));
@@ -149,6 +166,23 @@ TEST_F(LevelGeneratorTravelTest, AFreshArrivalIntoAnotherLevelBuildsAtMostTwenty
 	EXPECT_EQ(Generator->FindLayerInfo(Theme)->ActivePlayerCount, 0);
 	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("NoclipToLevel: %s -> %s (Layer 1). Only %s was teleported."), *Theme->GetName(),
 		*Elsewhere->GetName(), *Player->GetName())));
+}
+
+TEST_F(LevelGeneratorTravelTest, AHallwayIsEnteredAtItsStartFacingAlongIt)
+{
+	UOstrelLevelTheme* Hallway = MakeTheme(EOstrelLevelId::LevelBang);
+	Hallway->bLinearHallway = true;
+	Hallway->LevelZOffset = -4000.0f;
+	ASSERT_TRUE(TravelFresh(Player, Hallway));
+	const FPlayerThemeState* State = Generator->FindPlayerThemeState(Player);
+	ASSERT_NE(State, nullptr);
+	EXPECT_EQ(State->CurrentTheme.Get(), Hallway);
+	EXPECT_EQ(State->GridX, 0) << "the hallway's first cell";
+	EXPECT_EQ(State->GridY, 0);
+	EXPECT_NEAR(Player->GetActorLocation().Z, Generator->GetLayerFloorZ(State->LayerIndex) + 98.0, 1e-3);
+	EXPECT_DOUBLE_EQ(Player->GetActorRotation().Yaw, 90.0);
+	EXPECT_DOUBLE_EQ(Player->GetController()->GetControlRotation().Yaw, 90.0);
+	EXPECT_TRUE(Generator->FindLayerInfo(Hallway)->bInitialized);
 }
 
 TEST_F(LevelGeneratorTravelTest, ADestinationIsReachedInItsStanceAndFacing)
