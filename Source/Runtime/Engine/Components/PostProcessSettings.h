@@ -2,7 +2,6 @@
 
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector4.h"
-#include "CoreUObject/EnumAsByte.h"
 #include "CoreUObject/Object.h"
 
 #include "PostProcessSettings.generated.h"
@@ -30,15 +29,6 @@ struct FWeightedBlendables
 
 	UPROPERTY(EditAnywhere)
 	TArray<FWeightedBlendable> Array;
-};
-
-// How the camera adapts its exposure to the scene.
-UENUM(BlueprintType)
-enum EAutoExposureMethod : uint8
-{
-	AEM_Histogram,
-	AEM_Basic,
-	AEM_Manual,
 };
 
 // Screen effect values. A value only takes effect where its bOverride_ flag is set; the rest come from whatever
@@ -84,30 +74,6 @@ struct FPostProcessSettings
 	bool bOverride_DepthOfFieldFstop = false;
 	UPROPERTY(EditAnywhere)
 	bool bOverride_DepthOfFieldMinFstop = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_WhiteTemp = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_WhiteTint = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_BloomConvolutionSize = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_BloomThreshold = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_AutoExposureMethod = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_AutoExposureApplyPhysicalCameraExposure = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_AutoExposureSpeedUp = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_AutoExposureSpeedDown = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_AmbientOcclusionRadius = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_ScreenSpaceReflectionIntensity = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_ScreenSpaceReflectionQuality = false;
-	UPROPERTY(EditAnywhere)
-	bool bOverride_ScreenSpaceReflectionMaxRoughness = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
@@ -148,33 +114,6 @@ struct FPostProcessSettings
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float DepthOfFieldMinFstop = 1.2f;
 
-	// White balance: colour temperature (K) and green-magenta tint.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float WhiteTemp = 6500.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float WhiteTint = 0.0f;
-	// Percent of the screen width.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float BloomConvolutionSize = 1.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float BloomThreshold = -1.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	TEnumAsByte<EAutoExposureMethod> AutoExposureMethod = AEM_Histogram;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	bool AutoExposureApplyPhysicalCameraExposure = true;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float AutoExposureSpeedUp = 3.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float AutoExposureSpeedDown = 1.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float AmbientOcclusionRadius = 200.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float ScreenSpaceReflectionIntensity = 100.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float ScreenSpaceReflectionQuality = 50.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float ScreenSpaceReflectionMaxRoughness = 0.6f;
-
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FWeightedBlendables WeightedBlendables;
 
@@ -185,7 +124,7 @@ struct FPostProcessSettings
 	float GetBlendableWeight(const UObject* InBlendableObject) const;
 
 	// Lays Src over this with Weight in [0, 1]: every value Src overrides moves that fraction of the way to Src's
-	// value (a choice or a switch takes Src's from half weight on) and becomes overridden here; Src's blendables join with their weights scaled by Weight (added to the weight
+	// value and becomes overridden here; Src's blendables join with their weights scaled by Weight (added to the weight
 	// of one already here, up to 1). A weight of 0 or less changes nothing.
 	void OverrideWith(const FPostProcessSettings& Src, float Weight);
 };
