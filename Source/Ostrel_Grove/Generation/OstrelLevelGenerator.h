@@ -821,8 +821,8 @@ public:
 	// The fixture's emissive for a light level and a glow: none in a blackout, the glow where the theme keeps it,
 	// else the level, blended toward the glow in near rooms of levels with a distant indoor shell.
 	float ComputeFixtureGlow(const FRoomData& Room, float Level, float Glow) const;
-	// Every loaded room's distance fade from the pawns, and (except on a dedicated server) its lights, fixture and
-	// hum at that fade, its dimming and its layer's blackout.
+	// Every loaded room's distance fade from the pawns, and its lights, fixture and hum at that fade, its dimming
+	// and its layer's blackout. Nothing on a dedicated server.
 	void UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells);
 	// Darkened rooms brighten again at their theme's speed; forced, the pass runs even when none is known to be dark.
 	void RestoreDimmedRoomLights(float DeltaSeconds, bool bForce);
