@@ -111,10 +111,36 @@ void BM_StreamingPass_64Players_DedicatedServer(benchmark::State& State)
 	World->DestroyWorld(false);
 	CollectGarbage();
 }
+
+// A client's room-light pass over its own rooms at a render radius.
+void BM_RoomLightUpdate_Client(benchmark::State& State)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	World->SetNetMode(NM_Client);
+	AOstrelLevelGenerator* Generator = MakeGenerator(World);
+	Generator->RenderRadius = static_cast<int32>(State.range(0));
+	Generator->RegisterPlayerPawn(SpawnPawnAt(World, Generator->GetCellWorldLocation(0, 0) + FVector(400.0, 400.0, 90.0)));
+	Generator->UpdateRoomStreaming();
+	Generator->MaxRoomsPerFrame = 1 << 20;
+	while (!Generator->GetGenerationQueue().IsEmpty())
+	{
+		Generator->ProcessRoomGenerationQueue();
+	}
+	const TArray<FOstrelStreamingCell> Cells = Generator->CollectPawnCells();
+	for (auto _ : State)
+	{
+		Generator->UpdateRoomLights(Cells);
+		benchmark::ClobberMemory();
+	}
+	State.counters["loaded_rooms"] = static_cast<double>(Generator->LoadedRooms.Num());
+	World->DestroyWorld(false);
+	CollectGarbage();
+}
 } // namespace
 
 BENCHMARK(BM_BuildLevel0Room_Client)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLightUpdate_Client)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Core/Function.h"
 #include "Core/Guid.h"
 #include "Core/Map.h"
 #include "Core/Optional.h"
@@ -884,8 +885,8 @@ public:
 	// The fixture's emissive for a light level and a glow: none in a blackout, the glow where the theme keeps it,
 	// else the level, blended toward the glow in near rooms of levels with a distant indoor shell.
 	float ComputeFixtureGlow(const FRoomData& Room, float Level, float Glow) const;
-	// Every loaded room's distance fade from the pawns, and (except on a dedicated server) its lights, fixture and
-	// hum at that fade, its dimming and its layer's blackout.
+	// Every loaded room's distance fade from the pawns, and its lights, fixture and hum at that fade, its dimming
+	// and its layer's blackout. Nothing on a dedicated server.
 	void UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells);
 	// Darkened rooms brighten again at their theme's speed; forced, the pass runs even when none is known to be dark.
 	void RestoreDimmedRoomLights(float DeltaSeconds, bool bForce);
@@ -940,6 +941,13 @@ public:
 	// A new mesh component of the distant indoor shell: no collision, no shadows, registered.
 	UInstancedStaticMeshComponent* NewMeshComponentLambda(UMaterialInterface* Material, bool bVisible, UStaticMesh* Mesh);
 	static void UpdateNavigationBoundsLambda(TMap<int32, FBox>& LayerBounds, int32 LayerIndex, const USceneComponent* Component);
+	// The cells the distant scenery shows around a viewer cell: the disc of the near radius (clamped to 3..8) and
+	// every cell 128 sightlines from the viewer's position in its cell (fractions) reach through open sides, up to
+	// 32 cells away; a sightline stops at a wall, whose owner (the neighbour across a -X or -Y wall) is kept. The
+	// wall query gives a cell's wall bits (+Y 1, -Y 2, +X 4, -X 8) and is asked once per cell; near cells come first,
+	// then the walls the sightlines met, at most 625 in all, in a fixed order.
+	static TArray<FIntPoint> CollectDistantWallSegments(const FIntPoint& ViewerCell, int32 Radius, TFunctionRef<int32(int32, int32)> WallQuery,
+		const FVector2D& ViewerFraction);
 	static bool SightlineCellOrderLambda(int32 CenterX, int32 CenterY, int32 Radius, const TSet<FIntPoint>& RayEndCells,
 		const FIntPoint& A, const FIntPoint& B);
 

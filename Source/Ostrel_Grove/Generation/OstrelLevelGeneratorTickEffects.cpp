@@ -194,22 +194,19 @@ void AOstrelLevelGenerator::ApplyDarknessDrain()
 
 void AOstrelLevelGenerator::UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells)
 {
-	const bool bDedicated = GetNetMode() == NM_DedicatedServer;
-	TArray<double> Points;
-	if (!bDedicated)
+	// A dedicated server shows no light, and with every player's rooms loaded the pass would cost it milliseconds.
+	if (GetNetMode() == NM_DedicatedServer)
 	{
-		CollectPawnPoints(Points);
+		return;
 	}
+	TArray<double> Points;
+	CollectPawnPoints(Points);
 	for (auto& Pair : LoadedRooms)
 	{
 		FRoomData& Room = Pair.Value;
 		const double Distance = Points.IsEmpty() ? MinSquaredDistanceToCells(PawnCells, Room.GridX, Room.GridY, Room.LayerIndex)
 												 : MinSquaredDistanceToPoints(Points, Room.GridX, Room.GridY, Room.LayerIndex);
 		Room.LightDistanceFade = ComputeLightDistanceFade(Distance, Room.LayerIndex);
-		if (bDedicated)
-		{
-			continue;
-		}
 		const bool bBlackout = IsLayerInBlackout(Room.LayerIndex);
 		const float Level = bBlackout ? 0.0f : Room.LightDistanceFade * Room.LightDimFactor;
 		const bool bOn = !bBlackout && Room.LightDistanceFade > 0.0f;

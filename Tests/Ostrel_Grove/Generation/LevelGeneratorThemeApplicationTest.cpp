@@ -4,7 +4,10 @@
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Core/Math/MathUtility.h"
+#include "Core/ConsoleManager.h"
+#include "Engine/Assets/NiagaraSystem.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/NiagaraComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
@@ -105,6 +108,32 @@ TEST_F(LevelGeneratorThemeApplicationTest, DustRateFollowsTheEffectsQuality)
 		Generator->ApplyTheme();
 		EXPECT_FLOAT_EQ(Generator->GetDustSpawnRate(3), 0.0f) << Bad;
 	}
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, TheDustRateFollowsAChangeOfEffectsQuality)
+{
+	IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.EffectsQuality"));
+	ASSERT_NE(Quality, nullptr);
+	Quality->Set(TEXT("3"));
+	Theme->bSpawnLevel0Decorations = true;
+	Theme->DustParticleSystem = TSoftObjectPtr<UNiagaraSystem>(FSoftObjectPath(TEXT("/Game/Ostrel/FX/NS_Dust.NS_Dust")));
+	Theme->DustEmittersPerChunk = 2;
+	Theme->DustSpawnRateMultiplier = 2.0f;
+	Generator->ApplyTheme();
+	ASSERT_EQ(Generator->DustParticleComponents.Num(), 2);
+	const auto RateOf = [this](int32 Index)
+	{
+		float Rate = -1.0f;
+		Generator->DustParticleComponents[Index]->GetVariableFloat(FName(TEXT("SpawnRate")), Rate);
+		return Rate;
+	};
+	EXPECT_FLOAT_EQ(RateOf(1), 100.0f);
+	Quality->Set(TEXT("0"));
+	Generator->RefreshDustForEffectsQuality();
+	Quality->Set(TEXT("3"));
+	EXPECT_FLOAT_EQ(RateOf(0), 25.0f);
+	EXPECT_FLOAT_EQ(RateOf(1), 25.0f);
+	EXPECT_EQ(Generator->LastEffectsQuality, 0);
 }
 
 TEST_F(LevelGeneratorThemeApplicationTest, ExactlyOneHeightFogRenders)

@@ -4,6 +4,7 @@
 
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
+#include "Core/ConsoleManager.h"
 #include "Engine/Assets/NiagaraSystem.h"
 #include "Engine/Components/DirectionalLightComponent.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
@@ -204,6 +205,32 @@ TEST_F(LevelGeneratorTickEffectsTest, RoomLightsFollowDistanceDimmingAndBlackout
 	Generator->UpdateRoomLights(Generator->CollectPawnCells());
 	EXPECT_FALSE(Near.RectLight->IsVisible());
 	EXPECT_FLOAT_EQ(Near.RectLight->Intensity, 0.0f);
+}
+
+TEST_F(LevelGeneratorTickEffectsTest, SwitchingIndirectLightingOffAndOnAddsAndRemovesFillLights)
+{
+	IConsoleVariable* Indirect = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Lumen.DiffuseIndirect.Allow"));
+	ASSERT_NE(Indirect, nullptr);
+	Indirect->Set(TEXT("1"));
+	Start();
+	Generator->RegisterPlayerPawn(SpawnPawnAt(CellCentre(SX, SY)));
+	FRoomData& Lit = Room(SX, SY);
+	ASSERT_NE(Lit.RectLight, nullptr);
+	Lit.LowSpecFillLumens = 800.0f;
+	Lit.LowSpecFillRadius = 600.0f;
+	const int32 Lights = Lit.RoomLights.Num();
+	Generator->Tick(0.01f);
+	EXPECT_FALSE(Lit.bLightIsLowSpecFill);
+	Indirect->Set(TEXT("0"));
+	Generator->Tick(0.01f);
+	Generator->Tick(0.01f);
+	EXPECT_TRUE(Lit.bLightIsLowSpecFill);
+	EXPECT_EQ(Lit.RoomLights.Num(), Lights + 1);
+	Indirect->Set(TEXT("1"));
+	Generator->Tick(0.01f);
+	EXPECT_FALSE(Lit.bLightIsLowSpecFill);
+	EXPECT_EQ(Lit.Light, nullptr);
+	EXPECT_EQ(Lit.RoomLights.Num(), Lights);
 }
 
 TEST_F(LevelGeneratorTickEffectsTest, DustEmittersRingTheLocation)

@@ -138,6 +138,12 @@ void UPrimitiveComponent::SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMate
 
 void UPrimitiveComponent::ApplyCollisionSettings()
 {
+	// A component without collision has no bodies: switching collision on or off makes or removes them.
+	if (IsRegistered() && CollisionBodies.IsEmpty() == IsCollisionEnabled())
+	{
+		RecreatePhysicsState();
+		return;
+	}
 	if (UWorld* World = CollisionWorld.Get())
 	{
 		FCollisionScene& Scene = World->GetCollisionScene();
@@ -165,7 +171,7 @@ void UPrimitiveComponent::CreateCollisionBodies()
 {
 	DestroyCollisionBodies();
 	UWorld* World = GetWorld();
-	if (!World || !IsRegistered())
+	if (!World || !IsRegistered() || !IsCollisionEnabled())
 	{
 		return;
 	}

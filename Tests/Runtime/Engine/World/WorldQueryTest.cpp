@@ -92,6 +92,25 @@ TEST_F(WorldQueryTest, CollisionEnabledDecidesWhetherQueriesSeeTheComponent)
 	EXPECT_EQ(Box->GetCollisionProfileName(), FCollisionProfiles::CustomName());
 }
 
+TEST_F(WorldQueryTest, AComponentWithoutCollisionHasNoBodiesUntilCollisionReturns)
+{
+	UBoxComponent* Box = SpawnBox(FVector::ZeroVector, FVector(50.0));
+	ASSERT_FALSE(Box->GetCollisionBodies().IsEmpty());
+	Box->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	EXPECT_TRUE(Box->GetCollisionBodies().IsEmpty());
+	Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	EXPECT_FALSE(Box->GetCollisionBodies().IsEmpty());
+	FHitResult Hit;
+	EXPECT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(0.0, 0.0, 200.0), FVector(0.0, 0.0, -200.0), ECC_Visibility));
+	// A profile without collision removes them too, and one registered without collision never makes any.
+	Box->SetCollisionProfileName(FName(TEXT("NoCollision")));
+	EXPECT_TRUE(Box->GetCollisionBodies().IsEmpty());
+	UBoxComponent* Quiet = NewObject<UBoxComponent>(Box->GetOwner());
+	Quiet->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Quiet->RegisterComponent();
+	EXPECT_TRUE(Quiet->GetCollisionBodies().IsEmpty());
+}
+
 TEST_F(WorldQueryTest, ResponsesAndProfilesFilterTraces)
 {
 	UBoxComponent* Near = SpawnBox(FVector(0.0, 0.0, 100.0), FVector(50.0, 50.0, 10.0));
