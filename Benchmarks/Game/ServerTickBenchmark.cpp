@@ -132,6 +132,7 @@ public:
 		GameMode->bPublicIPResolved = true;
 		// A server configured for this many players (play has made its game session).
 		GameMode->GameSession->MaxPlayers = NumPlayers;
+		Session.bClientsOnOwnHosts = true;
 		bListening = Session.Listen(World, Error);
 		Session.BeforeWorldsTick = [] { FHttpModule::Get().GetHttpManager().Tick(0.0f); };
 
