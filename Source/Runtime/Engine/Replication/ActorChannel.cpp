@@ -278,6 +278,32 @@ FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32
 	return Entry;
 }
 
+namespace
+{
+void FindReplicatedComponents(const AActor* Actor, TArray<UActorComponent*>& OutComponents)
+{
+	OutComponents.Reset();
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (Component && Component->GetIsReplicated() && !Component->IsBeingDestroyed())
+		{
+			OutComponents.Add(Component);
+		}
+	}
+}
+} // namespace
+
+const TArray<UActorComponent*>& FRepFrameValues::GetReplicatedComponents(const AActor* Actor)
+{
+	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
+	if (Entry.ComponentsPass != Pass)
+	{
+		Entry.ComponentsPass = Pass;
+		FindReplicatedComponents(Actor, Entry.ReplicatedComponents);
+	}
+	return Entry.ReplicatedComponents;
+}
+
 const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole)
 {
 	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
@@ -391,16 +417,15 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
-	const auto IsReplicated = [](const UActorComponent* Component) {
-		return Component && Component->GetIsReplicated() && !Component->IsBeingDestroyed();
-	};
-	int32 NumStillSent = 0;
-	for (UActorComponent* Component : InActor->GetComponents())
+	TArray<UActorComponent*> Found;
+	if (!FrameValues)
 	{
-		if (!IsReplicated(Component))
-		{
-			continue;
-		}
+		FindReplicatedComponents(InActor, Found);
+	}
+	const TArray<UActorComponent*>& Replicated = FrameValues ? FrameValues->GetReplicatedComponents(InActor) : Found;
+	int32 NumStillSent = 0;
+	for (UActorComponent* Component : Replicated)
+	{
 		FRepSubobjectUpdate Subobject;
 		Subobject.Name = Component->GetFName();
 		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
@@ -425,11 +450,9 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	{
 		for (const auto& Pair : SubobjectShadows)
 		{
-			bool bStillReplicated = false;
-			for (const UActorComponent* Component : InActor->GetComponents())
-			{
-				bStillReplicated = bStillReplicated || (IsReplicated(Component) && Component->GetFName() == Pair.Key);
-			}
+			const FName Name = Pair.Key;
+			const bool bStillReplicated =
+				Replicated.ContainsByPredicate([Name](const UActorComponent* Component) { return Component->GetFName() == Name; });
 			if (!bStillReplicated)
 			{
 				OutUpdate.RemovedSubobjects.Add(Pair.Key);

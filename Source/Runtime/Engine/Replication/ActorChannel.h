@@ -15,6 +15,7 @@ class AActor;
 class FArchive;
 class FBitWriter;
 class UObject;
+class UActorComponent;
 class UPackageMap;
 struct FRepLayoutCmd;
 struct FReplicationFlags;
@@ -128,6 +129,8 @@ public:
 		ENetRole MessageRole = ROLE_None;
 		FRepMovementUpdate MessageMovement;
 		TArray<uint8> MessageBytes;
+		uint64 ComponentsPass = 0;
+		TArray<UActorComponent*> ReplicatedComponents;
 	};
 
 	void BeginPass();
@@ -135,6 +138,9 @@ public:
 	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
 	// The current bits of the slot Cmd (slot Index of Object's layout), serialized on the pass's first request.
 	const FRepShadowValue& GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map);
+	// The actor's components that replicate, found on the pass's first request: an actor such as the level's
+	// generator owns every room's pieces, and is compared for every connection.
+	const TArray<UActorComponent*>& GetReplicatedComponents(const AActor* Actor);
 	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
 	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
 	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
