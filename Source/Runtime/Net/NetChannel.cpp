@@ -152,13 +152,22 @@ void FNetChannel::ReceivedAck(uint32 Sequence)
 	}
 }
 
-void FNetChannel::ReceivedNak(uint32 Sequence, uint64 Packet)
+void FNetChannel::ReceivedNak(uint32 Sequence)
 {
 	FOutReliable* Entry = FindOutReliable(Sequence);
-	if (Entry && !Entry->bAcked && !Entry->bNeedsSend && Entry->LastSentPacket == Packet)
+	if (Entry && !Entry->bAcked && !Entry->bNeedsSend)
 	{
 		MarkDue(*Entry);
 		++Connection.Stats.ReliableResends;
+	}
+}
+
+void FNetChannel::ReceivedTimeout(uint32 Sequence, uint64 Packet)
+{
+	const FOutReliable* Entry = FindOutReliable(Sequence);
+	if (Entry && Entry->LastSentPacket == Packet)
+	{
+		ReceivedNak(Sequence);
 	}
 }
 

@@ -62,7 +62,7 @@ private:
 	{
 		FNetBunch Bunch;
 		double LastSentTime = -1.0;
-		// The packet that carried the latest send: only word on that packet (its loss or timeout) sends it again.
+		// The packet that carried the latest send, whose timeout sends it again.
 		uint64 LastSentPacket = 0;
 		// Waits for a packet (set through MarkDue, which counts it).
 		bool bNeedsSend = false;
@@ -84,10 +84,12 @@ private:
 	FOutReliable* FindOutReliable(uint32 Sequence);
 	// The peer acknowledged a packet that carried reliable bunch Sequence.
 	void ReceivedAck(uint32 Sequence);
-	// Packet Packet, which carried Sequence, is taken as lost (overtaken by acknowledged ones, or unanswered past
-	// the resend timeout): send that bunch again unless it was acknowledged meanwhile or has gone out in a later
-	// packet since, whose fate then decides.
-	void ReceivedNak(uint32 Sequence, uint64 Packet);
+	// A packet carrying Sequence is taken as lost (acknowledgements of later ones passed it): send that bunch
+	// again unless it was acknowledged meanwhile or already waits to go.
+	void ReceivedNak(uint32 Sequence);
+	// Packet Packet, which carried Sequence, is unanswered past the resend timeout: the same, but only when that
+	// packet carried the bunch's latest send (a later copy has a timeout of its own).
+	void ReceivedTimeout(uint32 Sequence, uint64 Packet);
 	// Bytes a bunch from the peer would add to this channel's reordering buffer (0 when it would not be kept).
 	int32 GetBufferCost(const FNetBunch& Bunch) const;
 	// Handles a bunch from the peer, delivering every payload it completes, in order.

@@ -305,7 +305,7 @@ void FPacketConnection::NakPacket(FSentPacket& Record)
 	{
 		if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
 		{
-			Channel->ReceivedNak(Ref.ChSequence, Record.Sequence);
+			Channel->ReceivedNak(Ref.ChSequence);
 		}
 	}
 	Record.bInUse = false;
@@ -503,7 +503,7 @@ void FPacketConnection::ResendTimedOut(double Now)
 		{
 			if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
 			{
-				Channel->ReceivedNak(Ref.ChSequence, Record.Sequence);
+				Channel->ReceivedTimeout(Ref.ChSequence, Record.Sequence);
 			}
 		}
 	}

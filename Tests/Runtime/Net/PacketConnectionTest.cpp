@@ -214,13 +214,16 @@ TEST_F(PacketConnectionTest, ManyChannelsEachDeliverInOrderAndBusyOnesStarveNone
 	EXPECT_TRUE(Pair.Client->IsOpen());
 }
 
-// A lost packet is sent again once, whichever notices first (later packets acknowledged past it, or its resend
-// timeout): the other must not send it yet again after the copy has gone out.
-TEST_F(PacketConnectionTest, ALostPacketIsSentAgainExactlyOnce)
+// One lost packet costs one resend: the lost packet's record stays after its timeout has passed, and neither the
+// acknowledgements that give the loss away nor that timeout send the bunch a second time.
+TEST_F(PacketConnectionTest, OneLostPacketCostsOneResend)
 {
-	for (const double Step : {0.005, 0.05})
+	for (const double Step : {0.002, 0.005, 0.05})
 	{
 		FConnectionPair Pair;
+		FLoopbackConditions Delayed;
+		Delayed.Delay = 0.02;
+		Pair.Network.SetConditions(Delayed);
 		Wire(Pair);
 		FNetChannel* Channel = Pair.Client->OpenChannel(FName(TEXT("Game")));
 		Pair.Run(100, Step);
