@@ -340,6 +340,21 @@ const FRepShadowValue& FRepFrameValues::GetSlot(FEntry& Entry, UObject* Object, 
 	return Slot;
 }
 
+uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackageMap& Map)
+{
+	if (Entry.VersionPass != Pass)
+	{
+		Entry.VersionPass = Pass;
+		Entry.Version = 0;
+		const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+		for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+		{
+			Entry.Version = std::max(Entry.Version, GetSlot(Entry, Object, Cmds[Index], Index, Map).Version);
+		}
+	}
+	return Entry.Version;
+}
+
 const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write)
 {
 	const bool bMovementAlone = !Update.bInitial && Update.bHasMovement && Update.Properties.IsEmpty() && Update.Subobjects.IsEmpty() &&
@@ -414,7 +429,23 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		OutUpdate.SpawnRotation = InActor->GetActorRotation();
 	}
 	OutUpdate.Role = ClientRole;
-	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
+	// Most actors change few values between passes: a channel whose every slot is at the actor's current version,
+	// under the same conditions, has nothing to compare.
+	const uint8 Conditions = static_cast<uint8>(1 | (Flags.bNetInitial ? 2 : 0) | (Flags.bNetOwner ? 4 : 0) | (Flags.bAutonomous ? 8 : 0));
+	const uint64 Version =
+		FrameValues ? FrameValues->GetObjectVersion(FrameValues->FindEntry(InActor, FRepLayout::Get(InActor).GetCmds().Num()), InActor, Map) : 0;
+	if (Version == 0 || Version != MatchedVersion || Conditions != MatchedConditions)
+	{
+		DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
+		OutUpdate.PropertiesVersion = Version;
+		OutUpdate.PropertiesConditions = Conditions;
+		if (OutUpdate.Properties.IsEmpty())
+		{
+			// Nothing differed: the shadow holds this version already.
+			MatchedVersion = Version;
+			MatchedConditions = Conditions;
+		}
+	}
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
 	TArray<UActorComponent*> Found;
@@ -494,6 +525,11 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 
 void FActorChannel::CommitState(FActorUpdate& Update)
 {
+	if (Update.PropertiesVersion != 0)
+	{
+		MatchedVersion = Update.PropertiesVersion;
+		MatchedConditions = Update.PropertiesConditions;
+	}
 	for (int32 Index = 0; Index < Update.Properties.Handles.Num(); ++Index)
 	{
 		Shadow[Update.Properties.Handles[Index]] = std::move(Update.Properties.Values[Index]);
