@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Core/Crc.h"
 #include "Core/Guid.h"
 #include "Core/Map.h"
 #include "Core/Math/Box.h"
@@ -21,6 +22,7 @@
 
 #include "OstrelLevelGenerator.generated.h"
 
+class AOstrelItemPickup;
 class AOstrelNavigationBounds;
 class AOstrelStalker;
 class APawn;
@@ -191,7 +193,7 @@ struct FThemeTransitionData
 	EOstrelTransitionType TransitionType = EOstrelTransitionType::Door;
 };
 
-// A pawn's cell and layer for streaming.
+// A cell of the room grid and its layer: a pawn's for streaming, a room's for its supply bookkeeping.
 struct FOstrelStreamingCell
 {
 	int32 X = 0;
@@ -199,6 +201,26 @@ struct FOstrelStreamingCell
 	int32 Layer = 0;
 
 	bool operator==(const FOstrelStreamingCell& Other) const = default;
+	// The three numbers hashed as one 12-byte value.
+	friend uint32 GetTypeHash(const FOstrelStreamingCell& Cell)
+	{
+		const int32 Values[3] = {Cell.X, Cell.Y, Cell.Layer};
+		return FCrc::MemCrc32(Values, sizeof(Values));
+	}
+};
+
+// An uncollected supply of an unloaded room: enough to put it back exactly as it was left.
+struct FOstrelDormantSupply
+{
+	TSoftObjectPtr<UOstrelItem> ItemData;
+	// The pickup's root component in the world; identity when it had none.
+	FTransform Transform = FTransform::Identity;
+	int32 StackCount = 1;
+	float Durability = -1.0f;
+	bool bCanPickup = true;
+	// Empty when the supply has no loot claim.
+	FString ClaimDirectory;
+	FString ClaimKey;
 };
 
 // Which sides of a cell have a wall (North = +Y, South = -Y, East = +X, West = -X).
@@ -757,6 +779,19 @@ public:
 	void UpdateCastle();
 	// The highest terrain point built so far (world position); false before any chunk.
 	bool GetHighestTerrainPoint(FVector& OutLocation) const;
+	// Authority: puts a room's dormant supplies back, or else rolls the cell's fresh supplies once per level
+	// generation (with durable claims on a dedicated server). Corner is the cell's minimum corner; LiftZ raises the
+	// probe above the floor.
+	void SpawnRoomSupplies(int32 GridX, int32 GridY, const FVector& Corner, float LiftZ, FRoomData& Room);
+	// Authority: turns a room's uncollected supplies into dormant records and destroys their actors.
+	void StashRoomSupplies(FRoomData& Room);
+	// Every supply pickup made by room generation that may still live.
+	UPROPERTY()
+	TArray<TWeakObjectPtr<AOstrelItemPickup>> SpawnedItemPickups;
+	// Cells whose fresh roll was taken in this level generation.
+	TSet<FOstrelStreamingCell> RolledSupplyCells;
+	// Uncollected supplies of unloaded rooms, per cell and layer.
+	TMap<FOstrelStreamingCell, TArray<FOstrelDormantSupply>> DormantSupplies;
 	// Server: creates one stalker dressed for the current theme (its class, kind, layer, number and speeds).
 	void SpawnStalker();
 	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
@@ -1038,6 +1073,15 @@ private:
 	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
 	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
 	void ClearTerrainChunks();
+	// Supply steps: the dormant records of a cell, one fresh slot (false once the claim store failed), the water
+	// rule of a surface, and the stop of a server whose claim store cannot be trusted.
+	void RestoreDormantSupplies(const FOstrelStreamingCell& Key, FRoomData& Room);
+	bool SpawnFreshSupply(int32 GridX, int32 GridY, const FVector& Corner, float LiftZ, FRoomData& Room, const FRandomStream& Stream,
+		float TotalWeight, int32 CellSeed, int32 Index);
+	AOstrelItemPickup* BeginSupplySpawn(const FTransform& Transform, ESpawnActorCollisionHandlingMethod Collision);
+	void FinishSupplySpawn(AOstrelItemPickup& Pickup, const FTransform& Transform, FRoomData& Room);
+	bool IsSupplySurfaceAllowed(const FVector& Surface) const;
+	void FailLootStorage(const FString& Error, const TCHAR* Consequence);
 
 	int32 MaxRenderRadius = 18;
 	bool bGeneratorInitialized = false;

@@ -499,6 +499,7 @@ void AOstrelLevelGenerator::UnloadRoom(int64 Key)
 	{
 		return;
 	}
+	StashRoomSupplies(*Room);
 	DestroyRoomContents(*Room);
 	if (Room->bHasExit)
 	{

@@ -399,8 +399,11 @@ void UPrimitiveComponent::GetOverlappingActors(TArray<AActor*>& OutOverlappingAc
 
 void UPrimitiveComponent::UpdateOverlaps()
 {
-	// Handlers may move things, which asks again; the outer call finishes the comparison.
-	if (bUpdatingOverlaps)
+	// Handlers may move things, which asks again; the outer call finishes the comparison. An actor whose spawn is
+	// not finished overlaps nothing yet: its first overlaps come when the spawn finishes, after the spawner has set
+	// it up.
+	const AActor* Owner = GetOwner();
+	if (bUpdatingOverlaps || (Owner && !Owner->IsSpawnFinished()))
 	{
 		return;
 	}
