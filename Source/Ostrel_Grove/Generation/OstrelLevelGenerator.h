@@ -907,6 +907,8 @@ public:
 
 	// ---- Start-up state ----
 	bool IsGeneratorInitialized() const { return bGeneratorInitialized; }
+	// Start-up sets it once play has begun; checks and tools that drive the generator by hand may set it directly.
+	void SetGeneratorInitialized(bool bInitialized) { bGeneratorInitialized = bInitialized; }
 	int32 GetActiveLayerIndex() const { return ActiveLayerIndex; }
 	int32 GetActiveStartGridX() const { return ActiveStartGridX; }
 	int32 GetActiveStartGridY() const { return ActiveStartGridY; }
