@@ -1,5 +1,6 @@
 #include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
 
+#include "Automation/AutomationTestBase.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/Input/InputComponent.h"
@@ -7,6 +8,8 @@
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Persistence/OstrelServerStore.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace OstrelFoundationChecks
@@ -94,5 +97,19 @@ bool IsBoundEscapeKey(const FInputKeyBinding& Binding)
 bool NameOrder::operator()(const UObject& A, const UObject& B) const
 {
 	return A.GetName().Compare(B.GetName(), ESearchCase::IgnoreCase) < 0;
+}
+
+bool RejectCommit::operator()() const
+{
+	Check.TestEqual(TEXT("Commit sees the candidate inventory"), Inventory.CountItemsOfType(&Supply), 3);
+	return false;
+}
+
+bool CommitRecoverySnapshot::operator()() const
+{
+	const FString Body = FString::Printf(TEXT("{\"account_id\":\"test-account\",\"life_id\":0,\"revision\":2,\"inventory_count\":%d}"),
+		Inventory.CountItemsOfType(&Supply));
+	FString Error;
+	return FOstrelServerStore::ConsumeLootClaim(ClaimDirectory, ClaimKey, TransactionId, TEXT("test-account"), Body, Error);
 }
 } // namespace OstrelFoundationChecks
