@@ -16,6 +16,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Actor.h"
+#include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Generation/OstrelThemeCache.h"
@@ -803,9 +804,22 @@ public:
 	void StartBlackout();
 	bool IsBlackoutActive() const { return bBlackoutActive; }
 	float GetBlackoutDuration() const { return BlackoutDuration; }
-	// The full-screen glitch of a noclip trip, at full strength.
+	// Server, without layer records: counts a running blackout to its end, and the wait to the next one down to a
+	// start; the theme's blackout permission decides.
+	void UpdateBlackoutSchedule(float DeltaSeconds);
+	// Theme application: no blackout runs, and the first one waits a drawn interval when the theme has blackouts.
+	void ResetBlackoutSchedule(const UOstrelLevelTheme& Theme);
+	float GetNextBlackoutDelay() const { return NextBlackoutDelay; }
+	// The full-screen glitch of a noclip trip, at full strength; it then fades out over GlitchFadeDuration.
 	void StartNoclipGlitch();
+	// (Re)starts the fade of the glitch to nothing, one step every sixtieth of a second.
+	void StartGlitchFade();
+	// One step of the fade; at its end the timer stops and a glitch faded to nothing leaves the view.
+	void UpdateGlitchFade();
+	bool IsGlitchFading() const;
 	float GetGlitchIntensity() const { return GlitchIntensity; }
+	// Server, every frame: the stalker cadence (the level's grace, the first delay, the interval; faster at night).
+	void UpdateStalkerSchedule(float DeltaSeconds);
 	UPostProcessComponent* GetNoclipPostProcess() const { return NoclipPostProcess; }
 	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
 	// the cell is outside the level, loaded or given to a special room.
@@ -1093,7 +1107,13 @@ private:
 	bool bBlackoutActive = false;
 	float BlackoutDuration = 0.0f;
 	float BlackoutElapsed = 0.0f;
+	float NextBlackoutDelay = 0.0f;
 	float GlitchIntensity = 0.0f;
+	float TargetGlitchIntensity = 0.0f;
+	FTimerHandle GlitchFadeTimer;
+	// The stalker cadence: seconds since the level began and since the last stalker (or the grace's end).
+	float LevelElapsedTime = 0.0f;
+	float StalkerSpawnTimer = 0.0f;
 	// The theme the visual decoration assets were loaded for.
 	TWeakObjectPtr<const UOstrelLevelTheme> VisualDecorationTheme;
 	// The highest terrain point seen: height, world position and cell.

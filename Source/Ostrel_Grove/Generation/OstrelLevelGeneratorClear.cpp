@@ -195,6 +195,8 @@ void AOstrelLevelGenerator::ClearLevel()
 	++LevelGeneration;
 	GeneratedComponentSerial = 0;
 	SpawnedStalkerCount = 0;
+	StalkerSpawnTimer = 0.0f;
+	LevelElapsedTime = 0.0f;
 	RoomsBuiltCount = 0;
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);
 }

@@ -100,6 +100,8 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	{
 		return;
 	}
+	UpdateBlackoutSchedule(DeltaSeconds);
+	UpdateStalkerSchedule(DeltaSeconds);
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());

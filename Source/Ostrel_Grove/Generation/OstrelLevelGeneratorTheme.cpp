@@ -490,6 +490,7 @@ void AOstrelLevelGenerator::ApplyTheme()
 		bGeneratorInitialized ? 1 : 0, HasAuthority() ? 1 : 0);
 	ResolveThemeAssets();
 	const UOstrelLevelTheme& Theme = *CurrentTheme;
+	ResetBlackoutSchedule(Theme);
 
 	UpdateSealerPlane(Theme);
 	if (Theme.bSpawnPoolroomsDecorations && FMath::Abs(CurrentLevelZOffset) <= 1e-8f)

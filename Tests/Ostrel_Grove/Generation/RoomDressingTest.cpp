@@ -1,5 +1,6 @@
 // Dressing rooms: deep pool basins with their steps, rims and open rails, office furniture built of prototype cubes,
-// batched visual decorations, outdoor terrain chunks that meet at their edges, blackout starts and the noclip glitch.
+// batched visual decorations, outdoor terrain chunks that meet at their edges, blackouts and their countdown, the
+// noclip glitch and its fade, and the stalker cadence.
 
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
@@ -12,6 +13,7 @@
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 
 #include <cmath>
 #include <filesystem>
@@ -460,5 +462,119 @@ TEST_F(RoomDressingTest, TheNoclipGlitchKeepsOneVolumeAndOneBlendable)
 		Volumes += Component && Component->GetName() == TEXT("NoclipPostProcess") ? 1 : 0;
 	}
 	EXPECT_EQ(Volumes, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RoomDressingTest, TheBlackoutCountdownStartsAndEndsBlackoutsOfTheDrawnLength)
+{
+	Theme->bBlackoutsEnabled = true;
+	Theme->BlackoutMinInterval = 4.0f;
+	Theme->BlackoutMaxInterval = 4.0f;
+	Theme->BlackoutMinDuration = 10.0f;
+	Theme->BlackoutMaxDuration = 10.0f;
+	Start(*Generator);
+	ASSERT_TRUE(Generator->LevelLayers.IsEmpty()) << "the generator-wide countdown serves a generator without layers";
+	EXPECT_FLOAT_EQ(Generator->GetNextBlackoutDelay(), 4.0f);
+
+	const auto Run = [this](float Seconds)
+	{
+		for (float Elapsed = 0.0f; Elapsed < Seconds - 0.01f; Elapsed += 0.5f)
+		{
+			Generator->UpdateBlackoutSchedule(0.5f);
+		}
+	};
+	Run(3.5f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	Run(0.5f);
+	ASSERT_TRUE(Generator->IsBlackoutActive());
+	EXPECT_TRUE(Generator->IsInGlobalBlackout());
+	EXPECT_FLOAT_EQ(Generator->GetBlackoutDuration(), 10.0f);
+	Run(9.5f);
+	EXPECT_TRUE(Generator->IsBlackoutActive()) << "9.5 of 10 seconds";
+	Run(0.5f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	EXPECT_FALSE(Generator->IsInGlobalBlackout());
+	EXPECT_FLOAT_EQ(Generator->GetNextBlackoutDelay(), 4.0f);
+
+	// A theme without blackouts stops the countdown; applying a theme ends a running blackout everywhere.
+	Run(4.0f);
+	ASSERT_TRUE(Generator->IsBlackoutActive());
+	Theme->bBlackoutsEnabled = false;
+	Generator->ApplyTheme();
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	EXPECT_FALSE(Generator->IsInGlobalBlackout());
+	Run(30.0f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+}
+
+TEST_F(RoomDressingTest, TheNoclipGlitchFadesOutInNinetySixtiethsOfASecond)
+{
+	Generator->VHSGlitchMaterial = NewObject<UMaterial>(GetTransientPackage(), TEXT("FadingGlitchMaterial"));
+	Generator->GlitchFadeDuration = 1.5f;
+	Generator->StartNoclipGlitch();
+	EXPECT_TRUE(Generator->IsGlitchFading());
+	UPostProcessComponent* Volume = Generator->GetNoclipPostProcess();
+	ASSERT_NE(Volume, nullptr);
+	for (int32 Step = 1; Step < 90; ++Step)
+	{
+		Generator->UpdateGlitchFade();
+	}
+	EXPECT_NEAR(Generator->GetGlitchIntensity(), 1.0f / 90.0f, 1e-4);
+	EXPECT_TRUE(Generator->IsGlitchFading());
+	EXPECT_EQ(Volume->Settings.WeightedBlendables.Array.Num(), 1);
+	Generator->UpdateGlitchFade();
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 0.0f);
+	EXPECT_FALSE(Generator->IsGlitchFading());
+	EXPECT_TRUE(Volume->Settings.WeightedBlendables.Array.IsEmpty());
+	EXPECT_FALSE(Volume->bEnabled);
+
+	// The world's timer drives the fade on its own.
+	Generator->StartNoclipGlitch();
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 1.0f);
+	for (int32 Frame = 0; Frame < 120 && Generator->IsGlitchFading(); ++Frame)
+	{
+		World->Tick(LEVELTICK_All, 1.0f / 60.0f);
+	}
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 0.0f);
+}
+
+TEST_F(RoomDressingTest, StalkersComeAfterTheGraceTheFirstDelayAndThenTheInterval)
+{
+	Theme->EntitySpawnGracePeriod = 30.0f;
+	Start(*Generator);
+	Generator->StalkerClass = AOstrelStalker::StaticClass();
+	Generator->NumStalkersToSpawn = 2;
+	Generator->StalkerSpawnDelay = 10.0f;
+	Generator->StalkerSpawnInterval = 5.0f;
+	const auto Run = [this](float Seconds)
+	{
+		for (float Elapsed = 0.0f; Elapsed < Seconds - 0.01f; Elapsed += 0.5f)
+		{
+			Generator->UpdateStalkerSchedule(0.5f);
+		}
+	};
+	Run(39.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0) << "30 s of grace (its last frame counts), then the first delay of 10 s";
+	Run(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 1);
+	Run(4.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 1);
+	Run(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 2);
+	Run(60.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 2) << "never more than the wanted number";
+
+	// At night a day-night level wants twice as many, twice as often.
+	Theme->bDayNightCycle = true;
+	Theme->NightEntitySpawnMultiplier = 2.0f;
+	Generator->TimeOfDay = 0.9f;
+	Run(2.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 3);
+	Run(7.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 4);
+	Run(10.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 4);
 }
 } // namespace
