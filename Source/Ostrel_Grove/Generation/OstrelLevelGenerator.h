@@ -771,6 +771,9 @@ public:
 	// The height-field chunk of an outdoor cell with its collision, then its grass and tree.
 	void GenerateTerrainChunk(int32 GridX, int32 GridY, FRoomData& Room);
 	void SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// At most one of the theme's structures on an outdoor cell: drawn by the structure density, never next to the
+	// start cell and only on flat enough ground; it lives and unloads with the room.
+	void SpawnOutdoorStructures(int32 GridX, int32 GridY, FRoomData& Room);
 	// Octave value noise in -1..1 over the cached terrain octaves.
 	float FractalNoise(float X, float Y) const;
 	// The ground height at a world position, above the layer's base.

@@ -460,6 +460,9 @@ void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
 	{
 		ResolveAll(Theme.StructureMeshes, StructureMeshList);
 		StructureMaterialAsset = Resolve(Theme.StructureMaterial);
+		Outdoor.StructureSpawnDensity = Theme.StructureSpawnDensity;
+		Outdoor.StructureMinFlatness = Theme.StructureMinFlatness;
+		Outdoor.StructureScale = Theme.StructureScale;
 	}
 	CastleMeshAsset = Resolve(Theme.CastleMesh);
 	CastleMaterialAsset = Resolve(Theme.CastleMaterial);

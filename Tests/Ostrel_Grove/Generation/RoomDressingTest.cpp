@@ -578,3 +578,59 @@ TEST_F(RoomDressingTest, StalkersComeAfterTheGraceTheFirstDelayAndThenTheInterva
 	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 4);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TerrainTest, StructuresStandOnFlatGroundAwayFromTheStart)
+{
+	UseTerrain(8);
+	Theme->TerrainNoiseAmplitude = 0.0f;
+	Theme->TerrainBaseHeight = 40.0f;
+	Theme->bSpawnStructures = true;
+	Theme->StructureMeshes = {TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")))};
+	Theme->StructureSpawnDensity = 1.0f;
+	Theme->StructureScale = FVector(2.0, 3.0, 4.0);
+	Start(*Generator);
+	const auto StructureOf = [this](int32 X, int32 Y) -> UStaticMeshComponent*
+	{
+		const FString Name = FString::Printf(TEXT("G%d_Structure_%d_%d"), Generator->GetLevelGeneration(), X, Y);
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : RoomOf(*Generator, X, Y).MeshComponents)
+		{
+			if (Mesh && Mesh->GetName() == Name)
+			{
+				return Mesh;
+			}
+		}
+		return nullptr;
+	};
+
+	Generator->GenerateRoom(SX + 1, SY - 1);
+	Generator->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(StructureOf(SX + 1, SY - 1), nullptr) << "the start's neighbours never carry one";
+	const UStaticMeshComponent* Structure = StructureOf(SX + 2, SY - 1);
+	ASSERT_NE(Structure, nullptr);
+	const double R = Generator->RoomSize;
+	const FVector Centre = Generator->GetCellWorldLocation(SX + 2, SY - 1) + FVector(R / 2.0, R / 2.0, 0.0);
+	EXPECT_NEAR(Structure->GetComponentLocation().X, Centre.X, 1e-3);
+	EXPECT_NEAR(Structure->GetComponentLocation().Y, Centre.Y, 1e-3);
+	EXPECT_NEAR(Structure->GetComponentLocation().Z, Centre.Z + Generator->GetTerrainHeight(Centre.X, Centre.Y), 1e-3);
+	EXPECT_TRUE(Structure->GetComponentScale().Equals(FVector(2.0, 3.0, 4.0), 1e-6));
+	EXPECT_EQ(Structure->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+	EXPECT_DOUBLE_EQ(Structure->GetComponentRotation().Pitch, 0.0);
+
+	// Steep ground or a density that the cell's draw exceeds gives none.
+	Theme->TerrainNoiseAmplitude = 5000.0f;
+	Theme->StructureMinFlatness = 1.0f;
+	AOstrelLevelGenerator* Steep = SpawnGenerator(Theme);
+	Start(*Steep);
+	Steep->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(RoomOf(*Steep, SX + 2, SY - 1).MeshComponents.Num(), 0);
+	Theme->TerrainNoiseAmplitude = 0.0f;
+	Theme->StructureMinFlatness = 0.85f;
+	Theme->StructureSpawnDensity = 0.0f;
+	AOstrelLevelGenerator* Sparse = SpawnGenerator(Theme);
+	Start(*Sparse);
+	Sparse->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(RoomOf(*Sparse, SX + 2, SY - 1).MeshComponents.Num(), 0);
+}
+} // namespace
