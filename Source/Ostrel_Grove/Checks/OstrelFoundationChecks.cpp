@@ -1,7 +1,9 @@
 #include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
 
 #include "Automation/AutomationTestBase.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/InstancedStaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/Input/InputComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
@@ -111,5 +113,30 @@ bool CommitRecoverySnapshot::operator()() const
 		Inventory.CountItemsOfType(&Supply));
 	FString Error;
 	return FOstrelServerStore::ConsumeLootClaim(ClaimDirectory, ClaimKey, TransactionId, TEXT("test-account"), Body, Error);
+}
+
+TArray<FBox> PieceBoxes(const UStaticMeshComponent& Component)
+{
+	TArray<FBox> Boxes;
+	const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Component);
+	if (!Instanced || !Instanced->GetStaticMesh())
+	{
+		Boxes.Add(Component.Bounds.GetBox());
+		return Boxes;
+	}
+	const FBoxSphereBounds Bounds = Instanced->GetStaticMesh()->GetBounds();
+	for (int32 Index = 0; Index < Instanced->GetInstanceCount(); ++Index)
+	{
+		FTransform Transform;
+		Instanced->GetInstanceTransform(Index, Transform, true);
+		FBox Box(ForceInit);
+		for (int32 Corner = 0; Corner < 8; ++Corner)
+		{
+			Box += Transform.TransformPosition(
+				Bounds.Origin + FVector((Corner & 1) ? 1 : -1, (Corner & 2) ? 1 : -1, (Corner & 4) ? 1 : -1) * Bounds.BoxExtent);
+		}
+		Boxes.Add(Box);
+	}
+	return Boxes;
 }
 } // namespace OstrelFoundationChecks

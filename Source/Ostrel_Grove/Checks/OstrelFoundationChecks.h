@@ -4,6 +4,7 @@
 // the check's world, generator or lists, that builds or finds one thing. They keep no state of their own.
 
 #include "Core/Array.h"
+#include "Core/Math/Box.h"
 #include "Core/Math/Vector.h"
 #include "Core/String.h"
 
@@ -12,6 +13,7 @@ class AOstrelPlayer;
 class FAutomationTestBase;
 class UOstrelInventory;
 class UOstrelItem;
+class UStaticMeshComponent;
 class UBoxComponent;
 class UInputComponent;
 class UObject;
@@ -120,6 +122,9 @@ private:
 	FString ClaimKey;
 	FString TransactionId;
 };
+
+// The world box of each piece of a component: every instance of an instanced one, else its bounds.
+TArray<FBox> PieceBoxes(const UStaticMeshComponent& Component);
 
 // Whether a key binding is the Escape pause binding: its key is Escape and it calls a handler of either kind.
 bool IsBoundEscapeKey(const FInputKeyBinding& Binding);
