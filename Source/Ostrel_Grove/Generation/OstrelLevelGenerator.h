@@ -936,6 +936,8 @@ public:
 		ActiveStartGridY = GridY;
 	}
 	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
+	// One draw of the generator's stream; cell heights, depths and flags must not depend on how far it has run.
+	void AdvanceGenerationStream() { GenerationStream.GetFraction(); }
 	bool IsLocalLevelDirty() const { return bLocalLevelDirty; }
 	// The streaming centre cell.
 	FIntPoint GetCenterCell() const { return CenterCell; }
