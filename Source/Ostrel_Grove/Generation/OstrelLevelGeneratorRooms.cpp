@@ -146,6 +146,10 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		SpawnRoomFurniture(GridX, GridY, Build.Corner, Build.Ceiling, Room.MeshComponents);
 	}
 	SpawnVisualDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
+	if (ThemeCache.Items.bSpawnItems && Theme && HasAuthority())
+	{
+		SpawnRoomSupplies(GridX, GridY, Build.Corner, 2.0f, Room);
+	}
 	BuildRoomLight(Build);
 
 	++RoomsBuiltCount;

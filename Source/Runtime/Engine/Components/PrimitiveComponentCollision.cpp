@@ -448,8 +448,10 @@ void UPrimitiveComponent::GetOverlappingActors(TArray<AActor*>& OutOverlappingAc
 void UPrimitiveComponent::UpdateOverlaps()
 {
 	// Handlers may move things, which asks again; the outer call finishes the comparison. Bodies waiting in a
-	// collision batch update their overlaps once they are in.
-	if (bUpdatingOverlaps || bCollisionDeferred)
+	// collision batch update their overlaps once they are in. An actor whose spawn is not finished overlaps nothing
+	// yet: its first overlaps come when the spawn finishes, after the spawner has set it up.
+	const AActor* Owner = GetOwner();
+	if (bUpdatingOverlaps || bCollisionDeferred || (Owner && !Owner->IsSpawnFinished()))
 	{
 		return;
 	}
