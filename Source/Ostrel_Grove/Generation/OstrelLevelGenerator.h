@@ -714,6 +714,15 @@ public:
 	void RestoreActiveLayer();
 	// Gives the world its arrival instance once; it then stays for the generator's lifetime.
 	void EnsureArrivalInstanceId();
+	// ---- Grounding (OstrelLevelGeneratorGrounding.cpp) ----
+	// The lowest walkable height the theme can produce: its layer floor, less the deepest pool or flooded court, less
+	// the lowest terrain of a procedural outdoor level. The lowest finite double for no theme.
+	double GetThemeFloorZ(const UOstrelLevelTheme* Theme) const;
+	// Whether the pawn could stand with its capsule centre at Point in a stance (0 standing, 1 crouched, 2 prone):
+	// the stance's capsule there is clear and a walkable floor of this generator's rooms lies under it.
+	bool TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance) const;
+	// TraceCheckpointFloor in the stance the pawn's capsule is in now; false for a pawn without the game's movement.
+	bool IsCheckpointValidForPawn(APawn* Pawn, const FVector& Point) const;
 	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
 	TSet<TWeakObjectPtr<APawn>> TravelledPawns;
 
