@@ -1135,6 +1135,10 @@ private:
 	TArray<int64> UnloadQueue;
 	float StreamingAccumulator = 0.0f;
 	float ServerJobAccumulator = 0.0f;
+	// The client's level for its pawn: the pawn's theme and layer made current, stale rooms gone, the entry rooms
+	// around its cell built, nearest first.
+	void PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer);
+	void GenerateEntryRooms(int32 CentreX, int32 CentreY);
 	// Holds a pawn still through an arrival: its actions cancelled, no velocity, no gravity, movement off.
 	static void FreezeArrivalPawn(APawn* Pawn);
 	// The life the arrival of the pawn's player belongs to: the game mode's on a dedicated server (false when it

@@ -202,19 +202,23 @@ void AOstrelLevelGenerator::ExpirePendingArrivals()
 	const double Now = FPlatformTime::Seconds();
 	if (HasAuthority())
 	{
+		TArray<TWeakObjectPtr<APawn>> Gone;
 		TArray<TWeakObjectPtr<APawn>> Expired;
-		for (auto It = PendingArrivals.CreateIterator(); It; ++It)
+		for (const TPair<TWeakObjectPtr<APawn>, FOstrelPendingArrival>& Pair : PendingArrivals)
 		{
-			if (!It->Key.IsValid())
+			const FOstrelPendingArrival& Record = Pair.Value;
+			if (!Pair.Key.IsValid())
 			{
-				It.RemoveCurrent();
-				continue;
+				Gone.Add(Pair.Key);
 			}
-			const FOstrelPendingArrival& Record = It->Value;
-			if (Record.bAwaitingAcknowledgement && !Record.bRejected && Now >= Record.Deadline)
+			else if (Record.bAwaitingAcknowledgement && !Record.bRejected && Now >= Record.Deadline)
 			{
-				Expired.Add(It->Key);
+				Expired.Add(Pair.Key);
 			}
+		}
+		for (const TWeakObjectPtr<APawn>& Pawn : Gone)
+		{
+			PendingArrivals.Remove(Pawn);
 		}
 		for (const TWeakObjectPtr<APawn>& Pawn : Expired)
 		{

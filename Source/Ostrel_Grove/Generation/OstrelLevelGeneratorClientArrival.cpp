@@ -273,7 +273,7 @@ void AOstrelLevelGenerator::HandleArrivalConfirmation(APawn* Pawn, const FOstrel
 	{
 		ShowLevelTransitionPopup(State.CurrentTheme.Get());
 	}
-	UE_LOG(LogTemp, Log, TEXT("Arrival %u of %s confirmed in %s layer %d"), Identity.Revision, *Pawn->GetName(), *Identity.Level, Identity.Layer);
+	UE_LOG(LogTemp, Verbose, TEXT("Arrival %u of %s confirmed in %s layer %d"), Identity.Revision, *Pawn->GetName(), *Identity.Level, Identity.Layer);
 }
 
 void AOstrelLevelGenerator::AbandonClientArrival()

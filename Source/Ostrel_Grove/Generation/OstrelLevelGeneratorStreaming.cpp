@@ -46,6 +46,7 @@ void DestroyAndForget(TObjectPtr<T>& Component)
 void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
+	ExpirePendingArrivals();
 	RefreshRenderRadiusFromSettings();
 
 	// The server's slow job: the navigation bounds follow the loaded rooms.
@@ -81,8 +82,9 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		return;
 	}
 
-	// A client whose level is not prepared builds nothing, and its pawn waits in the air.
-	if (bLocalLevelDirty)
+	// A client whose level is not prepared (or not checked for its pawn's arrival) builds nothing, and its pawn
+	// waits in the air.
+	if (bLocalLevelDirty || (!HasAuthority() && bClientArrivalGeometryPending))
 	{
 		if (bWorldSeedReady)
 		{
