@@ -108,7 +108,6 @@ bool AOstrelLevelGenerator::HandleArrivalCommit(APawn* Pawn, const FOstrelArriva
 		ClientPreparedRevision = 0;
 		ClientAcknowledgedRevision = 0;
 		bClientArrivalGeometryPending = true;
-		bLocalLevelDirty = true;
 		ClientArrivalDeadline = FPlatformTime::Seconds() + OstrelArrival::DeadlineSeconds;
 		FreezeArrivalPawn(Pawn);
 		OnRep_WorldSeed();
@@ -260,6 +259,8 @@ void AOstrelLevelGenerator::HandleArrivalConfirmation(APawn* Pawn, const FOstrel
 	ClientCompletedArrival = ClientPendingArrival;
 	bClientArrivalUnconfirmed = false;
 	bClientArrivalGeometryPending = false;
+	// The level was checked at this pose before the acknowledgement went out.
+	bLocalLevelDirty = false;
 	ClientArrivalDeadline = 0.0;
 	Movement->GravityScale = 1.0f;
 	Movement->SetMovementMode(MOVE_Walking);
@@ -273,7 +274,7 @@ void AOstrelLevelGenerator::HandleArrivalConfirmation(APawn* Pawn, const FOstrel
 	{
 		ShowLevelTransitionPopup(State.CurrentTheme.Get());
 	}
-	UE_LOG(LogTemp, Verbose, TEXT("Arrival %u of %s confirmed in %s layer %d"), Identity.Revision, *Pawn->GetName(), *Identity.Level, Identity.Layer);
+	UE_LOG(LogTemp, Log, TEXT("Arrival %u of %s confirmed in %s layer %d"), Identity.Revision, *Pawn->GetName(), *Identity.Level, Identity.Layer);
 }
 
 void AOstrelLevelGenerator::AbandonClientArrival()
