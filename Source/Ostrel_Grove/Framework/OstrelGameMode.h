@@ -174,9 +174,10 @@ public:
 	void RecordPlayerDeath(APawn* Pawn, const FString& EventId, int64 LifeId);
 	// After an acknowledged death: fresh vitals and a fresh arrival in the first level, or back to the menu.
 	void StartNewLifeArrival(APawn* Pawn);
-	// Moves a pawn into Theme: to its checkpoint when one is given, else as a fresh arrival. The level generator's
-	// travel plugs in here. While unset, a joining player is placed only into the level the generator runs, and a new
-	// life cannot be placed (the player is sent back to reconnect, which arrives fresh).
+	// Moves a pawn into Theme and begins its arrival there: to its checkpoint when one is given, else as a fresh
+	// arrival. Through PlacePlayerArrival when set, else through the level generator's travel.
+	bool TravelPlayerArrival(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint* Checkpoint);
+	// Stands in for the level generator's travel (tests set it).
 	TFunction<bool(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint* Checkpoint)> PlacePlayerArrival;
 
 	// -- Outbox --

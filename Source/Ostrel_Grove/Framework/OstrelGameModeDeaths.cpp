@@ -9,7 +9,6 @@
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
-#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Persistence/OstrelProgressRecords.h"
 
@@ -98,15 +97,14 @@ void AOstrelGameMode::StartNewLifeArrival(APawn* Pawn)
 		UOstrelGameInstance* GameInstance = GetGameInstance<UOstrelGameInstance>();
 		Theme = GameInstance ? GameInstance->FindRegisteredThemeByStableId(TEXT("Level0")) : nullptr;
 	}
-	AOstrelLevelGenerator* Generator = GetLevelGenerator();
-	if (Generator && Theme && PlacePlayerArrival && PlacePlayerArrival(Theme, Pawn, nullptr))
+	if (Theme && TravelPlayerArrival(Theme, Pawn, nullptr))
 	{
-		Generator->BeginPlayerArrival(Pawn);
+		return;
 	}
-	else
-	{
-		UE_LOG(LogTemp, Error, TEXT("Acknowledged death has no safe standing respawn; reconnect required."));
-		EndPlayerConnection(Cast<APlayerController>(Pawn->GetController()),
-			TEXT("A safe new-life arrival could not be prepared. Please reconnect."));
-	}
+	// Nothing of the new life may be saved: its pawn still stands where the old one died.
+	APlayerController* PC = Cast<APlayerController>(Pawn->GetController());
+	PlayerLifeIds.Remove(PC);
+	PlayerSaveRevisions.Remove(PC);
+	UE_LOG(LogTemp, Error, TEXT("Acknowledged death has no safe standing respawn; reconnect required."));
+	EndPlayerConnection(PC, TEXT("A safe new-life arrival could not be prepared. Please reconnect."));
 }

@@ -67,38 +67,6 @@ TArray<FOstrelSaveInventoryEntry> MakeSaveEntries(const UOstrelInventory& Invent
 	}
 	return Entries;
 }
-// Placement of a joining player while the level generator has no travel of its own: only into the level the
-// generator is running. A fresh arrival keeps the start cell the login placed the pawn on; a checkpoint puts the pawn
-// back where it was saved (rescaled to the theme's room size), facing the saved way.
-bool PlaceInRunningLevel(AOstrelLevelGenerator* Generator, UOstrelLevelTheme* Theme, APawn* Pawn,
-	const FOstrelStanceCheckpoint* Checkpoint)
-{
-	if (!Generator || !Theme || !Pawn || Generator->GetCurrentTheme() != Theme)
-	{
-		return false;
-	}
-	if (!Checkpoint)
-	{
-		return true;
-	}
-	FVector Location;
-	if (!Checkpoint->PlanRestoreLocation(Theme->RoomSize, Theme->LegacyCheckpointRoomSize, Generator->GetActorLocation(), Location))
-	{
-		return false;
-	}
-	const FRotator Facing(0.0, Checkpoint->Yaw, 0.0);
-	// The saved stance comes first: a crouched or prone checkpoint under a low ceiling only fits in it.
-	UOstrelCharacterMovement* Movement = Cast<UOstrelCharacterMovement>(Pawn->GetMovementComponent());
-	if (Movement ? !Movement->ServerPlaceWithStance(Checkpoint->Stance, Location, Facing) : !Pawn->TeleportTo(Location, Facing))
-	{
-		return false;
-	}
-	if (AController* Controller = Pawn->GetController())
-	{
-		Controller->SetControlRotation(Facing);
-	}
-	return true;
-}
 } // namespace
 
 bool AOstrelGameMode::BuildPlayerSaveBody(APlayerController* PC, const FString& LevelId, FString& OutAccountId, FString& OutBody)
@@ -274,9 +242,7 @@ void AOstrelGameMode::HandleProfileResponse(const TWeakObjectPtr<APlayerControll
 	PlayerSaveRevisions.Add(PC, Reply.Revision);
 
 	const FOstrelStanceCheckpoint* Checkpoint = Reply.bHasCheckpoint ? &Reply.Checkpoint : nullptr;
-	const bool bPlaced =
-		PlacePlayerArrival ? PlacePlayerArrival(Theme, Player, Checkpoint) : PlaceInRunningLevel(Generator, Theme, Player, Checkpoint);
-	if (!bPlaced)
+	if (!TravelPlayerArrival(Theme, Player, Checkpoint))
 	{
 		// No snapshot may ever be written for a player who was not placed where their progress says.
 		PlayerLifeIds.Remove(PC);
@@ -287,9 +253,19 @@ void AOstrelGameMode::HandleProfileResponse(const TWeakObjectPtr<APlayerControll
 		return;
 	}
 	ApplyVitals();
-	// The placement of the restored life is the arrival its moves are fenced to.
-	if (Generator)
+}
+
+bool AOstrelGameMode::TravelPlayerArrival(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint* Checkpoint)
+{
+	if (PlacePlayerArrival)
 	{
-		Generator->BeginPlayerArrival(Player);
+		return PlacePlayerArrival(Theme, Pawn, Checkpoint);
 	}
+	AOstrelLevelGenerator* Generator = GetLevelGenerator();
+	if (!Generator)
+	{
+		return false;
+	}
+	return Checkpoint ? Generator->RestorePlayerCheckpoint(Theme, Pawn, *Checkpoint)
+					  : Generator->TravelPlayerToTheme(Theme, Pawn, TOptional<FVector>(), 0.0f, 0);
 }

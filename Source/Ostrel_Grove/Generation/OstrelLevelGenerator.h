@@ -4,6 +4,7 @@
 
 #include "Core/Guid.h"
 #include "Core/Map.h"
+#include "Core/Optional.h"
 #include "Core/Math/Box.h"
 #include "Core/Math/BoxSphereBounds.h"
 #include "Core/Math/IntPoint.h"
@@ -22,6 +23,7 @@
 #include "OstrelLevelGenerator.generated.h"
 
 class AOstrelNavigationBounds;
+struct FOstrelStanceCheckpoint;
 class AOstrelStalker;
 class APawn;
 class ULevelStreamingDynamic;
@@ -615,7 +617,7 @@ public:
 
 	// ---- Players and layers ----
 	// Registers a pawn once: appended to AllPlayerPawns, cached when no pawn is, and on the server given a theme
-	// state on the current theme.
+	// state on the current theme unless it has one.
 	void RegisterPlayerPawn(APawn* Pawn);
 	// Forgets a pawn that leaves: its travel mark, its layer's player count and theme state, its registration.
 	void UnregisterPlayerPawn(APawn* Pawn);
@@ -679,11 +681,40 @@ public:
 	// Terminal until another local pawn is bound.
 	bool bClientArrivalRejected = false;
 
-	// A development travel of the server: the pawn's theme state moves to the theme's level (its layer), where the
-	// streaming builds its rooms.
-	void NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn);
-	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers.
+	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers, and
+	// begins its arrival there.
 	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
+	// UpdatePlayerThemeState without beginning the arrival.
+	void WritePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
+
+	// ---- Void recovery (OstrelLevelGeneratorVoid.cpp) ----
+	// Far enough below a theme's lowest floor that nothing of the level is there any more.
+	static constexpr double VoidDepth = 500.0;
+	// A live pawn that fell into the void under its level is put back on a floor of its own layer near where it fell,
+	// in its stance, and its arrival begins again; true when it was.
+	bool RecoverPawnFromVoid(APawn* Pawn);
+	// The server's watch over every registered pawn.
+	void RecoverPawnsFromVoid();
+	// Whether Z lies in the void under a theme.
+	bool IsInVoid(const UOstrelLevelTheme* Theme, double Z) const;
+
+	// ---- Level travel (OstrelLevelGeneratorTravel.cpp) ----
+	// The server moves one pawn (none: the cached pawn, else the first player's) into a theme's level: to Destination
+	// in a stance (0..2) facing Yaw, or without one as a fresh, standing arrival near the layer's start and away
+	// from the other players there. It builds the rooms around the arrival, places the pawn on their floor, writes
+	// its theme state and begins its arrival; the theme becomes the generator's active level. False, with nothing
+	// changed, when no safe place was found; a refused arrival sends the player back to the menu.
+	bool TravelPlayerToTheme(UOstrelLevelTheme* Theme, APawn* Pawn, const TOptional<FVector>& Destination, float Yaw, uint8 Stance);
+	// Begins the pawn's arrival after a placement (recording the player's level); a refusal freezes the pawn and
+	// sends its player back to the menu with Reason.
+	bool BeginArrivalOrReturnToMenu(APawn* Pawn, const UOstrelLevelTheme& Theme, const TCHAR* Reason);
+	// Restores a saved checkpoint of this world into a theme's level through the travel.
+	bool RestorePlayerCheckpoint(UOstrelLevelTheme* Theme, APawn* Pawn, const FOstrelStanceCheckpoint& Checkpoint);
+	// Development travels: a fresh arrival of the default pawn, or of the given one (none: the default).
+	UFUNCTION(BlueprintCallable, Category = "Travel")
+	void SwitchLevel(UOstrelLevelTheme* NewTheme);
+	UFUNCTION(BlueprintCallable, Category = "Travel")
+	void NoclipToLevel(UOstrelLevelTheme* NewTheme, APawn* Player);
 	const FPlayerThemeState* FindPlayerThemeState(const APawn* Pawn) const;
 	// The pawn's layer and theme from its theme state (the layer's theme when the state names none); layer 0 and
 	// no theme for a pawn without a state.
@@ -723,6 +754,19 @@ public:
 	bool TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance) const;
 	// TraceCheckpointFloor in the stance the pawn's capsule is in now; false for a pawn without the game's movement.
 	bool IsCheckpointValidForPawn(APawn* Pawn, const FVector& Point) const;
+	// A standing place for a fresh arrival around Target (the arrival cell's centre) on the theme's layer: the first
+	// of a small grid of points over a walkable generated floor, not in deep water, at least MinDistance (horizontally)
+	// from every other player of the layer, where a standing capsule fits.
+	bool FindFreshArrivalLocation(const UOstrelLevelTheme* Theme, APawn* Pawn, int32 LayerIndex, const FVector& Target, double MinDistance,
+		FVector& OutLocation) const;
+	// Whether a pawn of the layer other than Pawn stands closer than Distance (horizontally) to Location.
+	bool IsOtherPlayerWithin(const APawn* Pawn, int32 LayerIndex, const FVector& Location, double Distance) const;
+	// The saved centre when the pose still fits there; else, on maze and pool levels, the nearest point of the saved
+	// cell where the stance fits on the cell's own floor.
+	bool FindCheckpointRecoveryLocation(const UOstrelLevelTheme* Theme, APawn* Pawn, const FVector& SavedCentre, FVector& OutLocation,
+		uint8 Stance) const;
+	// The location with its height set to stand on the floor at FloorZ (or on a pool gallery or walkway above it).
+	FVector ResolveGroundedPawnLocation(APawn* Pawn, const FVector& Location, float FloorZ) const;
 	// Pawns placed by a travel; they may not take an exit until they have once stood away from every exit.
 	TSet<TWeakObjectPtr<APawn>> TravelledPawns;
 
@@ -993,6 +1037,34 @@ public:
 	static int32 PosMod(int32 Value, int32 N);
 
 private:
+	// A travel's arrival: the cells a fresh arrival may use (in order), the cell and point of a destination, and the
+	// distance kept from the other players.
+	struct FOstrelTravelPlan
+	{
+		TArray<FIntPoint> Cells;
+		FIntPoint Cell = FIntPoint(0, 0);
+		FVector Point = FVector::ZeroVector;
+		double Separation = 0.0;
+	};
+	// The pawn a travel without one moves: the cached pawn, else the first player's.
+	APawn* GetDefaultTravelPawn() const;
+	bool PlanTravelArrival(const UOstrelLevelTheme& Theme, const FLevelLayerInfo& Layer, const APawn* Pawn, const TOptional<FVector>& Destination,
+		FOstrelTravelPlan& OutPlan) const;
+	bool DrawFreshArrivalCells(const UOstrelLevelTheme& Theme, const FLevelLayerInfo& Layer, const APawn* Pawn, FOstrelTravelPlan& OutPlan) const;
+	// With the destination layer active: the arrival cell lies in the level, and the layer is set up and initialised.
+	bool PrepareTravelLayer(const UOstrelLevelTheme& Theme, int32 LayerIndex, const FIntPoint& Cell, bool bDestination);
+	// With the destination layer active: builds the arrival's rooms and finds the point and facing to place at.
+	bool GroundTravelArrival(const UOstrelLevelTheme& Theme, APawn* Pawn, int32 LayerIndex, const TOptional<FVector>& Destination, float Yaw,
+		uint8 Stance, FOstrelTravelPlan& Plan, FRotator& OutFacing);
+	// Places the pawn at the grounded point and dresses it for the level; false when the placement was refused.
+	bool PlaceTravellingPawn(UOstrelLevelTheme& Theme, APawn* Pawn, const FVector& Point, const FRotator& Facing, uint8 Stance, bool bSetControlRotation);
+	// With the pawn's layer active: the places a fallen pawn may come back to, its own X/Y first.
+	TArray<FVector2D> GatherVoidRecoveryPoints(const APawn* Pawn) const;
+	// With the pawn's layer active: puts the pawn back on the first recovery point with a floor where its stance fits.
+	bool PlaceRecoveredPawn(APawn* Pawn, const UOstrelLevelTheme& Theme, int32 LayerIndex, uint8 Stance);
+	// The theme becomes the generator's active level, centred on the arrival cell.
+	void ActivateTravelTheme(UOstrelLevelTheme& Theme, int32 LayerIndex, const FIntPoint& ArrivalCell, bool bLocalPlayer);
+
 	// Start-up steps 10 to 12; false when the world store failed.
 	bool ChooseWorldSeed();
 	// The start cell of a seed: two draws of a stream seeded with it, each in -50..50.

@@ -186,7 +186,13 @@ void AOstrelLevelGenerator::GenerateEntryRooms(int32 CentreX, int32 CentreY)
 
 void AOstrelLevelGenerator::OnLocalPawnReady(APawn* Pawn)
 {
-	if (HasAuthority() || !Pawn || !Pawn->IsLocallyControlled() || !BeginClientArrival(Pawn))
+	// The authority's own player (a standalone or listen-server game) needs no arrival of its own: it is registered.
+	if (HasAuthority())
+	{
+		RegisterPlayerPawn(Pawn);
+		return;
+	}
+	if (!Pawn || !Pawn->IsLocallyControlled() || !BeginClientArrival(Pawn))
 	{
 		return;
 	}

@@ -102,6 +102,16 @@ bool AOstrelLevelGenerator::GetPlayerThemeStateByRef(APawn* Player, FPlayerTheme
 
 void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location)
 {
+	WritePlayerThemeState(Pawn, Theme, Location);
+	// Every placement in a level is a new arrival there.
+	if (Pawn && Theme && HasAuthority())
+	{
+		BeginPlayerArrival(Pawn);
+	}
+}
+
+void AOstrelLevelGenerator::WritePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location)
+{
 	if (!Pawn || !Theme)
 	{
 		return;
@@ -155,11 +165,6 @@ void AOstrelLevelGenerator::UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelThem
 		*Theme->LevelName.ToString(), Theme->LevelZOffset);
 	ApplyThemeFlashlight(Pawn, Theme);
 	ApplyThemeFloorFeel(Pawn, Theme);
-	// Every placement in a level is a new arrival there.
-	if (HasAuthority())
-	{
-		BeginPlayerArrival(Pawn);
-	}
 }
 
 void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
@@ -173,23 +178,15 @@ void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
 	{
 		CachedPlayerPawn = Pawn;
 	}
-	// Theme states are the server's to write; clients receive them.
-	if (HasAuthority() && CurrentTheme)
+	// Theme states are the server's to write; clients receive them. A pawn that travelled before it was registered
+	// keeps the level it arrived in.
+	if (HasAuthority() && CurrentTheme && !FindPlayerThemeState(Pawn))
 	{
 		UpdatePlayerThemeState(Pawn, CurrentTheme, Pawn->GetActorLocation());
 	}
 	ApplyThemeFlashlight(Pawn, CurrentTheme);
 	ApplyThemeFloorFeel(Pawn, CurrentTheme);
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Registered player pawn %s (total: %d)"), *Pawn->GetName(), AllPlayerPawns.Num());
-}
-
-void AOstrelLevelGenerator::NoclipToLevel(UOstrelLevelTheme* Theme, APawn* Pawn)
-{
-	if (!HasAuthority() || !Theme || !Pawn)
-	{
-		return;
-	}
-	UpdatePlayerThemeState(Pawn, Theme, Pawn->GetActorLocation());
 }
 
 void AOstrelLevelGenerator::UnregisterPlayerPawn(APawn* Pawn)

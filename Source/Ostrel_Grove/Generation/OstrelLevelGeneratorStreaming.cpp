@@ -102,6 +102,10 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	{
 		return;
 	}
+	if (HasAuthority())
+	{
+		RecoverPawnsFromVoid();
+	}
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());

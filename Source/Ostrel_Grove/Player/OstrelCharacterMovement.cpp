@@ -10,6 +10,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "PhysicsCore/CollisionQueryParams.h"
+#include "PhysicsCore/CollisionShape.h"
 
 namespace
 {
@@ -455,19 +457,50 @@ void UOstrelCharacterMovement::ApplyStance(uint8 Stance)
 bool UOstrelCharacterMovement::ServerPlaceWithStance(uint8 Stance, const FVector& Point, const FRotator& Rotation)
 {
 	AOstrelPlayer* Player = GetOstrelOwner();
+	UCapsuleComponent* Capsule = Player ? Player->GetCapsuleComponent() : nullptr;
+	const UWorld* World = GetWorld();
 	uint8 Previous = 0;
-	if (!Player || GetStanceCapsuleHalfHeight(Stance) <= 0.0f || !GetStanceFromCapsule(Previous))
+	if (!Capsule || !World || !Player->HasAuthority() || GetStanceCapsuleHalfHeight(Stance) <= 0.0f || !GetStanceFromCapsule(Previous) ||
+		Point.ContainsNaN() || Rotation.ContainsNaN())
 	{
 		return false;
 	}
-	ApplyStance(Stance);
-	if (!Player->TeleportTo(Point, Rotation))
+	const double Scale = Capsule->GetComponentScale().GetAbsMin();
+	if (!FMath::IsFinite(Scale) || Scale <= 0.0)
 	{
+		return false;
+	}
+	// The stance's capsule must fit at the point before anything changes.
+	const FCollisionQueryParams Params(FName(TEXT("ServerStanceArrival")), false, Player);
+	const FCollisionShape Shape =
+		FCollisionShape::MakeCapsule(static_cast<float>(CapsuleRadius * Scale), static_cast<float>(GetStanceCapsuleHalfHeight(Stance) * Scale));
+	if (World->OverlapBlockingTestByChannel(Point, FQuat::Identity, Capsule->GetCollisionObjectType(), Shape, Params))
+	{
+		return false;
+	}
+	const FTransform OldTransform = Player->GetActorTransform();
+	const FVector OldVelocity = Velocity;
+	const EMovementMode OldMode = MovementMode;
+	const uint8 OldCustomMode = CustomMovementMode;
+	ApplyStance(Stance);
+	const bool bPlaced = Player->TeleportTo(Point, Rotation) && (Player->GetActorLocation() - Point).GetAbsMax() <= 0.1;
+	if (!bPlaced)
+	{
+		// Everything goes back as it was.
 		ApplyStance(Previous);
+		Player->TeleportTo(OldTransform.GetLocation(), OldTransform.Rotator());
+		SetMovementMode(OldMode, OldCustomMode);
+		Velocity = OldVelocity;
 		Player->UpdateMovementSpeed();
 		return false;
 	}
+	Player->CancelMovementActions();
+	bJustTeleported = true;
+	bForceNextFloorCheck = true;
+	SetMovementMode(MOVE_Walking);
 	Player->UpdateMovementSpeed();
+	Capsule->UpdateOverlaps();
+	Player->ForceNetUpdate();
 	return true;
 }
 

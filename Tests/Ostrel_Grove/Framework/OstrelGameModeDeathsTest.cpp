@@ -178,16 +178,80 @@ TEST_F(FGameModeDeathsTest, ConflictEndsTheConnectionAndTheDeadStayDead)
 	EXPECT_TRUE(Arrivals.empty());
 }
 
-TEST_F(FGameModeDeathsTest, NewLifeWithoutASafeArrivalSendsThePlayerBack)
+TEST_F(FGameModeDeathsTest, NewLifeWithoutASafeArrivalSendsThePlayerBackAndSavesNothingOfIt)
 {
+	// The pawn's level is on record, so a living player's logout would save where it stands: beside the death.
+	AOstrelLevelGenerator* Generator = GameMode->GetLevelGenerator();
+	ASSERT_NE(Generator, nullptr);
+	Generator->bWorldSeedReady = true;
+	Generator->WritePlayerThemeState(Pawn, GameMode->Level0Theme, Pawn->GetActorLocation());
 	bArrivalSucceeds = false;
 	const FLogCapture Log;
 	Fake->AddReply(TEXT("POST"), URL(TEXT("death")), FFakeHttpReply::Respond(200, TEXT("{\"life_id\":8}")));
 	GameMode->HandlePlayerDeath(Pawn);
 	Pump(0.1);
 	EXPECT_TRUE(Log.Contains(TEXT("Acknowledged death has no safe standing respawn; reconnect required."), ELogVerbosity::Error));
-	EXPECT_TRUE(Log.Contains(TEXT("A safe new-life arrival could not be prepared. Please reconnect.")));
-	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 8) << "the new life stands; only its arrival failed";
+	EXPECT_TRUE(Log.Contains(TEXT("Ostrel connection ended: A safe new-life arrival could not be prepared. Please reconnect."),
+		ELogVerbosity::Warning));
+	EXPECT_FALSE(GameMode->PlayerLifeIds.Contains(PC)) << "the new life was never placed";
+	GameMode->Logout(PC);
+	Pump(0.1);
+	EXPECT_EQ(Posts(TEXT("save")), 0) << "no save of the new life at the old position";
+}
+
+TEST_F(FGameModeDeathsTest, ANewLifeThatArrivedIsSavedWhenThePlayerLeaves)
+{
+	AOstrelLevelGenerator* Generator = GameMode->GetLevelGenerator();
+	ASSERT_NE(Generator, nullptr);
+	Generator->bWorldSeedReady = true;
+	Generator->WritePlayerThemeState(Pawn, GameMode->Level0Theme, Pawn->GetActorLocation());
+	Fake->AddReply(TEXT("POST"), URL(TEXT("death")), FFakeHttpReply::Respond(200, TEXT("{\"life_id\":8}")));
+	Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::NeverAnswer());
+	GameMode->HandlePlayerDeath(Pawn);
+	Pump(0.1);
+	ASSERT_EQ(Arrivals.size(), 1u);
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 8);
+	GameMode->Logout(PC);
+	Pump(0.1);
+	EXPECT_EQ(Posts(TEXT("save")), 1);
+}
+
+TEST_F(FGameModeDeathsTest, ThroughTheRealTravelANewLifeIsPlacedAndSavedAwayFromTheDeath)
+{
+	// The generator's own travel, into a level of collision floors.
+	GameMode->PlacePlayerArrival = nullptr;
+	AOstrelLevelGenerator* Generator = GameMode->GetLevelGenerator();
+	ASSERT_NE(Generator, nullptr);
+	UOstrelLevelTheme* Level0 = GameMode->Level0Theme;
+	Level0->LevelId = EOstrelLevelId::Level0;
+	Generator->CurrentTheme = Level0;
+	Generator->ApplyTheme();
+	Generator->SeedWorld(4242);
+	Generator->bWorldSeedReady = true;
+	Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::NeverAnswer());
+	ASSERT_TRUE(Generator->TravelPlayerToTheme(Level0, Pawn, TOptional<FVector>(), 0.0f, 0));
+	const FVector DeathSpot = Pawn->GetActorLocation();
+	const int32 SavesBefore = Posts(TEXT("save"));
+
+	Fake->AddReply(TEXT("POST"), URL(TEXT("death")), FFakeHttpReply::Respond(200, TEXT("{\"life_id\":8}")));
+	GameMode->HandlePlayerDeath(Pawn);
+	Pump(0.1);
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 8);
+	const FVector NewLife = Pawn->GetActorLocation();
+	EXPECT_GT(FVector2D(NewLife.X - DeathSpot.X, NewLife.Y - DeathSpot.Y).Size(), 2.0 * Level0->RoomSize) << "not beside the death";
+	EXPECT_NEAR(NewLife.Z, Generator->GetLayerFloorZ(0) + 98.0, 1e-3);
+	EXPECT_TRUE(Pawn->GetCharacterMovement()->MovementMode == MOVE_Walking) << "the new life walks";
+	// The arrival records the new life's level, saved where it now stands.
+	ASSERT_EQ(Posts(TEXT("save")), SavesBefore + 1);
+	const FFakeHttpRequestRecord* Save = Fake->FindLastRequest(TEXT("POST"), URL(TEXT("save")));
+	ASSERT_NE(Save, nullptr);
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Save->GetContentAsString()), Body) && Body.IsValid());
+	const TSharedPtr<FJsonObject>* Checkpoint = nullptr;
+	ASSERT_TRUE(Body->TryGetObjectField(TEXT("checkpoint"), Checkpoint));
+	EXPECT_DOUBLE_EQ((*Checkpoint)->GetNumberField(TEXT("x")), NewLife.X);
+	EXPECT_DOUBLE_EQ((*Checkpoint)->GetNumberField(TEXT("y")), NewLife.Y);
+	EXPECT_EQ(Body->GetNumberField(TEXT("life_id")), 8.0);
 }
 
 TEST_F(FGameModeDeathsTest, DeathThatCannotBeStoredBlocksAndEndsTheConnection)

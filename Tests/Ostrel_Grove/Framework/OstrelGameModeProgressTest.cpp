@@ -1,6 +1,7 @@
 #include "Ostrel_Grove/Framework/OstrelGameModePersistenceTestFixture.h"
 
 #include "Core/Json/JsonSerializer.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 #include "Http/HttpResponse.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -445,18 +446,39 @@ TEST_F(FGameModeProfileTest, FailedPlacementLeavesNoLifeToSnapshot)
 	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
 	EXPECT_EQ(CountRecordFiles(), 0u);
 }
-TEST_F(FGameModeProfileTest, WithoutLevelTravelAPlayerIsPlacedOnlyIntoTheRunningLevel)
+TEST_F(FGameModeProfileTest, WithoutAStandInAJoiningPlayerTravelsThroughTheGenerator)
 {
 	GameMode->PlacePlayerArrival = nullptr;
+	Generator->PlayerThemeStates.Empty();
 	Generator->CurrentTheme = Theme;
-	Pawn->SetActorLocation(FVector(10.0, 20.0, 92.0));
+	Generator->ApplyTheme();
+	Generator->SeedWorld(4242);
+	Pawn->SetActorLocation(FVector(10.0, 20.0, 5000.0));
 	ReplyToProfile(200, Profile(CheckpointOfSeed(4242)));
 	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 5);
-	EXPECT_EQ(Pawn->GetActorLocation(), FVector(100.0, 200.0, 92.0)) << "back where it was saved";
+	// Back where it was saved, crouched, and walking on the floor under it.
+	EXPECT_EQ(Pawn->GetActorLocation().X, 100.0);
+	EXPECT_EQ(Pawn->GetActorLocation().Y, 200.0);
+	EXPECT_NEAR(Pawn->GetActorLocation().Z, Generator->GetLayerFloorZ(0) + 65.0, 2.5);
+	EXPECT_TRUE(Pawn->bIsCrouched);
+	EXPECT_TRUE(Pawn->GetCharacterMovement()->IsMovingOnGround());
 	EXPECT_DOUBLE_EQ(PC->GetControlRotation().Yaw, 90.0);
+	FGuid Instance;
+	uint32 Revision = 0;
+	EXPECT_TRUE(Generator->GetPlayerArrivalFence(Pawn, Instance, Revision)) << "the restore began an arrival";
 
+	// Without a checkpoint the player arrives fresh, standing on a floor of the level.
 	GameMode->PlayerLifeIds.Remove(PC);
-	Generator->CurrentTheme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+	ReplyToProfile(200, Profile(TEXT("null")));
+	EXPECT_EQ(GameMode->PlayerLifeIds.FindRef(PC), 5);
+	EXPECT_NEAR(Pawn->GetActorLocation().Z, Generator->GetLayerFloorZ(0) + 96.0 + 2.0, 1e-3);
+	uint32 Fresh = 0;
+	EXPECT_TRUE(Generator->GetPlayerArrivalFence(Pawn, Instance, Fresh));
+	EXPECT_GT(Fresh, Revision);
+
+	// A level the travel cannot arrive in.
+	GameMode->PlayerLifeIds.Remove(PC);
+	Theme->RoomSize = 0.0f;
 	const FLogCapture Log;
 	ReplyToProfile(200, Profile(TEXT("null")));
 	EXPECT_TRUE(Log.Contains(TEXT("A safe online arrival could not be prepared. Please reconnect.")));

@@ -242,19 +242,21 @@ two_clients_join_and_leave() {
   local spawns
   spawns="$(sed -n 's/.*OstrelGameMode: Placed .* at spawn (X=\([-0-9.]*\) Y=\([-0-9.]*\) Z=[-0-9.]*)$/\1 \2/p' "$server" | sort -u)"
   [ "$(echo "$spawns" | wc -l)" -eq 1 ] || fail "The players were not placed at the same start cell: $spawns"
-  local name
-  # Each client controls a pawn where the server placed it.
+  # Then each travelled to a fresh arrival of its own: the clients control pawns well apart, not stacked.
+  [ "$(count "$server" "NoclipToLevel: DA_Lobby -> DA_Lobby (Layer 0)")" -eq 2 ] || fail "The players did not both arrive fresh."
+  local name positions=""
   for name in alice bob; do
     local at
     at="$(sed -n 's/.*Signed-in client controls .* at X=\([-0-9.]*\) Y=\([-0-9.]*\) Z=.*/\1 \2/p' "$run_dir/$name.txt")"
     [ -n "$at" ] || fail "$name never controlled a pawn."
-    awk -v a="$at" -v b="$spawns" 'BEGIN { split(a, p); split(b, q); d = (p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2; exit !(d < 1) }' \
-      || fail "$name's pawn is at $at, not at the start cell's $spawns."
+    positions="$positions $at"
   done
+  awk -v a="$positions" 'BEGIN { split(a, p); d = (p[1] - p[3]) ^ 2 + (p[2] - p[4]) ^ 2; exit !(d >= 600 ^ 2) }' \
+    || fail "The players' pawns stand less than a room apart:$positions."
   [ "$(count "$server" "LogTemp: Logout: ")" -eq 2 ] || fail "The server did not log both players out."
   [ "$(count "$server" " left: The player left the game\.")" -eq 2 ] || fail "The server did not see both clients leave."
   check_no_secrets_leaked
-  echo "Server on port $port: 2 players validated, held, spawned at X Y = $spawns and logged out."
+  echo "Server on port $port: 2 players validated, held, spawned at X Y = $spawns, arrived apart at$positions and logged out."
 }
 
 no_server_key_spawns_nobody() {
