@@ -90,7 +90,7 @@ void AOstrelPlayerController::AbandonLocalArrival()
 	AOstrelLevelGenerator* Generator = OstrelPawn->LevelGenerator.Get();
 	if (IsValid(Generator) && !Generator->HasAuthority() && Generator->CachedPlayerPawn.Get() == OstrelPawn)
 	{
-		Generator->RejectClientArrival();
+		Generator->AbandonClientArrival();
 	}
 	OstrelPawn->CancelMovementActions();
 	if (UCharacterMovementComponent* Movement = OstrelPawn->GetCharacterMovement())

@@ -330,27 +330,6 @@ void AOstrelLevelGenerator::SeedWorld(int32 Seed)
 	CenterCell = Start;
 }
 
-void AOstrelLevelGenerator::OnRep_WorldSeed()
-{
-	// The client's level preparation: the same generation seed and start cell as the server's, and no work queued
-	// for a level built before.
-	if (!bWorldSeedReady)
-	{
-		return;
-	}
-	SeedWorld(WorldSeed);
-	GenerationQueue.Empty();
-	UnloadQueue.Empty();
-	if (CurrentTheme != PreparedTheme.Get())
-	{
-		ApplyTheme();
-	}
-	PreparedSeed = WorldSeed;
-	PreparedTheme = CurrentTheme;
-	bLocalLevelDirty = false;
-	bGeneratorInitialized = true;
-}
-
 void AOstrelLevelGenerator::OnRep_CurrentTheme()
 {
 	// A new server theme never replaces the local player's prepared one by itself; it only asks the same question.
@@ -382,7 +361,9 @@ void AOstrelLevelGenerator::OnRep_PlayerThemeStates()
 	{
 		CurrentTheme = Theme;
 	}
-	if (!bGeneratorInitialized || Theme != PreparedTheme.Get() || State->LayerIndex != ActiveLayerIndex)
+	// A client also rebuilds for a new arrival of its pawn, even into the same level.
+	const bool bNewArrival = GetNetMode() == NM_Client && !State->Arrival.Identity.Matches(PreparedArrivalIdentity);
+	if (!bGeneratorInitialized || Theme != PreparedTheme.Get() || State->LayerIndex != ActiveLayerIndex || bNewArrival)
 	{
 		bLocalLevelDirty = true;
 	}

@@ -657,20 +657,66 @@ public:
 	void RegisterPlayerPawn(APawn* Pawn);
 	// Forgets a pawn that leaves: its travel mark, its layer's player count and theme state, its registration.
 	void UnregisterPlayerPawn(APawn* Pawn);
-	// The owning client's pawn is ready (possessed and restarted): it is registered as this machine's player.
+	// The owning client's pawn became usable: it is bound to the client's arrival and the local level is prepared for
+	// it, unless it already stands in its completed arrival.
 	void OnLocalPawnReady(APawn* Pawn);
-	// Whether the pawn's arrival keeps it from acting. On a client, for its own pawn: while the local level is being
-	// prepared or the client's arrival is pending or was rejected. The server holds no arrival records of its own
-	// yet, so there it never blocks.
+	// The pawn's level is ready around it: seed known, its theme and initialised layer present, the pawn within one
+	// cell of its recorded cell and near its layer's floor. The state and layer are copied out.
+	bool IsPawnOnReadyLayer(const APawn* Pawn, FPlayerThemeState& OutState, FLevelLayerInfo& OutLayer) const;
+
+	// ---- Level arrival ----
+	// Whether the pawn's arrival holds back its input and moves. Server: while its record awaits the owner's
+	// acknowledgement or was rejected. Client, for its own pawn: while the local level is not checked, the arrival is
+	// unconfirmed or it was rejected.
 	bool IsPlayerArrivalBlocking(const APawn* Pawn) const;
-	// The server commits the pawn's placement in its current level as a new arrival: the next revision of this
-	// world's arrival instance, for the level, layer and life it is in now, kept in its theme state (which every
-	// machine receives). Moves and answers of earlier placements are fenced off from then on. False without
-	// authority, a pawn or its theme state.
+	// The server commits the pawn's current placement as its next arrival revision, kept in its theme state; a
+	// remote owner is frozen and sent the commit to prepare. False (nothing changed) when the arrival cannot be
+	// made; true also for a standalone pawn nobody controls.
 	bool BeginPlayerArrival(APawn* Pawn);
-	// The fence (instance and revision) of the pawn's committed arrival, when that arrival belongs to this world's
-	// arrival instance, to the pawn's current level and (on a dedicated server) to its current life.
+	// The fence (instance and revision) moves must carry: the pawn's committed arrival, when it belongs to this
+	// world, the pawn's current level and layer and (on a dedicated server) its current life; on a client, only once
+	// the arrival is completed.
 	bool GetPlayerArrivalFence(const APawn* Pawn, FGuid& OutInstance, uint32& OutRevision) const;
+	// The owner acknowledged an arrival: checked against the record, its controller, level state and life, the
+	// deadline and the stance, then released into walking and confirmed.
+	void HandleArrivalAcknowledgement(APawn* Pawn, const FOstrelArrivalIdentity& Identity);
+	// Per tick on both sides: arrivals whose other side never answered in time are rejected; the server forgets
+	// records of pawns that are gone.
+	void ExpirePendingArrivals();
+	// Ends the pawn's arrival for good: frozen, and its player sent back to the main menu with the message, once.
+	void RejectPlayerArrival(APawn* Pawn, const FString& Message);
+	// Client: binds the locally controlled pawn to the arrival records, fresh ones for a new pawn.
+	bool BeginClientArrival(APawn* Pawn);
+	// Client: sorts a received commit (new, repeated, stale or conflicting); false when it must be offered again.
+	bool HandleArrivalCommit(APawn* Pawn, const FOstrelArrivalCommit& Commit);
+	// Client: once the replicated state shows the pending arrival, installs its pose; true when the level may be
+	// built around it.
+	bool PrepareClientArrival(APawn* Pawn, const FPlayerThemeState& State);
+	// Client: checks the built level at the committed pose and acknowledges; true when acknowledged (or nothing was
+	// pending).
+	bool FinishClientArrivalPreparation(APawn* Pawn);
+	// Client: the server confirmed; the pawn walks, the camera fades in and the level card shows.
+	void HandleArrivalConfirmation(APawn* Pawn, const FOstrelArrivalIdentity& Identity);
+	// The client gives up its arrival (it is leaving the server): rejected, nothing pending any more.
+	void AbandonClientArrival();
+
+	// Server: each pawn's latest arrival.
+	TMap<TWeakObjectPtr<APawn>, FOstrelPendingArrival> PendingArrivals;
+	// Client: the local pawn's arrival records.
+	TWeakObjectPtr<APawn> ClientArrivalOwner;
+	FOstrelArrivalCommit ClientPendingArrival;
+	FOstrelArrivalCommit ClientCompletedArrival;
+	uint32 ClientPreparedRevision = 0;
+	uint32 ClientAcknowledgedRevision = 0;
+	// Platform seconds; 0 when none runs.
+	double ClientArrivalDeadline = 0.0;
+	// The local level for the pending arrival is not built and checked yet.
+	bool bClientArrivalGeometryPending = false;
+	// A revision was accepted and is not confirmed yet.
+	bool bClientArrivalUnconfirmed = false;
+	// Terminal until another local pawn is bound.
+	bool bClientArrivalRejected = false;
+
 	// Writes the pawn's theme state for a theme and the location it was placed at, moving it between layers, and
 	// begins its arrival there.
 	void UpdatePlayerThemeState(APawn* Pawn, UOstrelLevelTheme* Theme, const FVector& Location);
@@ -1057,22 +1103,6 @@ public:
 	// The streaming centre cell.
 	FIntPoint GetCenterCell() const { return CenterCell; }
 
-	// ---- Client arrival state ----
-	// An arrival commit is being prepared or awaits confirmation.
-	bool bClientArrivalPending = false;
-	// Set once an arrival was rejected; later commits are ignored.
-	bool bClientArrivalRejected = false;
-	// Platform seconds by which the client must have prepared its arrival; 0 when none is being prepared.
-	double ClientArrivalDeadline = 0.0;
-	// The client gives up its arrival (it is leaving the server): rejected, no longer pending or preparing.
-	void RejectClientArrival()
-	{
-		bClientArrivalPending = false;
-		bClientArrivalRejected = true;
-		bLocalLevelDirty = false;
-		ClientArrivalDeadline = 0.0;
-	}
-
 	// Sets the generation seed and the start cell it implies, as the authority's start-up does.
 	void SeedWorld(int32 Seed);
 
@@ -1317,9 +1347,19 @@ private:
 	TArray<int64> UnloadQueue;
 	float StreamingAccumulator = 0.0f;
 	float ServerJobAccumulator = 0.0f;
-	// The seed and theme the local level was prepared for.
+	// The client's level for its pawn: the pawn's theme and layer made current, stale rooms gone, the entry rooms
+	// around its cell built, nearest first.
+	void PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer);
+	void GenerateEntryRooms(int32 CentreX, int32 CentreY);
+	// Holds a pawn still through an arrival: its actions cancelled, no velocity, no gravity, movement off.
+	static void FreezeArrivalPawn(APawn* Pawn);
+	// The life the arrival of the pawn's player belongs to: the game mode's on a dedicated server (false when it
+	// knows none), 0 elsewhere.
+	bool GetArrivalLife(const APawn* Pawn, int64& OutLife) const;
+	// The seed, theme and arrival the local level was prepared for.
 	int32 PreparedSeed = 0;
 	TWeakObjectPtr<UOstrelLevelTheme> PreparedTheme;
+	FOstrelArrivalIdentity PreparedArrivalIdentity;
 	// Room keys covered by loaded special rooms.
 	TSet<int64> SpecialRoomCells;
 	TWeakObjectPtr<UOstrelLevelTheme> LastShownTransitionTheme;

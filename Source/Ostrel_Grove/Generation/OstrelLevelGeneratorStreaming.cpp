@@ -47,6 +47,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 {
 	RefreshDustForEffectsQuality();
 	Super::Tick(DeltaSeconds);
+	ExpirePendingArrivals();
 	RefreshRenderRadiusFromSettings();
 	RefreshLowSpecLighting();
 
@@ -83,8 +84,9 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		return;
 	}
 
-	// A client whose level is not prepared builds nothing, and its pawn waits in the air.
-	if (bLocalLevelDirty)
+	// A client whose level is not prepared (or not checked for its pawn's arrival) builds nothing, and its pawn
+	// waits in the air.
+	if (bLocalLevelDirty || (!HasAuthority() && bClientArrivalGeometryPending))
 	{
 		if (bWorldSeedReady)
 		{

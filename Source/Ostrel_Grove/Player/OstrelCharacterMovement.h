@@ -98,6 +98,9 @@ public:
 	bool ServerPlaceWithStance(uint8 Stance, const FVector& Point, const FRotator& Rotation);
 	// A new placement: everything predicted or accepted under the previous one is forgotten.
 	void ResetArrivalFence();
+	// The owning client takes the pose of its arrival commit: capsule and crouch state of the stance, the centre and
+	// the facing, teleported without a sweep. The pawn stays frozen. False for a pose or pawn that cannot take it.
+	bool ApplyArrivalPose(uint8 Stance, const FVector& Center, const FRotator& Facing);
 
 	// The fence of the pawn's committed arrival; unset when there is none.
 	FOstrelArrivalFence GetCurrentArrivalFence() const;

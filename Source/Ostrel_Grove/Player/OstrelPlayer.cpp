@@ -32,8 +32,6 @@ constexpr float FirstPersonFieldOfView = 70.0f;
 // A pawn left falling with almost no vertical speed is put back on its feet at this interval.
 constexpr float StuckFallingCheckSeconds = 3.0f;
 constexpr double StuckFallingVerticalSpeed = 10.0;
-// How far below a frozen pawn its local floor must be for the pawn to be let go.
-constexpr double ArrivalFloorProbeDepth = 500.0;
 // Walls (hit normals flatter than this) are logged, at most once per interval.
 constexpr double WallNormalZ = 0.5;
 constexpr float MovementBlockerLogIntervalSeconds = 5.0f;
@@ -272,9 +270,9 @@ FVector AOstrelPlayer::GetPawnViewLocation() const
 void AOstrelPlayer::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
+	DeliverPendingArrivalCommit();
 	if (IsLocallyControlled())
 	{
-		ReleaseLocalArrivalHold();
 		UpdateFieldOfView();
 		UpdateLocalInputStateDiagnostic();
 	}
@@ -329,30 +327,6 @@ void AOstrelPlayer::RecoverStuckFalling(float DeltaSeconds)
 	StuckFallingTimer = 0.0f;
 	UCharacterMovementComponent* Movement = GetCharacterMovement();
 	if (Movement && Movement->IsFalling() && !bIsSwimming && std::fabs(Movement->Velocity.Z) < StuckFallingVerticalSpeed)
-	{
-		Movement->SetMovementMode(MOVE_Walking);
-	}
-}
-
-void AOstrelPlayer::ReleaseLocalArrivalHold()
-{
-	UCharacterMovementComponent* Movement = GetCharacterMovement();
-	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
-	if (GetNetMode() != NM_Client || GetLocalRole() != ROLE_AutonomousProxy || !Movement || Movement->MovementMode != MOVE_None
-		|| !IsValid(Generator) || Generator->IsLocalLevelDirty())
-	{
-		return;
-	}
-	FGuid Instance;
-	uint32 Revision = 0;
-	if (!Generator->GetPlayerArrivalFence(this, Instance, Revision))
-	{
-		return;
-	}
-	const FVector Location = GetActorLocation();
-	FCollisionQueryParams Params(FName(TEXT("ArrivalFloor")), false, this);
-	FHitResult Hit;
-	if (GetWorld()->LineTraceSingleByChannel(Hit, Location, Location - FVector(0.0, 0.0, ArrivalFloorProbeDepth), ECC_WorldStatic, Params))
 	{
 		Movement->SetMovementMode(MOVE_Walking);
 	}

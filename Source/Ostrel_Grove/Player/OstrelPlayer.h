@@ -101,6 +101,21 @@ public:
 	void ServerRequestStarterInventoryItems();
 	virtual void ServerRequestStarterInventoryItems_Implementation();
 
+	// ---- Level arrival messages: the server's commit, the owner's acknowledgement, the server's confirmation ----
+	UFUNCTION(Client, Reliable)
+	void ClientCommitLevelArrival(const FOstrelArrivalCommit& Commit);
+	virtual void ClientCommitLevelArrival_Implementation(const FOstrelArrivalCommit& Commit);
+	// Checked by the level generator, not by a validation function: a failed check must reach the player as text.
+	UFUNCTION(Server, Reliable)
+	void ServerAcknowledgeLevelArrival(const FOstrelArrivalIdentity& Identity);
+	virtual void ServerAcknowledgeLevelArrival_Implementation(const FOstrelArrivalIdentity& Identity);
+	UFUNCTION(Client, Reliable)
+	void ClientConfirmLevelArrival(const FOstrelArrivalIdentity& Identity);
+	virtual void ClientConfirmLevelArrival_Implementation(const FOstrelArrivalIdentity& Identity);
+	// Hands a received commit to the level generator once this is the local controller's pawn and a generator
+	// exists; offered again every tick until taken.
+	void DeliverPendingArrivalCommit();
+
 	// ---- Vitals and speed caps ----
 	// The theme of the pawn's own level: its theme state's theme; a standalone game without a state uses the
 	// generator's current theme, a networked one has none.
@@ -554,9 +569,6 @@ private:
 	void UpdateFieldOfView();
 	void UpdateLocalInputStateDiagnostic();
 	void RecoverStuckFalling(float DeltaSeconds);
-	// The owning client's pawn waits frozen for its arrival; until the arrival exchange exists, it is released once
-	// the server's arrival record for it has arrived and the local rooms stand under it.
-	void ReleaseLocalArrivalHold();
 	// The yaw-only basis of the control rotation, and the full one (pitch included) for a swimmer's forward.
 	FRotator GetMoveRotation() const;
 	void AddGamepadLookInput(float AxisValue, bool bYaw);

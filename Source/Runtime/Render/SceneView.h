@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
@@ -16,6 +17,9 @@ struct FSceneView
 	float TimeSeconds = 0.0f;
 	FPostProcessSettings CameraPostProcess;
 	float CameraPostProcessWeight = 0.0f;
+	// The camera's fade over the world (not over the widgets): 0 none, 1 the fade colour alone.
+	FLinearColor FadeColor = FLinearColor::Black;
+	float FadeAmount = 0.0f;
 };
 
 // What a frame cost: draw calls and triangles sent, boxes and sections drawn, local lights in view.

@@ -18,7 +18,9 @@
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
 #include "Render/SdlWindow.h"
+#include "Slate/Layout/Geometry.h"
 #include "Slate/Rendering/DrawElements.h"
+#include "Slate/Styling/CoreStyle.h"
 
 #include <epoxy/gl.h>
 
@@ -103,6 +105,11 @@ FSceneView FViewportRenderer::MakePlayerView(UWorld* World, const FIntPoint& Siz
 		View.Location = Camera->GetCameraLocation();
 		View.Rotation = Camera->GetCameraRotation();
 		View.FOVDegrees = Camera->GetFOVAngle();
+		if (Camera->bEnableFading)
+		{
+			View.FadeColor = Camera->FadeColor;
+			View.FadeAmount = FMath::Clamp(Camera->FadeAmount, 0.0f, 1.0f);
+		}
 		if (const AActor* Target = Camera->GetViewTarget())
 		{
 			if (const UCameraComponent* Lens = Target->FindComponentByClass<UCameraComponent>())
@@ -143,6 +150,17 @@ FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, cons
 	FRenderScene Scene;
 	Scene.Gather(World, View.Location);
 	FRenderStats Stats = SceneRenderer.Render(Scene, View);
+	if (View.FadeAmount > 0.0f)
+	{
+		// The fade belongs to the picture of the world, so a screenshot without the interface shows it.
+		FSlateWindowElementList Fade;
+		FLinearColor Tint = View.FadeColor;
+		Tint.A = FMath::Clamp(View.FadeAmount, 0.0f, 1.0f);
+		const FVector2D Size(SceneRenderer.GetOutputSize().X, SceneRenderer.GetOutputSize().Y);
+		FSlateDrawElement::MakeBox(Fade, 0, FGeometry::MakeRoot(Size), FCoreStyle::Get().GetBrush(FName(TEXT("WhiteBrush"))), Tint);
+		SceneRenderer.BindOutput();
+		Stats.DrawCalls += OverlayPainter.Draw(Fade, Size);
+	}
 	const bool bScreenshot = FScreenshotRequest::IsScreenshotRequested();
 	if (bScreenshot && !FScreenshotRequest::ShouldShowUI())
 	{

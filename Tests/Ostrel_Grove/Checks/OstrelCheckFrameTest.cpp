@@ -85,6 +85,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelHubSceneTest"), TEXT("Ostrel.Foundation.HubMenuScene")},
 		{TEXT("FOstrelSessionLeaseTest"), TEXT("Ostrel.Foundation.SessionLease")},
 		{TEXT("FOstrelTemplateChooserTest"), TEXT("Ostrel.Foundation.TemplateChooser")},
+		{TEXT("FOstrelArrivalProtocolTest"), TEXT("Ostrel.Foundation.ArrivalProtocol")},
+		{TEXT("FOstrelArrivalWireTest"), TEXT("Ostrel.Foundation.ArrivalWire")},
 		{TEXT("FOstrelStanceCheckpointTest"), TEXT("Ostrel.Foundation.StanceCheckpoint")},
 		{TEXT("FOstrelRandomArrivalsTest"), TEXT("Ostrel.Foundation.RandomArrivals")},
 		{TEXT("FOstrelCheckpointLayoutTransitionTest"), TEXT("Ostrel.Foundation.CheckpointLayoutTransition")},

@@ -52,8 +52,9 @@ protected:
 	void SetUp() override
 	{
 		FOstrelGameModeTest::SetUp();
-		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
-		Theme->LevelId = EOstrelLevelId::Level0;
+		// The shipped Level 0: a dedicated server commits arrivals only into levels its registry names.
+		UOstrelLevelTheme* Theme = GameInstance->FindRegisteredThemeByStableId(TEXT("Level0"));
+		ASSERT_NE(Theme, nullptr);
 		Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
 		ASSERT_NE(Generator, nullptr);
 		Generator->CurrentTheme = Theme;
@@ -119,6 +120,8 @@ protected:
 			return nullptr;
 		}
 		Cast<AOstrelPlayerState>(PC->GetPlayerState())->SetServerProfileSnapshot(TEXT("profile"), TEXT("slot"), TEXT("Level0"));
+		// The profile reply gives the player its life before the pawn is placed.
+		GameMode->PlayerLifeIds.Add(TWeakObjectPtr<APlayerController>(PC), Index + 1);
 		GameMode->FinalizePlayerLogin(PC);
 		UNetDriver* Driver = Client.Driver;
 		EXPECT_TRUE(RunUntil([Driver] { return Driver->ServerConnection && Driver->ServerConnection->PlayerController &&

@@ -144,7 +144,7 @@ protected:
 		ASSERT_NE(Generator, nullptr);
 		Generator->SetRole(ROLE_SimulatedProxy);
 		Generator->CachedPlayerPawn = Pawn;
-		Generator->bClientArrivalPending = true;
+		Generator->bClientArrivalUnconfirmed = true;
 		Generator->ClientArrivalDeadline = 1030.0;
 		Pawn->LevelGenerator = Generator;
 	}
@@ -169,7 +169,7 @@ TEST_F(OstrelPlayerControllerKickTest, AKickFreezesTheLocalPawnAndRejectsItsArri
 	EXPECT_FALSE(Pawn->CanAcceptGameplayInput());
 	EXPECT_FALSE(Pawn->bHasPendingArrivalCommit);
 	EXPECT_TRUE(Generator->bClientArrivalRejected);
-	EXPECT_FALSE(Generator->bClientArrivalPending);
+	EXPECT_FALSE(Generator->bClientArrivalUnconfirmed);
 	EXPECT_FALSE(Generator->IsLocalLevelDirty());
 	EXPECT_EQ(Generator->ClientArrivalDeadline, 0.0);
 }
@@ -200,7 +200,7 @@ TEST_F(OstrelPlayerControllerKickTest, OnlyTheClientGeneratorOfThisPawnRejectsIt
 		}
 		Controller->ClientReturnToMainMenuWithTextReason_Implementation(FText::FromString(TEXT("Kicked.")));
 		EXPECT_EQ(Generator->bClientArrivalRejected, Case.bRejected) << Case.Name;
-		EXPECT_EQ(Generator->bClientArrivalPending, !Case.bRejected) << Case.Name;
+		EXPECT_EQ(Generator->bClientArrivalUnconfirmed, !Case.bRejected) << Case.Name;
 		EXPECT_FALSE(Pawn->bHasPendingArrivalCommit) << Case.Name;
 		EXPECT_EQ(Pawn->GetCharacterMovement()->MovementMode, MOVE_None) << Case.Name;
 	}

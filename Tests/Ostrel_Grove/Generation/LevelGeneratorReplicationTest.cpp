@@ -1,6 +1,8 @@
 // A dedicated server and a client in one process: the client's generator builds the same grid from what replicates.
 
+#include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorNetFixture.h"
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 namespace
 {
@@ -51,12 +53,14 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	ASSERT_TRUE(RunUntil(
 		[&] {
 			Client = ClientCopy<AOstrelLevelGenerator>(Server);
-			return Client && Client->IsGeneratorInitialized() && Client->LevelLayers.Num() == 2 && Client->PlayerThemeStates.Num() == Server->PlayerThemeStates.Num();
+			return Client && Client->GetGenerationSeed() == AnchorSeed && Client->LevelLayers.Num() == 2
+				   && Client->PlayerThemeStates.Num() == Server->PlayerThemeStates.Num();
 		},
 		3.0));
 
 	EXPECT_EQ(Client->GetLocalRole(), ROLE_SimulatedProxy);
-	EXPECT_FALSE(Client->IsLocalLevelDirty());
+	// The session's plain pawn has no arrival, so the client builds no level of its own; the grid is the world's.
+	EXPECT_TRUE(Client->IsLocalLevelDirty());
 	EXPECT_EQ(Client->WorldSeed, AnchorSeed);
 	EXPECT_TRUE(Client->bWorldSeedReady);
 	EXPECT_EQ(Client->ArrivalInstanceId, Server->ArrivalInstanceId);
@@ -126,56 +130,6 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
 }
 
-// A client streams the rooms around its own pawn and builds them as the server does: the same collision, room by room.
-TEST_F(LevelGeneratorReplicationTest, ClientStreamsTheServersRoomsAroundItsOwnPawn)
-{
-	UOstrelLevelTheme* Theme = MakeTheme();
-	Theme->WallSpawnChance = 0.8f;
-	const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
-	Theme->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
-	Theme->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
-	Theme->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
-	Theme->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
-	AOstrelLevelGenerator* Server = SpawnServerGenerator(Theme);
-	ASSERT_NE(Server, nullptr);
-	AOstrelLevelGenerator* Client = nullptr;
-	ASSERT_TRUE(RunUntil(
-		[&] {
-			Client = ClientCopy<AOstrelLevelGenerator>(Server);
-			return Client && Client->IsGeneratorInitialized() && Client->CachedPlayerPawn.IsValid();
-		},
-		3.0));
-	Client->RenderRadius = 3;
-	Client->MaxRoomsPerFrame = 8;
-	ASSERT_TRUE(RunUntil([&] { return Client->LoadedRooms.Num() == 29 && Client->GetGenerationQueue().IsEmpty(); }, 5.0));
-	// Only its own pawn's rooms, the disc of radius 3 around it; the server builds the same cells for comparison.
-	const FOstrelStreamingCell Own = Client->GetPawnStreamingCell(Client->CachedPlayerPawn.Get());
-	TSet<int64> Keys;
-	for (const auto& Pair : Client->LoadedRooms)
-	{
-		EXPECT_LE(FMath::Square(Pair.Value.GridX - Own.X) + FMath::Square(Pair.Value.GridY - Own.Y), 9);
-		Server->GenerateRoom(Pair.Value.GridX, Pair.Value.GridY);
-		EXPECT_TRUE(Server->LoadedRooms.Contains(Pair.Key));
-		Keys.Add(Pair.Key);
-	}
-	const FOstrelRoomDigest ServerDigest = FOstrelRoomDigest::MakeCollisionDigest(*Server, &Keys);
-	const FOstrelRoomDigest ClientDigest = FOstrelRoomDigest::MakeCollisionDigest(*Client, &Keys);
-	EXPECT_NE(ServerDigest.Text.Find(TEXT("box WallBox")), INDEX_NONE);
-	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
-	EXPECT_EQ(ClientDigest.Hash, ServerDigest.Hash);
-	// The dedicated server streams around the player's pawn too: rooms beyond its radius plus one go.
-	const APawn* ServerPawn = Server->CachedPlayerPawn.Get();
-	ASSERT_NE(ServerPawn, nullptr);
-	const FOstrelStreamingCell ServerCell = Server->GetPawnStreamingCell(ServerPawn);
-	Server->RenderRadius = 3;
-	Server->UpdateRoomUnloadSet(true);
-	const int64 Far = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 6, ServerCell.Y, 0);
-	const int64 Near = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 4, ServerCell.Y, 0);
-	ASSERT_TRUE(Server->LoadedRooms.Contains(Far));
-	EXPECT_TRUE(RunUntil([&] { return !Server->LoadedRooms.Contains(Far); }, 5.0));
-	EXPECT_TRUE(Server->LoadedRooms.Contains(Near));
-}
-
 // The digest tells apart a client that missed the seed or the theme, so the agreement above is earned.
 TEST_F(LevelGeneratorReplicationTest, ClientMissingTheSeedOrTheThemeBuildsADifferentGrid)
 {
@@ -185,7 +139,7 @@ TEST_F(LevelGeneratorReplicationTest, ClientMissingTheSeedOrTheThemeBuildsADiffe
 	ASSERT_TRUE(RunUntil(
 		[&] {
 			Client = ClientCopy<AOstrelLevelGenerator>(Server);
-			return Client && Client->IsGeneratorInitialized() && Client->GetCurrentTheme() != nullptr;
+			return Client && Client->GetGenerationSeed() == AnchorSeed && Client->GetCurrentTheme() != nullptr;
 		},
 		3.0));
 	const int32 MinX = Server->GetActiveStartGridX() - 20;
@@ -209,4 +163,71 @@ TEST_F(LevelGeneratorReplicationTest, ClientMissingTheSeedOrTheThemeBuildsADiffe
 		Client->ApplyTheme();
 	}
 }
+// A client streams the rooms around its own pawn, once its arrival is complete, and builds them as the server does:
+// the same collision, room by room.
+using LevelGeneratorJoinedClientTest = FOstrelGameModeJoinTest;
+
+TEST_F(LevelGeneratorJoinedClientTest, ClientStreamsTheServersRoomsAroundItsOwnPawn)
+{
+	APlayerController* ClientPC = JoinAndRelease(0, true);
+	ASSERT_NE(ClientPC, nullptr);
+	AOstrelLevelGenerator* Server = Generator;
+	AOstrelLevelGenerator* Client = nullptr;
+	ASSERT_TRUE(RunUntil(
+		[&] {
+			Client = ClientCopy(Server);
+			return Client && Client->IsGeneratorInitialized() && Client->CachedPlayerPawn.IsValid()
+				   && !Client->IsPlayerArrivalBlocking(Client->CachedPlayerPawn.Get());
+		},
+		5.0));
+	// The player's setting shrinks the radius as the game applies it: what lies beyond goes, the plan starts over.
+	FScopedOstrelSettings Settings;
+	Settings.Settings->RoomRenderRadius = 3;
+	Client->MaxRoomsPerFrame = 8;
+	Client->RefreshRenderRadiusFromSettings();
+	ASSERT_EQ(Client->RenderRadius, 3);
+	// Only its own pawn's rooms: the whole disc of radius 3 around it, and nothing past the one ring a room is kept
+	// for before it goes; the server builds the same cells for comparison.
+	const FOstrelStreamingCell Own = Client->GetPawnStreamingCell(Client->CachedPlayerPawn.Get());
+	const auto HasOwnDisc = [&] {
+		for (int32 DX = -3; DX <= 3; ++DX)
+		{
+			for (int32 DY = -3; DY <= 3; ++DY)
+			{
+				if (DX * DX + DY * DY <= 9 && !Client->LoadedRooms.Contains(AOstrelLevelGenerator::MakeRoomKey(Own.X + DX, Own.Y + DY, 0)))
+				{
+					return false;
+				}
+			}
+		}
+		return Client->GetGenerationQueue().IsEmpty();
+	};
+	ASSERT_TRUE(RunUntil(HasOwnDisc, 5.0)) << Client->LoadedRooms.Num() << " rooms, queue " << Client->GetGenerationQueue().Num();
+	TSet<int64> Keys;
+	for (const auto& Pair : Client->LoadedRooms)
+	{
+		EXPECT_LE(FMath::Square(Pair.Value.GridX - Own.X) + FMath::Square(Pair.Value.GridY - Own.Y), 16);
+		Server->GenerateRoom(Pair.Value.GridX, Pair.Value.GridY);
+		EXPECT_TRUE(Server->LoadedRooms.Contains(Pair.Key));
+		Keys.Add(Pair.Key);
+	}
+	const FOstrelRoomDigest ServerDigest = FOstrelRoomDigest::MakeCollisionDigest(*Server, &Keys);
+	const FOstrelRoomDigest ClientDigest = FOstrelRoomDigest::MakeCollisionDigest(*Client, &Keys);
+	EXPECT_NE(ServerDigest.Text.Find(TEXT("box WallBox")), INDEX_NONE);
+	EXPECT_EQ(ClientDigest.Text, ServerDigest.Text);
+	EXPECT_EQ(ClientDigest.Hash, ServerDigest.Hash);
+	// The dedicated server streams around the player's pawn too: rooms beyond its radius plus one go.
+	const APawn* ServerPawn = ServerController(0)->GetPawn();
+	ASSERT_NE(ServerPawn, nullptr);
+	const FOstrelStreamingCell ServerCell = Server->GetPawnStreamingCell(ServerPawn);
+	Server->GenerateRoom(ServerCell.X + 6, ServerCell.Y);
+	Server->RenderRadius = 3;
+	Server->UpdateRoomUnloadSet(true);
+	const int64 Far = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 6, ServerCell.Y, 0);
+	const int64 Near = AOstrelLevelGenerator::MakeRoomKey(ServerCell.X + 4, ServerCell.Y, 0);
+	ASSERT_TRUE(Server->LoadedRooms.Contains(Far));
+	EXPECT_TRUE(RunUntil([&] { return !Server->LoadedRooms.Contains(Far); }, 5.0));
+	EXPECT_TRUE(Server->LoadedRooms.Contains(Near));
+}
+
 } // namespace

@@ -261,11 +261,12 @@ TEST_F(LevelGeneratorTest, ClientWaitsForTheReplicatedSeed)
 	StartPlay();
 	EXPECT_TRUE(Generator->IsLocalLevelDirty());
 	EXPECT_FALSE(Generator->IsGeneratorInitialized());
-	// The seed arrives: the client's grid now matches the server's.
+	// The seed arrives: the client's grid now matches the server's, but its level waits for its own pawn's arrival.
 	Generator->WorldSeed = 12345;
 	Generator->bWorldSeedReady = true;
 	Generator->OnRep_WorldSeed();
-	EXPECT_TRUE(Generator->IsGeneratorInitialized());
+	EXPECT_FALSE(Generator->IsGeneratorInitialized());
+	EXPECT_TRUE(Generator->IsLocalLevelDirty());
 	EXPECT_EQ(Generator->GetGenerationSeed(), 12345);
 	EXPECT_EQ(Generator->GetActiveStartGridX(), -2);
 	EXPECT_EQ(Generator->GetActiveStartGridY(), 16);

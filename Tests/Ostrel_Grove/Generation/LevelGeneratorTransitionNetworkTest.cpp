@@ -3,6 +3,7 @@
 
 #include "Core/Logging.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorNetFixture.h"
 
 namespace
@@ -34,7 +35,7 @@ protected:
 			[this] {
 				OtherCopy = Session.ClientCopy<AOstrelLevelGenerator>(*Other, Server);
 				FirstPawnOnOther = Session.ClientCopy<APawn>(*Other, FirstPawn);
-				return OtherCopy && OtherCopy->IsGeneratorInitialized() && FirstPawnOnOther;
+				return OtherCopy && OtherCopy->bWorldSeedReady && OtherCopy->GetCurrentTheme() == Theme && FirstPawnOnOther;
 			},
 			3.0));
 	}
@@ -120,16 +121,32 @@ TEST_F(LevelGeneratorTransitionNetworkTest, RequestNamingNoPawnClosesTheSendersC
 	EXPECT_EQ(Server->FindLayerInfo(Pools), nullptr);
 }
 
-TEST_F(LevelGeneratorTransitionNetworkTest, OnlyAClientThatBuiltTheLevelShowsItsCard)
+// A joined player whose arrival completed: its client has built the level it stands in.
+using LevelGeneratorTransitionCardTest = FOstrelGameModeJoinTest;
+
+TEST_F(LevelGeneratorTransitionCardTest, OnlyAClientThatBuiltTheLevelShowsItsCard)
 {
+	ASSERT_NE(JoinAndRelease(0, true), nullptr);
+	UOstrelLevelTheme* Theme = Generator->GetCurrentTheme();
+	ASSERT_NE(Theme, nullptr);
+	AOstrelLevelGenerator* Client = nullptr;
+	ASSERT_TRUE(RunUntil(
+		[&] {
+			Client = ClientCopy(Generator);
+			return Client && Client->IsGeneratorInitialized();
+		},
+		5.0));
+
 	// The dedicated server has players but none of its own.
-	Server->ShowLevelTransitionPopup(Theme);
-	EXPECT_EQ(Server->GetLastShownTransitionTheme(), nullptr);
+	Generator->ShowLevelTransitionPopup(Theme);
+	EXPECT_EQ(Generator->GetLastShownTransitionTheme(), nullptr);
 
 	// A client shows the card of the level it built, not of one it was only told about.
-	OtherCopy->ShowLevelTransitionPopup(Pools);
-	EXPECT_EQ(OtherCopy->GetLastShownTransitionTheme(), nullptr);
-	OtherCopy->ShowLevelTransitionPopup(Theme);
-	EXPECT_EQ(OtherCopy->GetLastShownTransitionTheme(), Theme);
+	UOstrelLevelTheme* Pools = NewObject<UOstrelLevelTheme>();
+	Pools->LevelId = EOstrelLevelId::Poolrooms;
+	Client->ShowLevelTransitionPopup(Pools);
+	EXPECT_EQ(Client->GetLastShownTransitionTheme(), nullptr);
+	Client->ShowLevelTransitionPopup(Theme);
+	EXPECT_EQ(Client->GetLastShownTransitionTheme(), Theme);
 }
 } // namespace

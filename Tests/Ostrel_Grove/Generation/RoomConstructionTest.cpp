@@ -30,14 +30,12 @@ protected:
 
 	const FRoomData& Room(int32 X, int32 Y) const { return *Generator->LoadedRooms.Find(Generator->GetRoomKey(X, Y)); }
 
-	// Unloads every room: the seed is known, as on a client, and the only pawn stands far away.
+	// Unloads every room: the only pawn, and the streaming centre with it, stands far away.
 	void UnloadEverything() const
 	{
 		APawn* Pawn = SpawnPawnAt(Generator->GetCellWorldLocation(SX + 500, SY + 500));
 		Generator->RegisterPlayerPawn(Pawn);
-		Generator->bWorldSeedReady = true;
-		Generator->OnRep_WorldSeed();
-		Generator->Tick(0.1f);
+		Generator->SetStreamingCentre(SX + 500, SY + 500);
 		Generator->UpdateRoomUnloadSet(false);
 	}
 

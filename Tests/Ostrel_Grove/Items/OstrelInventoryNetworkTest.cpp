@@ -65,9 +65,8 @@ TEST_F(OstrelInventoryNetworkTest, OnlyTheOwnerSeesTheItemsAndTheServerAnswersIt
 
 	// The owner asks to use its stack: the server decides, and the answer comes back with the request's id.
 	// Both copies of the pawn start frozen, waiting for their arrival.
-	OwnPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
-	ServerPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
-	ASSERT_TRUE(OwnPawn->CanAcceptGameplayInput());
+	ASSERT_TRUE(RunUntil([OwnPawn] { return OwnPawn->CanAcceptGameplayInput(); }, 5.0)) << "the arrival completes";
+	EXPECT_EQ(ServerPawn->GetCharacterMovement()->MovementMode, MOVE_Walking);
 	TArray<FGuid> Answered;
 	bool bAnswerSucceeded = false;
 	OwnPawn->Inventory->OnActionResult.AddLambda([&](const FGuid& RequestId, const FOstrelItemInstance& Item, bool bSuccess, bool bDrop)

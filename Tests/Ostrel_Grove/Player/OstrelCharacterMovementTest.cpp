@@ -31,6 +31,8 @@ public:
 		Theme->LevelName = FText::FromString(TEXT("Level 0"));
 		Theme->ThreatClass = 0;
 		Generator->CurrentTheme = Theme;
+		// A server places players only once its world seed is known.
+		Generator->bWorldSeedReady = true;
 		Generator->UpdatePlayerThemeState(Pawn, Theme, Pawn->GetActorLocation());
 		return Theme;
 	}

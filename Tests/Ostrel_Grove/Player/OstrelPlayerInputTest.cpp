@@ -69,7 +69,7 @@ TEST_F(OstrelPlayerInputTest, EachCauseClosesTheGate)
 			[](FOstrelPlayerTest& T) {
 				T.Generator->SetRole(ROLE_SimulatedProxy);
 				T.Generator->CachedPlayerPawn = T.Pawn;
-				T.Generator->bClientArrivalPending = true;
+				T.Generator->bClientArrivalUnconfirmed = true;
 			}},
 		{"client arrival rejected",
 			[](FOstrelPlayerTest& T) {
@@ -98,7 +98,7 @@ TEST_F(OstrelPlayerInputTest, EachCauseClosesTheGate)
 TEST_F(OstrelPlayerInputTest, AnotherPawnsArrivalOrTheServersOwnGeneratorDoNotBlock)
 {
 	Generator->CachedPlayerPawn = Pawn;
-	Generator->bClientArrivalPending = true;
+	Generator->bClientArrivalUnconfirmed = true;
 	EXPECT_TRUE(Pawn->CanAcceptGameplayInput()) << "the server holds no client arrival";
 	Generator->SetRole(ROLE_SimulatedProxy);
 	Generator->CachedPlayerPawn = SpawnPlayer(FVector(500.0, 0.0, 98.0));
@@ -136,7 +136,7 @@ TEST_F(OstrelPlayerInputTest, WhileClosedActionsAreRefusedAndHeldInputIsCleared)
 	Pawn->bIsDiving = true;
 	Generator->SetRole(ROLE_SimulatedProxy);
 	Generator->CachedPlayerPawn = Pawn;
-	Generator->bClientArrivalPending = true;
+	Generator->bClientArrivalUnconfirmed = true;
 	UCharacterMovementComponent* Movement = Pawn->GetCharacterMovement();
 	Movement->SetMovementMode(MOVE_Falling);
 	Movement->Velocity = FVector(100.0, 100.0, -100.0);

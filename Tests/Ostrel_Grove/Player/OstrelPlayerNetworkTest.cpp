@@ -36,8 +36,8 @@ TEST_F(OstrelPlayerNetworkTest, AClientsKeysMoveItsPawnOnTheServerAndAnotherClie
 	AOstrelPlayer* SeenByOther = ClientCopyIn(Clients[1], ServerPawn);
 	const FVector SeenBefore = SeenByOther->GetActorLocation();
 
-	OwnPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
-	ASSERT_TRUE(OwnPawn->CanAcceptGameplayInput());
+	ASSERT_TRUE(RunUntil([OwnPawn] { return OwnPawn->CanAcceptGameplayInput(); }, 5.0)) << "the arrival completes";
+	EXPECT_EQ(OwnPawn->GetCharacterMovement()->MovementMode, MOVE_Walking);
 	ClientPC->InputKey(FInputKeyParams(EKeys::W, IE_Pressed, 1.0));
 	RunUntil([] { return false; }, 1.0);
 	EXPECT_GT(ServerPawn->GetActorLocation().X - Before.X, 100.0) << "the server's pawn follows the client's keys";
@@ -52,9 +52,8 @@ TEST_F(OstrelPlayerNetworkTest, APredictedRouteOfSprintAndStancesEndsWhereTheSer
 	AOstrelPlayer* OwnPawn = Cast<AOstrelPlayer>(ClientPC->GetPawn());
 	ASSERT_NE(ServerPawn, nullptr);
 	ASSERT_NE(OwnPawn, nullptr);
-	OwnPawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
-	ASSERT_TRUE(RunUntil([OwnPawn] { return OwnPawn->GetOstrelMovement()->GetCurrentArrivalFence().IsSet(); }, 3.0))
-		<< "the client learns the fence of its placement";
+	ASSERT_TRUE(RunUntil([OwnPawn] { return OwnPawn->CanAcceptGameplayInput() && OwnPawn->GetOstrelMovement()->GetCurrentArrivalFence().IsSet(); }, 5.0))
+		<< "the client completes its arrival and learns the fence of its placement";
 	FLoopbackConditions Bad;
 	Bad.Delay = 0.1;
 	Bad.LossRate = 0.05;

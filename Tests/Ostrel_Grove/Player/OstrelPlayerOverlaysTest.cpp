@@ -190,6 +190,8 @@ TEST_F(OstrelPlayerOverlaysTest, WarpsAndNoclipActOnlyWithDevelopmentTools)
 	UOstrelLevelTheme* Fun = MakeTheme(EOstrelLevelId::LevelFun, EOstrelLevelArchetype::PartyMaze, TEXT("Level Fun"));
 	UOstrelLevelTheme* Meadow = MakeTheme(EOstrelLevelId::Level94, EOstrelLevelArchetype::OutdoorTerrain, TEXT("Meadow"));
 	Pawn->AvailableLevelThemes = {Lobby, Pools, Fun, Meadow};
+	// A server places players only once its world seed is known.
+	Generator->bWorldSeedReady = true;
 	auto PawnTheme = [this]() -> const UOstrelLevelTheme* {
 		const FPlayerThemeState* State = Generator->FindPlayerThemeState(Pawn);
 		return State ? State->CurrentTheme.Get() : nullptr;

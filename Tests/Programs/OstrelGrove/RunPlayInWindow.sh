@@ -159,8 +159,9 @@ wait_until 300 at_least "$server_log" "fully authenticated and spawned" 1 || fai
 first_controller="$(sed -n 's/.*FinalizePlayerLogin: \([A-Za-z_0-9]*\) fully authenticated.*/\1/p' "$server_log" | head -1)"
 has_position() { [ -n "$(server_position "$1")" ]; }
 wait_until 50 has_position "$first_controller" || fail "The server logged no position of the first pawn."
-# The arrival settles first: the pawn stands where it was placed.
-sleep 2
+# The arrival completes first (the server confirmed it to the client), then the pawn settles where it was placed.
+wait_until 300 has_line "$client_log" "Arrival [0-9]* of .* confirmed in" || fail "The first client's arrival was never confirmed."
+sleep 1
 start="$(server_position "$first_controller")"
 focus "$first_window"
 xdotool mousemove_relative -- 150 0

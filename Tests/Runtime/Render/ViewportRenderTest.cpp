@@ -2,6 +2,8 @@
 
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/PlayerCameraManager.h"
+#include "Engine/World/World.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Slate/Widgets/SBorder.h"
 #include "Slate/Widgets/SBox.h"
@@ -32,4 +34,38 @@ TEST_F(FRenderWorldTest, GameViewportWidgetsAreDrawnAtTheDrawnSize)
 	EXPECT_LT(Pixels[(Height - 60) * Width + (Width - 10)].R, 5) << "above the box";
 	EXPECT_LT(Pixels[(Height - 10) * Width + (Width - 110)].R, 5) << "left of the box";
 	Viewport->RemoveAllViewportWidgets();
+}
+
+// The camera's fade covers the world in proportion to its amount; the camera manager runs it from one alpha to the
+// other and ends it unless it is held.
+TEST_F(FRenderWorldTest, TheCameraFadeCoversTheWorldAsTheCameraRunsIt)
+{
+	ASSERT_TRUE(Rooms.Build(World, 2));
+	const FSceneView Clear = CornerView();
+	const double Lit = Region(Capture(Clear), 0.0, 0.0, 1.0, 1.0).Luma();
+	ASSERT_GT(Lit, 20.0) << "the room is lit";
+	FSceneView Half = Clear;
+	Half.FadeAmount = 0.5f;
+	const double HalfFaded = Region(Capture(Half), 0.0, 0.0, 1.0, 1.0).Luma();
+	EXPECT_GT(HalfFaded, Lit * 0.3);
+	EXPECT_LT(HalfFaded, Lit * 0.7);
+	FSceneView Full = Clear;
+	Full.FadeAmount = 1.0f;
+	EXPECT_LT(Region(Capture(Full), 0.0, 0.0, 1.0, 1.0).Luma(), 1.0) << "all black";
+
+	APlayerCameraManager* Camera = World->SpawnActor<APlayerCameraManager>();
+	ASSERT_NE(Camera, nullptr);
+	Camera->StartCameraFade(1.0f, 0.0f, 0.65f, FLinearColor::Black);
+	EXPECT_FLOAT_EQ(Camera->FadeAmount, 1.0f) << "black at the start";
+	Camera->Tick(0.325f);
+	EXPECT_NEAR(Camera->FadeAmount, 0.5f, 1e-4) << "half way";
+	Camera->Tick(0.4f);
+	EXPECT_FALSE(Camera->bEnableFading) << "a fade that is not held ends";
+	EXPECT_EQ(Camera->FadeAmount, 0.0f);
+	// A held fade stays at its end until stopped.
+	Camera->StartCameraFade(0.0f, 1.0f, 0.0f, FLinearColor::Black, false, true);
+	Camera->Tick(1.0f);
+	EXPECT_FLOAT_EQ(Camera->FadeAmount, 1.0f);
+	Camera->StopCameraFade();
+	EXPECT_EQ(Camera->FadeAmount, 0.0f);
 }

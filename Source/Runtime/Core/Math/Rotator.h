@@ -4,6 +4,9 @@
 #include "Core/Math/Vector.h"
 #include "Core/String.h"
 
+class FArchive;
+class UPackageMap;
+
 // An orientation in degrees, in the engine's convention: Yaw turns about Z (positive to the right, from X toward Y),
 // Pitch about Y (positive looks up), Roll about X (positive rolls right); applied roll, then pitch, then yaw.
 struct FRotator
@@ -89,6 +92,9 @@ struct FRotator
 	FString ToString() const;
 	// Reads the ToString form; false (leaving the rotator unchanged) when P=, Y= or R= is missing.
 	bool InitFromString(const FString& InSourceString);
+
+	// The network form, 16 bits per axis (RotatorNetSerialization.h): a decoded yaw lies in [0, 360).
+	bool NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess);
 };
 
 inline constexpr FRotator FRotator::ZeroRotator(0.0, 0.0, 0.0);

@@ -90,3 +90,8 @@ bool NetSerialize(FRotator& Rotator, FArchive& Ar, UPackageMap* Map, bool& bOutS
 	bOutSuccess = !Ar.IsError();
 	return true;
 }
+
+bool FRotator::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
+{
+	return ::NetSerialize(*this, Ar, Map, bOutSuccess);
+}

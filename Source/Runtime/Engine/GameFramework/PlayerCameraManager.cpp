@@ -100,6 +100,46 @@ void APlayerCameraManager::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
 	UpdateCamera(DeltaSeconds);
+	UpdateFading(DeltaSeconds);
+	bGameCameraCutThisFrame = false;
+}
+
+void APlayerCameraManager::StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio,
+	bool bHoldWhenFinished)
+{
+	bEnableFading = true;
+	FadeColor = Color;
+	FadeAlpha = FVector2D(FromAlpha, ToAlpha);
+	FadeTime = Duration;
+	FadeTimeRemaining = Duration;
+	bFadeAudio = bShouldFadeAudio;
+	bHoldFadeWhenFinished = bHoldWhenFinished;
+	FadeAmount = Duration > 0.0f ? FromAlpha : ToAlpha;
+}
+
+void APlayerCameraManager::StopCameraFade()
+{
+	bEnableFading = false;
+	FadeAmount = 0.0f;
+	FadeTimeRemaining = 0.0f;
+}
+
+void APlayerCameraManager::UpdateFading(float DeltaTime)
+{
+	if (!bEnableFading)
+	{
+		return;
+	}
+	if (FadeTimeRemaining > 0.0f)
+	{
+		FadeTimeRemaining = FMath::Max(FadeTimeRemaining - DeltaTime, 0.0f);
+		const float Progress = FadeTime > 0.0f ? 1.0f - FadeTimeRemaining / FadeTime : 1.0f;
+		FadeAmount = static_cast<float>(FadeAlpha.X + (FadeAlpha.Y - FadeAlpha.X) * Progress);
+	}
+	if (FadeTimeRemaining <= 0.0f && !bHoldFadeWhenFinished)
+	{
+		StopCameraFade();
+	}
 }
 
 void APlayerCameraManager::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector2D.h"
 #include "Engine/GameFramework/Actor.h"
 
 #include "PlayerCameraManager.generated.h"
@@ -58,6 +60,26 @@ public:
 	FRotator GetCameraRotation() const { return CameraRotation; }
 	float GetFOVAngle() const { return DefaultFOV; }
 
+	// Fades the view to or from a colour: the colour's alpha goes from FromAlpha to ToAlpha over Duration seconds
+	// (at once for no duration), then the fade ends unless it is held.
+	virtual void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false,
+		bool bHoldWhenFinished = false);
+	virtual void StopCameraFade();
+	// The view jumps this frame: nothing blends from the previous one.
+	void SetGameCameraCutThisFrame() { bGameCameraCutThisFrame = true; }
+	bool IsCameraCutThisFrame() const { return bGameCameraCutThisFrame; }
+
+	// The fade in effect: enabled, its colour and its current alpha.
+	bool bEnableFading = false;
+	bool bFadeAudio = false;
+	bool bHoldFadeWhenFinished = false;
+	FLinearColor FadeColor = FLinearColor::Black;
+	float FadeAmount = 0.0f;
+	// From and to alpha.
+	FVector2D FadeAlpha = FVector2D::ZeroVector;
+	float FadeTime = 0.0f;
+	float FadeTimeRemaining = 0.0f;
+
 private:
 	UPROPERTY(Transient)
 	TObjectPtr<AActor> ViewTarget;
@@ -67,4 +89,7 @@ private:
 	FRotator CameraRotation = FRotator::ZeroRotator;
 	// The view has been shown to a local player, so it is kept when that player goes.
 	bool bViewShownToPlayer = false;
+	bool bGameCameraCutThisFrame = false;
+
+	void UpdateFading(float DeltaTime);
 };
