@@ -6,6 +6,21 @@ namespace SceneShaders
 // The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
 inline constexpr int MaxLightsPerSurface = 4;
 
+// The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
+// the first one's shadow.
+enum class ESunLighting : int
+{
+	None,
+	Lit,
+	LitAndShadowed,
+};
+inline constexpr int SunLightingKinds = 3;
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds;
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun)
+{
+	return (bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun);
+}
+
 inline constexpr const char* SurfaceVertex = R"GLSL(
 #version 450 core
 layout(location = 0) in vec3 InPosition;
@@ -80,7 +95,8 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together.
+// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW): what a draw
+// does not need is left out of its program, since the software rasteriser pays for code that never runs, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
@@ -100,7 +116,6 @@ uniform int DirectionalCount;
 uniform vec3 DirectionalDirection[2];   // where the light travels
 uniform vec3 DirectionalIlluminance[2];
 // The first directional light's shadow map: camera-relative positions to its texture and depth.
-uniform int ShadowEnabled;
 uniform mat4 ShadowMatrix;
 uniform sampler2DShadow ShadowMap;
 uniform vec3 AmbientUpper;
@@ -113,10 +128,14 @@ in vec3 RelativePosition;
 in vec3 WorldNormal;
 in vec4 VertexColor;
 
+#if TRANSLUCENT
 // Translucent surfaces blend as what they add (OutColor) plus what they let through of the scene behind, per colour
 // (OutTransmission): water lets its own tint through.
 layout(location = 0, index = 0) out vec4 OutColor;
 layout(location = 0, index = 1) out vec4 OutTransmission;
+#else
+layout(location = 0) out vec4 OutColor;
+#endif
 
 const float Pi = 3.14159265;
 
@@ -189,6 +208,7 @@ void main()
 	}
 	vec4 Albedo = BaseColor * VertexColor;
 	float Opacity = Surface.w * Albedo.a;
+#if TRANSLUCENT
 	vec3 Transmission = vec3(1.0);
 	if (Water.x > 0.5)
 	{
@@ -201,11 +221,14 @@ void main()
 		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
 		Opacity = mix(Opacity, 1.0, Fresnel);
 	}
+#endif
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+#if SUN_LIGHTS
 	for (int I = 0; I < DirectionalCount; ++I)
 	{
 		float Lit = 1.0;
-		if (I == 0 && ShadowEnabled != 0)
+#if SUN_SHADOW
+		if (I == 0)
 		{
 			// Pushed off the surface along its normal so that it does not shadow itself.
 			vec4 Shadow = ShadowMatrix * vec4(RelativePosition + N * (2.0 + Distance * 0.002), 1.0);
@@ -214,20 +237,26 @@ void main()
 				Lit = texture(ShadowMap, Shadow.xyz);
 			}
 		}
+#endif
 		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
+#endif
 	for (int I = 0; I < LightCount; ++I)
 	{
 		Color += LocalLight(I, Albedo.rgb, N, V);
 	}
+#if TRANSLUCENT
 	if (Water.x > 0.5)
 	{
 		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
 		Color += Fresnel * SkyZenith;
 	}
+#endif
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
 	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+#if TRANSLUCENT
 	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
+#endif
 }
 )GLSL";
 
