@@ -182,6 +182,12 @@ void SetColor(int32 Location, const FLinearColor& Color)
 	glUniform3f(Location, Color.R, Color.G, Color.B);
 }
 
+// A grade whose every channel (times its overall scale) is exactly 1.
+bool IsIdentityGrade(const FVector4& Grade)
+{
+	return Grade.X * Grade.W == 1.0 && Grade.Y * Grade.W == 1.0 && Grade.Z * Grade.W == 1.0;
+}
+
 void SetVector4(int32 Location, const FVector4& Value)
 {
 	glUniform4f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W));
@@ -370,7 +376,8 @@ bool FSceneRenderer::Initialize()
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
-		|| !TonemapProgram.Build(TEXT("the tone mapping"), {FullscreenVertex}, {TonemapFragment}))
+		|| !TonemapPrograms[0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 0\n", TonemapFragment})
+		|| !TonemapPrograms[1].Build(TEXT("the graded tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 1\n", TonemapFragment}))
 	{
 		return false;
 	}
@@ -996,6 +1003,7 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	Frame.Stats.Exposure = MeasureExposure(Settings);
 	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+	const FGLProgram& TonemapProgram = TonemapPrograms[IsIdentityGrade(Settings.ColorContrast) && IsIdentityGrade(Settings.ColorGamma) ? 0 : 1];
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);

@@ -91,7 +91,8 @@ private:
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	FGLProgram LuminanceProgram;
 	FGLProgram SkyProgram;
-	FGLProgram TonemapProgram;
+	// Without and with the contrast and gamma powers.
+	FGLProgram TonemapPrograms[2];
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;

@@ -333,8 +333,8 @@ void main()
 }
 )GLSL";
 
+// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass.
 inline constexpr const char* TonemapFragment = R"GLSL(
-#version 450 core
 uniform sampler2D SceneColor;
 uniform int SameSize;
 uniform float Exposure;
@@ -366,8 +366,10 @@ void main()
 	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+#if GRADING_POWERS
 	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
 	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
+#endif
 	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
 	vec2 FromCentre = ScreenUV - 0.5;
 	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
