@@ -99,10 +99,10 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 // does not need is left out of its program, since the software rasteriser pays for code that never runs, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
-// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
-// linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot, 2 rect); cos of
-// the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the whole draw, so
-// that they are read once and not per pixel.
+// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
+// squared radius; linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot,
+// 2 rect); cos of the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the
+// whole draw, so that they are read once and not per pixel.
 uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
@@ -165,24 +165,25 @@ vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
 	vec4 Shape = LightData[Index * 4 + 3];
 	vec3 ToLight = PositionRadius.xyz - RelativePosition;
 	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
-	float RadiusSquared = PositionRadius.w * PositionRadius.w;
-	if (DistanceSquared >= RadiusSquared)
+	// The light's reach comes as its inverse square, so that no pixel divides by it.
+	float Ratio = DistanceSquared * PositionRadius.w;
+	if (Ratio >= 1.0)
 	{
 		return vec3(0.0);
 	}
-	float Ratio = DistanceSquared / RadiusSquared;
+	float InverseDistance = inversesqrt(DistanceSquared);
 	float Attenuation;
 	if (Shape.w > 0.5)
 	{
 		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
 		// Candelas over square metres give lux.
-		Attenuation = Window * Window * 10000.0 / DistanceSquared;
+		Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
 	}
 	else
 	{
 		Attenuation = pow(1.0 - Ratio, Shape.z);
 	}
-	vec3 L = ToLight * inversesqrt(DistanceSquared);
+	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	vec3 Color = ColorSpecular.rgb * Attenuation;
