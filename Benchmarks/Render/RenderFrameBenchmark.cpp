@@ -41,7 +41,9 @@ void BM_RenderFrame1080pOf81Rooms(benchmark::State& State)
 	State.counters["MeshComponents"] = Rooms.MeshComponents;
 	World->DestroyWorld(false);
 }
-BENCHMARK(BM_RenderFrame1080pOf81Rooms)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column counts every thread of the process: the software rasteriser draws on threads of its own, and on a
+// loaded machine that time is steadier than the time on the clock.
+BENCHMARK(BM_RenderFrame1080pOf81Rooms)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace
 
 int main(int ArgC, char** ArgV)

@@ -2,15 +2,32 @@
 
 #include "Core/App.h"
 #include "Core/Logging.h"
+#include "Engine/GameFramework/EngineTypes.h"
 #include "Http/HttpModule.h"
 #include "Ostrel_Grove/Framework/OstrelRememberedSession.h"
 #include "Ostrel_Grove/Generation/OstrelLevelRegistry.h"
 
+namespace
+{
+// The remembered sign-in is the player's: a dedicated server never touches it, nor does an unattended run.
+bool MayUseRememberedSession()
+{
+	return !FApp::IsUnattended() && !IsRunningDedicatedServer();
+}
+} // namespace
+
+void ForgetRememberedSession(const UOstrelGameInstance* GameInstance)
+{
+	if (MayUseRememberedSession())
+	{
+		DeleteRememberedSession(GetRememberedSessionPath());
+	}
+}
+
 void UOstrelGameInstance::Init()
 {
 	Super::Init();
-	// The remembered sign-in is the player's: a dedicated server never touches it.
-	if (FApp::IsUnattended() || IsRunningDedicatedServer())
+	if (!MayUseRememberedSession())
 	{
 		return;
 	}

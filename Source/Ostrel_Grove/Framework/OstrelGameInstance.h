@@ -262,3 +262,6 @@ private:
 	// An account service request with the path joined to the service address; null when none can be made.
 	FHttpRequestPtr CreateLoginApiRequest(const FString& Verb, const FString& Path) const;
 };
+
+// Deletes the remembered sign-in at its standard place, except in unattended runs and on a dedicated server.
+void ForgetRememberedSession(const UOstrelGameInstance* GameInstance);

@@ -1,12 +1,10 @@
 #include "Ostrel_Grove/Framework/OstrelRememberedSession.h"
 
-#include "Core/App.h"
 #include "Core/FileHelper.h"
 #include "Core/FileManager.h"
 #include "Core/Paths.h"
 #include "Core/PlatformProcess.h"
 #include "Core/UserDataProtection.h"
-#include "Engine/GameFramework/EngineTypes.h"
 #include "Ostrel_Grove/Framework/OstrelJsonText.h"
 
 #include <openssl/crypto.h>
@@ -164,12 +162,4 @@ void DeleteRememberedSession(const FString& FilePath)
 {
 	IFileManager::Get().Delete(*FilePath, false, true, true);
 	IFileManager::Get().Delete(*TempPathOf(FilePath), false, true, true);
-}
-
-void ForgetRememberedSession(const UOstrelGameInstance* GameInstance)
-{
-	if (!FApp::IsUnattended() && !IsRunningDedicatedServer())
-	{
-		DeleteRememberedSession(GetRememberedSessionPath());
-	}
 }

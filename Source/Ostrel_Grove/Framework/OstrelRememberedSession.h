@@ -3,12 +3,11 @@
 #include "Core/DateTime.h"
 #include "Core/String.h"
 
-class UOstrelGameInstance;
-
 // The remembered sign-in: one small file per user that keeps a browser sign-in's session across restarts, sealed
 // for this user with the platform's data protection (FUserDataProtection), so that its bytes never hold the token
 // in clear. The sealed text is a JSON object {"origin", "token", "name", "expires"}. The file and its folder are
-// this user's alone (0600 in a 0700 folder).
+// this user's alone (0600 in a 0700 folder). Reading and writing it needs only Core; when the game forgets it is the
+// game instance's call (ForgetRememberedSession).
 
 // "Pellow/Ostrel/Auth/remembered-session.bin" under the per-user data folder.
 FString GetRememberedSessionPath();
@@ -22,5 +21,3 @@ bool SaveRememberedSession(const FString& FilePath, const FString& Origin, const
 bool LoadRememberedSession(const FString& FilePath, const FString& ExpectedOrigin, FString& OutToken, FString& OutDisplayName);
 // Deletes the file and its ".tmp" sibling, quietly.
 void DeleteRememberedSession(const FString& FilePath);
-// Deletes the remembered sign-in at its standard place, except in unattended runs and on a dedicated server.
-void ForgetRememberedSession(const UOstrelGameInstance* GameInstance);

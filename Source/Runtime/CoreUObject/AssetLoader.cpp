@@ -21,7 +21,7 @@ namespace
 struct FLoaderState
 {
 	FString ContentDirOverride;
-	std::vector<std::pair<const UClass*, FAssetLoader::FImporter>> Importers;
+	std::vector<std::pair<FAssetLoader::FAssetClassGetter, FAssetLoader::FImporter>> Importers;
 	TSet<FString> PackagesLoading;
 };
 
@@ -73,9 +73,10 @@ const FAssetLoader::FImporter* FindImporter(const UClass* Class)
 {
 	const FAssetLoader::FImporter* Best = nullptr;
 	const UClass* BestClass = nullptr;
-	for (const auto& [ImporterClass, Importer] : State().Importers)
+	for (const auto& [GetImporterClass, Importer] : State().Importers)
 	{
-		if (Class->IsChildOf(ImporterClass) && (!BestClass || ImporterClass->IsChildOf(BestClass)))
+		const UClass* ImporterClass = GetImporterClass();
+		if (ImporterClass && Class->IsChildOf(ImporterClass) && (!BestClass || ImporterClass->IsChildOf(BestClass)))
 		{
 			Best = &Importer;
 			BestClass = ImporterClass;
@@ -181,11 +182,11 @@ UObject* CheckClass(UObject* Found, const UClass* Class, const FString& Path, bo
 }
 } // namespace
 
-void FAssetLoader::RegisterImporter(const UClass* AssetClass, FImporter Importer)
+void FAssetLoader::RegisterImporter(FAssetClassGetter GetAssetClass, FImporter Importer)
 {
-	if (AssetClass && Importer)
+	if (GetAssetClass && Importer)
 	{
-		State().Importers.emplace_back(AssetClass, std::move(Importer));
+		State().Importers.emplace_back(GetAssetClass, std::move(Importer));
 	}
 }
 

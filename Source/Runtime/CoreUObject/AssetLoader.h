@@ -17,8 +17,11 @@ class FAssetLoader
 public:
 	// Extra reading for an asset class beyond its reflected properties (meshes, sounds...): called with the new asset
 	// and the whole file text after the properties are set and before PostLoad; false reports the asset as broken.
+	// The class is asked for only when content loads: importers register at start-up, and making a class then,
+	// before every reflected type is registered, would leave its references to later classes unresolved.
 	using FImporter = std::function<bool(UObject* Asset, const FString& JsonText, const FString& Filename)>;
-	static void RegisterImporter(const UClass* AssetClass, FImporter Importer);
+	using FAssetClassGetter = UClass* (*)();
+	static void RegisterImporter(FAssetClassGetter GetAssetClass, FImporter Importer);
 
 	// The content file for a long package name ("/Game/Dir/Asset"), or empty for a name outside /Game and /Engine
 	// or one that could leave the content folder.

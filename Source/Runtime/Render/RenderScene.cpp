@@ -207,26 +207,39 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 	{
 		return;
 	}
-	// The stand-in meshes are their simple boxes; a mesh without any is its bounds box.
-	TArray<FRenderAffine> LocalBoxes;
+	// The stand-in meshes are their simple boxes, each in the material of its slot; a mesh without any is its bounds
+	// box.
+	struct FLocalBox
+	{
+		FRenderAffine LocalToMesh;
+		int32 MaterialIndex;
+	};
+	TArray<FLocalBox> LocalBoxes;
+	TMap<int32, int32> SlotMaterials;
+	auto SlotMaterial = [this, &Mesh, &SlotMaterials](int32 Slot) {
+		if (const int32* Found = SlotMaterials.Find(Slot))
+		{
+			return *Found;
+		}
+		return SlotMaterials.Add(Slot, AddMaterial(Mesh.GetMaterial(Slot)));
+	};
 	for (const FStaticMeshCollisionBox& Box : Asset->GetSimpleCollisionBoxes())
 	{
-		LocalBoxes.Add(FRenderAffine::FromBox(Box.Center, Box.HalfExtent));
+		LocalBoxes.Add({FRenderAffine::FromBox(Box.Center, Box.HalfExtent), SlotMaterial(Box.MaterialIndex)});
 	}
 	if (LocalBoxes.IsEmpty())
 	{
 		const FBoxSphereBounds Bounds = Asset->GetBounds();
-		LocalBoxes.Add(FRenderAffine::FromBox(Bounds.Origin, Bounds.BoxExtent));
+		LocalBoxes.Add({FRenderAffine::FromBox(Bounds.Origin, Bounds.BoxExtent), SlotMaterial(0)});
 	}
-	const int32 MaterialIndex = AddMaterial(Mesh.GetMaterial(0));
 	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
-	auto AddBoxes = [this, &LocalBoxes, MaterialIndex](const FRenderAffine& MeshToWorld) {
-		for (const FRenderAffine& Local : LocalBoxes)
+	auto AddBoxes = [this, &LocalBoxes](const FRenderAffine& MeshToWorld) {
+		for (const FLocalBox& Local : LocalBoxes)
 		{
 			FRenderBox& Box = Boxes.AddDefaulted_GetRef();
-			Box.LocalToWorld = MeshToWorld * Local;
+			Box.LocalToWorld = MeshToWorld * Local.LocalToMesh;
 			Box.WorldBounds = BoundsOfUnitCube(Box.LocalToWorld);
-			Box.MaterialIndex = MaterialIndex;
+			Box.MaterialIndex = Local.MaterialIndex;
 		}
 	};
 	if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Mesh))

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <map>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -163,6 +165,13 @@ struct FViewFrame
 	}
 };
 
+std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun)
+{
+	using SceneShaders::ESunLighting;
+	return std::string("#define TRANSLUCENT ") + (bTranslucent ? "1" : "0") + "\n#define SUN_LIGHTS " + (Sun != ESunLighting::None ? "1" : "0")
+		+ "\n#define SUN_SHADOW " + (Sun == ESunLighting::LitAndShadowed ? "1" : "0") + "\n";
+}
+
 float ConsoleFloat(const TCHAR* Name, float Default)
 {
 	const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
@@ -172,6 +181,12 @@ float ConsoleFloat(const TCHAR* Name, float Default)
 void SetColor(int32 Location, const FLinearColor& Color)
 {
 	glUniform3f(Location, Color.R, Color.G, Color.B);
+}
+
+// A grade whose every channel (times its overall scale) is exactly 1.
+bool IsIdentityGrade(const FVector4& Grade)
+{
+	return Grade.X * Grade.W == 1.0 && Grade.Y * Grade.W == 1.0 && Grade.Z * Grade.W == 1.0;
 }
 
 void SetVector4(int32 Location, const FVector4& Value)
@@ -347,11 +362,23 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
+	for (const bool bTranslucent : {false, true})
+	{
+		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
+		{
+			const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun);
+			if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun)].Build(TEXT("the surfaces"), {SurfaceVertex},
+					{Version, Defines.c_str(), FogFunctions, SurfaceFragment}))
+			{
+				return false;
+			}
+		}
+	}
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
-		|| !SurfaceProgram.Build(TEXT("the surfaces"), {SurfaceVertex}, {Version, FogFunctions, SurfaceFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
-		|| !TonemapProgram.Build(TEXT("the tone mapping"), {FullscreenVertex}, {TonemapFragment}))
+		|| !TonemapPrograms[0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 0\n", TonemapFragment})
+		|| !TonemapPrograms[1].Build(TEXT("the graded tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 1\n", TonemapFragment}))
 	{
 		return false;
 	}
@@ -566,6 +593,8 @@ struct FSceneRenderer::FFrame
 	int32 ShadowCount = 0;
 	TArray<const FRenderMeshSection*> ShadowSections;
 	FRenderStats Stats;
+	// The surface program of the draws under way.
+	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
 		: Scene(InScene), View(InView), SceneSize(InSceneSize), Camera(InView, InSceneSize)
@@ -625,7 +654,8 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		Frame.Candidates.Add(Index);
 		const FLinearColor Color = Light.Color * Light.Candelas;
 		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
-		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), Light.Radius},
+		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
+		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
 			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
 			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
@@ -809,9 +839,15 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::SetSurfaceUniforms(const FFrame& Frame) const
+void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const
 {
+	using SceneShaders::ESunLighting;
 	const FRenderScene& Scene = Frame.Scene;
+	const ESunLighting Sun = Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
+		: Frame.bShadow											? ESunLighting::LitAndShadowed
+																: ESunLighting::Lit;
+	Frame.Surface = &SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun)];
+	const FGLProgram& SurfaceProgram = *Frame.Surface;
 	SurfaceProgram.Use();
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
@@ -831,7 +867,6 @@ void FSceneRenderer::SetSurfaceUniforms(const FFrame& Frame) const
 	// Without dynamic global illumination the bounce of local lights is only hinted at.
 	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
 	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
-	glUniform1i(SurfaceProgram.Uniform("ShadowEnabled"), Frame.bShadow ? 1 : 0);
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);
@@ -848,10 +883,10 @@ void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int3
 		Picked[Count] = Frame.LightData[Lights[Count]];
 		++Count;
 	}
-	glUniform1i(SurfaceProgram.Uniform("LightCount"), Count);
+	glUniform1i(Frame.Surface->Uniform("LightCount"), Count);
 	if (Count > 0)
 	{
-		glUniform4fv(SurfaceProgram.Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
+		glUniform4fv(Frame.Surface->Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
 	}
 }
 
@@ -862,7 +897,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
+			SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
 			SetLightUniforms(Frame, Batch.Key.Lights);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
@@ -894,7 +929,7 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
 	SetLightUniforms(Frame, Lights);
-	SetMaterialUniforms(SurfaceProgram, Frame.Scene.Materials[Drawn.MaterialIndex]);
+	SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	const int32 IndexCount = BindSection(Frame, Drawn);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -916,7 +951,7 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame)
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDepthMask(GL_FALSE);
 	glDepthFunc(GL_EQUAL);
-	SetSurfaceUniforms(Frame);
+	UseSurfaceProgram(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
@@ -948,7 +983,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 
 void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 {
-	SurfaceProgram.Use();
+	UseSurfaceProgram(Frame, true);
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
@@ -970,6 +1005,7 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	Frame.Stats.Exposure = MeasureExposure(Settings);
 	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
+	const FGLProgram& TonemapProgram = TonemapPrograms[IsIdentityGrade(Settings.ColorContrast) && IsIdentityGrade(Settings.ColorGamma) ? 0 : 1];
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);

@@ -66,7 +66,8 @@ private:
 	void PrepareLights(FFrame& Frame) const;
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
-	void SetSurfaceUniforms(const FFrame& Frame) const;
+	// Makes the surface program for opaque or translucent draws of this frame current, with the frame's uniforms.
+	void UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const;
 	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
 	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
@@ -87,10 +88,11 @@ private:
 	float MeasureExposure(const struct FPostProcessSettings& Settings);
 
 	FGLProgram DepthProgram;
-	FGLProgram SurfaceProgram;
+	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	FGLProgram LuminanceProgram;
 	FGLProgram SkyProgram;
-	FGLProgram TonemapProgram;
+	// Without and with the contrast and gamma powers.
+	FGLProgram TonemapPrograms[2];
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;

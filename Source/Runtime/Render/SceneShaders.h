@@ -6,6 +6,21 @@ namespace SceneShaders
 // The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
 inline constexpr int MaxLightsPerSurface = 4;
 
+// The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
+// the first one's shadow.
+enum class ESunLighting : int
+{
+	None,
+	Lit,
+	LitAndShadowed,
+};
+inline constexpr int SunLightingKinds = 3;
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds;
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun)
+{
+	return (bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun);
+}
+
 inline constexpr const char* SurfaceVertex = R"GLSL(
 #version 450 core
 layout(location = 0) in vec3 InPosition;
@@ -80,13 +95,14 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together.
+// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW): what a draw
+// does not need is left out of its program, since the software rasteriser pays for code that never runs, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
-// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and radius;
-// linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot, 2 rect); cos of
-// the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the whole draw, so
-// that they are read once and not per pixel.
+// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
+// squared radius; linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot,
+// 2 rect); cos of the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the
+// whole draw, so that they are read once and not per pixel.
 uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
@@ -100,7 +116,6 @@ uniform int DirectionalCount;
 uniform vec3 DirectionalDirection[2];   // where the light travels
 uniform vec3 DirectionalIlluminance[2];
 // The first directional light's shadow map: camera-relative positions to its texture and depth.
-uniform int ShadowEnabled;
 uniform mat4 ShadowMatrix;
 uniform sampler2DShadow ShadowMap;
 uniform vec3 AmbientUpper;
@@ -113,10 +128,14 @@ in vec3 RelativePosition;
 in vec3 WorldNormal;
 in vec4 VertexColor;
 
+#if TRANSLUCENT
 // Translucent surfaces blend as what they add (OutColor) plus what they let through of the scene behind, per colour
 // (OutTransmission): water lets its own tint through.
 layout(location = 0, index = 0) out vec4 OutColor;
 layout(location = 0, index = 1) out vec4 OutTransmission;
+#else
+layout(location = 0) out vec4 OutColor;
+#endif
 
 const float Pi = 3.14159265;
 
@@ -146,24 +165,25 @@ vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
 	vec4 Shape = LightData[Index * 4 + 3];
 	vec3 ToLight = PositionRadius.xyz - RelativePosition;
 	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
-	float RadiusSquared = PositionRadius.w * PositionRadius.w;
-	if (DistanceSquared >= RadiusSquared)
+	// The light's reach comes as its inverse square, so that no pixel divides by it.
+	float Ratio = DistanceSquared * PositionRadius.w;
+	if (Ratio >= 1.0)
 	{
 		return vec3(0.0);
 	}
-	float Ratio = DistanceSquared / RadiusSquared;
+	float InverseDistance = inversesqrt(DistanceSquared);
 	float Attenuation;
 	if (Shape.w > 0.5)
 	{
 		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
 		// Candelas over square metres give lux.
-		Attenuation = Window * Window * 10000.0 / DistanceSquared;
+		Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
 	}
 	else
 	{
 		Attenuation = pow(1.0 - Ratio, Shape.z);
 	}
-	vec3 L = ToLight * inversesqrt(DistanceSquared);
+	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	vec3 Color = ColorSpecular.rgb * Attenuation;
@@ -189,6 +209,7 @@ void main()
 	}
 	vec4 Albedo = BaseColor * VertexColor;
 	float Opacity = Surface.w * Albedo.a;
+#if TRANSLUCENT
 	vec3 Transmission = vec3(1.0);
 	if (Water.x > 0.5)
 	{
@@ -201,11 +222,14 @@ void main()
 		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
 		Opacity = mix(Opacity, 1.0, Fresnel);
 	}
+#endif
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+#if SUN_LIGHTS
 	for (int I = 0; I < DirectionalCount; ++I)
 	{
 		float Lit = 1.0;
-		if (I == 0 && ShadowEnabled != 0)
+#if SUN_SHADOW
+		if (I == 0)
 		{
 			// Pushed off the surface along its normal so that it does not shadow itself.
 			vec4 Shadow = ShadowMatrix * vec4(RelativePosition + N * (2.0 + Distance * 0.002), 1.0);
@@ -214,20 +238,26 @@ void main()
 				Lit = texture(ShadowMap, Shadow.xyz);
 			}
 		}
+#endif
 		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
+#endif
 	for (int I = 0; I < LightCount; ++I)
 	{
 		Color += LocalLight(I, Albedo.rgb, N, V);
 	}
+#if TRANSLUCENT
 	if (Water.x > 0.5)
 	{
 		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
 		Color += Fresnel * SkyZenith;
 	}
+#endif
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
 	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+#if TRANSLUCENT
 	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
+#endif
 }
 )GLSL";
 
@@ -304,8 +334,8 @@ void main()
 }
 )GLSL";
 
+// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass.
 inline constexpr const char* TonemapFragment = R"GLSL(
-#version 450 core
 uniform sampler2D SceneColor;
 uniform int SameSize;
 uniform float Exposure;
@@ -337,8 +367,10 @@ void main()
 	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+#if GRADING_POWERS
 	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
 	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
+#endif
 	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
 	vec2 FromCentre = ScreenUV - 0.5;
 	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);

@@ -16,6 +16,8 @@
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/World/World.h"
 
+#include <cmath>
+
 namespace
 {
 template <typename T>
@@ -107,6 +109,17 @@ TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
 	const FRegionColor Grey = Region(Graded, 0.0, 0.0, 1.0, 1.0);
 	EXPECT_GT(Grey.Luma(), PlainLuma);
 	EXPECT_NEAR(Grey.R, Grey.B, 2.0) << "no saturation leaves grey";
+
+	// Gamma above 1 lifts the tones below white; a contrast other than 1 moves them away from the middle grey or nearer.
+	Volume->Settings.bOverride_ColorGamma = true;
+	Volume->Settings.ColorGamma = FVector4(1.0, 1.0, 1.0, 1.6);
+	EXPECT_GT(Region(Capture(CornerView()), 0.0, 0.0, 1.0, 1.0).Luma(), Grey.Luma() + 5.0);
+	Volume->Settings.bOverride_ColorGamma = false;
+	Volume->Settings.bOverride_ColorContrast = true;
+	Volume->Settings.ColorContrast = FVector4(1.0, 1.0, 1.0, 0.6);
+	EXPECT_GT(std::abs(Region(Capture(CornerView()), 0.0, 0.0, 1.0, 1.0).Luma() - Grey.Luma()), 5.0);
+	Volume->Settings.bOverride_ColorGamma = false;
+	Volume->Settings.bOverride_ColorContrast = false;
 
 	// A bound volume far from the camera does nothing.
 	Volume->SetUnbound(false);

@@ -6,6 +6,7 @@
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/RectLightComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/World/World.h"
 
@@ -93,4 +94,35 @@ TEST_F(FRenderWorldTest, MaterialParametersAndProceduralSectionsAreDrawn)
 	const FRegionColor Wall = Region(Capture(View, &Stats), 0.45, 0.4, 0.55, 0.6);
 	EXPECT_GT(Wall.R, Wall.B);
 	EXPECT_EQ(Stats.DrawnSections, 0);
+}
+
+// A mesh made of boxes in several material slots shows each box in its slot's material.
+TEST_F(FRenderWorldTest, EachBoxOfAMeshShowsItsSlotsMaterial)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	FString Error;
+	ASSERT_TRUE(Mesh->ImportFromJson(TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [10, 200, 100]},
+		"SimpleBoxes": [{"Center": [0, -100, 0], "Extent": [10, 100, 100]}, {"Center": [0, 100, 0], "Extent": [10, 100, 100], "Material": 1}],
+		"Materials": ["Left", "Right"]}})"),
+		Error))
+		<< Error.ToUtf8();
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	UStaticMeshComponent* Panel = NewObject<UStaticMeshComponent>(Owner);
+	Owner->SetRootComponent(Panel);
+	Panel->SetRelativeLocation(FVector(800.0, 500.0, 160.0));
+	Panel->SetStaticMesh(Mesh);
+	Panel->RegisterComponent();
+	UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(nullptr, Panel);
+	Red->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.8f, 0.02f, 0.02f));
+	UMaterialInstanceDynamic* Blue = UMaterialInstanceDynamic::Create(nullptr, Panel);
+	Blue->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.02f, 0.02f, 0.8f));
+	Panel->SetMaterial(0, Red);
+	Panel->SetMaterial(1, Blue);
+	const TArray<FColor> Pixels = Capture(MakeView(FVector(200.0, 500.0, 160.0), 0.0));
+	// Looking along +X, -Y is on the left of the screen.
+	const FRegionColor Left = Region(Pixels, 0.38, 0.42, 0.46, 0.58);
+	const FRegionColor Right = Region(Pixels, 0.54, 0.42, 0.62, 0.58);
+	EXPECT_GT(Left.R, Left.B + 40.0);
+	EXPECT_GT(Right.B, Right.R + 40.0);
 }

@@ -29,7 +29,7 @@ bool ReadNumber(const FJson& Section, const char* Key, double& InOutValue)
 
 // Registered at start-up, before any content can be loaded.
 const bool bImporterRegistered = [] {
-	FAssetLoader::RegisterImporter(USoundWave::StaticClass(), [](UObject* Asset, const FString& JsonText, const FString& Filename) {
+	FAssetLoader::RegisterImporter(&USoundWave::StaticClass, [](UObject* Asset, const FString& JsonText, const FString& Filename) {
 		FString Error;
 		if (static_cast<USoundWave*>(Asset)->ImportFromJson(JsonText, Error))
 		{

@@ -2,9 +2,11 @@
 
 #include "Core/Logging.h"
 #include "CoreUObject/AssetLoader.h"
+#include "CoreUObject/UObjectGlobals.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -36,9 +38,26 @@ bool IsValidExtent(const FVector& Extent)
 	return Extent.X >= 0.0 && Extent.Y >= 0.0 && Extent.Z >= 0.0;
 }
 
+// A slot's name, and the path of its material when it names one.
+bool ReadSlot(const FJson& Slot, FName& OutName, FString& OutMaterialPath)
+{
+	if (Slot.is_string())
+	{
+		OutName = FName(FString::FromUtf8(Slot.get<std::string>()));
+		return true;
+	}
+	if (!Slot.is_object() || !Slot.contains("Name") || !Slot["Name"].is_string() || (Slot.contains("Material") && !Slot["Material"].is_string()))
+	{
+		return false;
+	}
+	OutName = FName(FString::FromUtf8(Slot["Name"].get<std::string>()));
+	OutMaterialPath = Slot.contains("Material") ? FString::FromUtf8(Slot["Material"].get<std::string>()) : FString();
+	return true;
+}
+
 // Registered at start-up, before any content can be loaded.
 const bool bImporterRegistered = [] {
-	FAssetLoader::RegisterImporter(UStaticMesh::StaticClass(), [](UObject* Asset, const FString& JsonText, const FString& Filename) {
+	FAssetLoader::RegisterImporter(&UStaticMesh::StaticClass, [](UObject* Asset, const FString& JsonText, const FString& Filename) {
 		FString Error;
 		if (static_cast<UStaticMesh*>(Asset)->ImportFromJson(JsonText, Error))
 		{
@@ -53,6 +72,11 @@ const bool bImporterRegistered = [] {
 
 // Out of line so that the class's registration keeps this file, and with it the importer, in the program.
 UStaticMesh::UStaticMesh() = default;
+
+UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
+{
+	return SlotMaterials.IsValidIndex(MaterialIndex) ? SlotMaterials[MaterialIndex].Get() : nullptr;
+}
 
 void UStaticMesh::AddSimpleCollisionBox(const FVector& Center, const FVector& HalfExtent)
 {
@@ -100,36 +124,56 @@ bool UStaticMesh::ImportFromJson(const FString& JsonText, FString& OutError)
 		{
 			FStaticMeshCollisionBox Box;
 			if (!Entry.is_object() || !Entry.contains("Extent") || !ReadVector(Entry["Extent"], Box.HalfExtent) ||
-				!IsValidExtent(Box.HalfExtent) || (Entry.contains("Center") && !ReadVector(Entry["Center"], Box.Center)))
+				!IsValidExtent(Box.HalfExtent) || (Entry.contains("Center") && !ReadVector(Entry["Center"], Box.Center)) ||
+				(Entry.contains("Material") && !Entry["Material"].is_number_unsigned()))
 			{
-				OutError = TEXT("each simple box needs an \"Extent\" of three non-negative numbers (and an optional \"Center\")");
+				OutError = TEXT("each simple box needs an \"Extent\" of three non-negative numbers (and an optional \"Center\" and "
+								"\"Material\" slot)");
 				return false;
 			}
+			Box.MaterialIndex = Entry.contains("Material") ? static_cast<int32>(std::min<uint64_t>(Entry["Material"].get<uint64_t>(), INT32_MAX)) : 0;
 			NewBoxes.Add(Box);
 		}
 	}
 
 	TArray<FName> NewSlots;
+	TArray<FString> NewMaterialPaths;
 	if (const auto MaterialsIt = Mesh.find("Materials"); MaterialsIt != Mesh.end())
 	{
 		if (!MaterialsIt->is_array())
 		{
-			OutError = TEXT("\"Materials\" must be a list of slot names");
+			OutError = TEXT("\"Materials\" must be a list of slots");
 			return false;
 		}
 		for (const FJson& Slot : *MaterialsIt)
 		{
-			if (!Slot.is_string())
+			FName Name;
+			FString MaterialPath;
+			if (!ReadSlot(Slot, Name, MaterialPath))
 			{
-				OutError = TEXT("\"Materials\" must be a list of slot names");
+				OutError = TEXT("each material slot is a name or {\"Name\": ..., \"Material\": path}");
 				return false;
 			}
-			NewSlots.Add(FName(FString::FromUtf8(Slot.get<std::string>())));
+			NewSlots.Add(Name);
+			NewMaterialPaths.Add(MaterialPath);
+		}
+	}
+	for (const FStaticMeshCollisionBox& Box : NewBoxes)
+	{
+		if (Box.MaterialIndex != 0 && Box.MaterialIndex >= NewSlots.Num())
+		{
+			OutError = FString::Printf(TEXT("a simple box is drawn with slot %d, which the mesh does not have"), Box.MaterialIndex);
+			return false;
 		}
 	}
 
 	Bounds = FBoxSphereBounds(Origin, Extent, Extent.Size());
 	SimpleBoxes = std::move(NewBoxes);
 	MaterialSlots = std::move(NewSlots);
+	SlotMaterials.Empty();
+	for (const FString& MaterialPath : NewMaterialPaths)
+	{
+		SlotMaterials.Add(MaterialPath.IsEmpty() ? nullptr : LoadObject<UMaterialInterface>(nullptr, *MaterialPath));
+	}
 	return true;
 }

@@ -18,6 +18,15 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 	return true;
 }
 
+UMaterialInterface* UStaticMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+	if (UMaterialInterface* Override = Super::GetMaterial(ElementIndex))
+	{
+		return Override;
+	}
+	return StaticMesh ? StaticMesh->GetMaterial(ElementIndex) : nullptr;
+}
+
 FBoxSphereBounds UStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
 	if (!StaticMesh)

@@ -29,6 +29,8 @@ public:
 	void SetForceDisableNanite(bool bInForceDisableNanite) { bForceDisableNanite = bInForceDisableNanite; }
 	void SetReverseCulling(bool bInReverseCulling) { bReverseCulling = bInReverseCulling; }
 
+	// The component's own material for the slot, else the mesh's.
+	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	void GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const override;
 

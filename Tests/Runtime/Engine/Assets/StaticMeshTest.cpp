@@ -3,6 +3,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
+#include "Engine/Assets/MaterialInterface.h"
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/StaticMeshComponent.h"
 
@@ -66,6 +67,47 @@ TEST_F(StaticMeshTest, MalformedMeshSectionsAreRefusedAndChangeNothing)
 		EXPECT_FALSE(Error.IsEmpty());
 	}
 	EXPECT_EQ(Mesh->GetSimpleCollisionBoxes().Num(), 1);
+}
+
+TEST_F(StaticMeshTest, BoxesAreDrawnWithTheirSlotsAndSlotsMayNameTheirMaterial)
+{
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	FString Error;
+	ASSERT_TRUE(Mesh->ImportFromJson(TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [100, 50, 50]},
+		"SimpleBoxes": [{"Center": [-50, 0, 0], "Extent": [50, 50, 50]}, {"Center": [50, 0, 0], "Extent": [50, 50, 50], "Material": 1}],
+		"Materials": ["Bare", {"Name": "Metal", "Material": "/Game/Ostrel/UI/Hub/M_HubMetal.M_HubMetal"}]}})"),
+		Error))
+		<< Error.ToUtf8();
+	ASSERT_EQ(Mesh->GetSimpleCollisionBoxes().Num(), 2);
+	EXPECT_EQ(Mesh->GetSimpleCollisionBoxes()[0].MaterialIndex, 0);
+	EXPECT_EQ(Mesh->GetSimpleCollisionBoxes()[1].MaterialIndex, 1);
+	EXPECT_EQ(Mesh->GetMaterialIndex(FName(TEXT("Metal"))), 1);
+	EXPECT_EQ(Mesh->GetMaterial(0), nullptr);
+	UMaterialInterface* Metal = Mesh->GetMaterial(1);
+	ASSERT_NE(Metal, nullptr);
+	EXPECT_EQ(Metal->GetPathName(), FString(TEXT("/Game/Ostrel/UI/Hub/M_HubMetal.M_HubMetal")));
+	EXPECT_EQ(Mesh->GetMaterial(2), nullptr);
+
+	// A component shows the mesh's material where it sets none of its own.
+	UStaticMeshComponent* Component = SpawnWithRoot<UStaticMeshComponent>(FTransform::Identity);
+	Component->SetStaticMesh(Mesh);
+	EXPECT_EQ(Component->GetMaterial(1), Metal);
+	UMaterialInterface* Amber = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Ostrel/UI/Hub/M_HubAmber.M_HubAmber"));
+	ASSERT_NE(Amber, nullptr);
+	Component->SetMaterial(1, Amber);
+	EXPECT_EQ(Component->GetMaterial(1), Amber);
+	EXPECT_EQ(Component->GetMaterial(0), nullptr);
+
+	// A box drawn with a slot the mesh lacks, or a slot that is neither a name nor a named material, is refused.
+	for (const TCHAR* Bad : {TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [1, 1, 1]}, "SimpleBoxes": [{"Extent": [1, 1, 1], "Material": 1}],
+			"Materials": ["Only"]}})"),
+			 TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [1, 1, 1]}, "SimpleBoxes": [{"Extent": [1, 1, 1], "Material": -1}]}})"),
+			 TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [1, 1, 1]}, "Materials": [{"Material": "/Game/X.X"}]}})")})
+	{
+		EXPECT_FALSE(Mesh->ImportFromJson(FString(Bad), Error)) << FString(Bad).ToUtf8();
+	}
+	EXPECT_EQ(Mesh->GetSimpleCollisionBoxes().Num(), 2) << "a refused section changes nothing";
+	EXPECT_EQ(Mesh->GetMaterial(1), Metal);
 }
 
 TEST_F(StaticMeshTest, MeshCollisionUsesItsBoxesOrElseItsBounds)
