@@ -218,6 +218,9 @@ void AOstrelPlayer::BeginPlay()
 		PostProcess.VignetteIntensity = 0.8f;
 		CameraComponent->PostProcessBlendWeight = 1.0f;
 	}
+	RefreshSurvivorAnimation();
+	RefreshFirstPersonPresentation();
+	LastFootstepLocation = GetActorLocation();
 	SetupInput();
 	if (HasAuthority())
 	{
@@ -228,6 +231,8 @@ void AOstrelPlayer::BeginPlay()
 void AOstrelPlayer::PawnClientRestart()
 {
 	Super::PawnClientRestart();
+	bFirstPersonPresentationInitialized = false;
+	RefreshFirstPersonPresentation();
 	SetupInput();
 	APlayerController* PC = GetController<APlayerController>();
 	if (!PC || !PC->IsLocalController() || bInventoryOpen || bPauseMenuOpen)
@@ -278,29 +283,43 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 		UpdateFieldOfView();
 		UpdateLocalInputStateDiagnostic();
 	}
+	UpdateHeldFlashlight();
+	ApplySurvivorAnimationState();
 	const bool bAcceptsInput = CanAcceptGameplayInput();
 	// While the gate is closed nothing the player held may keep acting.
 	if (IsLocallyControlled() && !bAcceptsInput)
 	{
 		CancelMovementActions();
 	}
+	if (HasAuthority() && bAcceptsInput)
+	{
+		RecoverStuckFalling(DeltaSeconds);
+	}
+	if (IsLocallyControlled())
+	{
+		const bool bSurvivorBody = UsesSurvivorFirstPersonBody();
+		if (!bFirstPersonPresentationInitialized || bSurvivorBody != bUsedSurvivorFirstPersonBody ||
+			(bSurvivorBody && FirstPersonArms->GetSkeletalMeshAsset() != GetSurvivorFirstPersonMesh()))
+		{
+			RefreshFirstPersonPresentation();
+		}
+		UpdateFirstPersonArms();
+		UpdateCameraBob(DeltaSeconds);
+		UpdateFootsteps();
+		UpdateStaminaPostProcess();
+		UpdateSanityPostProcess();
+		UpdateBreathingCues(DeltaSeconds);
+	}
 	if (HasAuthority())
 	{
 		UpdateStamina(DeltaSeconds);
 		UpdateSanity(DeltaSeconds);
-		if (bAcceptsInput)
-		{
-			RecoverStuckFalling(DeltaSeconds);
-		}
 	}
 	if (IsLocallyControlled())
 	{
-		UpdateStaminaPostProcess();
-		UpdateSanityPostProcess();
 		UpdateUnderwaterPostProcess(DeltaSeconds);
-		UpdateCameraBob(DeltaSeconds);
+		UpdateWaterSplash(DeltaSeconds);
 	}
-	UpdateHeldFlashlight();
 }
 
 void AOstrelPlayer::UpdateFieldOfView()
@@ -314,8 +333,8 @@ void AOstrelPlayer::UpdateFieldOfView()
 	if (std::fabs(FieldOfView - CameraComponent->FieldOfView) > 1e-8f)
 	{
 		CameraComponent->SetFieldOfView(FieldOfView);
-		// The survivor first-person body, which would share the view's field, comes with the first-person presentation.
-		CameraComponent->SetFirstPersonFieldOfView(FirstPersonFieldOfView);
+		// The survivor's own first-person body shares the view's field; the plain arms keep theirs.
+		CameraComponent->SetFirstPersonFieldOfView(UsesSurvivorFirstPersonBody() ? FieldOfView : FirstPersonFieldOfView);
 	}
 }
 

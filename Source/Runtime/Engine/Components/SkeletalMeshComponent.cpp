@@ -150,6 +150,12 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType,
 	{
 		AdvanceAnimation(DeltaTime);
 	}
+	RefreshBoneTransforms();
+}
+
+void USkeletalMeshComponent::RefreshBoneTransforms()
+{
+	OnBoneTransformsFinalized.Broadcast();
 }
 
 void USkeletalMeshComponent::AdvanceAnimation(float DeltaTime)
