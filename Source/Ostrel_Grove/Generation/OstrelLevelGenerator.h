@@ -21,6 +21,7 @@
 
 #include "OstrelLevelGenerator.generated.h"
 
+class AOstrelChaseController;
 class AOstrelNavigationBounds;
 class AOstrelStalker;
 class APawn;
@@ -643,6 +644,10 @@ public:
 	// no theme for a pawn without a state.
 	const UOstrelLevelTheme* FindPawnLayerTheme(const APawn* Pawn, int32& OutLayer) const;
 	FPlayerThemeState* GetPlayerThemeState(const APawn* Pawn);
+	// The chase controller of the layer the pawn's theme state is on; none without a state or a chase there.
+	AOstrelChaseController* GetChaseControllerForPawn(const APawn* Pawn) const;
+	// The pawn stands in the safe start zone of its layer's hallway chase.
+	bool IsPawnInHallwaySafeZone(const APawn* Pawn) const;
 	UFUNCTION(BlueprintCallable, Category = "Players")
 	bool GetPlayerThemeStateByRef(APawn* Player, FPlayerThemeState& OutState) const;
 	FLevelLayerInfo* FindLayerInfo(const UOstrelLevelTheme* Theme);

@@ -8,6 +8,7 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include <cmath>
 
@@ -74,11 +75,9 @@ bool AOstrelPlayer::IsChaseSprintForced() const
 	{
 		return false;
 	}
-	// Every pawn of a layer whose chase runs takes part in it.
 	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
-	int32 Layer = 0;
-	Generator->FindPawnLayerTheme(this, Layer);
-	return Generator->LevelLayers.IsValidIndex(Layer) && IsValid(Generator->LevelLayers[Layer].ChaseController.Get());
+	const AOstrelChaseController* Chase = IsValid(Generator) ? Generator->GetChaseControllerForPawn(this) : nullptr;
+	return Chase && Chase->IsActiveChaseParticipant(this);
 }
 
 float AOstrelPlayer::GetBaseMovementSpeed() const
@@ -245,7 +244,10 @@ void AOstrelPlayer::UpdateSanity(float DeltaSeconds)
 		return;
 	}
 	const UOstrelLevelTheme* Theme = GetCurrentLevelTheme();
-	const float Drain = Theme ? Theme->BaseSanityDrainRate : 0.0f;
+	// The hallway's safe start zone spares the mind; recovery goes on there.
+	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
+	const bool bSafe = IsValid(Generator) && Generator->IsPawnInHallwaySafeZone(this);
+	const float Drain = Theme && !bSafe ? Theme->BaseSanityDrainRate : 0.0f;
 	const float Recovery = Theme ? Theme->SanityRecoveryMultiplier : 1.0f;
 	const float Change = (Recovery * SanityRegenRate - (Drain + PendingSanityLoss)) * DeltaSeconds;
 	CurrentSanity = FMath::Max(FMath::Min(CurrentSanity + Change, MaxSanity), 0.0f);

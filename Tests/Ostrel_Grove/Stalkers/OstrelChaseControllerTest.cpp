@@ -1,0 +1,62 @@
+// The chase controller's questions about runners and the safe start zone.
+
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Player/OstrelPlayerTestFixture.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
+
+namespace
+{
+class OstrelChaseControllerTest : public FOstrelPlayerTest
+{
+public:
+	void SetUp() override
+	{
+		FOstrelPlayerTest::SetUp();
+		Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+		Theme->bHordeChase = true;
+		Theme->RoomSize = 400.0f;
+		Theme->HallwaySafeZoneTiles = 3;
+		Chase = World->SpawnActor<AOstrelChaseController>(AOstrelChaseController::StaticClass());
+		ASSERT_NE(Chase, nullptr);
+		Chase->Theme = Theme;
+		Chase->Start = FVector(0.0, 1000.0, 0.0);
+	}
+
+	UOstrelLevelTheme* Theme = nullptr;
+	AOstrelChaseController* Chase = nullptr;
+};
+
+TEST_F(OstrelChaseControllerTest, TheControllerReplicatesToEveryone)
+{
+	EXPECT_TRUE(Chase->GetIsReplicated());
+	EXPECT_EQ(Chase->LayerIndex, -1) << "no layer until a hallway sets it up";
+}
+
+TEST_F(OstrelChaseControllerTest, TheSafeZoneEndsAtItsLastTileAndWithItsGrace)
+{
+	EXPECT_TRUE(Chase->IsLocationInSafeZone(FVector(0.0, 2199.0, 0.0)));
+	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 2200.0, 0.0))) << "three tiles of 400 past the start line";
+	EXPECT_TRUE(Chase->IsLocationInSafeZone(FVector(0.0, -5000.0, 0.0))) << "behind the start line too";
+	Theme->HallwaySafeZoneTiles = 0;
+	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0))) << "a hallway without a safe zone";
+	Theme->HallwaySafeZoneTiles = 3;
+	Chase->bSafeExpired = true;
+	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0)));
+	Chase->Theme = nullptr;
+	Chase->bSafeExpired = false;
+	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0)));
+}
+
+TEST_F(OstrelChaseControllerTest, NoGeneratorOrPawnOrThemeStateMeansNoRunner)
+{
+	Chase->bStarted = true;
+	Chase->LayerIndex = 0;
+	EXPECT_FALSE(Chase->IsActiveChaseParticipant(Pawn)) << "without its generator";
+	Chase->Generator = Generator;
+	EXPECT_FALSE(Chase->IsActiveChaseParticipant(nullptr));
+	EXPECT_FALSE(Chase->IsActiveChaseParticipant(Pawn)) << "a pawn the generator has no level for";
+	Generator->UpdatePlayerThemeState(Pawn, Theme, Pawn->GetActorLocation());
+	Chase->LayerIndex = Generator->FindPlayerThemeState(Pawn)->LayerIndex;
+	EXPECT_TRUE(Chase->IsActiveChaseParticipant(Pawn));
+}
+} // namespace
