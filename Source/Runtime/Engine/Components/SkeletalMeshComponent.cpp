@@ -146,11 +146,16 @@ void USkeletalMeshComponent::SetPosition(float InPos, bool bFireNotifies)
 void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	TickPose(DeltaTime, false);
+	RefreshBoneTransforms();
+}
+
+void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotion)
+{
 	if (AnimationMode == EAnimationMode::AnimationSingleNode)
 	{
 		AdvanceAnimation(DeltaTime);
 	}
-	RefreshBoneTransforms();
 }
 
 void USkeletalMeshComponent::RefreshBoneTransforms()

@@ -83,7 +83,9 @@ public:
 	// The animation blueprint's class driving the pose in blueprint mode; none for a mesh played clip by clip.
 	void SetAnimInstanceClass(UClass* NewClass) { AnimClass = NewClass; }
 	UClass* GetAnimClass() const { return AnimClass.Get(); }
-	// Takes this frame's pose and tells the listeners; ticking does it after the animation has advanced.
+	// Advances the pose by a frame: a single animation plays on by the time at its rate.
+	void TickPose(float DeltaTime, bool bNeedsValidRootMotion);
+	// Takes this frame's pose and tells the listeners; ticking does it after the pose has advanced.
 	void RefreshBoneTransforms();
 	FDelegateHandle RegisterOnBoneTransformsFinalizedDelegate(const FOnBoneTransformsFinalizedMultiCast::FDelegate& Delegate)
 	{
