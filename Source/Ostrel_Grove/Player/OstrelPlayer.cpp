@@ -269,7 +269,7 @@ AOstrelLevelGenerator* AOstrelPlayer::FindLevelGenerator()
 FVector AOstrelPlayer::GetPawnViewLocation() const
 {
 	const USceneComponent* Root = GetRootComponent();
-	return Root ? Root->GetComponentTransform().TransformPosition(BaseCameraRelativeLocation) : Super::GetPawnViewLocation();
+	return Root ? Root->GetComponentTransform().TransformPosition(GetStanceCameraOffset()) : Super::GetPawnViewLocation();
 }
 
 // ---- Per-frame update ----
@@ -524,6 +524,12 @@ void AOstrelPlayer::CancelMovementActions()
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
 		Movement->StopMovementImmediately();
+	}
+	// A held stance request would otherwise be carried out as soon as the player may act again.
+	if (UOstrelCharacterMovement* Movement = GetOstrelMovement())
+	{
+		Movement->bWantsToCrouch = false;
+		Movement->bWantsToProne = false;
 	}
 }
 

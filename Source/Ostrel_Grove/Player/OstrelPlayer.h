@@ -62,7 +62,7 @@ public:
 	void BeginPlay() override;
 	// The owning client's pawn was possessed or restarted: its input, view and level generator.
 	void PawnClientRestart() override;
-	// The eye point is the camera's place on the capsule.
+	// The eye point is the stance's camera place on the capsule, so a crouched or prone pawn looks from low down.
 	FVector GetPawnViewLocation() const override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 	// Dropped while the player may not act.
