@@ -23,6 +23,44 @@ void AOstrelChaseController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty
 	DOREPLIFETIME(AOstrelChaseController, bSafeExpired);
 	DOREPLIFETIME(AOstrelChaseController, bComplete);
 	DOREPLIFETIME(AOstrelChaseController, Finishers);
+	DOREPLIFETIME(AOstrelChaseController, LengthTiles);
+	DOREPLIFETIME(AOstrelChaseController, WidthTiles);
+	DOREPLIFETIME(AOstrelChaseController, Floor);
+	DOREPLIFETIME(AOstrelChaseController, bShortcut);
+	DOREPLIFETIME(AOstrelChaseController, ShortcutGridY);
+	DOREPLIFETIME(AOstrelChaseController, DoorGridYs);
+	DOREPLIFETIME(AOstrelChaseController, UnlockedGridYs);
+}
+
+void AOstrelChaseController::InitializeChase(AOstrelLevelGenerator* InGenerator, UOstrelLevelTheme* InTheme, int32 InLayerIndex,
+	const FVector& InStart, int32 InLengthTiles, int32 InWidthTiles, float InFloor, bool bInShortcut, int32 InShortcutGridY,
+	const TMap<int32, bool>& InDoors)
+{
+	if (!HasAuthority() || bInitialized || !InGenerator || !InTheme)
+	{
+		return;
+	}
+	Generator = InGenerator;
+	Theme = InTheme;
+	LayerIndex = InLayerIndex;
+	Start = InStart;
+	LengthTiles = InLengthTiles;
+	WidthTiles = InWidthTiles;
+	Floor = InFloor;
+	ShortcutGridY = InShortcutGridY;
+	bShortcut = bInShortcut && !InTheme->bAbandonedHallway;
+	Doors = InTheme->bAbandonedHallway ? TMap<int32, bool>() : InDoors;
+	for (const TPair<int32, bool>& Door : Doors)
+	{
+		DoorGridYs.Add(Door.Key);
+		if (Door.Value)
+		{
+			UnlockedGridYs.Add(Door.Key);
+		}
+	}
+	bInitialized = true;
+	bSafeExpired = InTheme->HallwaySafeZoneTiles < 1;
+	ForceNetUpdate();
 }
 
 bool AOstrelChaseController::IsActiveChaseParticipant(const APawn* Pawn) const

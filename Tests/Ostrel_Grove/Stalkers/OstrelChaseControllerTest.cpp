@@ -60,3 +60,34 @@ TEST_F(OstrelChaseControllerTest, NoGeneratorOrPawnOrThemeStateMeansNoRunner)
 	EXPECT_TRUE(Chase->IsActiveChaseParticipant(Pawn));
 }
 } // namespace
+
+namespace
+{
+TEST_F(OstrelChaseControllerTest, AChaseIsSetUpOnceAndAnAbandonedHallwayHasNoSideDoors)
+{
+	AOstrelChaseController* Fresh = World->SpawnActor<AOstrelChaseController>(AOstrelChaseController::StaticClass());
+	ASSERT_NE(Fresh, nullptr);
+	const TMap<int32, bool> Doors = {{4, true}, {9, false}, {13, true}};
+	Fresh->InitializeChase(nullptr, Theme, 2, FVector::ZeroVector, 40, 1, 0.0f, true, 7, Doors);
+	EXPECT_FALSE(Fresh->bInitialized) << "no chase without its generator";
+	Fresh->InitializeChase(Generator, Theme, 2, FVector(0.0, 50.0, 0.0), 40, 3, 12.0f, true, 7, Doors);
+	ASSERT_TRUE(Fresh->bInitialized);
+	EXPECT_EQ(Fresh->LayerIndex, 2);
+	EXPECT_EQ(Fresh->LengthTiles, 40);
+	EXPECT_EQ(Fresh->WidthTiles, 3);
+	EXPECT_TRUE(Fresh->bShortcut);
+	EXPECT_EQ(Fresh->DoorGridYs.Num(), 3);
+	EXPECT_EQ(Fresh->UnlockedGridYs.Num(), 2);
+	EXPECT_FALSE(Fresh->bSafeExpired) << "three tiles of safe zone";
+	Fresh->InitializeChase(Generator, Theme, 5, FVector::ZeroVector, 10, 1, 0.0f, false, 0, {});
+	EXPECT_EQ(Fresh->LayerIndex, 2) << "only once";
+
+	Theme->bAbandonedHallway = true;
+	Theme->HallwaySafeZoneTiles = 0;
+	AOstrelChaseController* Abandoned = World->SpawnActor<AOstrelChaseController>(AOstrelChaseController::StaticClass());
+	Abandoned->InitializeChase(Generator, Theme, 2, FVector::ZeroVector, 40, 1, 0.0f, true, 7, Doors);
+	EXPECT_FALSE(Abandoned->bShortcut);
+	EXPECT_TRUE(Abandoned->DoorGridYs.IsEmpty());
+	EXPECT_TRUE(Abandoned->bSafeExpired) << "no safe zone, no grace";
+}
+} // namespace
