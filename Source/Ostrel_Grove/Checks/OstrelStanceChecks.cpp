@@ -374,6 +374,49 @@ bool FOstrelStanceTest::RunTest(const FString& Parameters)
 		TestEqual(TEXT("Proxy standing restores the original mesh position"), Body->GetRelativeLocation().Z, DefaultMeshZ, HeightTolerance);
 	}
 
+	// Proxies that received their stance before they began play keep it through BeginPlay.
+	TestNull(TEXT("The isolated BeginPlay fixtures have no network driver"), World->GetNetDriver());
+	for (const bool bProne : {false, true})
+	{
+		AOstrelPlayer* Proxy = World->SpawnActorDeferred<AOstrelPlayer>(AOstrelPlayer::StaticClass(), FTransform(FVector(1800.0, 1800.0, 300.0)));
+		if (!TestNotNull(TEXT("Initial replicated stance fixture"), Proxy))
+		{
+			return false;
+		}
+		Proxy->SetRole(ROLE_SimulatedProxy);
+		Proxy->FinishSpawning(FTransform(FVector(1800.0, 1800.0, 300.0)));
+		UOstrelCharacterMovement* ProxyMovement = Proxy->GetOstrelMovement();
+		if (!TestNotNull(TEXT("Initial proxy movement"), ProxyMovement))
+		{
+			return false;
+		}
+		const EMovementMode Mode = bProne ? MOVE_Walking : MOVE_Swimming;
+		ProxyMovement->SetMovementMode(Mode);
+		Proxy->bIsProne = bProne;
+		Proxy->bIsSwimming = !bProne;
+		Proxy->OnRep_Prone();
+		Proxy->bIsCrouched = bProne;
+		Proxy->OnRep_IsCrouched();
+		const FVector MeshLocation = Proxy->GetMesh()->GetRelativeLocation();
+		TestFalse(TEXT("Initial property notifications have run before actor BeginPlay"), Proxy->HasActorBegunPlay());
+		Proxy->DispatchBeginPlay();
+		TestTrue(TEXT("Native simulated proxy really completed BeginPlay"), Proxy->HasActorBegunPlay());
+		TestEqual(TEXT("BeginPlay preserves either valid replicated walking or swimming movement mode"), static_cast<int32>(ProxyMovement->MovementMode),
+			static_cast<int32>(Mode));
+		TestEqual(TEXT("BeginPlay preserves the applied crouch flag"), Proxy->bIsCrouched, bProne);
+		TestEqual(TEXT("BeginPlay preserves the applied prone flag"), Proxy->bIsProne, bProne);
+		TestEqual(TEXT("BeginPlay preserves the applied swimming flag"), Proxy->bIsSwimming, !bProne);
+		TestEqual(TEXT("BeginPlay retains the already replicated prone or standing capsule height"),
+			static_cast<double>(Proxy->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight()), bProne ? 34.0 : Stance.StandingHalfHeight(),
+			HeightTolerance);
+		TestEqual(TEXT("BeginPlay retains the corresponding native crouch target height"), ProxyMovement->GetCrouchedHalfHeight(),
+			bProne ? 34.0f : 65.0f, 0.1f);
+		TestEqual(TEXT("BeginPlay retains the actual stance step limit"), ProxyMovement->MaxStepHeight, bProne ? 18.0f : 45.0f, 0.1f);
+		TestEqual(TEXT("BeginPlay reconciliation does not reset the existing crouch mesh offset"), Proxy->GetMesh()->GetRelativeLocation(),
+			MeshLocation, 0.01);
+		Proxy->Destroy();
+	}
+
 	// Water entry.
 	Player->SetRole(ROLE_Authority);
 	Movement->bWantsToCrouch = false;
