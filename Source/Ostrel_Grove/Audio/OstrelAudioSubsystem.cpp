@@ -31,8 +31,14 @@ UAudioComponent* UOstrelAudioSubsystem::SpawnRoutedSoundAtLocation(const UObject
 	return Component;
 }
 
+UAudioComponent* UOstrelAudioSubsystem::SpawnEffectAtLocation(const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location,
+	const FRotator& Rotation, float VolumeMultiplier, float PitchMultiplier, float StartTime, USoundAttenuation* AttenuationSettings)
+{
+	return SpawnRoutedSoundAtLocation(WorldContextObject, Sound, Location, Rotation, VolumeMultiplier, PitchMultiplier, StartTime, AttenuationSettings, true);
+}
+
 UAudioComponent* UOstrelAudioSubsystem::PlayEffectAtLocation(
 	const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location, float VolumeMultiplier, float PitchMultiplier)
 {
-	return SpawnRoutedSoundAtLocation(WorldContextObject, Sound, Location, FRotator::ZeroRotator, VolumeMultiplier, PitchMultiplier, 0.0f, nullptr, true);
+	return SpawnEffectAtLocation(WorldContextObject, Sound, Location, FRotator::ZeroRotator, VolumeMultiplier, PitchMultiplier, 0.0f, nullptr);
 }

@@ -24,6 +24,9 @@ public:
 	static UAudioComponent* SpawnRoutedSoundAtLocation(const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location,
 		const FRotator& Rotation, float VolumeMultiplier, float PitchMultiplier, float StartTime, USoundAttenuation* AttenuationSettings,
 		bool bAutoDestroy);
+	// A one-shot effect placed and started as asked; it goes when it has finished.
+	static UAudioComponent* SpawnEffectAtLocation(const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location,
+		const FRotator& Rotation, float VolumeMultiplier, float PitchMultiplier, float StartTime, USoundAttenuation* AttenuationSettings);
 	// A one-shot effect at a place.
 	static UAudioComponent* PlayEffectAtLocation(
 		const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location, float VolumeMultiplier, float PitchMultiplier);

@@ -790,6 +790,7 @@ public:
 	// The cached pawn's hallway length in metres; 0 outside a hallway chase.
 	UFUNCTION(BlueprintPure, Category = "Hallway")
 	float GetHallwayLengthMeters() const;
+	// The pawn stands in the safe start zone of its layer's hallway chase.
 	bool IsPawnInHallwaySafeZone(const APawn* Pawn) const;
 	bool IsCachedPawnChaseParticipant() const;
 	// Whether the location still lies in the active layer's hallway start zone; false without a chase there.

@@ -494,7 +494,10 @@ bool UOstrelCharacterMovement::ServerPlaceWithStance(uint8 Stance, const FVector
 		Player->UpdateMovementSpeed();
 		return false;
 	}
+	// The freeze drops every held wish; the placed stance is then the wish, so the pawn stays in it.
 	Player->CancelMovementActions();
+	bWantsToCrouch = Stance != 0;
+	bWantsToProne = Stance == 2;
 	bJustTeleported = true;
 	bForceNextFloorCheck = true;
 	SetMovementMode(MOVE_Walking);

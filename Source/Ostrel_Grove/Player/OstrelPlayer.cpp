@@ -216,6 +216,9 @@ void AOstrelPlayer::BeginPlay()
 		PostProcess.VignetteIntensity = 0.8f;
 		CameraComponent->PostProcessBlendWeight = 1.0f;
 	}
+	RefreshSurvivorAnimation();
+	RefreshFirstPersonPresentation();
+	LastFootstepLocation = GetActorLocation();
 	SetupInput();
 	if (HasAuthority())
 	{
@@ -226,6 +229,8 @@ void AOstrelPlayer::BeginPlay()
 void AOstrelPlayer::PawnClientRestart()
 {
 	Super::PawnClientRestart();
+	bFirstPersonPresentationInitialized = false;
+	RefreshFirstPersonPresentation();
 	SetupInput();
 	APlayerController* PC = GetController<APlayerController>();
 	if (!PC || !PC->IsLocalController() || bInventoryOpen || bPauseMenuOpen)
@@ -262,7 +267,7 @@ AOstrelLevelGenerator* AOstrelPlayer::FindLevelGenerator()
 FVector AOstrelPlayer::GetPawnViewLocation() const
 {
 	const USceneComponent* Root = GetRootComponent();
-	return Root ? Root->GetComponentTransform().TransformPosition(BaseCameraRelativeLocation) : Super::GetPawnViewLocation();
+	return Root ? Root->GetComponentTransform().TransformPosition(GetStanceCameraOffset()) : Super::GetPawnViewLocation();
 }
 
 // ---- Per-frame update ----
@@ -276,29 +281,43 @@ void AOstrelPlayer::Tick(float DeltaSeconds)
 		UpdateFieldOfView();
 		UpdateLocalInputStateDiagnostic();
 	}
+	UpdateHeldFlashlight();
+	ApplySurvivorAnimationState();
 	const bool bAcceptsInput = CanAcceptGameplayInput();
 	// While the gate is closed nothing the player held may keep acting.
 	if (IsLocallyControlled() && !bAcceptsInput)
 	{
 		CancelMovementActions();
 	}
+	if (HasAuthority() && bAcceptsInput)
+	{
+		RecoverStuckFalling(DeltaSeconds);
+	}
+	if (IsLocallyControlled())
+	{
+		const bool bSurvivorBody = UsesSurvivorFirstPersonBody();
+		if (!bFirstPersonPresentationInitialized || bSurvivorBody != bUsedSurvivorFirstPersonBody ||
+			(bSurvivorBody && FirstPersonArms->GetSkeletalMeshAsset() != GetSurvivorFirstPersonMesh()))
+		{
+			RefreshFirstPersonPresentation();
+		}
+		UpdateFirstPersonArms();
+		UpdateCameraBob(DeltaSeconds);
+		UpdateFootsteps();
+		UpdateStaminaPostProcess();
+		UpdateSanityPostProcess();
+		UpdateBreathingCues(DeltaSeconds);
+	}
 	if (HasAuthority())
 	{
 		UpdateStamina(DeltaSeconds);
 		UpdateSanity(DeltaSeconds);
-		if (bAcceptsInput)
-		{
-			RecoverStuckFalling(DeltaSeconds);
-		}
 	}
 	if (IsLocallyControlled())
 	{
-		UpdateStaminaPostProcess();
-		UpdateSanityPostProcess();
 		UpdateUnderwaterPostProcess(DeltaSeconds);
-		UpdateCameraBob(DeltaSeconds);
+		UpdateWaterSplash(DeltaSeconds);
 	}
-	UpdateHeldFlashlight();
 }
 
 void AOstrelPlayer::UpdateFieldOfView()
@@ -312,8 +331,8 @@ void AOstrelPlayer::UpdateFieldOfView()
 	if (std::fabs(FieldOfView - CameraComponent->FieldOfView) > 1e-8f)
 	{
 		CameraComponent->SetFieldOfView(FieldOfView);
-		// The survivor first-person body, which would share the view's field, comes with the first-person presentation.
-		CameraComponent->SetFirstPersonFieldOfView(FirstPersonFieldOfView);
+		// The survivor's own first-person body shares the view's field; the plain arms keep theirs.
+		CameraComponent->SetFirstPersonFieldOfView(UsesSurvivorFirstPersonBody() ? FieldOfView : FirstPersonFieldOfView);
 	}
 }
 
@@ -479,6 +498,12 @@ void AOstrelPlayer::CancelMovementActions()
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
 		Movement->StopMovementImmediately();
+	}
+	// A held stance request would otherwise be carried out as soon as the player may act again.
+	if (UOstrelCharacterMovement* Movement = GetOstrelMovement())
+	{
+		Movement->bWantsToCrouch = false;
+		Movement->bWantsToProne = false;
 	}
 }
 

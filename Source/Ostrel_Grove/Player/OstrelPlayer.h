@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Delegate.h"
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector2D.h"
 #include "CoreUObject/ObjectPtr.h"
@@ -15,6 +16,7 @@
 class AOstrelLevelGenerator;
 enum class EOstrelChatChannel : uint8;
 class UAnimSequence;
+class UAnimationAsset;
 class UAudioComponent;
 class UCameraComponent;
 class UInputAction;
@@ -60,7 +62,7 @@ public:
 	void BeginPlay() override;
 	// The owning client's pawn was possessed or restarted: its input, view and level generator.
 	void PawnClientRestart() override;
-	// The eye point is the camera's place on the capsule.
+	// The eye point is the stance's camera place on the capsule, so a crouched or prone pawn looks from low down.
 	FVector GetPawnViewLocation() const override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 	// Dropped while the player may not act.
@@ -68,6 +70,8 @@ public:
 	// Only while the player may act; a crouched pawn stands up instead of jumping.
 	void Jump() override;
 	void StopJumping() override;
+	// Landing hard in shallow water splashes.
+	void Landed(const FHitResult& Hit) override;
 
 	// ---- Remote calls ----
 	UFUNCTION(Server, Reliable)
@@ -174,6 +178,28 @@ public:
 	// The light goes to the lens, or 2 units short of whatever lies between Start and the lens.
 	void PlaceFlashlightAtLens(const FVector& Start, const FVector& Lens);
 
+	// ---- First-person presentation ----
+	// SurvivorFirstPersonMesh when it shares the body's skeleton, else none.
+	USkeletalMesh* GetSurvivorFirstPersonMesh() const;
+	// The owner sees its own first-person copy of the survivor: never on a dedicated server, and only with a matching
+	// copy mesh, a body playing a survivor animation and a "Head" bone on the body.
+	bool UsesSurvivorFirstPersonBody() const;
+	// One of the body's twelve state animations (the first-person swim is the copy's own).
+	bool IsSurvivorAnimation(const UAnimationAsset* Animation) const;
+	// The body's animation for a state, crouch and prone and the flashlight twins first; every choice must share the
+	// body's skeleton. The menu scene's figure uses it too.
+	UAnimSequence* SelectSurvivorAnimation(bool bSwimming, bool bMoving) const;
+	// Puts the body on the animation and play rate of the pawn's motion; a body playing anything else is left alone.
+	void ApplySurvivorAnimationState();
+	// Starts the body on the walk loop unless something else animates it already.
+	void RefreshSurvivorAnimation();
+	// The owner's first-person copy: shown on the survivor mesh in step with the body, or hidden.
+	void RefreshFirstPersonPresentation();
+	// The copy and the flashlight arm follow the body's animation and position.
+	void UpdateFirstPersonArms();
+	// After the body's bones have moved: the copy takes its place and pose, then the held lamp follows.
+	void SyncFirstPersonAfterBones();
+
 	// ---- Stances ----
 	UFUNCTION()
 	void OnRep_Prone();
@@ -201,6 +227,19 @@ public:
 	// The owner's camera under the surface: tinted, blurred and vignetted, blended in and out; last of the screen
 	// rules, so it wins where they overlap.
 	void UpdateUnderwaterPostProcess(float DeltaSeconds);
+	// The owner's splash detector: a fall through the surface faster than 160 units a second splashes, a teleport
+	// or a jump in time does not. True when a splash played.
+	bool UpdateWaterSplash(float DeltaSeconds);
+	// The theme's wet footstep (a variant other than the last one) or shallow splash, else its deep splash, else the
+	// pawn's own sound; none without a water theme.
+	USoundBase* SelectWaterSound(bool bSplash, bool bShallow);
+	// The theme's volume for that sound within 0..2; 0 without a water theme or for a non-finite value.
+	float GetWaterSoundVolume(bool bSplash, bool bShallow) const;
+	// The owner's steps: one every FootstepInterval units walked (or swum), wet or on the level's floor.
+	void UpdateFootsteps();
+	// The owner's breath: a gasp when exhaustion begins, a sigh when it ends, a breath every SprintBreathInterval
+	// seconds of sprinting.
+	void UpdateBreathingCues(float DeltaSeconds);
 	// The water surface height of a theme's level, or unset without water.
 	bool GetWaterSurfaceHeight(double& OutSurfaceZ) const;
 	// Owner-only screen feedback of the vitals, run in this order after the stamina and sanity updates.
@@ -234,7 +273,7 @@ public:
 	void HandleSprintPressed();
 	void HandleSprintReleased();
 	void BeginDive();
-	void StopDive();
+	void EndDive();
 	void ToggleFlashlight();
 	void ToggleCrouch();
 	void ToggleProne();
@@ -348,6 +387,10 @@ public:
 	// The camera's place on the capsule as built; stance and bob offsets start from it.
 	FVector BaseCameraRelativeLocation = FVector::ZeroVector;
 	float CameraBobPhase = 0.0f;
+	// The first-person copy was set up, whether it showed the survivor body then, and the body's bone notification.
+	bool bFirstPersonPresentationInitialized = false;
+	bool bUsedSurvivorFirstPersonBody = false;
+	FDelegateHandle BodyBoneUpdateHandle;
 
 	// ---- Flashlight ----
 	UPROPERTY(EditDefaultsOnly, Category = "Flashlight")
@@ -508,12 +551,30 @@ public:
 	float UnderwaterBlend = 0.0f;
 	// World time before which no splash plays.
 	double NextSplashTime = 0.0;
-	// Splashes started, for the self-checks.
+	// Splashes and wet footsteps started, for the self-checks.
 	int32 NumWaterSplashes = 0;
+	int32 NumWaterFootsteps = 0;
+	// The wet footstep variant played last; -1 before the first.
+	int32 LastWaterSoundIndex = -1;
+	// Distance walked since the last step, and where the pawn stood last frame.
+	float FootstepDistance = 0.0f;
+	FVector LastFootstepLocation = FVector::ZeroVector;
+	// The splash detector's sample of last frame: whether it is usable, whether the feet were clear of the water,
+	// which theme it belongs to, and the place, feet height, surface height and falling speed.
+	bool bSplashSampleValid = false;
+	bool bSplashSampleAboveWater = false;
+	TWeakObjectPtr<const UOstrelLevelTheme> SplashSampleTheme;
+	FVector SplashSampleLocation = FVector::ZeroVector;
+	double SplashSampleFeetZ = 0.0;
+	double SplashSampleSurfaceZ = 0.0;
+	float SplashSampleFallSpeed = 0.0f;
 
 	// ---- Stamina ----
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float SprintBreathInterval = 2.5f;
+	// The owner's breath: time since the last sprint breath, and the exhaustion flag of last frame.
+	float SprintBreathTimer = 0.0f;
+	bool bWasExhaustedLastFrame = false;
 	UPROPERTY(EditAnywhere, Category = "Stamina")
 	float MaxStamina = 100.0f;
 	UPROPERTY(VisibleAnywhere, ReplicatedUsing = OnRep_MovementVitals, Category = "Stamina")
@@ -563,6 +624,10 @@ public:
 	uint32 ComputeLocalInputState(double& OutViewDistance, double& OutViewAngle) const;
 
 private:
+	// The held lamp's owner copy and world copy on their arm or body.
+	bool PlaceHeldFlashlightCopy(UStaticMeshComponent* Copy, USkeletalMeshComponent* Parent, bool bWanted);
+	// The first-person flashlight arm is shown: the light is on and the arm mesh shares the body's skeleton.
+	bool IsFlashlightArmInUse() const;
 	// A one-shot flicker after a random wait between FlickerIntervalMin and FlickerIntervalMax.
 	void ScheduleFlicker();
 	// The per-frame steps of this pawn's own features, in the order Tick runs them.

@@ -6,6 +6,7 @@
 #include "Engine/Components/SpotLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 
 #include <cstdlib>
 
@@ -90,11 +91,18 @@ void AOstrelPlayer::ApplyFlashlightState(bool bOn)
 	if (bOn && bFlickerEnabled)
 	{
 		ScheduleFlicker();
-		return;
 	}
-	GetWorldTimerManager().ClearTimer(FlickerTimerHandle);
-	bFlickerDimmed = false;
-	FlashlightComponent->SetIntensity(BaseFlashlightIntensity);
+	else
+	{
+		GetWorldTimerManager().ClearTimer(FlickerTimerHandle);
+		bFlickerDimmed = false;
+		FlashlightComponent->SetIntensity(BaseFlashlightIntensity);
+	}
+	// The switch clicks both ways.
+	if (FlashlightClickSound && CameraComponent)
+	{
+		UOstrelAudioSubsystem::PlayEffectAtLocation(this, FlashlightClickSound, CameraComponent->GetComponentLocation(), 1.0f, 1.0f);
+	}
 }
 
 // ---- Flicker ----
@@ -153,40 +161,48 @@ void AOstrelPlayer::UpdateHeldFlashlight()
 		return;
 	}
 	const bool bWanted = HeldFlashlightMesh && bFlashlightOn;
-	USkeletalMeshComponent* Body = GetMesh();
-	// The owner's copy needs the first-person survivor body, which this pawn does not show yet.
-	if (OwnerFlashlightMesh)
-	{
-		OwnerFlashlightMesh->SetStaticMesh(HeldFlashlightMesh);
-		OwnerFlashlightMesh->SetVisibility(false, true);
-	}
-	if (!WorldFlashlightMesh)
+	// The owner's copy rides the first-person flashlight arm, which only the survivor body brings.
+	const bool bOwnerCopy = bWanted && UsesSurvivorFirstPersonBody() && IsFlashlightArmInUse();
+	const bool bOwnerShown = PlaceHeldFlashlightCopy(OwnerFlashlightMesh, FlashlightViewArm, bOwnerCopy);
+	const bool bWorldShown = PlaceHeldFlashlightCopy(WorldFlashlightMesh, GetMesh(), bWanted);
+	if (!bWanted || !FlashlightComponent)
 	{
 		return;
 	}
-	WorldFlashlightMesh->SetStaticMesh(HeldFlashlightMesh);
-	const bool bShown = bWanted && Body && Body->GetBoneIndex(RightHandBone) != INDEX_NONE;
-	WorldFlashlightMesh->SetVisibility(bShown, true);
-	if (!bShown)
+	const bool bOwnerView = IsLocallyControlled() && UsesSurvivorFirstPersonBody();
+	const UStaticMeshComponent* InView = bOwnerView ? OwnerFlashlightMesh.Get() : WorldFlashlightMesh.Get();
+	if (!InView || !(bOwnerView ? bOwnerShown : bWorldShown))
 	{
 		return;
 	}
-	if (WorldFlashlightMesh->GetAttachParent() != Body || WorldFlashlightMesh->GetAttachSocketName() != RightHandBone)
-	{
-		WorldFlashlightMesh->AttachToComponent(Body, FAttachmentTransformRules::KeepRelativeTransform, RightHandBone);
-	}
-	WorldFlashlightMesh->SetRelativeLocation(FlashlightGripTransform.GetLocation());
-	WorldFlashlightMesh->SetRelativeRotation(FlashlightGripTransform.Rotator().GetNormalized());
-	WorldFlashlightMesh->SetRelativeScale3D(FlashlightGripTransform.GetScale3D());
-	WorldFlashlightMesh->SetWorldRotation(GetViewRotation());
-	if (!FlashlightComponent)
-	{
-		return;
-	}
-	const FTransform& Lamp = WorldFlashlightMesh->GetComponentTransform();
+	const FTransform& Lamp = InView->GetComponentTransform();
 	const FVector Lens = Lamp.GetLocation() + Lamp.GetRotation().RotateVector(FVector(LensDistance, 0.0, 0.0));
 	const FVector Start = IsLocallyControlled() && CameraComponent ? CameraComponent->GetComponentLocation() : GetPawnViewLocation();
 	PlaceFlashlightAtLens(Start, Lens);
+}
+
+bool AOstrelPlayer::PlaceHeldFlashlightCopy(UStaticMeshComponent* Copy, USkeletalMeshComponent* Parent, bool bWanted)
+{
+	if (!Copy)
+	{
+		return false;
+	}
+	Copy->SetStaticMesh(HeldFlashlightMesh);
+	const bool bShown = bWanted && Parent && Parent->GetBoneIndex(RightHandBone) != INDEX_NONE;
+	Copy->SetVisibility(bShown, true);
+	if (!bShown)
+	{
+		return false;
+	}
+	if (Copy->GetAttachParent() != Parent || Copy->GetAttachSocketName() != RightHandBone)
+	{
+		Copy->AttachToComponent(Parent, FAttachmentTransformRules::KeepRelativeTransform, RightHandBone);
+	}
+	Copy->SetRelativeLocation(FlashlightGripTransform.GetLocation());
+	Copy->SetRelativeRotation(FlashlightGripTransform.Rotator().GetNormalized());
+	Copy->SetRelativeScale3D(FlashlightGripTransform.GetScale3D());
+	Copy->SetWorldRotation(GetViewRotation());
+	return true;
 }
 
 void AOstrelPlayer::PlaceFlashlightAtLens(const FVector& Start, const FVector& Lens)

@@ -151,9 +151,9 @@ void AOstrelPlayer::SetupPlayerInputComponent(UInputComponent* PlayerInputCompon
 	}
 
 	Input.BindKey(EKeys::LeftControl, IE_Pressed, this, &AOstrelPlayer::BeginDive);
-	Input.BindKey(EKeys::LeftControl, IE_Released, this, &AOstrelPlayer::StopDive);
+	Input.BindKey(EKeys::LeftControl, IE_Released, this, &AOstrelPlayer::EndDive);
 	Input.BindKey(EKeys::Gamepad_LeftTrigger, IE_Pressed, this, &AOstrelPlayer::BeginDive);
-	Input.BindKey(EKeys::Gamepad_LeftTrigger, IE_Released, this, &AOstrelPlayer::StopDive);
+	Input.BindKey(EKeys::Gamepad_LeftTrigger, IE_Released, this, &AOstrelPlayer::EndDive);
 	Input.BindKey(EKeys::C, IE_Pressed, this, &AOstrelPlayer::ToggleCrouch);
 	Input.BindKey(EKeys::Gamepad_FaceButton_Right, IE_Pressed, this, &AOstrelPlayer::ToggleCrouch);
 	Input.BindKey(EKeys::Escape, IE_Pressed, this, &AOstrelPlayer::TogglePauseMenu);
@@ -280,8 +280,16 @@ void AOstrelPlayer::HandleJumpOrSwimUp()
 	}
 	if (bIsSwimming && Movement->MovementMode == MOVE_Flying)
 	{
-		// Swimming up is the water movement's; the pawn only records that the key is held.
+		// Swimming up is the water movement's; the pawn records that the key is held, and so does the server.
 		bSwimUpHeld = true;
+		if (HasAuthority())
+		{
+			RequestSwimAction();
+		}
+		else
+		{
+			ServerSwimAction();
+		}
 		return;
 	}
 	if (bIsCrouched || (Movement->IsMovingOnGround() && CanJump()))

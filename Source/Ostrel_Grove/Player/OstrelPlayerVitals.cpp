@@ -76,7 +76,7 @@ bool AOstrelPlayer::IsChaseSprintForced() const
 		return false;
 	}
 	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
-	const AOstrelChaseController* Chase = Generator ? Generator->GetChaseControllerForPawn(this) : nullptr;
+	const AOstrelChaseController* Chase = IsValid(Generator) ? Generator->GetChaseControllerForPawn(this) : nullptr;
 	return Chase && Chase->IsActiveChaseParticipant(this);
 }
 
@@ -244,7 +244,10 @@ void AOstrelPlayer::UpdateSanity(float DeltaSeconds)
 		return;
 	}
 	const UOstrelLevelTheme* Theme = GetCurrentLevelTheme();
-	const float Drain = Theme ? Theme->BaseSanityDrainRate : 0.0f;
+	// The hallway's safe start zone spares the mind; recovery goes on there.
+	const AOstrelLevelGenerator* Generator = LevelGenerator.Get();
+	const bool bSafe = IsValid(Generator) && Generator->IsPawnInHallwaySafeZone(this);
+	const float Drain = Theme && !bSafe ? Theme->BaseSanityDrainRate : 0.0f;
 	const float Recovery = Theme ? Theme->SanityRecoveryMultiplier : 1.0f;
 	const float Change = (Recovery * SanityRegenRate - (Drain + PendingSanityLoss)) * DeltaSeconds;
 	CurrentSanity = FMath::Max(FMath::Min(CurrentSanity + Change, MaxSanity), 0.0f);

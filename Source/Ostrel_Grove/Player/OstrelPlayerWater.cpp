@@ -7,6 +7,7 @@
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
@@ -20,6 +21,15 @@ constexpr double LeaveWaterHeight = 20.0;
 constexpr float SwimBrakingDeceleration = 180.0f;
 constexpr float MinSplashGap = 0.75f;
 constexpr float MaxSplashGap = 3.0f;
+// Entering the water slower than this makes no splash.
+constexpr float SplashSpeed = 160.0f;
+constexpr float ShallowSplashBaseVolume = 0.45f;
+constexpr float ShallowSplashSpeedRange = 740.0f;
+// The splash detector trusts frames up to this long, surfaces that moved at most this far, and counts feet this far
+// above the surface as clear of the water.
+constexpr float MaxSplashFrameSeconds = 0.5f;
+constexpr double MaxSurfaceDrift = 1.0;
+constexpr double AboveWaterMargin = 2.0;
 const FVector4 CalmSaturation(1.0, 0.95, 0.8, 1.0);
 constexpr float CalmVignette = 0.8f;
 constexpr float CalmBloom = 0.675f;
@@ -218,7 +228,7 @@ void AOstrelPlayer::BeginDive()
 	}
 }
 
-void AOstrelPlayer::StopDive()
+void AOstrelPlayer::EndDive()
 {
 	bIsDiving = false;
 	if (!HasAuthority())
@@ -279,23 +289,90 @@ bool AOstrelPlayer::PlayWaterSplash(bool bShallow, float ImpactSpeed)
 		return false;
 	}
 	// A shallow splash falls back to the wet footstep, a deep one to the pawn's own splash.
-	USoundBase* Sound = nullptr;
-	if (bShallow)
+	USoundBase* Sound = bShallow ? Theme->ShallowWaterSplashSound.LoadSynchronous() : Theme->WaterSplashSound.LoadSynchronous();
+	if (!Sound)
 	{
-		Sound = Theme->ShallowWaterSplashSound.LoadSynchronous();
-		Sound = Sound ? Sound : Theme->WaterFootstepSound.LoadSynchronous();
-		Sound = Sound ? Sound : WaterSplashSound.Get();
-	}
-	else
-	{
-		Sound = Theme->WaterSplashSound.LoadSynchronous();
-		Sound = Sound ? Sound : DeepWaterSplashSound.Get();
+		Sound = bShallow ? SelectWaterSound(false, false) : DeepWaterSplashSound.Get();
 	}
 	const UWorld* World = GetWorld();
 	if (!Sound || !World || !TryBeginWaterSplash(World->GetTimeSeconds(), Sound->GetDuration()))
 	{
 		return false;
 	}
+	// A shallow splash grows from a slap at the threshold speed to its full volume at 900 units a second.
+	float Volume = GetWaterSoundVolume(true, bShallow);
+	if (bShallow)
+	{
+		Volume *= ShallowSplashBaseVolume + (1.0f - ShallowSplashBaseVolume) * FMath::Clamp((ImpactSpeed - SplashSpeed) / ShallowSplashSpeedRange, 0.0f, 1.0f);
+	}
+	UOstrelAudioSubsystem::PlayEffectAtLocation(this, Sound, GetActorLocation(), Volume, 1.0f);
 	++NumWaterSplashes;
 	return true;
+}
+
+bool AOstrelPlayer::UpdateWaterSplash(float DeltaSeconds)
+{
+	const UCharacterMovementComponent* Movement = GetCharacterMovement();
+	double Surface = 0.0;
+	if (!IsLocallyControlled() || !CanAcceptGameplayInput() || !Movement || Movement->bClientUpdating || !(DeltaSeconds > 0.0f) ||
+		DeltaSeconds > MaxSplashFrameSeconds || !GetWaterSurfaceHeight(Surface))
+	{
+		bSplashSampleValid = false;
+		return false;
+	}
+	const UOstrelLevelTheme* Theme = GetCurrentLevelTheme();
+	const FVector Location = GetActorLocation();
+	const double Feet = Location.Z - GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+	const float FallSpeed = static_cast<float>(FMath::Max(-Movement->Velocity.Z, 0.0));
+
+	// The last sample counts unless the level, the surface or a teleport broke the pawn's path since.
+	bool bReset = true;
+	bool bCrossed = false;
+	float ImpactSpeed = 0.0f;
+	const bool bFinite = !Location.ContainsNaN() && std::isfinite(Feet) && std::isfinite(Surface) && std::isfinite(FallSpeed) &&
+		!SplashSampleLocation.ContainsNaN() && std::isfinite(SplashSampleFeetZ) && std::isfinite(SplashSampleSurfaceZ) &&
+		std::isfinite(SplashSampleFallSpeed);
+	if (bSplashSampleValid && SplashSampleTheme.Get() == Theme && bFinite && std::fabs(Surface - SplashSampleSurfaceZ) <= MaxSurfaceDrift)
+	{
+		const double AllowedTravel = FMath::Max(2.0 * FMath::Max(SplashSampleFallSpeed, FallSpeed) * DeltaSeconds + 10.0, static_cast<double>(SplashSpeed));
+		if (FVector::Dist(Location, SplashSampleLocation) <= AllowedTravel)
+		{
+			bReset = false;
+			if (bSplashSampleAboveWater && Feet <= Surface)
+			{
+				bCrossed = true;
+				ImpactSpeed = FMath::Max(static_cast<float>((SplashSampleFeetZ - Feet) / DeltaSeconds), FMath::Max(SplashSampleFallSpeed, FallSpeed));
+			}
+		}
+	}
+	bSplashSampleValid = true;
+	SplashSampleTheme = Theme;
+	SplashSampleLocation = Location;
+	SplashSampleFeetZ = Feet;
+	SplashSampleSurfaceZ = Surface;
+	SplashSampleFallSpeed = FallSpeed;
+	const bool bClear = Feet > Surface + AboveWaterMargin;
+	if (bReset || bClear)
+	{
+		bSplashSampleAboveWater = bClear;
+	}
+	else if (Feet <= Surface)
+	{
+		bSplashSampleAboveWater = false;
+	}
+	return bCrossed && ImpactSpeed > SplashSpeed && PlayWaterSplash(ProbeWaterDepth(Surface), ImpactSpeed);
+}
+
+void AOstrelPlayer::Landed(const FHitResult& Hit)
+{
+	const UCharacterMovementComponent* Movement = GetCharacterMovement();
+	const float LandingSpeed = Movement ? static_cast<float>(-Movement->Velocity.Z) : 0.0f;
+	double Surface = 0.0;
+	// Landing on the floor of shallow water splashes.
+	if (LandingSpeed > SplashSpeed && GetWaterSurfaceHeight(Surface) && std::isfinite(Surface) && Surface > Hit.ImpactPoint.Z &&
+		Surface - Hit.ImpactPoint.Z < SwimDepthThreshold)
+	{
+		PlayWaterSplash(true, LandingSpeed);
+	}
+	Super::Landed(Hit);
 }

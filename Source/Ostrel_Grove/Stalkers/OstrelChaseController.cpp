@@ -56,18 +56,20 @@ void AOstrelChaseController::InitializeChase(AOstrelLevelGenerator* InGenerator,
 	UnlockedGridYs.Reset();
 	const bool bAbandoned = InTheme->bAbandonedHallway;
 	bShortcut = bInShortcut && !bAbandoned;
-	if (bAbandoned)
+	if (!bAbandoned)
 	{
-		return;
-	}
-	for (const auto& Pair : EmergencyExits)
-	{
-		DoorGridYs.Add(Pair.Key);
-		if (Pair.Value)
+		for (const auto& Pair : EmergencyExits)
 		{
-			UnlockedGridYs.Add(Pair.Key);
+			DoorGridYs.Add(Pair.Key);
+			if (Pair.Value)
+			{
+				UnlockedGridYs.Add(Pair.Key);
+			}
 		}
 	}
+	// A hallway without a safe zone gives no grace.
+	bSafeExpired = InTheme->HallwaySafeZoneTiles < 1;
+	ForceNetUpdate();
 }
 
 bool AOstrelChaseController::IsActiveChaseParticipant(const APawn* Pawn) const

@@ -46,7 +46,7 @@ public:
 	UPROPERTY(Replicated)
 	TObjectPtr<UOstrelLevelTheme> Theme;
 	UPROPERTY(Replicated)
-	int32 LayerIndex = 0;
+	int32 LayerIndex = -1;
 	UPROPERTY(Replicated)
 	FVector Start = FVector::ZeroVector;
 	UPROPERTY(Replicated)

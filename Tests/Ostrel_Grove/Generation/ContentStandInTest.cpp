@@ -708,6 +708,16 @@ TEST_F(ContentStandInTest, TheSurvivorBlueprintStandsOnItsCapsuleWithItsOwnSkele
 		EXPECT_EQ(Mannequin->GetBoneIndex(Bone), INDEX_NONE) << FString(Bone).ToUtf8();
 	}
 	EXPECT_EQ(Mannequin->FindSocket(TEXT("righthand")), nullptr);
+
+	// The survivor's clips and its first-person copy share the body's skeleton; the mannequin's is another.
+	ASSERT_NE(Survivor->GetSkeleton(), nullptr);
+	EXPECT_NE(Mannequin->GetSkeleton(), Survivor->GetSkeleton());
+	ASSERT_TRUE(Player->SurvivorWalkAnimation && Player->SurvivorIdleAnimation && Player->SurvivorFirstPersonMesh);
+	EXPECT_EQ(Player->SurvivorWalkAnimation->GetSkeleton(), Survivor->GetSkeleton());
+	EXPECT_EQ(Player->SurvivorIdleAnimation->GetSkeleton(), Survivor->GetSkeleton());
+	EXPECT_GT(Player->SurvivorWalkAnimation->GetPlayLength(), 0.0f);
+	EXPECT_GT(Player->SurvivorIdleAnimation->GetPlayLength(), 0.0f);
+	EXPECT_EQ(Player->SurvivorFirstPersonMesh->GetSkeleton(), Survivor->GetSkeleton());
 }
 
 TEST_F(ContentStandInTest, TheAuthoredGameModeSpawnsTheSurvivorBlueprint)

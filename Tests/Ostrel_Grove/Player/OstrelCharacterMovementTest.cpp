@@ -115,6 +115,19 @@ TEST_F(OstrelCharacterMovementTest, ARoofKeepsAPronePawnDownWhileItsWishWaits)
 	EXPECT_FALSE(Pawn->bIsProne);
 }
 
+TEST_F(OstrelCharacterMovementTest, CancellingTheActionsDropsAHeldStanceRequest)
+{
+	Frames(5);
+	Pawn->ToggleProne();
+	Pawn->bIsSprinting = true;
+	Pawn->CancelMovementActions();
+	EXPECT_FALSE(Movement->bWantsToProne);
+	EXPECT_FALSE(Movement->bWantsToCrouch);
+	EXPECT_FALSE(Pawn->bIsSprinting);
+	Frames(2);
+	EXPECT_FLOAT_EQ(HalfHeight(), 96.0f) << "the dropped request is not carried out later";
+}
+
 TEST_F(OstrelCharacterMovementTest, StanceFromTheCapsule)
 {
 	struct FCase

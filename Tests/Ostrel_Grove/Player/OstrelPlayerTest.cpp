@@ -136,5 +136,12 @@ TEST_F(OstrelPlayerTest, TheEyePointIsTheCameraOnTheCapsule)
 	EXPECT_NEAR(Eye.X, 100.0, 1e-6);
 	EXPECT_NEAR(Eye.Y, 218.0, 1e-6);
 	EXPECT_NEAR(Eye.Z, 366.0, 1e-6);
+
+	// Crouched, the eye sits at the stance's height, not the standing one.
+	Pawn->GetCapsuleComponent()->SetCapsuleSize(34.0f, 65.0f);
+	Pawn->bIsCrouched = true;
+	const FVector Crouched = Pawn->GetPawnViewLocation();
+	EXPECT_NEAR(Crouched.Z, 300.0 + Pawn->GetStanceCameraOffset().Z, 1e-6);
+	EXPECT_LT(Crouched.Z, Eye.Z - 20.0);
 }
 } // namespace

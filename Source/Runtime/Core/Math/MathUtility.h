@@ -80,13 +80,18 @@ struct FMath
 		requires UE::Math::Private::MixedArithmetic<A, B>
 	static constexpr std::common_type_t<A, B> Min(const A X, const B Y)
 	{
-		return Min<std::common_type_t<A, B>>(X, Y);
+		// Compared here: naming the common type as the template argument would pick this overload again.
+		const std::common_type_t<A, B> CX = X;
+		const std::common_type_t<A, B> CY = Y;
+		return CX <= CY ? CX : CY;
 	}
 	template <typename A, typename B>
 		requires UE::Math::Private::MixedArithmetic<A, B>
 	static constexpr std::common_type_t<A, B> Max(const A X, const B Y)
 	{
-		return Max<std::common_type_t<A, B>>(X, Y);
+		const std::common_type_t<A, B> CX = X;
+		const std::common_type_t<A, B> CY = Y;
+		return CX >= CY ? CX : CY;
 	}
 	template <typename T>
 	static constexpr T Min3(const T A, const T B, const T C)

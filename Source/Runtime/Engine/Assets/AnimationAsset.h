@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreUObject/Object.h"
+#include "Engine/Assets/Skeleton.h"
 
 #include "AnimationAsset.generated.h"
 
@@ -12,6 +13,12 @@ class UAnimationAsset : public UObject
 
 public:
 	UAnimationAsset() = default;
+
+	// The skeleton the clip animates; a mesh plays it only when it shares that skeleton.
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<USkeleton> Skeleton;
+
+	USkeleton* GetSkeleton() const { return Skeleton; }
 
 	// Seconds at play rate 1.
 	virtual float GetPlayLength() const { return 0.0f; }

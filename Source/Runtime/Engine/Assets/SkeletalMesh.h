@@ -3,6 +3,7 @@
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Transform.h"
 #include "Engine/Assets/MaterialInterface.h"
+#include "Engine/Assets/Skeleton.h"
 
 #include "SkeletalMesh.generated.h"
 
@@ -60,7 +61,11 @@ public:
 	TArray<FSkeletalMeshSocketInfo> Sockets;
 	UPROPERTY(EditAnywhere)
 	TArray<TObjectPtr<UMaterialInterface>> Materials;
+	// The skeleton its animations are made for; none for a mesh that plays no clips.
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<USkeleton> Skeleton;
 
+	USkeleton* GetSkeleton() const { return Skeleton; }
 	int32 GetNumBones() const { return Bones.Num(); }
 	// INDEX_NONE for a name that is no bone.
 	int32 GetBoneIndex(FName BoneName) const;

@@ -119,6 +119,9 @@ public:
 	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
 	bool GetIsReplicated() const { return bReplicates; }
 	bool IsSupportedForNetworking() const override { return true; }
+	// A component made at run time the same way on every machine may be named over the network once it is marked.
+	void SetNetAddressable() { bNetAddressable = true; }
+	bool IsNameStableForNetworking() const override { return bNetAddressable || Super::IsNameStableForNetworking(); }
 	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
 
@@ -132,6 +135,7 @@ protected:
 
 	UPROPERTY(EditDefaultsOnly)
 	bool bReplicates = false;
+	bool bNetAddressable = false;
 
 private:
 	void ExecuteRegisterEvents();

@@ -146,10 +146,21 @@ void USkeletalMeshComponent::SetPosition(float InPos, bool bFireNotifies)
 void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	TickPose(DeltaTime, false);
+	RefreshBoneTransforms();
+}
+
+void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotion)
+{
 	if (AnimationMode == EAnimationMode::AnimationSingleNode)
 	{
 		AdvanceAnimation(DeltaTime);
 	}
+}
+
+void USkeletalMeshComponent::RefreshBoneTransforms()
+{
+	OnBoneTransformsFinalized.Broadcast();
 }
 
 void USkeletalMeshComponent::AdvanceAnimation(float DeltaTime)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Core/Delegate.h"
+#include "CoreUObject/SubclassOf.h"
 #include "Engine/Assets/AnimationAsset.h"
-#include "Engine/Components/MeshComponent.h"
 #include "Engine/Assets/SkeletalMesh.h"
+#include "Engine/Components/MeshComponent.h"
 
 #include "SkeletalMeshComponent.generated.h"
 
@@ -37,6 +39,9 @@ enum class EVisibilityBasedAnimTickOption : uint8
 	OnlyTickPoseWhenRendered,
 	OnlyTickMontagesWhenNotRendered,
 };
+
+// Sent after a skinned mesh's bones have taken their pose for the frame.
+DECLARE_MULTICAST_DELEGATE(FOnBoneTransformsFinalizedMultiCast);
 
 // The body mesh of characters: a skinned mesh with bones, sockets on them, hidden bones, and single-animation
 // playback whose position advances as the component ticks. Poses are the renderer's; sockets follow the mesh's
@@ -74,6 +79,23 @@ public:
 	bool DoesSocketExist(FName InSocketName) const override;
 	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
 
+	// ---- Pose ----
+	// The animation blueprint's class driving the pose in blueprint mode; none for a mesh played clip by clip.
+	void SetAnimInstanceClass(UClass* NewClass) { AnimClass = NewClass; }
+	UClass* GetAnimClass() const { return AnimClass.Get(); }
+	// Advances the pose by a frame: a single animation plays on by the time at its rate.
+	void TickPose(float DeltaTime, bool bNeedsValidRootMotion);
+	// Takes this frame's pose and tells the listeners; ticking does it after the pose has advanced.
+	void RefreshBoneTransforms();
+	FDelegateHandle RegisterOnBoneTransformsFinalizedDelegate(const FOnBoneTransformsFinalizedMultiCast::FDelegate& Delegate)
+	{
+		return OnBoneTransformsFinalized.Add(Delegate);
+	}
+	void UnregisterOnBoneTransformsFinalizedDelegate(FDelegateHandle Handle) { OnBoneTransformsFinalized.Remove(Handle); }
+
+	UPROPERTY(EditAnywhere)
+	TSubclassOf<UObject> AnimClass;
+
 	// ---- Single-animation playback ----
 	void SetAnimationMode(EAnimationMode::Type InAnimationMode) { AnimationMode = InAnimationMode; }
 	EAnimationMode::Type GetAnimationMode() const { return AnimationMode; }
@@ -100,6 +122,8 @@ public:
 
 private:
 	void AdvanceAnimation(float DeltaTime);
+
+	FOnBoneTransformsFinalizedMultiCast OnBoneTransformsFinalized;
 
 	UPROPERTY(EditAnywhere)
 	TObjectPtr<USkeletalMesh> SkeletalMeshAsset;

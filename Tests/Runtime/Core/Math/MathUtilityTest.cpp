@@ -65,6 +65,11 @@ TEST(MathUtility, ComparisonHelpers)
 	// A NaN input comes out as the upper bound rather than staying NaN.
 	EXPECT_EQ(FMath::Clamp(std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f), 1.0f);
 	EXPECT_DOUBLE_EQ(FMath::Max(2, 3.5), 3.5);
+	// Mixed types compare in the common type whichever side is the narrower one.
+	EXPECT_DOUBLE_EQ(FMath::Max(2.5, 1.0f), 2.5);
+	EXPECT_DOUBLE_EQ(FMath::Min(-1.5, 3.0f), -1.5);
+	EXPECT_DOUBLE_EQ(FMath::Max(1.0f, 2.25), 2.25);
+	EXPECT_EQ(FMath::Min(int64(5), 3), int64(3));
 	EXPECT_EQ(FMath::Min3(4, -1, 2), -1);
 	EXPECT_EQ(FMath::Sign(-3.0), -1.0);
 	EXPECT_EQ(FMath::Sign(0), 0);

@@ -157,6 +157,30 @@ TEST_F(SkeletalMeshComponentTest, SingleAnimationAdvancesWithPlayRate)
 	EXPECT_FALSE(Mesh->IsPlaying()) << "nothing to play";
 }
 
+TEST_F(SkeletalMeshComponentTest, ListenersHearOfEachPoseAfterItHasAdvanced)
+{
+	UAnimSequence* Walk = NewAnimation(2.0f);
+	Mesh->PlayAnimation(Walk, true);
+	TArray<float> Heard;
+	const FDelegateHandle Handle = Mesh->RegisterOnBoneTransformsFinalizedDelegate(
+		FOnBoneTransformsFinalizedMultiCast::FDelegate::CreateLambda([this, &Heard] { Heard.Add(Mesh->GetPosition()); }));
+	TickSeconds(0.25f);
+	ASSERT_EQ(Heard.Num(), 2) << "once a frame";
+	EXPECT_FLOAT_EQ(Heard[0], 0.125f) << "the listener sees the frame's pose, not the last one";
+	EXPECT_FLOAT_EQ(Heard[1], 0.25f);
+
+	// Advancing the pose alone tells nobody; the refresh does.
+	Mesh->TickPose(0.5f, false);
+	EXPECT_FLOAT_EQ(Mesh->GetPosition(), 0.75f);
+	EXPECT_EQ(Heard.Num(), 2);
+	Mesh->RefreshBoneTransforms();
+	EXPECT_EQ(Heard.Num(), 3);
+
+	Mesh->UnregisterOnBoneTransformsFinalizedDelegate(Handle);
+	TickSeconds(0.25f);
+	EXPECT_EQ(Heard.Num(), 3);
+}
+
 TEST_F(SkeletalMeshComponentTest, FirstPersonArmsSeenOnlyByTheOwner)
 {
 	EXPECT_EQ(Mesh->FirstPersonPrimitiveType, EFirstPersonPrimitiveType::None);

@@ -93,8 +93,10 @@ TEST_F(CharacterMovementBaseTest, OnlyLoadedOrBuiltInComponentsKeepTheirNameAcro
 	// The character's own capsule is a default subobject: every machine names it alike.
 	ACharacterMovementProbeCharacter* Character = SpawnCharacter(FVector::ZeroVector);
 	EXPECT_TRUE(Character->GetCapsuleComponent()->IsNameStableForNetworking());
-	// A box made at run time exists only where it was made.
+	// A box made at run time exists only where it was made, until it is marked as made alike everywhere.
 	EXPECT_FALSE(Floor->IsNameStableForNetworking());
+	Floor->SetNetAddressable();
+	EXPECT_TRUE(Floor->IsNameStableForNetworking());
 }
 
 TEST_F(CharacterMovementBaseTest, TeleportFindsTheFloorAtTheDestination)
