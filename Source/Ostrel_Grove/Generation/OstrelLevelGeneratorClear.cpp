@@ -182,6 +182,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	++LevelGeneration;
 	GeneratedComponentSerial = 0;
 	SpawnedStalkerCount = 0;
+	LevelElapsedTime = 0.0f;
 	RoomsBuiltCount = 0;
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);
 }

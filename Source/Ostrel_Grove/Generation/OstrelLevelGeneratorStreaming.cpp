@@ -133,8 +133,13 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		}
 	}
 	ProcessRoomUnloadQueue(false);
+	if (HasAuthority())
+	{
+		LevelElapsedTime += DeltaSeconds;
+	}
 	UpdateDayNightCycle(DeltaSeconds);
 	TriggerExitTravel();
+	CheckCastleEntry();
 }
 
 int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)
