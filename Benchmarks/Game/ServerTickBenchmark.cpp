@@ -6,6 +6,7 @@
 #include "Core/Base64.h"
 #include "Core/CommandLine.h"
 #include "Core/ConfigCacheIni.h"
+#include "Core/Math/RandomStream.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameSession.h"
@@ -122,7 +123,7 @@ public:
 		// scripted).
 		GameMode->LoginDatabaseProfilePath.Empty();
 
-		UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+		Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
 		Theme->LevelId = EOstrelLevelId::Level0;
 		Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
 		Generator->CurrentTheme = Theme;
@@ -132,6 +133,7 @@ public:
 		GameMode->bPublicIPResolved = true;
 		// A server configured for this many players (play has made its game session).
 		GameMode->GameSession->MaxPlayers = NumPlayers;
+		Session.bClientsOnOwnHosts = true;
 		bListening = Session.Listen(World, Error);
 		Session.BeforeWorldsTick = [] { FHttpModule::Get().GetHttpManager().Tick(0.0f); };
 
@@ -224,6 +226,38 @@ public:
 		return bSeen;
 	}
 
+	// Places the players as fresh arrivals of the level are placed: each in a random cell within the theme's
+	// arrival spread of the start cell, no closer to an earlier arrival than half a room plus the arrival
+	// separation. The generator streams rooms in around each of them from here on.
+	void SpreadAsArrivals()
+	{
+		const double Room = Theme->RoomSize;
+		const int32 Spread = FMath::Clamp(Theme->ArrivalSpreadCells, 1, 512);
+		const double Separation = FMath::Clamp(Theme->ArrivalSeparationCells, 0, 128) * Room;
+		FRandomStream Stream(2401);
+		TArray<FVector> Placed;
+		for (int32 Index = 0; Index < Starts.Num(); ++Index)
+		{
+			for (int32 Attempt = 0; Attempt < 128; ++Attempt)
+			{
+				const int32 Y = static_cast<int32>(Stream.GetFraction() * (2 * Spread + 1)) - Spread;
+				const int32 X = static_cast<int32>(Stream.GetFraction() * (2 * Spread + 1)) - Spread;
+				const FVector Centre(Starts[0].X + X * Room, Starts[0].Y + Y * Room, Starts[Index].Z);
+				const bool bClear = !Placed.ContainsByPredicate(
+					[&](const FVector& Other) { return FVector::Dist2D(Other, Centre) < Room / 2.0 + Separation; });
+				if (bClear)
+				{
+					Placed.Add(Centre);
+					break;
+				}
+			}
+		}
+		if (Placed.Num() == Starts.Num())
+		{
+			Starts = Placed;
+		}
+	}
+
 	// Each pawn walks its own straight line out from the start cell, across rooms the generator streams in.
 	void Walk()
 	{
@@ -285,6 +319,7 @@ private:
 	UOstrelGameInstance* GameInstance = nullptr;
 	AOstrelGameMode* GameMode = nullptr;
 	AOstrelLevelGenerator* Generator = nullptr;
+	UOstrelLevelTheme* Theme = nullptr;
 	TArray<APawn*> Pawns;
 	TArray<FVector> Starts;
 	int32 NumPlayers = 0;
@@ -292,9 +327,18 @@ private:
 	bool bListening = false;
 };
 
+// How the players start walking: all from the start cell (every pawn relevant to every player), or spread as the
+// level places fresh arrivals (others' pawns mostly beyond a pawn's relevance distance).
+enum class EStart : int64
+{
+	StartCell,
+	Arrivals,
+};
+
 void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 {
 	const int32 NumPlayers = static_cast<int32>(State.range(0));
+	const bool bSpread = static_cast<EStart>(State.range(1)) == EStart::Arrivals;
 	const int64 MemoryBefore = ResidentBytes();
 	FOfficialServer Server(NumPlayers);
 	double JoinSeconds = 0.0;
@@ -304,8 +348,14 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 		return;
 	}
 	const int64 MemoryJoined = ResidentBytes();
-	// A second of walking before the measure, so that the rooms around everyone are streamed in.
-	for (int32 Frame = 0; Frame < 30; ++Frame)
+	if (bSpread)
+	{
+		Server.SpreadAsArrivals();
+	}
+	// Walking before the measure, so that the rooms around everyone are streamed in. Spread players need many
+	// more rooms than the generator builds in a frame: they get 20 s, and the measure ends before the sessions'
+	// first revalidation, which the scripted account service does not answer.
+	for (int32 Frame = 0; Frame < (bSpread ? 30 * 20 : 30); ++Frame)
 	{
 		Server.Walk();
 		Server.TickFrame();
@@ -330,7 +380,16 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	// The client worlds live in the same process: this is the server's share and the client's together.
 	State.counters["ProcessKBPerPlayer"] = static_cast<double>(MemoryJoined - MemoryBefore) / 1024.0 / NumPlayers;
 }
-BENCHMARK(BM_DedicatedServerWithWalkingPlayers)->Arg(1)->Arg(16)->Arg(64)->Iterations(150)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DedicatedServerWithWalkingPlayers)
+	->ArgNames({"players", "spread"})
+	->Args({1, 0})
+	->Args({16, 0})
+	->Args({64, 0})
+	->Args({16, 1})
+	->Args({64, 1})
+	->Iterations(150)
+	->UseManualTime()
+	->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,9 +1,13 @@
 // The cost of rooms: one Level 0 room built on a client and on a dedicated server (median and 95th percentile over
 // repetitions, and rooms per second), and one streaming pass of a dedicated server with 64 players spread over the
-// level (goal: under 1 ms, so 64 players fit in a tenth of a 30 Hz frame beside the room building).
+// level (goal: under 1 ms, so 64 players fit in a tenth of a 30 Hz frame beside the room building). Beside them, a
+// room's 85 collision boxes registered as components and removed again, one by one and in one collision batch, in a
+// world that already holds a few hundred rooms' boxes.
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
@@ -136,8 +140,73 @@ void BM_RoomLightUpdate_Client(benchmark::State& State)
 	World->DestroyWorld(false);
 	CollectGarbage();
 }
+
+constexpr int32 BoxesPerRoom = 85;
+
+// One room's boxes on a grid cell: floor tiles, wall pieces and fittings of assorted sizes.
+void SpawnRoomBoxes(AActor* Owner, int32 CellX, int32 CellY, TArray<UBoxComponent*>& OutBoxes)
+{
+	for (int32 Index = 0; Index < BoxesPerRoom; ++Index)
+	{
+		UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+		Box->SetRelativeLocation_Direct(FVector(CellX * 1000.0 + (Index % 9) * 110.0, CellY * 1000.0 + (Index / 9) * 110.0, (Index % 3) * 90.0));
+		Box->SetBoxExtent(FVector(50.0 + Index % 5 * 4.0, 40.0, 10.0 + Index % 4 * 20.0), false);
+		Box->SetupAttachment(Owner->GetRootComponent());
+		Box->RegisterComponent();
+		OutBoxes.Add(Box);
+	}
+}
+
+// An actor with a root of its own to hold one room's boxes.
+AActor* SpawnRoomOwner(UWorld* World)
+{
+	AActor* Owner = World->SpawnActor<AActor>();
+	USceneComponent* Root = NewObject<USceneComponent>(Owner);
+	Owner->SetRootComponent(Root);
+	Root->RegisterComponent();
+	return Owner;
+}
+
+void RegisterRooms(benchmark::State& State, bool bBatch)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	TArray<UBoxComponent*> Standing;
+	for (int32 Room = 0; Room < 300; ++Room)
+	{
+		SpawnRoomBoxes(SpawnRoomOwner(World), Room % 20, Room / 20, Standing);
+	}
+	AActor* Owner = SpawnRoomOwner(World);
+	int32 Cell = 0;
+	for (auto _ : State)
+	{
+		TArray<UBoxComponent*> Boxes;
+		{
+			FPrimitiveCollisionBatch Batch(bBatch ? World : nullptr);
+			SpawnRoomBoxes(Owner, Cell % 20, 20 + Cell / 20 % 20, Boxes);
+		}
+		for (UBoxComponent* Box : Boxes)
+		{
+			Box->DestroyComponent();
+		}
+		++Cell;
+	}
+	World->DestroyWorld(false);
+	CollectGarbage();
+}
+
+void BM_RegisterAndRemoveRoomComponents_OneByOne(benchmark::State& State)
+{
+	RegisterRooms(State, false);
+}
+
+void BM_RegisterAndRemoveRoomComponents_InOneBatch(benchmark::State& State)
+{
+	RegisterRooms(State, true);
+}
 } // namespace
 
+BENCHMARK(BM_RegisterAndRemoveRoomComponents_OneByOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterAndRemoveRoomComponents_InOneBatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLevel0Room_Client)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);

@@ -60,7 +60,9 @@ FLoopbackTestSession::FClient& FLoopbackTestSession::AddClient(const FString& Op
 	FString& OutError)
 {
 	FClient& Client = Clients.emplace_back();
-	Client.Endpoint = Network.CreateEndpoint();
+	constexpr uint32 ClientHostsBase = 0x0A000001;
+	Client.Endpoint = bClientsOnOwnHosts ? Network.CreateEndpointAt(FNetAddress(ClientHostsBase + static_cast<uint32>(Clients.size()), 40000))
+										 : Network.CreateEndpoint();
 	Client.World = UWorld::CreateWorld(EWorldType::Game, false);
 	Client.World->SetGameInstance(GameInstance);
 	Client.World->InitializeActorsForPlay(FURL());

@@ -71,6 +71,9 @@ public:
 	std::function<void()> BeforeWorldsTick;
 	// Runs on each new client's net driver before it connects (its settings, for instance).
 	std::function<void(UNetDriver& Driver)> ConfigureClientDriver;
+	// Each client joins from a host of its own (10.0.x.y) rather than from another port of 127.0.0.1, as players
+	// do, so the server's per-address limits see one player per address.
+	bool bClientsOnOwnHosts = false;
 	FLoopbackNetwork Network;
 	UWorld* ServerWorld = nullptr;
 	UNetDriver* ServerDriver = nullptr;

@@ -1,12 +1,17 @@
 #include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
 
+#include "Automation/AutomationTestBase.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/InstancedStaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/Input/InputComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Persistence/OstrelServerStore.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
 namespace OstrelFoundationChecks
@@ -94,5 +99,44 @@ bool IsBoundEscapeKey(const FInputKeyBinding& Binding)
 bool NameOrder::operator()(const UObject& A, const UObject& B) const
 {
 	return A.GetName().Compare(B.GetName(), ESearchCase::IgnoreCase) < 0;
+}
+
+bool RejectCommit::operator()() const
+{
+	Check.TestEqual(TEXT("Commit sees the candidate inventory"), Inventory.CountItemsOfType(&Supply), 3);
+	return false;
+}
+
+bool CommitRecoverySnapshot::operator()() const
+{
+	const FString Body = FString::Printf(TEXT("{\"account_id\":\"test-account\",\"life_id\":0,\"revision\":2,\"inventory_count\":%d}"),
+		Inventory.CountItemsOfType(&Supply));
+	FString Error;
+	return FOstrelServerStore::ConsumeLootClaim(ClaimDirectory, ClaimKey, TransactionId, TEXT("test-account"), Body, Error);
+}
+
+TArray<FBox> PieceBoxes(const UStaticMeshComponent& Component)
+{
+	TArray<FBox> Boxes;
+	const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Component);
+	if (!Instanced || !Instanced->GetStaticMesh())
+	{
+		Boxes.Add(Component.Bounds.GetBox());
+		return Boxes;
+	}
+	const FBoxSphereBounds Bounds = Instanced->GetStaticMesh()->GetBounds();
+	for (int32 Index = 0; Index < Instanced->GetInstanceCount(); ++Index)
+	{
+		FTransform Transform;
+		Instanced->GetInstanceTransform(Index, Transform, true);
+		FBox Box(ForceInit);
+		for (int32 Corner = 0; Corner < 8; ++Corner)
+		{
+			Box += Transform.TransformPosition(
+				Bounds.Origin + FVector((Corner & 1) ? 1 : -1, (Corner & 2) ? 1 : -1, (Corner & 4) ? 1 : -1) * Bounds.BoxExtent);
+		}
+		Boxes.Add(Box);
+	}
+	return Boxes;
 }
 } // namespace OstrelFoundationChecks

@@ -4,10 +4,16 @@
 // the check's world, generator or lists, that builds or finds one thing. They keep no state of their own.
 
 #include "Core/Array.h"
+#include "Core/Math/Box.h"
 #include "Core/Math/Vector.h"
+#include "Core/String.h"
 
 class AOstrelLevelGenerator;
 class AOstrelPlayer;
+class FAutomationTestBase;
+class UOstrelInventory;
+class UOstrelItem;
+class UStaticMeshComponent;
 class UBoxComponent;
 class UInputComponent;
 class UObject;
@@ -77,6 +83,48 @@ public:
 private:
 	UInputComponent& Input;
 };
+
+// The commit step of a grant that must roll back: it checks that it sees the candidate inventory (3 of the supply)
+// and refuses.
+class RejectCommit
+{
+public:
+	RejectCommit(FAutomationTestBase& InCheck, const UOstrelInventory& InInventory, const UOstrelItem& InSupply)
+		: Check(InCheck), Inventory(InInventory), Supply(InSupply)
+	{
+	}
+
+	bool operator()() const;
+
+private:
+	FAutomationTestBase& Check;
+	const UOstrelInventory& Inventory;
+	const UOstrelItem& Supply;
+};
+
+// The commit step of a grant that becomes durable with the save: it consumes the claim for "test-account" with a save
+// body that counts the candidate inventory's supply.
+class CommitRecoverySnapshot
+{
+public:
+	CommitRecoverySnapshot(const UOstrelInventory& InInventory, const UOstrelItem& InSupply, const FString& InClaimDirectory,
+		const FString& InClaimKey, const FString& InTransactionId)
+		: Inventory(InInventory), Supply(InSupply), ClaimDirectory(InClaimDirectory), ClaimKey(InClaimKey), TransactionId(InTransactionId)
+	{
+	}
+
+	bool operator()() const;
+
+private:
+	const UOstrelInventory& Inventory;
+	const UOstrelItem& Supply;
+	FString ClaimDirectory;
+	FString ClaimKey;
+	FString TransactionId;
+};
+
+// The world box of each piece of a component: every instance of an instanced one, else its bounds.
+TArray<FBox> PieceBoxes(const UStaticMeshComponent& Component);
 
 // Whether a key binding is the Escape pause binding: its key is Escape and it calls a handler of either kind.
 bool IsBoundEscapeKey(const FInputKeyBinding& Binding);

@@ -3,6 +3,7 @@
 // safety rails.
 
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
+#include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
 
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/InstancedStaticMeshComponent.h"
@@ -11,36 +12,11 @@
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
 using namespace OstrelChecks;
+using OstrelFoundationChecks::PieceBoxes;
 
 namespace
 {
 constexpr int32 Seed = 840841720;
-
-// The world box of each piece of a component: every instance of an instanced one, else its bounds.
-TArray<FBox> PieceBoxes(const UStaticMeshComponent& Component)
-{
-	TArray<FBox> Boxes;
-	const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Component);
-	if (!Instanced || !Instanced->GetStaticMesh())
-	{
-		Boxes.Add(Component.Bounds.GetBox());
-		return Boxes;
-	}
-	const FBoxSphereBounds Bounds = Instanced->GetStaticMesh()->GetBounds();
-	for (int32 Index = 0; Index < Instanced->GetInstanceCount(); ++Index)
-	{
-		FTransform Transform;
-		Instanced->GetInstanceTransform(Index, Transform, true);
-		FBox Box(ForceInit);
-		for (int32 Corner = 0; Corner < 8; ++Corner)
-		{
-			Box += Transform.TransformPosition(
-				Bounds.Origin + FVector((Corner & 1) ? 1 : -1, (Corner & 2) ? 1 : -1, (Corner & 4) ? 1 : -1) * Bounds.BoxExtent);
-		}
-		Boxes.Add(Box);
-	}
-	return Boxes;
-}
 
 bool CoversHorizontally(const FBox& Outer, const FBox& Inner)
 {

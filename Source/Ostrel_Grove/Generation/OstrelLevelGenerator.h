@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Core/Crc.h"
 #include "Core/Function.h"
 #include "Core/Guid.h"
 #include "Core/Map.h"
@@ -17,6 +18,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/Actor.h"
+#include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Generation/OstrelThemeCache.h"
@@ -24,6 +26,7 @@
 #include "OstrelLevelGenerator.generated.h"
 
 class AOstrelChaseController;
+class AOstrelItemPickup;
 class AOstrelNavigationBounds;
 struct FOstrelStanceCheckpoint;
 class AOstrelStalker;
@@ -195,7 +198,7 @@ struct FThemeTransitionData
 	EOstrelTransitionType TransitionType = EOstrelTransitionType::Door;
 };
 
-// A pawn's cell and layer for streaming.
+// A cell of the room grid and its layer: a pawn's for streaming, a room's for its supply bookkeeping.
 struct FOstrelStreamingCell
 {
 	int32 X = 0;
@@ -203,6 +206,26 @@ struct FOstrelStreamingCell
 	int32 Layer = 0;
 
 	bool operator==(const FOstrelStreamingCell& Other) const = default;
+	// The three numbers hashed as one 12-byte value.
+	friend uint32 GetTypeHash(const FOstrelStreamingCell& Cell)
+	{
+		const int32 Values[3] = {Cell.X, Cell.Y, Cell.Layer};
+		return FCrc::MemCrc32(Values, sizeof(Values));
+	}
+};
+
+// An uncollected supply of an unloaded room: enough to put it back exactly as it was left.
+struct FOstrelDormantSupply
+{
+	TSoftObjectPtr<UOstrelItem> ItemData;
+	// The pickup's root component in the world; identity when it had none.
+	FTransform Transform = FTransform::Identity;
+	int32 StackCount = 1;
+	float Durability = -1.0f;
+	bool bCanPickup = true;
+	// Empty when the supply has no loot claim.
+	FString ClaimDirectory;
+	FString ClaimKey;
 };
 
 // Which sides of a cell have a wall (North = +Y, South = -Y, East = +X, West = -X).
@@ -836,6 +859,9 @@ public:
 	// The height-field chunk of an outdoor cell with its collision, then its grass and tree.
 	void GenerateTerrainChunk(int32 GridX, int32 GridY, FRoomData& Room);
 	void SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents);
+	// At most one of the theme's structures on an outdoor cell: drawn by the structure density, never next to the
+	// start cell and only on flat enough ground; it lives and unloads with the room.
+	void SpawnOutdoorStructures(int32 GridX, int32 GridY, FRoomData& Room);
 	// Octave value noise in -1..1 over the cached terrain octaves.
 	float FractalNoise(float X, float Y) const;
 	// The ground height at a world position, above the layer's base.
@@ -845,6 +871,19 @@ public:
 	void UpdateCastle();
 	// The highest terrain point built so far (world position); false before any chunk.
 	bool GetHighestTerrainPoint(FVector& OutLocation) const;
+	// Authority: puts a room's dormant supplies back, or else rolls the cell's fresh supplies once per level
+	// generation (with durable claims on a dedicated server). Corner is the cell's minimum corner; LiftZ raises the
+	// probe above the floor.
+	void SpawnRoomSupplies(int32 GridX, int32 GridY, const FVector& Corner, float LiftZ, FRoomData& Room);
+	// Authority: turns a room's uncollected supplies into dormant records and destroys their actors.
+	void StashRoomSupplies(FRoomData& Room);
+	// Every supply pickup made by room generation that may still live.
+	UPROPERTY()
+	TArray<TWeakObjectPtr<AOstrelItemPickup>> SpawnedItemPickups;
+	// Cells whose fresh roll was taken in this level generation.
+	TSet<FOstrelStreamingCell> RolledSupplyCells;
+	// Uncollected supplies of unloaded rooms, per cell and layer.
+	TMap<FOstrelStreamingCell, TArray<FOstrelDormantSupply>> DormantSupplies;
 	// Server: creates one stalker dressed for the current theme (its class, kind, layer, number and speeds).
 	void SpawnStalker();
 	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
@@ -852,16 +891,29 @@ public:
 	// Adds a live entity once to SpawnedStalkers and gives it this generator.
 	void RegisterStalker(AOstrelStalker* Stalker);
 	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
-	// Seconds the level has run, against which the stalker spawn grace counts: the server's frame advances it,
+	// Seconds the level has run, against which the stalker spawn grace counts: the stalker cadence advances it,
 	// clearing the level and a travel into a level of a longer grace restart it.
 	float LevelElapsedTime = 0.0f;
 	// Server: starts a blackout of a drawn length at once, unless one runs.
 	void StartBlackout();
 	bool IsBlackoutActive() const { return bBlackoutActive; }
 	float GetBlackoutDuration() const { return BlackoutDuration; }
-	// The full-screen glitch of a noclip trip, at full strength.
+	// Server, without layer records: counts a running blackout to its end, and the wait to the next one down to a
+	// start; the theme's blackout permission decides.
+	void UpdateBlackoutSchedule(float DeltaSeconds);
+	// Theme application: no blackout runs, and the first one waits a drawn interval when the theme has blackouts.
+	void ResetBlackoutSchedule(const UOstrelLevelTheme& Theme);
+	float GetNextBlackoutDelay() const { return NextBlackoutDelay; }
+	// The full-screen glitch of a noclip trip, at full strength; it then fades out over GlitchFadeDuration.
 	void StartNoclipGlitch();
+	// (Re)starts the fade of the glitch to nothing, one step every sixtieth of a second.
+	void StartGlitchFade();
+	// One step of the fade; at its end the timer stops and a glitch faded to nothing leaves the view.
+	void UpdateGlitchFade();
+	bool IsGlitchFading() const;
 	float GetGlitchIntensity() const { return GlitchIntensity; }
+	// Server, every frame: the stalker cadence (the level's grace, the first delay, the interval; faster at night).
+	void UpdateStalkerSchedule(float DeltaSeconds);
 	UPostProcessComponent* GetNoclipPostProcess() const { return NoclipPostProcess; }
 	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
 	// the cell is outside the level, loaded or given to a special room.
@@ -993,6 +1045,8 @@ public:
 
 	// ---- Start-up state ----
 	bool IsGeneratorInitialized() const { return bGeneratorInitialized; }
+	// Start-up sets it once play has begun; checks and tools that drive the generator by hand may set it directly.
+	void SetGeneratorInitialized(bool bInitialized) { bGeneratorInitialized = bInitialized; }
 	int32 GetActiveLayerIndex() const { return ActiveLayerIndex; }
 	int32 GetActiveStartGridX() const { return ActiveStartGridX; }
 	int32 GetActiveStartGridY() const { return ActiveStartGridY; }
@@ -1003,6 +1057,8 @@ public:
 		ActiveStartGridY = GridY;
 	}
 	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
+	// One draw of the generator's stream; cell heights, depths and flags must not depend on how far it has run.
+	void AdvanceGenerationStream() { GenerationStream.GetFraction(); }
 	bool IsLocalLevelDirty() const { return bLocalLevelDirty; }
 	// The streaming centre cell.
 	FIntPoint GetCenterCell() const { return CenterCell; }
@@ -1194,6 +1250,15 @@ private:
 	// A particle emitter of the generator with the shared user parameters; not yet registered.
 	UNiagaraComponent* AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate, float Radius, float Size);
 	void ClearTerrainChunks();
+	// Supply steps: the dormant records of a cell, one fresh slot (false once the claim store failed), the water
+	// rule of a surface, and the stop of a server whose claim store cannot be trusted.
+	void RestoreDormantSupplies(const FOstrelStreamingCell& Key, FRoomData& Room);
+	bool SpawnFreshSupply(int32 GridX, int32 GridY, const FVector& Corner, float LiftZ, FRoomData& Room, const FRandomStream& Stream,
+		float TotalWeight, int32 CellSeed, int32 Index);
+	AOstrelItemPickup* BeginSupplySpawn(const FTransform& Transform, ESpawnActorCollisionHandlingMethod Collision);
+	void FinishSupplySpawn(AOstrelItemPickup& Pickup, const FTransform& Transform, FRoomData& Room);
+	bool IsSupplySurfaceAllowed(const FVector& Surface) const;
+	void FailLootStorage(const FString& Error, const TCHAR* Consequence);
 
 	int32 MaxRenderRadius = 18;
 	bool bGeneratorInitialized = false;
@@ -1203,7 +1268,12 @@ private:
 	bool bBlackoutActive = false;
 	float BlackoutDuration = 0.0f;
 	float BlackoutElapsed = 0.0f;
+	float NextBlackoutDelay = 0.0f;
 	float GlitchIntensity = 0.0f;
+	float TargetGlitchIntensity = 0.0f;
+	FTimerHandle GlitchFadeTimer;
+	// The stalker cadence: seconds since the last stalker (or the grace's end).
+	float StalkerSpawnTimer = 0.0f;
 	// The theme the visual decoration assets were loaded for.
 	TWeakObjectPtr<const UOstrelLevelTheme> VisualDecorationTheme;
 	// The highest terrain point seen: height, world position and cell.

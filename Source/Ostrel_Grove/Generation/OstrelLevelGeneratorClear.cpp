@@ -17,6 +17,7 @@
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Items/OstrelItemPickup.h"
 
 namespace
 {
@@ -136,6 +137,18 @@ void AOstrelLevelGenerator::ClearLevel()
 	LoadedSpecialRooms.Empty();
 	SpecialRoomCells.Empty();
 
+	// The level's supplies and their bookkeeping; the claims on disk stay, so a later roll leaves taken slots empty.
+	for (const TWeakObjectPtr<AOstrelItemPickup>& Pickup : SpawnedItemPickups)
+	{
+		if (Pickup.IsValid())
+		{
+			Pickup->Destroy();
+		}
+	}
+	SpawnedItemPickups.Empty();
+	RolledSupplyCells.Empty();
+	DormantSupplies.Empty();
+
 	// Water and particles.
 	DestroyAndForget(WaterPlaneComponent);
 	bWaterActive = false;
@@ -182,6 +195,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	++LevelGeneration;
 	GeneratedComponentSerial = 0;
 	SpawnedStalkerCount = 0;
+	StalkerSpawnTimer = 0.0f;
 	LevelElapsedTime = 0.0f;
 	RoomsBuiltCount = 0;
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Complete. New generation: %d"), LevelGeneration);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 using OstrelPiecePlacement::CentreByBounds;
+using OstrelPiecePlacement::PlaceByBounds;
 using OstrelPiecePlacement::ScaleToSize;
 
 namespace
@@ -181,7 +182,10 @@ void AOstrelLevelGenerator::SpawnPoolroomsDecorations(int32 GridX, int32 GridY, 
 		const double OffsetY = -0.25 * R + Draw() * 0.5 * R;
 		const double Yaw = Draw() * 360.0;
 		const double S = Pool.PillarXYScale * (bColumn ? 0.6 : 1.0);
-		Place(Mesh, Material, FVector(R / 2.0 + OffsetX, R / 2.0 + OffsetY, Z0), FRotator(0.0, Yaw, 0.0), FVector(S, S, H * 0.01), true);
+		const FRotator Rotation(0.0, Yaw, 0.0);
+		const FVector Scale(S, S, H * 0.01);
+		// Pillars stand on the deck by their bounds, whatever the mesh's pivot.
+		Place(Mesh, Material, PlaceByBounds(*Mesh, FVector(R / 2.0 + OffsetX, R / 2.0 + OffsetY, 0.0), Z0, Rotation, Scale), Rotation, Scale, true);
 	}
 
 	// Corner columns where both adjoining walls stand.
@@ -201,7 +205,9 @@ void AOstrelLevelGenerator::SpawnPoolroomsDecorations(int32 GridX, int32 GridY, 
 		{
 			if (Column.bStands)
 			{
-				Place(Mesh, Material, FVector(Column.X, Column.Y, Z0), FRotator::ZeroRotator, FVector(S, S, H * 0.01), true);
+				const FVector Scale(S, S, H * 0.01);
+				Place(Mesh, Material, PlaceByBounds(*Mesh, FVector(Column.X, Column.Y, 0.0), Z0, FRotator::ZeroRotator, Scale), FRotator::ZeroRotator, Scale,
+					true);
 			}
 		}
 	}

@@ -7,6 +7,7 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/World/LevelStreamingDynamic.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/Assets/StaticMesh.h"
@@ -82,6 +83,8 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		return;
 	}
 	const UOstrelLevelTheme* Theme = CurrentTheme;
+	// The room's collision enters the world in one piece when it is built.
+	FPrimitiveCollisionBatch RoomCollision(GetWorld());
 
 	// Outdoor terrain cells are only their ground chunk.
 	if (ThemeCache.Outdoor.bOutdoorLevel && ThemeCache.Outdoor.bProceduralTerrain)
@@ -143,6 +146,10 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		SpawnRoomFurniture(GridX, GridY, Build.Corner, Build.Ceiling, Room.MeshComponents);
 	}
 	SpawnVisualDecorations(GridX, GridY, Build.Corner, Build.Ceiling, Room);
+	if (ThemeCache.Items.bSpawnItems && Theme && HasAuthority())
+	{
+		SpawnRoomSupplies(GridX, GridY, Build.Corner, 2.0f, Room);
+	}
 	BuildRoomLight(Build);
 
 	++RoomsBuiltCount;

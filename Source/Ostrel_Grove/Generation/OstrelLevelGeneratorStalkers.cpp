@@ -178,3 +178,27 @@ void AOstrelLevelGenerator::SpawnStalker()
 	UE_LOG(LogTemp, Verbose, TEXT("Stalker %d/%d spawned (class: %s) at location: %s"), SpawnedStalkerCount, NumStalkersToSpawn, *Class->GetName(),
 		*FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Location.X, Location.Y, Location.Z));
 }
+
+void AOstrelLevelGenerator::UpdateStalkerSchedule(float DeltaSeconds)
+{
+	LevelElapsedTime += DeltaSeconds;
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	const bool bNight = Theme && Theme->bDayNightCycle && IsNight();
+	const float NightMultiplier = bNight ? Theme->NightEntitySpawnMultiplier : 1.0f;
+	const int32 Wanted = bNight ? FMath::CeilToInt(static_cast<float>(NumStalkersToSpawn) * NightMultiplier) : NumStalkersToSpawn;
+	if (!HasAuthority() || !bSpawnStalker || SpawnedStalkerCount >= Wanted || LevelElapsedTime < ThemeCache.Entities.EntitySpawnGracePeriod)
+	{
+		return;
+	}
+	StalkerSpawnTimer += DeltaSeconds;
+	float Interval = SpawnedStalkerCount == 0 ? StalkerSpawnDelay : StalkerSpawnInterval;
+	if (bNight && NightMultiplier > 0.0f)
+	{
+		Interval /= NightMultiplier;
+	}
+	if (StalkerSpawnTimer >= Interval)
+	{
+		SpawnStalker();
+		StalkerSpawnTimer = 0.0f;
+	}
+}

@@ -106,6 +106,8 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	{
 		RecoverPawnsFromVoid();
 	}
+	UpdateBlackoutSchedule(DeltaSeconds);
+	UpdateStalkerSchedule(DeltaSeconds);
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
@@ -133,10 +135,6 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		}
 	}
 	ProcessRoomUnloadQueue(false);
-	if (HasAuthority())
-	{
-		LevelElapsedTime += DeltaSeconds;
-	}
 	UpdateDayNightCycle(DeltaSeconds);
 	TriggerExitTravel();
 	CheckCastleEntry();
@@ -513,6 +511,7 @@ void AOstrelLevelGenerator::UnloadRoom(int64 Key)
 	{
 		return;
 	}
+	StashRoomSupplies(*Room);
 	DestroyRoomContents(*Room);
 	if (Room->bHasExit)
 	{

@@ -164,6 +164,66 @@ void AOstrelLevelGenerator::GenerateTerrainChunk(int32 GridX, int32 GridY, FRoom
 	{
 		SpawnTerrainVegetation(GridX, GridY, Room.MeshComponents);
 	}
+	if (Outdoor.bSpawnStructures && !StructureMeshList.IsEmpty())
+	{
+		SpawnOutdoorStructures(GridX, GridY, Room);
+	}
+}
+
+void AOstrelLevelGenerator::SpawnOutdoorStructures(int32 GridX, int32 GridY, FRoomData& Room)
+{
+	const FOstrelOutdoorCache& Outdoor = ThemeCache.Outdoor;
+	const FRandomStream Stream(MakeCellSeed(GridX, GridY).GetInitialSeed());
+	if (DrawFraction(Stream, 6) > Outdoor.StructureSpawnDensity ||
+		(FMath::Abs(GridX - ActiveStartGridX) <= 1 && FMath::Abs(GridY - ActiveStartGridY) <= 1))
+	{
+		return;
+	}
+
+	// Only on flat ground: the steepest of four samples 0.3 rooms off the centre, diagonally.
+	const FVector Root = GetActorLocation();
+	const double R = RoomSize;
+	const double CentreX = GridX * R + Root.X + R / 2.0;
+	const double CentreY = GridY * R + Root.Y + R / 2.0;
+	const double Height = GetTerrainHeight(CentreX, CentreY);
+	const double Reach = 0.3 * R;
+	double Steepest = 0.0;
+	for (const FVector2D& Offset : {FVector2D(Reach, -Reach), FVector2D(Reach, Reach), FVector2D(-Reach, Reach), FVector2D(-Reach, -Reach)})
+	{
+		Steepest = FMath::Max(Steepest, FMath::Abs(GetTerrainHeight(CentreX + Offset.X, CentreY + Offset.Y) - Height));
+	}
+	const double Flatness = 1.0 - FMath::Clamp(Steepest / Reach, 0.0, 1.0);
+	if (Flatness < Outdoor.StructureMinFlatness)
+	{
+		return;
+	}
+
+	const int32 Count = StructureMeshList.Num();
+	UStaticMesh* Mesh = StructureMeshList[FMath::Min(static_cast<int32>(DrawFraction(Stream, 7) * Count), Count - 1)];
+	if (!Mesh)
+	{
+		return;
+	}
+	const double Yaw = DrawFraction(Stream, 8) * 360.0;
+	UStaticMeshComponent* Structure =
+		NewObject<UStaticMeshComponent>(this, FName(FString::Printf(TEXT("G%d_Structure_%d_%d"), LevelGeneration, GridX, GridY)));
+	if (!Structure)
+	{
+		return;
+	}
+	Structure->SetMobility(EComponentMobility::Movable);
+	Structure->SetStaticMesh(Mesh);
+	if (StructureMaterialAsset)
+	{
+		Structure->SetMaterial(0, StructureMaterialAsset);
+	}
+	Structure->SetupAttachment(GetRootComponent());
+	Structure->SetWorldTransform(FTransform(FRotator(0.0, Yaw, 0.0), FVector(CentreX, CentreY, CurrentLevelZOffset + Root.Z + Height), Outdoor.StructureScale));
+	Structure->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+	Structure->SetCollisionObjectType(ECC_WorldStatic);
+	Structure->SetCollisionResponseToAllChannels(ECR_Block);
+	Structure->RegisterComponent();
+	Room.MeshComponents.Add(Structure);
 }
 
 void AOstrelLevelGenerator::UpdateCastle()

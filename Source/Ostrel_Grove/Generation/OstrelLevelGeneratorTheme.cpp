@@ -460,6 +460,9 @@ void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
 	{
 		ResolveAll(Theme.StructureMeshes, StructureMeshList);
 		StructureMaterialAsset = Resolve(Theme.StructureMaterial);
+		Outdoor.StructureSpawnDensity = Theme.StructureSpawnDensity;
+		Outdoor.StructureMinFlatness = Theme.StructureMinFlatness;
+		Outdoor.StructureScale = Theme.StructureScale;
 	}
 	CastleMeshAsset = Resolve(Theme.CastleMesh);
 	CastleMaterialAsset = Resolve(Theme.CastleMaterial);
@@ -492,6 +495,7 @@ void AOstrelLevelGenerator::ApplyTheme()
 		bGeneratorInitialized ? 1 : 0, HasAuthority() ? 1 : 0);
 	ResolveThemeAssets();
 	const UOstrelLevelTheme& Theme = *CurrentTheme;
+	ResetBlackoutSchedule(Theme);
 
 	UpdateSealerPlane(Theme);
 	if (Theme.bSpawnPoolroomsDecorations && FMath::Abs(CurrentLevelZOffset) <= 1e-8f)

@@ -171,6 +171,9 @@ struct FOstrelOutdoorCache
 	bool bProceduralTerrain = false;
 	bool bSpawnVegetation = false;
 	bool bSpawnStructures = false;
+	float StructureSpawnDensity = 0.02f;
+	float StructureMinFlatness = 0.85f;
+	FVector StructureScale = FVector(1.5, 1.5, 1.5);
 	bool bDayNightCycle = false;
 	int32 TerrainResolution = 32;
 	float TerrainNoiseScale = 0.003f;

@@ -255,7 +255,9 @@ void AOstrelItemPickup::UpdateVisuals()
 	}
 	MeshComponent->SetStaticMesh(Mesh);
 	MeshComponent->SetRelativeScale3D(ItemDef->WorldMeshScale);
-	const FVector BoundsOrigin = Mesh->GetBounds().Origin * ItemDef->WorldMeshScale;
-	MeshBaseOffset = FVector(0.0, 0.0, -BoundsOrigin.Z);
+	// The mesh stands on the pickup's origin, which rests just above its surface.
+	const FBoxSphereBounds Bounds = Mesh->GetBounds();
+	const double BoundsBottom = (Bounds.Origin.Z - Bounds.BoxExtent.Z) * ItemDef->WorldMeshScale.Z;
+	MeshBaseOffset = FVector(0.0, 0.0, -BoundsBottom);
 	MeshComponent->SetRelativeLocation(MeshBaseOffset);
 }

@@ -82,6 +82,8 @@ public:
 
 	// Authority only: the durable claim that must be consumed together with the taker's save.
 	void SetLootClaim(const FString& InClaimDirectory, const FString& InClaimKey);
+	const FString& GetClaimDirectory() const { return ClaimDirectory; }
+	const FString& GetClaimKey() const { return ClaimKey; }
 	// The player who dropped the stack: their overlaps in the moment of the drop do not take it back.
 	void IgnoreOverlapsOfNow(AOstrelPlayer* Dropper);
 

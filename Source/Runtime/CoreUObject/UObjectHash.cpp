@@ -24,30 +24,50 @@ struct FOuterNameKeyHash
 	}
 };
 
+// Objects sharing a name or an outer, with each one's place, so that removing one is as cheap as adding it (an
+// outer such as the level's generator holds every streamed room's pieces). Removal moves the last one into the gap.
+struct FObjectList
+{
+	std::vector<UObjectBase*> Objects;
+	std::unordered_map<const UObjectBase*, size_t> Positions;
+
+	void Add(UObjectBase* Object)
+	{
+		if (Positions.emplace(Object, Objects.size()).second)
+		{
+			Objects.push_back(Object);
+		}
+	}
+
+	void Remove(const UObjectBase* Object)
+	{
+		const auto Found = Positions.find(Object);
+		if (Found == Positions.end())
+		{
+			return;
+		}
+		const size_t Index = Found->second;
+		Positions.erase(Found);
+		if (Index + 1 < Objects.size())
+		{
+			Objects[Index] = Objects.back();
+			Positions[Objects[Index]] = Index;
+		}
+		Objects.pop_back();
+	}
+};
+
 struct FObjectHashTables
 {
 	std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterAndName;
-	std::unordered_map<uint32, std::vector<UObjectBase*>> ByName;
-	std::unordered_map<const UObjectBase*, std::vector<UObjectBase*>> ByOuter;
+	std::unordered_map<uint32, FObjectList> ByName;
+	std::unordered_map<const UObjectBase*, FObjectList> ByOuter;
 };
 
 FObjectHashTables& Tables()
 {
 	static FObjectHashTables Instance;
 	return Instance;
-}
-
-void RemoveFrom(std::vector<UObjectBase*>& List, const UObjectBase* Object)
-{
-	for (size_t Index = 0; Index < List.size(); ++Index)
-	{
-		if (List[Index] == Object)
-		{
-			List[Index] = List.back();
-			List.pop_back();
-			return;
-		}
-	}
 }
 } // namespace
 
@@ -57,8 +77,8 @@ void HashObject(UObjectBase* Object)
 	const uint32 Name = Object->GetFName().GetComparisonIndex();
 	const UObjectBase* Outer = Object->GetOuter();
 	Hash.ByOuterAndName[FOuterNameKey{Outer, Name}] = Object;
-	Hash.ByName[Name].push_back(Object);
-	Hash.ByOuter[Outer].push_back(Object);
+	Hash.ByName[Name].Add(Object);
+	Hash.ByOuter[Outer].Add(Object);
 }
 
 void UnhashObject(UObjectBase* Object)
@@ -73,16 +93,16 @@ void UnhashObject(UObjectBase* Object)
 	}
 	if (auto It = Hash.ByName.find(Name); It != Hash.ByName.end())
 	{
-		RemoveFrom(It->second, Object);
-		if (It->second.empty())
+		It->second.Remove(Object);
+		if (It->second.Objects.empty())
 		{
 			Hash.ByName.erase(It);
 		}
 	}
 	if (auto It = Hash.ByOuter.find(Outer); It != Hash.ByOuter.end())
 	{
-		RemoveFrom(It->second, Object);
-		if (It->second.empty())
+		It->second.Remove(Object);
+		if (It->second.Objects.empty())
 		{
 			Hash.ByOuter.erase(It);
 		}
@@ -101,7 +121,7 @@ void FindObjectsWithName(FName Name, TArray<UObject*>& Results)
 	FObjectHashTables& Hash = Tables();
 	if (auto It = Hash.ByName.find(Name.GetComparisonIndex()); It != Hash.ByName.end())
 	{
-		for (UObjectBase* Object : It->second)
+		for (UObjectBase* Object : It->second.Objects)
 		{
 			Results.Add(static_cast<UObject*>(Object));
 		}
@@ -114,7 +134,7 @@ void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool b
 	const int32 Start = Results.Num();
 	if (auto It = Hash.ByOuter.find(Outer); It != Hash.ByOuter.end())
 	{
-		for (UObjectBase* Object : It->second)
+		for (UObjectBase* Object : It->second.Objects)
 		{
 			Results.Add(static_cast<UObject*>(Object));
 		}
@@ -125,7 +145,7 @@ void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool b
 		{
 			if (auto It = Hash.ByOuter.find(Results[Index]); It != Hash.ByOuter.end())
 			{
-				for (UObjectBase* Object : It->second)
+				for (UObjectBase* Object : It->second.Objects)
 				{
 					Results.Add(static_cast<UObject*>(Object));
 				}

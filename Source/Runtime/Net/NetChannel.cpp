@@ -68,6 +68,7 @@ void FNetChannel::QueueBunch(FNetBunch&& Bunch)
 		Entry.Bunch = std::move(Bunch);
 		Entry.bPlaintextAllowed = Connection.CanSendPlaintextNow();
 		OutReliable.push_back(std::move(Entry));
+		MarkDue(OutReliable.back());
 		return;
 	}
 	if (Bunch.bPartial)
@@ -78,6 +79,7 @@ void FNetChannel::QueueBunch(FNetBunch&& Bunch)
 	Entry.Bunch = std::move(Bunch);
 	Entry.bPlaintextAllowed = Connection.CanSendPlaintextNow();
 	OutUnreliable.push_back(std::move(Entry));
+	Connection.MarkUnreliablePending(*this);
 	while (static_cast<int32>(OutUnreliable.size()) > Connection.GetSettings().MaxUnreliableQueue)
 	{
 		OutUnreliable.pop_front();
@@ -101,23 +103,46 @@ void FNetChannel::Close()
 	Bunch.bClose = true;
 	QueueBunch(std::move(Bunch));
 	bClosing = true;
-	Connection.bChannelsClosing = true;
+	Connection.NoteClosing(*this);
+}
+
+void FNetChannel::MarkDue(FOutReliable& Entry)
+{
+	if (Entry.bNeedsSend || Entry.bAcked)
+	{
+		return;
+	}
+	Entry.bNeedsSend = true;
+	FirstDueSequence = NumReliableDue == 0 ? Entry.Bunch.ChSequence : std::min(FirstDueSequence, Entry.Bunch.ChSequence);
+	++NumReliableDue;
+	Connection.MarkReliablePending(*this);
+}
+
+FNetChannel::FOutReliable* FNetChannel::FindOutReliable(uint32 Sequence)
+{
+	if (OutReliable.empty() || Sequence < OutReliable.front().Bunch.ChSequence)
+	{
+		return nullptr;
+	}
+	const size_t Offset = Sequence - OutReliable.front().Bunch.ChSequence;
+	return Offset < OutReliable.size() ? &OutReliable[Offset] : nullptr;
 }
 
 void FNetChannel::ReceivedAck(uint32 Sequence)
 {
-	if (OutReliable.empty() || Sequence < OutReliable.front().Bunch.ChSequence)
+	FOutReliable* Entry = FindOutReliable(Sequence);
+	if (!Entry || Entry->bAcked)
 	{
 		return;
 	}
-	const size_t Offset = Sequence - OutReliable.front().Bunch.ChSequence;
-	if (Offset >= OutReliable.size())
+	Entry->bAcked = true;
+	if (Entry->bNeedsSend)
 	{
-		return;
+		// Acknowledged through an earlier copy while a resend waited: the resend is not needed.
+		Entry->bNeedsSend = false;
+		--NumReliableDue;
 	}
-	FOutReliable& Entry = OutReliable[Offset];
-	Entry.bAcked = true;
-	if (Entry.Bunch.bOpen)
+	if (Entry->Bunch.bOpen)
 	{
 		bOpenAcked = true;
 	}
@@ -129,41 +154,21 @@ void FNetChannel::ReceivedAck(uint32 Sequence)
 
 void FNetChannel::ReceivedNak(uint32 Sequence)
 {
-	if (OutReliable.empty() || Sequence < OutReliable.front().Bunch.ChSequence)
+	FOutReliable* Entry = FindOutReliable(Sequence);
+	if (Entry && !Entry->bAcked && !Entry->bNeedsSend)
 	{
-		return;
-	}
-	const size_t Offset = Sequence - OutReliable.front().Bunch.ChSequence;
-	if (Offset < OutReliable.size() && !OutReliable[Offset].bAcked && !OutReliable[Offset].bNeedsSend)
-	{
-		OutReliable[Offset].bNeedsSend = true;
+		MarkDue(*Entry);
 		++Connection.Stats.ReliableResends;
 	}
 }
 
-int32 FNetChannel::MarkTimedOut(double Now, double Timeout)
+void FNetChannel::ReceivedTimeout(uint32 Sequence, uint64 Packet)
 {
-	if (Now - EarliestReliableSend < Timeout)
+	const FOutReliable* Entry = FindOutReliable(Sequence);
+	if (Entry && Entry->LastSentPacket == Packet)
 	{
-		return 0;
+		ReceivedNak(Sequence);
 	}
-	int32 Count = 0;
-	EarliestReliableSend = std::numeric_limits<double>::infinity();
-	for (FOutReliable& Entry : OutReliable)
-	{
-		if (Entry.bAcked || Entry.bNeedsSend || Entry.LastSentTime < 0.0)
-		{
-			continue;
-		}
-		if (Now - Entry.LastSentTime >= Timeout)
-		{
-			Entry.bNeedsSend = true;
-			++Count;
-			continue;
-		}
-		EarliestReliableSend = std::min(EarliestReliableSend, Entry.LastSentTime);
-	}
-	return Count;
 }
 
 int32 FNetChannel::GetBufferCost(const FNetBunch& Bunch) const
@@ -246,7 +251,7 @@ EChannelError FNetChannel::DeliverReliable(FNetBunch&& Bunch)
 		if (bClose)
 		{
 			bClosedByPeer = true;
-			Connection.bChannelsClosing = true;
+			Connection.NoteClosing(*this);
 			Connection.BufferedBytes -= InReliableBytes;
 			InReliableBytes = 0;
 			InReliable.clear();

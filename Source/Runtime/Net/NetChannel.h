@@ -3,9 +3,7 @@
 #include "Core/Function.h"
 #include "Net/NetBunch.h"
 
-#include <algorithm>
 #include <deque>
-#include <limits>
 #include <map>
 
 class FPacketConnection;
@@ -64,7 +62,10 @@ private:
 	{
 		FNetBunch Bunch;
 		double LastSentTime = -1.0;
-		bool bNeedsSend = true;
+		// The packet that carried the latest send, whose timeout sends it again.
+		uint64 LastSentPacket = 0;
+		// Waits for a packet (set through MarkDue, which counts it).
+		bool bNeedsSend = false;
 		// Queued before the connection had its key: the only traffic that may still go out in clear while the
 		// peer has not yet shown that it holds the key.
 		bool bPlaintextAllowed = false;
@@ -77,14 +78,18 @@ private:
 	};
 
 	void QueueBunch(FNetBunch&& Bunch);
+	// The bunch waits for a packet again; the connection learns that this channel has something to send.
+	void MarkDue(FOutReliable& Entry);
+	// The unacknowledged bunch of that sequence, or null.
+	FOutReliable* FindOutReliable(uint32 Sequence);
 	// The peer acknowledged a packet that carried reliable bunch Sequence.
 	void ReceivedAck(uint32 Sequence);
-	// A packet carrying Sequence is taken as lost: send that bunch again unless it was acknowledged meanwhile.
+	// A packet carrying Sequence is taken as lost (acknowledgements of later ones passed it): send that bunch
+	// again unless it was acknowledged meanwhile or already waits to go.
 	void ReceivedNak(uint32 Sequence);
-	// A reliable bunch of this channel went out at Now.
-	void NoteReliableSent(double Now) { EarliestReliableSend = std::min(EarliestReliableSend, Now); }
-	// Marks reliable bunches sent at least Timeout ago for sending again; returns how many.
-	int32 MarkTimedOut(double Now, double Timeout);
+	// Packet Packet, which carried Sequence, is unanswered past the resend timeout: the same, but only when that
+	// packet carried the bunch's latest send (a later copy has a timeout of its own).
+	void ReceivedTimeout(uint32 Sequence, uint64 Packet);
 	// Bytes a bunch from the peer would add to this channel's reordering buffer (0 when it would not be kept).
 	int32 GetBufferCost(const FNetBunch& Bunch) const;
 	// Handles a bunch from the peer, delivering every payload it completes, in order.
@@ -106,9 +111,15 @@ private:
 	bool bClosedByPeer = false;
 
 	std::deque<FOutReliable> OutReliable;
-	// No reliable bunch still waiting for its acknowledgement went out before this (infinite for none), so that
-	// looking for timed-out bunches skips the channel until the oldest of them could be due.
-	double EarliestReliableSend = std::numeric_limits<double>::infinity();
+	// Reliable bunches waiting for a packet, and the lowest sequence among them (a bound: none below it is due), so
+	// filling a packet starts there instead of walking the bunches waiting for their acknowledgement.
+	int32 NumReliableDue = 0;
+	uint32 FirstDueSequence = 1;
+	// On the connection's sets of channels with reliable or unreliable bunches to send.
+	bool bInReliablePending = false;
+	bool bInUnreliablePending = false;
+	// On the connection's list of channels to look at for removal.
+	bool bInClosingList = false;
 	std::deque<FOutUnreliable> OutUnreliable;
 	uint32 NextOutReliable = 1;
 	uint32 NextOutUnreliable = 1;

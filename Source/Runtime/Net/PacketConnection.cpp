@@ -385,34 +385,62 @@ void FPacketConnection::DeliverBunches(TArray<FNetBunch>&& Bunches)
 	}
 }
 
+void FPacketConnection::MarkReliablePending(FNetChannel& Channel)
+{
+	if (!Channel.bInReliablePending && Channel.Index != ControlChannelIndex)
+	{
+		Channel.bInReliablePending = true;
+		ReliablePending.insert(Channel.Index);
+	}
+}
+
+void FPacketConnection::MarkUnreliablePending(FNetChannel& Channel)
+{
+	if (!Channel.bInUnreliablePending && Channel.Index != ControlChannelIndex)
+	{
+		Channel.bInUnreliablePending = true;
+		UnreliablePending.insert(Channel.Index);
+	}
+}
+
+void FPacketConnection::NoteClosing(FNetChannel& Channel)
+{
+	if (!Channel.bInClosingList && Channel.Index != ControlChannelIndex)
+	{
+		Channel.bInClosingList = true;
+		ClosingChannels.push_back(&Channel);
+	}
+}
+
 void FPacketConnection::RemoveFinishedChannels()
 {
-	if (!bChannelsClosing)
+	if (ClosingChannels.empty())
 	{
 		return;
 	}
-	bChannelsClosing = false;
-	for (auto It = Channels.begin(); It != Channels.end();)
+	std::vector<FNetChannel*> Waiting;
+	for (FNetChannel* Channel : ClosingChannels)
 	{
-		FNetChannel& Channel = *It->second;
 		// One still waiting for its close to be acknowledged is looked at again next time.
-		bChannelsClosing |= Channel.bClosing && !Channel.IsFullyClosed();
-		if (It->first != ControlChannelIndex && Channel.IsFullyClosed())
+		if (!Channel->IsFullyClosed())
 		{
-			BufferedBytes -= Channel.InReliableBytes;
-			if (!Channel.bOpenedLocally)
-			{
-				RetiredRemoteChannels.insert(It->first);
-			}
-			if (Channel.bCounted)
-			{
-				--RemoteChannelCount;
-			}
-			It = Channels.erase(It);
+			Waiting.push_back(Channel);
 			continue;
 		}
-		++It;
+		BufferedBytes -= Channel->InReliableBytes;
+		if (!Channel->bOpenedLocally)
+		{
+			RetiredRemoteChannels.insert(Channel->Index);
+		}
+		if (Channel->bCounted)
+		{
+			--RemoteChannelCount;
+		}
+		ReliablePending.erase(Channel->Index);
+		UnreliablePending.erase(Channel->Index);
+		Channels.erase(Channel->Index);
 	}
+	ClosingChannels = std::move(Waiting);
 }
 
 void FPacketConnection::Tick(double Now)
@@ -451,80 +479,163 @@ void FPacketConnection::TickInternal(double Now, bool bMaySendEmpty)
 	RemoveFinishedChannels();
 }
 
-bool FPacketConnection::SendQueuedData(double Now)
+void FPacketConnection::ResendTimedOut(double Now)
 {
 	const double Timeout = GetRetransmitTimeout();
-	for (auto& Pair : Channels)
+	if (NextSequence > SentPacketSlots)
 	{
-		Stats.ReliableResends += Pair.second->MarkTimedOut(Now, Timeout);
+		TimeoutCursor = std::max(TimeoutCursor, NextSequence - SentPacketSlots);
 	}
+	// Packets go out in time order, so the walk stops at the first one still within the timeout.
+	for (; TimeoutCursor < NextSequence; ++TimeoutCursor)
+	{
+		const FSentPacket& Record = SentPackets[static_cast<int32>(TimeoutCursor % SentPacketSlots)];
+		if (!Record.bInUse || Record.Sequence != TimeoutCursor)
+		{
+			continue;
+		}
+		if (Now - Record.SentTime < Timeout)
+		{
+			break;
+		}
+		// The record stays, so a late acknowledgement still spares a resend that has not gone out yet.
+		for (const FReliableRef& Ref : Record.Reliable)
+		{
+			if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
+			{
+				Channel->ReceivedTimeout(Ref.ChSequence, Record.Sequence);
+			}
+		}
+	}
+}
+
+bool FPacketConnection::WriteReliable(FNetChannel& Channel, bool bRestricted, TArray<FReliableRef>& OutRefs, double Now)
+{
+	const int64 MaxBits = static_cast<int64>(GetMaxBodyBytes()) * 8;
+	std::deque<FNetChannel::FOutReliable>& Out = Channel.OutReliable;
+	if (Channel.NumReliableDue == 0 || Out.empty())
+	{
+		return true;
+	}
+	// The first due bunch that stays behind (held back in clear, or past a full packet).
+	uint32 FirstLeft = 0;
+	int32 DueLeft = Channel.NumReliableDue;
+	const uint32 Front = Out.front().Bunch.ChSequence;
+	for (size_t Offset = Channel.FirstDueSequence > Front ? Channel.FirstDueSequence - Front : 0; DueLeft > 0 && Offset < Out.size(); ++Offset)
+	{
+		FNetChannel::FOutReliable& Entry = Out[Offset];
+		if (!Entry.bNeedsSend)
+		{
+			continue;
+		}
+		--DueLeft;
+		if (bRestricted && !Entry.bPlaintextAllowed)
+		{
+			FirstLeft = FirstLeft ? FirstLeft : Entry.Bunch.ChSequence;
+			continue;
+		}
+		Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
+		Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
+		if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
+		{
+			Channel.FirstDueSequence = FirstLeft ? FirstLeft : Entry.Bunch.ChSequence;
+			return false;
+		}
+		Entry.Bunch.Write(BodyWriter);
+		Entry.bNeedsSend = false;
+		--Channel.NumReliableDue;
+		Entry.LastSentTime = Now;
+		// SendPacket numbers the packet being filled.
+		Entry.LastSentPacket = NextSequence;
+		OutRefs.Add(FReliableRef{Channel.Index, Entry.Bunch.ChSequence});
+	}
+	if (FirstLeft)
+	{
+		Channel.FirstDueSequence = FirstLeft;
+	}
+	return true;
+}
+
+bool FPacketConnection::WriteUnreliable(FNetChannel& Channel, bool bRestricted)
+{
+	const int64 MaxBits = static_cast<int64>(GetMaxBodyBytes()) * 8;
+	while (!Channel.OutUnreliable.empty())
+	{
+		FNetChannel::FOutUnreliable& Entry = Channel.OutUnreliable.front();
+		if (bRestricted && !Entry.bPlaintextAllowed)
+		{
+			return true;
+		}
+		Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
+		Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
+		if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
+		{
+			return false;
+		}
+		Entry.Bunch.Write(BodyWriter);
+		Channel.OutUnreliable.pop_front();
+	}
+	return true;
+}
+
+template <typename FWrite, typename FHasMore>
+bool FPacketConnection::TakeFromPending(std::set<uint32>& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore)
+{
+	auto It = Pending.lower_bound(Next);
+	for (size_t Visits = Pending.size(); Visits > 0 && !Pending.empty(); --Visits)
+	{
+		if (It == Pending.end())
+		{
+			It = Pending.begin();
+		}
+		const uint32 Index = *It;
+		FNetChannel* Channel = GetChannel(Index);
+		if (!Channel)
+		{
+			It = Pending.erase(It);
+			continue;
+		}
+		const int64 BitsBefore = BodyWriter.GetNumBits();
+		if (!Write(*Channel))
+		{
+			// A channel with a long backlog takes one packet's worth per round, so it cannot starve the rest.
+			Next = BodyWriter.GetNumBits() > BitsBefore ? Index + 1 : Index;
+			return false;
+		}
+		if (HasMore(*Channel))
+		{
+			// Only what may not go in clear yet stays behind.
+			++It;
+			continue;
+		}
+		Channel->*InPending = false;
+		It = Pending.erase(It);
+	}
+	return true;
+}
+
+bool FPacketConnection::SendQueuedData(double Now)
+{
+	ResendTimedOut(Now);
 	// With the key set but the peer not yet proven to hold it, only what was queued before the key may go.
 	const bool bRestricted = Encryption.HasKey() && !bSendEncrypted;
-	const int64 MaxBits = static_cast<int64>(GetMaxBodyBytes()) * 8;
+	FNetChannel& Control = *GetControlChannel();
 	bool bSentAny = false;
 	while (bOpen && Tokens > 0.0)
 	{
 		BodyWriter.Reset();
 		TArray<FReliableRef> Refs;
-		bool bFull = false;
-		// Writes the channel's reliable bunches that are due; false once the packet is full.
-		const auto WriteReliable = [&](uint32 Index, FNetChannel& Channel) {
-			for (FNetChannel::FOutReliable& Entry : Channel.OutReliable)
-			{
-				if (!Entry.bNeedsSend || Entry.bAcked || (bRestricted && !Entry.bPlaintextAllowed))
-				{
-					continue;
-				}
-				Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
-				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
-				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
-				{
-					return false;
-				}
-				Entry.Bunch.Write(BodyWriter);
-				Entry.bNeedsSend = false;
-				Entry.LastSentTime = Now;
-				Channel.NoteReliableSent(Now);
-				Refs.Add(FReliableRef{Index, Entry.Bunch.ChSequence});
-			}
-			return true;
-		};
-		// The control channel first; then the others in turn from where the last full packet stopped, so that under
-		// the rate cap busy channels cannot starve the rest.
-		bFull = !WriteReliable(ControlChannelIndex, *Channels.at(ControlChannelIndex));
-		auto It = Channels.lower_bound(NextReliableChannel);
-		for (size_t Visited = 0; !bFull && Visited < Channels.size(); ++Visited, ++It)
+		const auto Reliable = [&](FNetChannel& Channel) { return WriteReliable(Channel, bRestricted, Refs, Now); };
+		const auto Unreliable = [&](FNetChannel& Channel) { return WriteUnreliable(Channel, bRestricted); };
+		// Reliable bunches first, the control channel's before all others; then unreliable ones in the room left.
+		const bool bRoom = Reliable(Control) &&
+						   TakeFromPending(ReliablePending, NextReliableChannel, &FNetChannel::bInReliablePending, Reliable,
+							   [](const FNetChannel& Channel) { return Channel.NumReliableDue > 0; }) &&
+						   Unreliable(Control);
+		if (bRoom)
 		{
-			if (It == Channels.end())
-			{
-				It = Channels.begin();
-			}
-			if (It->first != ControlChannelIndex && !WriteReliable(It->first, *It->second))
-			{
-				bFull = true;
-				NextReliableChannel = It->first;
-			}
-		}
-		for (auto It = Channels.begin(); !bFull && It != Channels.end(); ++It)
-		{
-			FNetChannel& Channel = *It->second;
-			while (!Channel.OutUnreliable.empty())
-			{
-				FNetChannel::FOutUnreliable& Entry = Channel.OutUnreliable.front();
-				if (bRestricted && !Entry.bPlaintextAllowed)
-				{
-					break;
-				}
-				Entry.Bunch.bOpen = Channel.bOpenedLocally && !Channel.bOpenAcked;
-				Entry.Bunch.ChName = Entry.Bunch.bOpen ? Channel.Name : FName();
-				if (BodyWriter.GetNumBits() + Entry.Bunch.GetMaxWireBits() + 1 > MaxBits)
-				{
-					bFull = true;
-					break;
-				}
-				Entry.Bunch.Write(BodyWriter);
-				Channel.OutUnreliable.pop_front();
-			}
+			TakeFromPending(UnreliablePending, NextUnreliableChannel, &FNetChannel::bInUnreliablePending, Unreliable,
+				[](const FNetChannel& Channel) { return !Channel.OutUnreliable.empty(); });
 		}
 		if (BodyWriter.GetNumBits() == 0)
 		{

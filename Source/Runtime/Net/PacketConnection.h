@@ -8,9 +8,10 @@
 #include "Net/PacketHeader.h"
 #include "Net/ReplayWindow.h"
 
-#include <map>
-#include <set>
 #include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 struct FPacketConnectionSettings
 {
@@ -142,6 +143,20 @@ private:
 	FNetChannel* FindOrOpenRemoteChannel(const FNetBunch& Bunch);
 	FNetChannel* RefuseRemoteChannel(const FNetBunch& Bunch);
 	void RemoveFinishedChannels();
+	// The channel has reliable (or unreliable) bunches waiting. The control channel is not listed: every packet
+	// looks at it first.
+	void MarkReliablePending(FNetChannel& Channel);
+	void MarkUnreliablePending(FNetChannel& Channel);
+	// The channel is closing or was closed by the peer: removal looks at it until it is finished.
+	void NoteClosing(FNetChannel& Channel);
+	// Packets unanswered past the resend timeout: their reliable bunches are sent again.
+	void ResendTimedOut(double Now);
+	// Writes the channel's due reliable bunches (or its unreliable ones) into the packet body; false once full.
+	bool WriteReliable(FNetChannel& Channel, bool bRestricted, TArray<FReliableRef>& OutRefs, double Now);
+	bool WriteUnreliable(FNetChannel& Channel, bool bRestricted);
+	// Writes from the pending channels in turn (see ReliablePending) until the packet is full; false once it is.
+	template <typename FWrite, typename FHasMore>
+	bool TakeFromPending(std::set<uint32>& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore);
 
 	// Fills and sends packets while the rate cap allows; true when at least one went out.
 	bool SendQueuedData(double Now);
@@ -159,14 +174,19 @@ private:
 	bool bClosedByPeer = false;
 	FString CloseReason;
 
-	std::map<uint32, std::unique_ptr<FNetChannel>> Channels;
+	std::unordered_map<uint32, std::unique_ptr<FNetChannel>> Channels;
 	uint32 NextLocalChannel;
 	// Channels the peer opened that are open now.
 	int32 RemoteChannelCount = 0;
-	// Some channel is closing or was closed by the peer, so the next tick looks for channels to remove.
-	bool bChannelsClosing = false;
-	// Where the next packet starts taking reliable bunches, after the control channel.
+	// Numbers of the channels with reliable (unreliable) bunches waiting, so that a tick costs what is sent rather
+	// than the number of channels. Packets take from them in channel order, each starting where the last full one
+	// stopped: after a channel that got some of its bunches in, at one that got none in.
+	std::set<uint32> ReliablePending;
+	std::set<uint32> UnreliablePending;
 	uint32 NextReliableChannel = 0;
+	uint32 NextUnreliableChannel = 0;
+	// Channels closing or closed by the peer, not yet removed.
+	std::vector<FNetChannel*> ClosingChannels;
 	int64 BufferedBytes = 0;
 
 	FPacketEncryption Encryption;
@@ -175,6 +195,8 @@ private:
 	uint64 NextSequence = 1;
 	uint64 HighestAcked = 0;
 	uint64 OldestTracked = 1;
+	// The oldest packet the resend timeout has not yet looked at.
+	uint64 TimeoutCursor = 1;
 	TArray<FSentPacket> SentPackets;
 	FReplayWindow Received;
 	bool bAckPending = false;

@@ -1,5 +1,6 @@
 // Dressing rooms: deep pool basins with their steps, rims and open rails, office furniture built of prototype cubes,
-// batched visual decorations, outdoor terrain chunks that meet at their edges, blackout starts and the noclip glitch.
+// batched visual decorations, outdoor terrain chunks that meet at their edges, blackouts and their countdown, the
+// noclip glitch and its fade, and the stalker cadence.
 
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
@@ -12,6 +13,7 @@
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 
 #include <cmath>
 #include <filesystem>
@@ -460,5 +462,175 @@ TEST_F(RoomDressingTest, TheNoclipGlitchKeepsOneVolumeAndOneBlendable)
 		Volumes += Component && Component->GetName() == TEXT("NoclipPostProcess") ? 1 : 0;
 	}
 	EXPECT_EQ(Volumes, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RoomDressingTest, TheBlackoutCountdownStartsAndEndsBlackoutsOfTheDrawnLength)
+{
+	Theme->bBlackoutsEnabled = true;
+	Theme->BlackoutMinInterval = 4.0f;
+	Theme->BlackoutMaxInterval = 4.0f;
+	Theme->BlackoutMinDuration = 10.0f;
+	Theme->BlackoutMaxDuration = 10.0f;
+	Start(*Generator);
+	ASSERT_TRUE(Generator->LevelLayers.IsEmpty()) << "the generator-wide countdown serves a generator without layers";
+	EXPECT_FLOAT_EQ(Generator->GetNextBlackoutDelay(), 4.0f);
+
+	const auto Run = [this](float Seconds)
+	{
+		for (float Elapsed = 0.0f; Elapsed < Seconds - 0.01f; Elapsed += 0.5f)
+		{
+			Generator->UpdateBlackoutSchedule(0.5f);
+		}
+	};
+	Run(3.5f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	Run(0.5f);
+	ASSERT_TRUE(Generator->IsBlackoutActive());
+	EXPECT_TRUE(Generator->IsInGlobalBlackout());
+	EXPECT_FLOAT_EQ(Generator->GetBlackoutDuration(), 10.0f);
+	Run(9.5f);
+	EXPECT_TRUE(Generator->IsBlackoutActive()) << "9.5 of 10 seconds";
+	Run(0.5f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	EXPECT_FALSE(Generator->IsInGlobalBlackout());
+	EXPECT_FLOAT_EQ(Generator->GetNextBlackoutDelay(), 4.0f);
+
+	// A theme without blackouts stops the countdown; applying a theme ends a running blackout everywhere.
+	Run(4.0f);
+	ASSERT_TRUE(Generator->IsBlackoutActive());
+	Theme->bBlackoutsEnabled = false;
+	Generator->ApplyTheme();
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	EXPECT_FALSE(Generator->IsInGlobalBlackout());
+	Run(30.0f);
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+}
+
+TEST_F(RoomDressingTest, TheNoclipGlitchFadesOutInNinetySixtiethsOfASecond)
+{
+	Generator->VHSGlitchMaterial = NewObject<UMaterial>(GetTransientPackage(), TEXT("FadingGlitchMaterial"));
+	Generator->GlitchFadeDuration = 1.5f;
+	Generator->StartNoclipGlitch();
+	EXPECT_TRUE(Generator->IsGlitchFading());
+	UPostProcessComponent* Volume = Generator->GetNoclipPostProcess();
+	ASSERT_NE(Volume, nullptr);
+	for (int32 Step = 1; Step < 90; ++Step)
+	{
+		Generator->UpdateGlitchFade();
+	}
+	EXPECT_NEAR(Generator->GetGlitchIntensity(), 1.0f / 90.0f, 1e-4);
+	EXPECT_TRUE(Generator->IsGlitchFading());
+	EXPECT_EQ(Volume->Settings.WeightedBlendables.Array.Num(), 1);
+	Generator->UpdateGlitchFade();
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 0.0f);
+	EXPECT_FALSE(Generator->IsGlitchFading());
+	EXPECT_TRUE(Volume->Settings.WeightedBlendables.Array.IsEmpty());
+	EXPECT_FALSE(Volume->bEnabled);
+
+	// The world's timer drives the fade on its own.
+	Generator->StartNoclipGlitch();
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 1.0f);
+	for (int32 Frame = 0; Frame < 120 && Generator->IsGlitchFading(); ++Frame)
+	{
+		World->Tick(LEVELTICK_All, 1.0f / 60.0f);
+	}
+	EXPECT_FLOAT_EQ(Generator->GetGlitchIntensity(), 0.0f);
+}
+
+TEST_F(RoomDressingTest, StalkersComeAfterTheGraceTheFirstDelayAndThenTheInterval)
+{
+	Theme->EntitySpawnGracePeriod = 30.0f;
+	Start(*Generator);
+	Generator->StalkerClass = AOstrelStalker::StaticClass();
+	Generator->NumStalkersToSpawn = 2;
+	Generator->StalkerSpawnDelay = 10.0f;
+	Generator->StalkerSpawnInterval = 5.0f;
+	const auto Run = [this](float Seconds)
+	{
+		for (float Elapsed = 0.0f; Elapsed < Seconds - 0.01f; Elapsed += 0.5f)
+		{
+			Generator->UpdateStalkerSchedule(0.5f);
+		}
+	};
+	Run(39.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0) << "30 s of grace (its last frame counts), then the first delay of 10 s";
+	Run(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 1);
+	Run(4.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 1);
+	Run(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 2);
+	Run(60.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 2) << "never more than the wanted number";
+
+	// At night a day-night level wants twice as many, twice as often.
+	Theme->bDayNightCycle = true;
+	Theme->NightEntitySpawnMultiplier = 2.0f;
+	Generator->TimeOfDay = 0.9f;
+	Run(2.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 3);
+	Run(7.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 4);
+	Run(10.0f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 4);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TerrainTest, StructuresStandOnFlatGroundAwayFromTheStart)
+{
+	UseTerrain(8);
+	Theme->TerrainNoiseAmplitude = 0.0f;
+	Theme->TerrainBaseHeight = 40.0f;
+	Theme->bSpawnStructures = true;
+	Theme->StructureMeshes = {TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")))};
+	Theme->StructureSpawnDensity = 1.0f;
+	Theme->StructureScale = FVector(2.0, 3.0, 4.0);
+	Start(*Generator);
+	const auto StructureOf = [this](int32 X, int32 Y) -> UStaticMeshComponent*
+	{
+		const FString Name = FString::Printf(TEXT("G%d_Structure_%d_%d"), Generator->GetLevelGeneration(), X, Y);
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : RoomOf(*Generator, X, Y).MeshComponents)
+		{
+			if (Mesh && Mesh->GetName() == Name)
+			{
+				return Mesh;
+			}
+		}
+		return nullptr;
+	};
+
+	Generator->GenerateRoom(SX + 1, SY - 1);
+	Generator->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(StructureOf(SX + 1, SY - 1), nullptr) << "the start's neighbours never carry one";
+	const UStaticMeshComponent* Structure = StructureOf(SX + 2, SY - 1);
+	ASSERT_NE(Structure, nullptr);
+	const double R = Generator->RoomSize;
+	const FVector Centre = Generator->GetCellWorldLocation(SX + 2, SY - 1) + FVector(R / 2.0, R / 2.0, 0.0);
+	EXPECT_NEAR(Structure->GetComponentLocation().X, Centre.X, 1e-3);
+	EXPECT_NEAR(Structure->GetComponentLocation().Y, Centre.Y, 1e-3);
+	EXPECT_NEAR(Structure->GetComponentLocation().Z, Centre.Z + Generator->GetTerrainHeight(Centre.X, Centre.Y), 1e-3);
+	EXPECT_TRUE(Structure->GetComponentScale().Equals(FVector(2.0, 3.0, 4.0), 1e-6));
+	EXPECT_EQ(Structure->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+	EXPECT_DOUBLE_EQ(Structure->GetComponentRotation().Pitch, 0.0);
+
+	// Steep ground or a density that the cell's draw exceeds gives none.
+	Theme->TerrainNoiseAmplitude = 5000.0f;
+	Theme->StructureMinFlatness = 1.0f;
+	AOstrelLevelGenerator* Steep = SpawnGenerator(Theme);
+	Start(*Steep);
+	Steep->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(RoomOf(*Steep, SX + 2, SY - 1).MeshComponents.Num(), 0);
+	Theme->TerrainNoiseAmplitude = 0.0f;
+	Theme->StructureMinFlatness = 0.85f;
+	Theme->StructureSpawnDensity = 0.0f;
+	AOstrelLevelGenerator* Sparse = SpawnGenerator(Theme);
+	Start(*Sparse);
+	Sparse->GenerateRoom(SX + 2, SY - 1);
+	EXPECT_EQ(RoomOf(*Sparse, SX + 2, SY - 1).MeshComponents.Num(), 0);
 }
 } // namespace

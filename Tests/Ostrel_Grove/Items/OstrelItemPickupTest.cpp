@@ -1,11 +1,15 @@
 // World pickups: taken whole by a player within reach who has room for them, never by another connection's pawn,
 // and not straight back by the player who has just dropped them.
 
+#include "CoreUObject/AssetLoader.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/Components/SphereComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Ostrel_Grove/Items/OstrelInventoryTestFixture.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 
+#include <filesystem>
 #include <limits>
 
 namespace
@@ -102,5 +106,18 @@ TEST_F(OstrelItemPickupTest, InitializingSetsTheStackOfAtLeastOneUnit)
 	Pickup->InitializePickup(nullptr, 4, 10.0f);
 	EXPECT_EQ(Pickup->StackCount, 1) << "without a definition nothing changes";
 	EXPECT_EQ(Pickup->ItemData.Get(), Stone);
+}
+TEST_F(OstrelItemPickupTest, TheItemsMeshStandsOnThePickupsOrigin)
+{
+	FAssetLoader::SetContentDirOverride(FString::FromUtf8((std::filesystem::path(OSTREL_PROJECT_DIR) / "Content").string()));
+	Stone->WorldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Stone->WorldMeshScale = FVector(0.1, 0.1, 0.25);
+	AOstrelItemPickup* Pickup = SpawnPickup(FVector(600.0, 0.0, 0.0));
+	FAssetLoader::SetContentDirOverride(FString());
+	ASSERT_NE(Pickup, nullptr);
+	ASSERT_NE(Pickup->MeshComponent->GetStaticMesh(), nullptr);
+	const FBox Box = Pickup->MeshComponent->Bounds.GetBox();
+	EXPECT_NEAR(Box.Min.Z, Pickup->GetActorLocation().Z, 1e-3) << "a supply rests on its surface, not half inside it";
+	EXPECT_NEAR(Box.Max.Z - Box.Min.Z, 25.0, 1e-3);
 }
 } // namespace

@@ -112,6 +112,181 @@ TEST_F(PacketConnectionTest, DuplicatedAndReorderedDatagramsNeverDeliverTwice)
 	EXPECT_GT(Pair.Server->GetStats().DroppedReplay, 0);
 }
 
+// Many channels under loss, reordering, duplicates and the rate cap: while a few busy channels hold seconds of
+// backlog, a message on any quiet channel still gets through within a few packets; every channel's reliable
+// messages arrive exactly once and in order, and channels that close mid-way are removed on both sides.
+TEST_F(PacketConnectionTest, ManyChannelsEachDeliverInOrderAndBusyOnesStarveNone)
+{
+	constexpr int32 NumBusy = 4;
+	constexpr int32 NumQuiet = 40;
+	constexpr int32 BusyMessages = 40;
+	constexpr int32 QuietMessages = 25;
+	constexpr double Step = 0.005;
+	FPacketConnectionSettings Settings;
+	Settings.MaxBytesPerSecond = 30000;
+	FConnectionPair Pair(Settings);
+	FLoopbackConditions Conditions = Lossy();
+	Conditions.DuplicateRate = 0.05;
+	Conditions.ReorderRate = 0.05;
+	Conditions.Jitter = 0.01;
+	Pair.Network.SetConditions(Conditions);
+	std::map<uint32, TArray<int32>> Received;
+	std::map<int32, double> QueuedAt;
+	double WorstQuietDelay = 0.0;
+	Pair.Server->OnChannelOpened = [&](FNetChannel& Channel) {
+		Channel.OnReceive = [&](FNetChannel& From, const TArray<uint8>& Payload, bool bReliable) {
+			if (!bReliable)
+			{
+				return;
+			}
+			const int32 Number = PayloadNumber(Payload);
+			Received[From.GetIndex()].Add(Number);
+			if (const auto Found = QueuedAt.find(Number); Found != QueuedAt.end())
+			{
+				WorstQuietDelay = std::max(WorstQuietDelay, Pair.Now - Found->second);
+			}
+		};
+	};
+	TArray<FNetChannel*> Busy;
+	TArray<FNetChannel*> Quiet;
+	// Channel numbers, as a closed channel's object goes away.
+	TArray<uint32> Numbers;
+	for (int32 Index = 0; Index < NumBusy + NumQuiet; ++Index)
+	{
+		(Index < NumBusy ? Busy : Quiet).Add(Pair.Client->OpenChannel(FName(TEXT("Game"))));
+		Numbers.Add((Index < NumBusy ? Busy : Quiet).Last()->GetIndex());
+	}
+	for (FNetChannel* Channel : Busy)
+	{
+		for (int32 Message = 0; Message < BusyMessages; ++Message)
+		{
+			ASSERT_TRUE(Channel->SendBunch(MakePayload(Message, 900), true));
+		}
+	}
+	// One small message on every quiet channel every 0.1 s, well within the cap beside the backlog.
+	for (int32 Message = 0; Message < QuietMessages; ++Message)
+	{
+		for (int32 Index = 0; Index < NumQuiet; ++Index)
+		{
+			const int32 Number = 100000 + Index * 1000 + Message;
+			QueuedAt[Number] = Pair.Now;
+			ASSERT_TRUE(Quiet[Index]->SendBunch(MakePayload(Number, 20), true));
+		}
+		Pair.Run(20, Step);
+	}
+	EXPECT_LT(Received[Busy[0]->GetIndex()].Num(), BusyMessages) << "the busy channels still have a backlog";
+	TArray<uint32> Closed;
+	for (int32 Index = 0; Index < NumQuiet; Index += 7)
+	{
+		Closed.Add(Quiet[Index]->GetIndex());
+		Quiet[Index]->Close();
+	}
+	const auto AllIn = [&] {
+		for (FNetChannel* Channel : Busy)
+		{
+			if (Received[Channel->GetIndex()].Num() < BusyMessages)
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	ASSERT_TRUE(Pair.RunUntil(AllIn, 60.0, Step));
+	Pair.Run(400, Step);
+	EXPECT_LT(WorstQuietDelay, 1.0);
+	ASSERT_EQ(static_cast<int32>(Received.size()), NumBusy + NumQuiet);
+	for (int32 Index = 0; Index < NumBusy + NumQuiet; ++Index)
+	{
+		const bool bBusy = Index < NumBusy;
+		const TArray<int32>& Got = Received[Numbers[Index]];
+		ASSERT_EQ(Got.Num(), bBusy ? BusyMessages : QuietMessages) << "channel " << Index;
+		for (int32 Message = 0; Message < Got.Num(); ++Message)
+		{
+			EXPECT_EQ(Got[Message], bBusy ? Message : 100000 + (Index - NumBusy) * 1000 + Message) << "channel " << Index;
+		}
+	}
+	for (uint32 Index : Closed)
+	{
+		EXPECT_EQ(Pair.Client->GetChannel(Index), nullptr);
+		EXPECT_EQ(Pair.Server->GetChannel(Index), nullptr);
+	}
+	EXPECT_GT(Pair.Client->GetStats().ReliableResends, 0);
+	EXPECT_TRUE(Pair.Client->IsOpen());
+}
+
+// One lost packet costs one resend: the lost packet's record stays after its timeout has passed, and neither the
+// acknowledgements that give the loss away nor that timeout send the bunch a second time.
+TEST_F(PacketConnectionTest, OneLostPacketCostsOneResend)
+{
+	for (const double Step : {0.002, 0.005, 0.05})
+	{
+		FConnectionPair Pair;
+		FLoopbackConditions Delayed;
+		Delayed.Delay = 0.02;
+		Pair.Network.SetConditions(Delayed);
+		Wire(Pair);
+		FNetChannel* Channel = Pair.Client->OpenChannel(FName(TEXT("Game")));
+		Pair.Run(100, Step);
+		// The first packet with a body carries the reliable message.
+		bool bDropped = false;
+		Pair.ClientTransport.DropFilter = [&bDropped](const TArray<uint8>& Datagram) {
+			if (bDropped || Datagram.Num() <= FPacketHeader::Bytes)
+			{
+				return false;
+			}
+			bDropped = true;
+			return true;
+		};
+		ASSERT_TRUE(Channel->SendBunch(MakePayload(42, 64), true));
+		// Unreliable traffic behind it keeps packets (and their acknowledgements) flowing.
+		for (int32 Index = 0; Index < 200; ++Index)
+		{
+			Channel->SendBunch(MakePayload(Index), false);
+			Pair.Run(1, Step);
+		}
+		EXPECT_TRUE(bDropped);
+		ASSERT_EQ(Reliable.Num(), 1) << "step " << Step;
+		EXPECT_EQ(PayloadNumber(Reliable[0]), 42);
+		EXPECT_EQ(Pair.Client->GetStats().ReliableResends, 1) << "step " << Step;
+		EXPECT_EQ(Channel->GetReliableBacklog(), 0);
+		Reliable.Reset();
+	}
+}
+
+// Both directions go silent for a while and come back: everything queued before and during the silence arrives
+// once and in order on each channel.
+TEST_F(PacketConnectionTest, ReliableTrafficSurvivesASilenceInBothDirections)
+{
+	FConnectionPair Pair;
+	Wire(Pair);
+	FNetChannel* Channel = Pair.Client->OpenChannel(FName(TEXT("Game")));
+	FNetChannel* Other = Pair.Client->OpenChannel(FName(TEXT("Game")));
+	Pair.Run(50);
+	const FLoopbackConditions Silent{1.0};
+	Pair.Network.SetSendConditions(Pair.ClientEndpoint->GetLocalAddress(), Silent);
+	Pair.Network.SetSendConditions(Pair.ServerEndpoint->GetLocalAddress(), Silent);
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		ASSERT_TRUE(Channel->SendBunch(MakePayload(Index, 100), true));
+		ASSERT_TRUE(Other->SendBunch(MakePayload(1000 + Index, 100), true));
+		Pair.Run(5, 0.01);
+	}
+	Pair.Network.ClearSendConditions(Pair.ClientEndpoint->GetLocalAddress());
+	Pair.Network.ClearSendConditions(Pair.ServerEndpoint->GetLocalAddress());
+	ASSERT_TRUE(Pair.RunUntil([&] { return Reliable.Num() >= 80; }, 10.0)) << Reliable.Num();
+	Pair.Run(200);
+	ASSERT_EQ(Reliable.Num(), 80);
+	int32 First = 0;
+	int32 Second = 1000;
+	for (const TArray<uint8>& Payload : Reliable)
+	{
+		const int32 Number = PayloadNumber(Payload);
+		EXPECT_EQ(Number, Number < 1000 ? First++ : Second++);
+	}
+	EXPECT_EQ(Channel->GetReliableBacklog(), 0);
+	EXPECT_EQ(Other->GetReliableBacklog(), 0);
+}
+
 TEST_F(PacketConnectionTest, LargePayloadsAreSplitAndJoined)
 {
 	FPacketConnectionSettings Settings;

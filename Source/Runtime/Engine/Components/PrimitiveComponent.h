@@ -162,7 +162,16 @@ protected:
 		EMoveComponentFlags MoveFlags, ETeleportType Teleport) override;
 
 private:
+	friend class FPrimitiveCollisionBatch;
+
 	void CreateCollisionBodies();
+	// The bodies' descriptions appended, and their places relative to the component; false (nothing appended) for
+	// a component without collision parts. The component is then known to the collision owners of World.
+	bool PrepareCollisionBodies(UWorld& World, TArray<FCollisionBodyDesc>& OutDescs, TArray<FTransform>& OutOffsets);
+	// Keeps the bodies the scene made from those descriptions (one handle per offset; invalid ones are dropped).
+	void AdoptCollisionBodies(const FCollisionBodyHandle* Handles, const TArray<FTransform>& Offsets);
+	// Bodies handed to an open batch are let in first, so a query on this component finds them.
+	void FlushDeferredCollision() const;
 	void DestroyCollisionBodies();
 	void SyncCollisionTransforms();
 	void ApplyCollisionSettings();
@@ -183,4 +192,6 @@ private:
 	TArray<FOverlapInfo> OverlappingComponents;
 	TArray<float> CustomPrimitiveData;
 	bool bUpdatingOverlaps = false;
+	// The bodies wait in an open collision batch.
+	bool bCollisionDeferred = false;
 };

@@ -5,6 +5,7 @@
 #include "Engine/Components/PrimitiveComponent.h"
 #include "Engine/World/World.h"
 #include "PhysicsCore/CollisionProfiles.h"
+#include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "PhysicsCore/CollisionScene.h"
 
 #include <initializer_list>
@@ -175,35 +176,74 @@ void UPrimitiveComponent::CreateCollisionBodies()
 	{
 		return;
 	}
-	TArray<FPrimitiveCollisionPart> Parts;
-	GetCollisionParts(Parts);
-	if (Parts.IsEmpty())
+	if (FPrimitiveCollisionBatch* Batch = FPrimitiveCollisionBatch::FindOpen(World))
+	{
+		bCollisionDeferred = true;
+		Batch->Defer(*this);
+		return;
+	}
+	TArray<FCollisionBodyDesc> Descs;
+	TArray<FTransform> Offsets;
+	if (!PrepareCollisionBodies(*World, Descs, Offsets))
 	{
 		return;
 	}
 	FCollisionScene& Scene = World->GetCollisionScene();
+	TArray<FCollisionBodyHandle> Handles;
+	for (const FCollisionBodyDesc& Desc : Descs)
+	{
+		Handles.Add(Scene.AddBody(Desc));
+	}
+	AdoptCollisionBodies(Handles.GetData(), Offsets);
+}
+
+bool UPrimitiveComponent::PrepareCollisionBodies(UWorld& World, TArray<FCollisionBodyDesc>& OutDescs, TArray<FTransform>& OutOffsets)
+{
+	TArray<FPrimitiveCollisionPart> Parts;
+	GetCollisionParts(Parts);
+	if (Parts.IsEmpty())
+	{
+		return false;
+	}
 	CollisionOwnerRegistry::Add(this);
-	CollisionWorld = World;
+	CollisionWorld = &World;
 	for (FPrimitiveCollisionPart& Part : Parts)
 	{
-		FCollisionBodyDesc Desc;
+		FCollisionBodyDesc& Desc = OutDescs.AddDefaulted_GetRef();
 		Desc.Transform = Part.LocalTransform * GetComponentTransform();
 		Desc.Geometry = std::move(Part.Geometry);
 		Desc.Settings = BodyInstance.Settings;
 		Desc.OwnerKey = CollisionOwnerRegistry::KeyOf(GetOwner());
 		Desc.ComponentKey = CollisionOwnerRegistry::KeyOf(this);
 		Desc.PhysMaterialKey = PhysMaterialOverride.Get();
-		const FCollisionBodyHandle Handle = Scene.AddBody(Desc);
-		if (Handle.IsValid())
+		OutOffsets.Add(Part.LocalTransform);
+	}
+	return true;
+}
+
+void UPrimitiveComponent::AdoptCollisionBodies(const FCollisionBodyHandle* Handles, const TArray<FTransform>& Offsets)
+{
+	for (int32 Index = 0; Index < Offsets.Num(); ++Index)
+	{
+		if (Handles[Index].IsValid())
 		{
-			CollisionBodies.Add(Handle);
-			CollisionPartOffsets.Add(Part.LocalTransform);
+			CollisionBodies.Add(Handles[Index]);
+			CollisionPartOffsets.Add(Offsets[Index]);
 		}
+	}
+}
+
+void UPrimitiveComponent::FlushDeferredCollision() const
+{
+	if (bCollisionDeferred)
+	{
+		FPrimitiveCollisionBatch::FlushOpen(GetWorld());
 	}
 }
 
 void UPrimitiveComponent::DestroyCollisionBodies()
 {
+	bCollisionDeferred = false;
 	if (UWorld* World = CollisionWorld.Get())
 	{
 		FCollisionScene& Scene = World->GetCollisionScene();
@@ -263,6 +303,7 @@ bool UPrimitiveComponent::LineTraceComponent(FHitResult& OutHit, const FVector T
 	const FCollisionQueryParams& Params)
 {
 	OutHit.Init(TraceStart, TraceEnd);
+	FlushDeferredCollision();
 	UWorld* World = CollisionWorld.Get();
 	if (!World)
 	{
@@ -314,6 +355,7 @@ bool UPrimitiveComponent::MoveComponentImpl(const FVector& Delta, const FQuat& N
 	Params.AddIgnoredComponent(CollisionOwnerRegistry::KeyOf(this));
 	const FCollisionResponseParams Responses(GetCollisionResponseToChannels());
 	FHitResult Hit;
+	FPrimitiveCollisionBatch::FlushOpen(World);
 	bool bHit = World->GetCollisionScene().SweepSingleByChannel(Hit, Start + PartOffset, End + PartOffset, PartRotation,
 		GetCollisionObjectType(), Shape, Params, Responses);
 
@@ -405,8 +447,11 @@ void UPrimitiveComponent::GetOverlappingActors(TArray<AActor*>& OutOverlappingAc
 
 void UPrimitiveComponent::UpdateOverlaps()
 {
-	// Handlers may move things, which asks again; the outer call finishes the comparison.
-	if (bUpdatingOverlaps)
+	// Handlers may move things, which asks again; the outer call finishes the comparison. Bodies waiting in a
+	// collision batch update their overlaps once they are in. An actor whose spawn is not finished overlaps nothing
+	// yet: its first overlaps come when the spawn finishes, after the spawner has set it up.
+	const AActor* Owner = GetOwner();
+	if (bUpdatingOverlaps || bCollisionDeferred || (Owner && !Owner->IsSpawnFinished()))
 	{
 		return;
 	}
@@ -416,6 +461,7 @@ void UPrimitiveComponent::UpdateOverlaps()
 	UWorld* World = CollisionWorld.Get();
 	if (World && IsRegistered() && GetGenerateOverlapEvents() && IsQueryCollisionEnabled())
 	{
+		FPrimitiveCollisionBatch::FlushOpen(World);
 		const FCollisionScene& Scene = World->GetCollisionScene();
 		FCollisionQueryParams Params(SCENE_QUERY_STAT(UpdateOverlaps), false);
 		Params.AddIgnoredComponent(CollisionOwnerRegistry::KeyOf(this));

@@ -229,9 +229,23 @@ void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransfor
 		PendingSpawnTransform = Transform;
 	}
 	OnConstruction(RootComponent ? RootComponent->GetComponentTransform() : PendingSpawnTransform);
+	UpdateInitialOverlaps();
 	if (IsValid(this) && !bActorIsBeingDestroyed)
 	{
 		PostActorConstruction();
+	}
+}
+
+void AActor::UpdateInitialOverlaps()
+{
+	TArray<UPrimitiveComponent*> Primitives;
+	GetComponents(Primitives);
+	for (UPrimitiveComponent* Primitive : Primitives)
+	{
+		if (IsValid(this) && !bActorIsBeingDestroyed && IsValid(Primitive) && Primitive->IsRegistered())
+		{
+			Primitive->UpdateOverlaps();
+		}
 	}
 }
 

@@ -87,6 +87,8 @@ public:
 		bool bDeferConstruction, ESpawnActorCollisionHandlingMethod CollisionHandling);
 	void FinishSpawning(const FTransform& Transform, bool bIsDefaultTransform = false);
 	bool IsSpawnFinished() const { return bSpawnFinished; }
+	// The first overlaps of the actor's registered primitives, once its spawn is finished.
+	void UpdateInitialOverlaps();
 	virtual void PostActorCreated() {}
 	// A blocking hit while this actor moved (bSelfMoved) or was run into; the actor's own reaction to it.
 	virtual void NotifyHit(UPrimitiveComponent* MyComp, AActor* Other, UPrimitiveComponent* OtherComp, bool bSelfMoved,

@@ -278,6 +278,32 @@ FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32
 	return Entry;
 }
 
+namespace
+{
+void FindReplicatedComponents(const AActor* Actor, TArray<UActorComponent*>& OutComponents)
+{
+	OutComponents.Reset();
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (Component && Component->GetIsReplicated() && !Component->IsBeingDestroyed())
+		{
+			OutComponents.Add(Component);
+		}
+	}
+}
+} // namespace
+
+const TArray<UActorComponent*>& FRepFrameValues::GetReplicatedComponents(const AActor* Actor)
+{
+	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
+	if (Entry.ComponentsPass != Pass)
+	{
+		Entry.ComponentsPass = Pass;
+		FindReplicatedComponents(Actor, Entry.ReplicatedComponents);
+	}
+	return Entry.ReplicatedComponents;
+}
+
 const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole)
 {
 	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
@@ -312,6 +338,21 @@ const FRepShadowValue& FRepFrameValues::GetSlot(FEntry& Entry, UObject* Object, 
 		}
 	}
 	return Slot;
+}
+
+uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackageMap& Map)
+{
+	if (Entry.VersionPass != Pass)
+	{
+		Entry.VersionPass = Pass;
+		Entry.Version = 0;
+		const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+		for (int32 Index = 0; Index < Cmds.Num(); ++Index)
+		{
+			Entry.Version = std::max(Entry.Version, GetSlot(Entry, Object, Cmds[Index], Index, Map).Version);
+		}
+	}
+	return Entry.Version;
 }
 
 const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write)
@@ -388,19 +429,34 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		OutUpdate.SpawnRotation = InActor->GetActorRotation();
 	}
 	OutUpdate.Role = ClientRole;
-	DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
+	// Most actors change few values between passes: a channel whose every slot is at the actor's current version,
+	// under the same conditions, has nothing to compare.
+	const uint8 Conditions = static_cast<uint8>(1 | (Flags.bNetInitial ? 2 : 0) | (Flags.bNetOwner ? 4 : 0) | (Flags.bAutonomous ? 8 : 0));
+	const uint64 Version =
+		FrameValues ? FrameValues->GetObjectVersion(FrameValues->FindEntry(InActor, FRepLayout::Get(InActor).GetCmds().Num()), InActor, Map) : 0;
+	if (Version == 0 || Version != MatchedVersion || Conditions != MatchedConditions)
+	{
+		DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
+		OutUpdate.PropertiesVersion = Version;
+		OutUpdate.PropertiesConditions = Conditions;
+		if (OutUpdate.Properties.IsEmpty())
+		{
+			// Nothing differed: the shadow holds this version already.
+			MatchedVersion = Version;
+			MatchedConditions = Conditions;
+		}
+	}
 
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
-	const auto IsReplicated = [](const UActorComponent* Component) {
-		return Component && Component->GetIsReplicated() && !Component->IsBeingDestroyed();
-	};
-	int32 NumStillSent = 0;
-	for (UActorComponent* Component : InActor->GetComponents())
+	TArray<UActorComponent*> Found;
+	if (!FrameValues)
 	{
-		if (!IsReplicated(Component))
-		{
-			continue;
-		}
+		FindReplicatedComponents(InActor, Found);
+	}
+	const TArray<UActorComponent*>& Replicated = FrameValues ? FrameValues->GetReplicatedComponents(InActor) : Found;
+	int32 NumStillSent = 0;
+	for (UActorComponent* Component : Replicated)
+	{
 		FRepSubobjectUpdate Subobject;
 		Subobject.Name = Component->GetFName();
 		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
@@ -425,11 +481,9 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	{
 		for (const auto& Pair : SubobjectShadows)
 		{
-			bool bStillReplicated = false;
-			for (const UActorComponent* Component : InActor->GetComponents())
-			{
-				bStillReplicated = bStillReplicated || (IsReplicated(Component) && Component->GetFName() == Pair.Key);
-			}
+			const FName Name = Pair.Key;
+			const bool bStillReplicated =
+				Replicated.ContainsByPredicate([Name](const UActorComponent* Component) { return Component->GetFName() == Name; });
 			if (!bStillReplicated)
 			{
 				OutUpdate.RemovedSubobjects.Add(Pair.Key);
@@ -471,6 +525,11 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 
 void FActorChannel::CommitState(FActorUpdate& Update)
 {
+	if (Update.PropertiesVersion != 0)
+	{
+		MatchedVersion = Update.PropertiesVersion;
+		MatchedConditions = Update.PropertiesConditions;
+	}
 	for (int32 Index = 0; Index < Update.Properties.Handles.Num(); ++Index)
 	{
 		Shadow[Update.Properties.Handles[Index]] = std::move(Update.Properties.Values[Index]);

@@ -15,6 +15,7 @@ class AActor;
 class FArchive;
 class FBitWriter;
 class UObject;
+class UActorComponent;
 class UPackageMap;
 struct FRepLayoutCmd;
 struct FReplicationFlags;
@@ -102,6 +103,10 @@ struct FActorUpdate
 	TArray<FName> RemovedSubobjects;
 	// Sender only, not on the wire: the movement in its whole form, as the channel compares it.
 	FRepShadowValue MovementShadow;
+	// Sender only: the version of the actor's values this update brings the channel up to (0 for none), under the
+	// conditions it was compared with.
+	uint64 PropertiesVersion = 0;
+	uint8 PropertiesConditions = 0;
 
 	// Writes the update or, on a loading archive, reads it; false when what was read is malformed.
 	bool Serialize(FArchive& Ar);
@@ -128,6 +133,10 @@ public:
 		ENetRole MessageRole = ROLE_None;
 		FRepMovementUpdate MessageMovement;
 		TArray<uint8> MessageBytes;
+		uint64 ComponentsPass = 0;
+		TArray<UActorComponent*> ReplicatedComponents;
+		uint64 VersionPass = 0;
+		uint64 Version = 0;
 	};
 
 	void BeginPass();
@@ -135,11 +144,18 @@ public:
 	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
 	// The current bits of the slot Cmd (slot Index of Object's layout), serialized on the pass's first request.
 	const FRepShadowValue& GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map);
+	// The actor's components that replicate, found on the pass's first request: an actor such as the level's
+	// generator owns every room's pieces, and is compared for every connection.
+	const TArray<UActorComponent*>& GetReplicatedComponents(const AActor* Actor);
 	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
 	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
 	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
 	// that role and movement; null for any other update, which each channel writes itself.
 	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write);
+
+	// The newest stamp among all of Object's slots in this pass, which changes whenever any of its values does:
+	// a channel that had every slot at this version has nothing to compare.
+	uint64 GetObjectVersion(FEntry& Entry, UObject* Object, UPackageMap& Map);
 
 private:
 	// Stamps new bits: never reused, so a stamp names one value even across objects and passes.
@@ -167,6 +183,10 @@ struct FActorChannel
 	// Server: per slot of the class's FRepLayout, the value last sent.
 	TArray<FRepShadowValue> Shadow;
 	FRepShadowValue MovementShadow;
+	// Server: the actor's values were all in the shadow at this version under these conditions (see
+	// FRepFrameValues::GetObjectVersion); 0 for not known.
+	uint64 MatchedVersion = 0;
+	uint8 MatchedConditions = 0;
 	// Replicated movement's location travels as the change from the last one this channel carried (server: sent,
 	// client: received), which both ends hold in whole centimetres.
 	bool bHasMovementBase = false;

@@ -1,7 +1,18 @@
 #include "Engine/GameFramework/Actor.h"
+#include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/Components/PrimitiveComponent.h"
 #include "Engine/World/World.h"
 #include "PhysicsCore/CollisionScene.h"
+
+namespace
+{
+// The scene for a query: bodies waiting in an open collision batch are let in first.
+const FCollisionScene& GetQueryScene(const UWorld& World)
+{
+	FPrimitiveCollisionBatch::FlushOpen(&World);
+	return World.GetCollisionScene();
+}
+} // namespace
 
 FCollisionScene& UWorld::GetCollisionScene() const
 {
@@ -15,70 +26,70 @@ FCollisionScene& UWorld::GetCollisionScene() const
 bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, Params, ResponseParam);
+	return GetQueryScene(*this).LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, Params, ResponseParam);
 }
 
 bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().LineTraceMultiByChannel(OutHits, Start, End, TraceChannel, Params, ResponseParam);
+	return GetQueryScene(*this).LineTraceMultiByChannel(OutHits, Start, End, TraceChannel, Params, ResponseParam);
 }
 
 bool UWorld::LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
 	const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
 {
-	return GetCollisionScene().LineTraceSingleByObjectType(OutHit, Start, End, ObjectQueryParams, Params);
+	return GetQueryScene(*this).LineTraceSingleByObjectType(OutHit, Start, End, ObjectQueryParams, Params);
 }
 
 bool UWorld::LineTraceMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,
 	const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
 {
-	return GetCollisionScene().LineTraceMultiByObjectType(OutHits, Start, End, ObjectQueryParams, Params);
+	return GetQueryScene(*this).LineTraceMultiByObjectType(OutHits, Start, End, ObjectQueryParams, Params);
 }
 
 bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
 	ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params,
 	const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().SweepSingleByChannel(OutHit, Start, End, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return GetQueryScene(*this).SweepSingleByChannel(OutHit, Start, End, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool UWorld::SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot,
 	ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params,
 	const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().SweepMultiByChannel(OutHits, Start, End, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return GetQueryScene(*this).SweepMultiByChannel(OutHits, Start, End, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool UWorld::SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
 	const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const
 {
-	return GetCollisionScene().SweepSingleByObjectType(OutHit, Start, End, Rot, ObjectQueryParams, CollisionShape, Params);
+	return GetQueryScene(*this).SweepSingleByObjectType(OutHit, Start, End, Rot, ObjectQueryParams, CollisionShape, Params);
 }
 
 bool UWorld::OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
 	const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().OverlapBlockingTestByChannel(Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return GetQueryScene(*this).OverlapBlockingTestByChannel(Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool UWorld::OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
 	const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().OverlapAnyTestByChannel(Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return GetQueryScene(*this).OverlapAnyTestByChannel(Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool UWorld::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot,
 	ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params,
 	const FCollisionResponseParams& ResponseParam) const
 {
-	return GetCollisionScene().OverlapMultiByChannel(OutOverlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return GetQueryScene(*this).OverlapMultiByChannel(OutOverlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
 }
 
 bool UWorld::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot,
 	const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const
 {
-	return GetCollisionScene().OverlapMultiByObjectType(OutOverlaps, Pos, Rot, ObjectQueryParams, CollisionShape, Params);
+	return GetQueryScene(*this).OverlapMultiByObjectType(OutOverlaps, Pos, Rot, ObjectQueryParams, CollisionShape, Params);
 }
 
 bool UWorld::EncroachingBlockingGeometry(const AActor* TestActor, const FVector& TestLocation, const FRotator& TestRotation,
@@ -99,7 +110,7 @@ bool UWorld::EncroachingBlockingGeometry(const AActor* TestActor, const FVector&
 	Root->GetCollisionParts(Parts);
 	FCollisionQueryParams Params(SCENE_QUERY_STAT(EncroachingBlockingGeometry), false, TestActor);
 	const FCollisionResponseParams Responses(Root->GetCollisionResponseToChannels());
-	FCollisionScene& Scene = GetCollisionScene();
+	const FCollisionScene& Scene = GetQueryScene(*this);
 	for (const FPrimitiveCollisionPart& Part : Parts)
 	{
 		const FTransform PartToWorld = Part.LocalTransform * Placement;

@@ -108,6 +108,38 @@ TEST_F(FReplicationTest, OwnerOnlyAndSkipOwnerPropertiesReachOnlyTheirSide)
 	EXPECT_TRUE(OtherCopy->OwnerSecret.IsEmpty());
 }
 
+// Channels skip comparing an actor whose values have not changed since they last had all of them: a new owner
+// must still get what only owners get though no value changed, and a value that goes and comes back must arrive.
+TEST_F(FReplicationTest, AnActorLeftUnchangedStillSendsWhatANewOwnerOrAReturningValueNeeds)
+{
+	FClient& First = AddClient(FString(), TEXT("first"));
+	FClient& Second = AddClient(FString(), TEXT("second"));
+	AReplTestActor* Actor = SpawnServerActor(ServerController(0));
+	Actor->OwnerSecret = TEXT("for the owner");
+	Actor->PublicCount = 1;
+	Run(0.5);
+	AReplTestActor* SecondCopy = ClientCopy<AReplTestActor>(Second, Actor);
+	ASSERT_NE(SecondCopy, nullptr);
+	EXPECT_TRUE(SecondCopy->OwnerSecret.IsEmpty());
+
+	Actor->SetOwner(ServerController(1));
+	Run(0.3);
+	EXPECT_EQ(SecondCopy->OwnerSecret, FString(TEXT("for the owner")));
+
+	// Within one pass the count goes and comes back: nothing to send. Across passes it must arrive each time.
+	Actor->PublicCount = 2;
+	Actor->PublicCount = 1;
+	Run(0.2);
+	Actor->PublicCount = 2;
+	Run(0.2);
+	EXPECT_EQ(SecondCopy->PublicCount, 2);
+	EXPECT_EQ(ClientCopy<AReplTestActor>(First, Actor)->PublicCount, 2);
+	Actor->PublicCount = 1;
+	Run(0.2);
+	EXPECT_EQ(SecondCopy->PublicCount, 1);
+	EXPECT_EQ(ClientCopy<AReplTestActor>(First, Actor)->PublicCount, 1);
+}
+
 TEST_F(FReplicationTest, InitialOnlyAndRoleConditionsFollowTheReceiver)
 {
 	FClient& Owner = AddClient(FString(), TEXT("owner"));

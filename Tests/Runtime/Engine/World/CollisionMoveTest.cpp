@@ -97,6 +97,30 @@ TEST_F(CollisionMoveTest, OverlapEventsBeginAndEndOnceEach)
 	EXPECT_EQ(Pickup->ActorEnds, 2);
 }
 
+TEST_F(CollisionMoveTest, ADeferredSpawnOverlapsOnlyOnceItIsFinished)
+{
+	AActor* Pawn = nullptr;
+	SpawnPawnCapsule(FVector(40.0, 0.0, 0.0), &Pawn)->SetGenerateOverlapEvents(true);
+
+	ACollisionTestOverlapActor* Pickup = World->SpawnActorDeferred<ACollisionTestOverlapActor>(
+		ACollisionTestOverlapActor::StaticClass(), FTransform(FVector::ZeroVector));
+	ASSERT_NE(Pickup, nullptr);
+	USphereComponent* Sphere = NewObject<USphereComponent>(Pickup);
+	Sphere->InitSphereRadius(100.0f);
+	Sphere->SetCollisionResponseToAllChannels(ECR_Ignore);
+	Sphere->SetCollisionResponseToChannel(ECC_Pawn, ECR_Overlap);
+	Pickup->SetRootComponent(Sphere);
+	Pickup->Watch(Sphere);
+	Sphere->RegisterComponent();
+	Pickup->SetActorLocation(FVector(10.0, 0.0, 0.0));
+	EXPECT_EQ(Pickup->ComponentBegins, 0) << "the spawner is still setting the actor up";
+	EXPECT_FALSE(Sphere->IsOverlappingActor(Pawn));
+
+	Pickup->FinishSpawning(FTransform(FVector(10.0, 0.0, 0.0)), true);
+	EXPECT_EQ(Pickup->ComponentBegins, 1);
+	EXPECT_TRUE(Sphere->IsOverlappingActor(Pawn));
+}
+
 TEST_F(CollisionMoveTest, NoOverlapEventsWithoutBothSidesAskingOrWithBlockingResponses)
 {
 	ACollisionTestOverlapActor* Trigger = nullptr;
