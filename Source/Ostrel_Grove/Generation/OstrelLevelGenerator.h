@@ -640,6 +640,9 @@ public:
 	void ApplyLayerRoomLights(int32 LayerIndex, bool bForceOff);
 	// Server, every frame: a player at a room's exit travels to the exit's level.
 	void TriggerExitTravel();
+	// Server, every frame on an outdoor level with its castle: the first player within reach of the castle travels to
+	// the castle's destination (the level's first exit destination when it names none); one player a frame.
+	void CheckCastleEntry();
 
 	// Shows the level card of a theme to the local player after a local level change.
 	UFUNCTION(BlueprintCallable, Category = "Transitions")
@@ -935,6 +938,9 @@ public:
 	// Adds a live entity once to SpawnedStalkers and gives it this generator.
 	void RegisterStalker(AOstrelStalker* Stalker);
 	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
+	// Seconds the level has run, against which the stalker spawn grace counts: the stalker cadence advances it,
+	// clearing the level and a travel into a level of a longer grace restart it.
+	float LevelElapsedTime = 0.0f;
 	// Server: starts a blackout of a drawn length at once, unless one runs.
 	void StartBlackout();
 	bool IsBlackoutActive() const { return bBlackoutActive; }
@@ -1297,8 +1303,7 @@ private:
 	float GlitchIntensity = 0.0f;
 	float TargetGlitchIntensity = 0.0f;
 	FTimerHandle GlitchFadeTimer;
-	// The stalker cadence: seconds since the level began and since the last stalker (or the grace's end).
-	float LevelElapsedTime = 0.0f;
+	// The stalker cadence: seconds since the last stalker (or the grace's end).
 	float StalkerSpawnTimer = 0.0f;
 	// The theme the visual decoration assets were loaded for.
 	TWeakObjectPtr<const UOstrelLevelTheme> VisualDecorationTheme;

@@ -1,9 +1,11 @@
-// The server's per-frame use of exits: a player who walks up to a room's exit travels to the level behind it.
+// The server's per-frame use of exits: a player who walks up to a room's exit, or up to an outdoor level's castle,
+// travels to the level behind it.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
 #include "Core/Logging.h"
 #include "Engine/Assets/SoundBase.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 
 void AOstrelLevelGenerator::TriggerExitTravel()
@@ -50,5 +52,32 @@ void AOstrelLevelGenerator::TriggerExitTravel()
 		const FString Label = Exit.TransitionLabel.IsEmpty() ? FString(TEXT("(unnamed)")) : Exit.TransitionLabel.ToString();
 		UE_LOG(LogTemp, Verbose, TEXT("Transition door at (%d,%d) triggered by %s -> %s"), Room->GridX, Room->GridY, *Pawn->GetName(), *Label);
 		TravelPlayerToTheme(Destination, Pawn, TOptional<FVector>(), 0.0f, 0);
+	}
+}
+
+void AOstrelLevelGenerator::CheckCastleEntry()
+{
+	if (!HasAuthority() || !ThemeCache.Outdoor.bOutdoorLevel || !CastleMeshComponent || CastleMeshComponent->IsBeingDestroyed())
+	{
+		return;
+	}
+	UOstrelLevelTheme* Destination = CastleExitDestination;
+	if (!Destination && CurrentTheme && !CurrentTheme->PossibleTransitions.IsEmpty())
+	{
+		Destination = CurrentTheme->PossibleTransitions[0].DestinationTheme.LoadSynchronous();
+	}
+	if (!Destination)
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<APawn>& Weak : AllPlayerPawns)
+	{
+		APawn* Pawn = Weak.Get();
+		if (IsPawnNearCastle(Pawn))
+		{
+			UE_LOG(LogTemp, Log, TEXT("Player %s entered castle. Transitioning to %s"), *Pawn->GetName(), *Destination->GetName());
+			TravelPlayerToTheme(Destination, Pawn, TOptional<FVector>(), 0.0f, 0);
+			return;
+		}
 	}
 }

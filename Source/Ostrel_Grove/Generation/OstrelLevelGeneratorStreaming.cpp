@@ -139,6 +139,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	ProcessRoomUnloadQueue(false);
 	UpdateDayNightCycle(DeltaSeconds);
 	TriggerExitTravel();
+	CheckCastleEntry();
 }
 
 int32 AOstrelLevelGenerator::ComputeRenderRadius(int32 Setting, int32 MaxRadius, bool bOutdoor)

@@ -13,6 +13,7 @@
 #include "Ostrel_Grove/Persistence/OstrelStanceCheckpoint.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 
 #include <cstdlib>
 
@@ -123,15 +124,25 @@ bool AOstrelLevelGenerator::PrepareTravelLayer(const UOstrelLevelTheme& Theme, i
 	{
 		return false;
 	}
-	FLevelLayerInfo* Layer =
-		LevelLayers.FindByPredicate([LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex; });
+	const auto FindLayer = [this, LayerIndex]()
+	{ return LevelLayers.FindByPredicate([LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex; }); };
+	FLevelLayerInfo* Layer = FindLayer();
 	if (!Layer)
 	{
 		return false;
 	}
-	if (Theme.UsesLinearHallway() && !Layer->bInitialized)
+	if (Theme.UsesLinearHallway())
 	{
-		RebuildLayerBookkeeping();
+		if (!Layer->bInitialized)
+		{
+			RebuildLayerBookkeeping();
+			Layer = FindLayer();
+		}
+		// The server runs every hallway through its chase; a hallway whose chase is gone cannot be entered.
+		if (!Layer || !IsValid(Layer->ChaseController.Get()))
+		{
+			return false;
+		}
 	}
 	if (!Layer->bInitialized)
 	{
@@ -275,6 +286,12 @@ void AOstrelLevelGenerator::ActivateTravelTheme(UOstrelLevelTheme& Theme, int32 
 	CurrentLevelZOffset = Theme.LevelZOffset;
 	SetStreamingCentre(ArrivalCell.X, ArrivalCell.Y);
 	ResolveThemeAssets();
+	ResetCurrentLayerChase();
+	// A level whose stalkers wait longer than this one has run gives the newcomer its full grace.
+	if (ThemeCache.Entities.EntitySpawnGracePeriod > LevelElapsedTime)
+	{
+		LevelElapsedTime = 0.0f;
+	}
 	// The new level's lights and chase start from rest.
 	bBlackoutActive = false;
 	BlackoutElapsed = 0.0f;
@@ -282,6 +299,7 @@ void AOstrelLevelGenerator::ActivateTravelTheme(UOstrelLevelTheme& Theme, int32 
 	if (bLocalPlayer)
 	{
 		ApplyTheme();
+		ResetCurrentLayerChase();
 	}
 }
 

@@ -207,6 +207,17 @@ TEST_F(LevelGeneratorStreamingTest, WithoutAnyPawnTheFrameDoesNothing)
 	EXPECT_TRUE(Generator->GetGenerationQueue().IsEmpty());
 }
 
+TEST_F(LevelGeneratorStreamingTest, TheServerCountsTheLevelsTimeForTheStalkerGraceUntilTheLevelIsCleared)
+{
+	RunFrames(3);
+	EXPECT_FLOAT_EQ(Generator->LevelElapsedTime, 0.0f) << "no level runs without a player";
+	RegisterPawnAt(SX, SY);
+	RunFrames(5);
+	EXPECT_NEAR(Generator->LevelElapsedTime, 0.5f, 1e-5f);
+	Generator->ClearLevel();
+	EXPECT_FLOAT_EQ(Generator->LevelElapsedTime, 0.0f);
+}
+
 TEST(LevelGeneratorRenderRadius, SettingIsCappedRaisedAndCappedAgain)
 {
 	const struct

@@ -3,11 +3,14 @@
 
 #include "Ostrel_Grove/Generation/LevelGeneratorPlacementFixture.h"
 
+#include "Core/Function.h"
 #include "Core/Logging.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Persistence/OstrelStanceCheckpoint.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 
 #include <cstdlib>
 
@@ -183,6 +186,197 @@ TEST_F(LevelGeneratorTravelTest, AHallwayIsEnteredAtItsStartFacingAlongIt)
 	EXPECT_DOUBLE_EQ(Player->GetActorRotation().Yaw, 90.0);
 	EXPECT_DOUBLE_EQ(Player->GetController()->GetControlRotation().Yaw, 90.0);
 	EXPECT_TRUE(Generator->FindLayerInfo(Hallway)->bInitialized);
+	const AOstrelChaseController* Chase = Generator->FindLayerInfo(Hallway)->ChaseController.Get();
+	ASSERT_NE(Chase, nullptr) << "the hallway runs with its chase";
+	EXPECT_EQ(Chase->LayerIndex, State->LayerIndex);
+}
+
+TEST_F(LevelGeneratorTravelTest, AHallwayWhoseChaseIsGoneIsNotEntered)
+{
+	UOstrelLevelTheme* Hallway = MakeTheme(EOstrelLevelId::LevelBang);
+	Hallway->bLinearHallway = true;
+	Hallway->LevelZOffset = -4000.0f;
+	ASSERT_TRUE(TravelFresh(Player, Hallway));
+	AOstrelPlayer* Second = SpawnControlledPlayer(FVector(0.0, 0.0, 40000.0));
+	ASSERT_TRUE(TravelFresh(Second));
+	Generator->FindLayerInfo(Hallway)->ChaseController->Destroy();
+
+	AOstrelPlayer* Third = SpawnControlledPlayer(FVector(0.0, 0.0, 30000.0));
+	const FVector Before = Third->GetActorLocation();
+	const uint32 Arrival = Revision(Third);
+	EXPECT_FALSE(TravelFresh(Third, Hallway));
+	EXPECT_EQ(Third->GetActorLocation(), Before) << "nobody is moved";
+	EXPECT_EQ(Revision(Third), Arrival) << "no arrival began";
+	EXPECT_EQ(Generator->FindLayerInfo(Hallway)->ActivePlayerCount, 1) << "only the first survivor is in the hallway";
+	EXPECT_EQ(Generator->GetCurrentTheme(), Theme) << "the running level stays";
+	EXPECT_EQ(Generator->GetActiveLayerIndex(), Generator->FindLayerInfo(Theme)->LayerIndex);
+}
+
+TEST_F(LevelGeneratorTravelTest, AnArrivalInARunningHallwayTakesThatHallwaysChasePlan)
+{
+	// Two hallways whose emergency doors stand at different rows.
+	UOstrelLevelTheme* First = MakeTheme(EOstrelLevelId::LevelBang);
+	UOstrelLevelTheme* Other = MakeTheme(EOstrelLevelId::Custom);
+	for (UOstrelLevelTheme* Hallway : {First, Other})
+	{
+		Hallway->bLinearHallway = true;
+		Hallway->EmergencyExitUnlockedChance = 0.5f;
+	}
+	First->LevelZOffset = -4000.0f;
+	First->EmergencyExitSpacing = 50.0f;
+	Other->LevelZOffset = -8000.0f;
+	Other->EmergencyExitSpacing = 100.0f;
+	Other->HallwayLengthMeters = 800.0f;
+	ASSERT_TRUE(TravelFresh(Player, First));
+	AOstrelPlayer* Second = SpawnControlledPlayer(FVector(0.0, 0.0, 40000.0));
+	ASSERT_TRUE(TravelFresh(Second, Other));
+	const AOstrelChaseController* FirstChase = Generator->FindLayerInfo(First)->ChaseController.Get();
+	const AOstrelChaseController* OtherChase = Generator->FindLayerInfo(Other)->ChaseController.Get();
+	ASSERT_NE(FirstChase, nullptr);
+	ASSERT_NE(OtherChase, nullptr);
+	ASSERT_NE(FirstChase->GetEmergencyExits(), OtherChase->GetEmergencyExits());
+	EXPECT_EQ(Generator->GetEmergencyExits(), OtherChase->GetEmergencyExits());
+
+	// A third survivor joins the first hallway while the other one is the running level.
+	AOstrelPlayer* Third = SpawnControlledPlayer(FVector(0.0, 0.0, 30000.0));
+	ASSERT_TRUE(TravelFresh(Third, First));
+	EXPECT_EQ(Generator->GetCurrentTheme(), First);
+	EXPECT_EQ(Generator->GetEmergencyExits(), FirstChase->GetEmergencyExits());
+	EXPECT_EQ(Generator->HallwayLengthTiles, FirstChase->LengthTiles);
+	EXPECT_EQ(Generator->HallwayWidthTiles, FirstChase->WidthTiles);
+	EXPECT_EQ(Generator->HasShortcutDoors(), FirstChase->bShortcut);
+	EXPECT_EQ(Generator->GetShortcutGridY(), FirstChase->ShortcutGridY);
+}
+
+TEST_F(LevelGeneratorTravelTest, ALevelWithALongerSpawnGraceRestartsTheStalkerClock)
+{
+	UOstrelLevelTheme* Elsewhere = MakeTheme(EOstrelLevelId::LevelFun);
+	Elsewhere->LevelZOffset = 5000.0f;
+	const struct
+	{
+		const char* Name;
+		float Elapsed;
+		float Grace;
+		float ElapsedAfter;
+	} Cases[] = {
+		{"grace still running", 10.0f, 30.0f, 0.0f},
+		{"grace over", 45.0f, 30.0f, 45.0f},
+		{"grace exactly over", 30.0f, 30.0f, 30.0f},
+		{"no grace", 5.0f, 0.0f, 5.0f},
+	};
+	for (const auto& Case : Cases)
+	{
+		UOstrelLevelTheme* To = Generator->GetCurrentTheme() == Elsewhere ? Theme : Elsewhere;
+		To->EntitySpawnGracePeriod = Case.Grace;
+		Generator->LevelElapsedTime = Case.Elapsed;
+		ASSERT_TRUE(TravelFresh(Player, To)) << Case.Name;
+		EXPECT_FLOAT_EQ(Generator->ThemeCache.Entities.EntitySpawnGracePeriod, Case.Grace) << Case.Name;
+		EXPECT_FLOAT_EQ(Generator->LevelElapsedTime, Case.ElapsedAfter) << Case.Name;
+	}
+	// A refused travel leaves the clock alone.
+	Generator->LevelElapsedTime = 1.0f;
+	EXPECT_FALSE(Generator->TravelPlayerToTheme(Theme, Player, TOptional<FVector>(), 0.0f, 1));
+	EXPECT_FLOAT_EQ(Generator->LevelElapsedTime, 1.0f);
+}
+
+// The castle of an outdoor level: the first player within its reach travels on.
+class CastleEntryTest : public LevelGeneratorTravelTest
+{
+protected:
+	void SetUp() override
+	{
+		LevelGeneratorTravelTest::SetUp();
+		ASSERT_TRUE(TravelFresh(Player));
+		Beyond = MakeTheme(EOstrelLevelId::LevelFun);
+		Beyond->LevelZOffset = 5000.0f;
+		SeatCastle();
+	}
+
+	// The running level stands for an outdoor one with its castle seated beside the survivor. A travel into the level
+	// applies its theme anew, which takes the castle down: seat it again after one.
+	void SeatCastle()
+	{
+		Generator->ThemeCache.Outdoor.bOutdoorLevel = true;
+		Generator->CastleExitDestination = Beyond;
+		Generator->CastleMeshComponent = NewObject<UStaticMeshComponent>(Generator);
+		Generator->CastleMeshComponent->SetupAttachment(Generator->GetRootComponent());
+		Generator->CastleMeshComponent->RegisterComponent();
+		Generator->CastleMeshComponent->SetWorldLocation(Player->GetActorLocation() + FVector(Generator->CastleInteractionRadius - 1.0, 0.0, 0.0));
+		Generator->RegisterPlayerPawn(Player);
+	}
+
+	UOstrelLevelTheme* ThemeOf(const APawn* Pawn) const
+	{
+		const FPlayerThemeState* State = Generator->FindPlayerThemeState(Pawn);
+		return State ? State->CurrentTheme.Get() : nullptr;
+	}
+
+	UOstrelLevelTheme* Beyond = nullptr;
+};
+
+TEST_F(CastleEntryTest, TheFirstPlayerAtTheCastleTravelsToItsDestination)
+{
+	// One survivor far away registered first, two at the castle.
+	AOstrelPlayer* Far = SpawnControlledPlayer(FVector(0.0, 0.0, 40000.0));
+	ASSERT_TRUE(TravelFresh(Far));
+	AOstrelPlayer* Next = SpawnControlledPlayer(FVector(0.0, 0.0, 30000.0));
+	ASSERT_TRUE(TravelFresh(Next));
+	Generator->AllPlayerPawns = {Far, Player, Next};
+	SeatCastle();
+	Next->SetActorLocation(Generator->CastleMeshComponent->GetComponentLocation() + FVector(0.0, 400.0, 0.0));
+
+	const FLogCapture Log;
+	Generator->CheckCastleEntry();
+	EXPECT_EQ(ThemeOf(Player), Beyond);
+	EXPECT_NEAR(Player->GetActorLocation().Z, Generator->GetLayerFloorZ(Generator->FindLayerInfo(Beyond)->LayerIndex) + 98.0, 1e-3);
+	EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("Player %s entered castle. Transitioning to %s"), *Player->GetName(), *Beyond->GetName())));
+	EXPECT_EQ(ThemeOf(Next), Theme) << "one survivor a frame";
+	EXPECT_EQ(ThemeOf(Far), Theme);
+}
+
+TEST_F(CastleEntryTest, WithoutItsOwnDestinationTheCastleLeadsThroughTheLevelsFirstExit)
+{
+	UOstrelLevelTheme* SecondExit = MakeTheme(EOstrelLevelId::Custom);
+	FOstrelThemeTransition FirstTransition;
+	FirstTransition.DestinationTheme = Beyond;
+	FOstrelThemeTransition SecondTransition;
+	SecondTransition.DestinationTheme = SecondExit;
+	Theme->PossibleTransitions = {FirstTransition, SecondTransition};
+	Generator->CastleExitDestination = nullptr;
+	Generator->CheckCastleEntry();
+	EXPECT_EQ(ThemeOf(Player), Beyond);
+}
+
+TEST_F(CastleEntryTest, NobodyTravelsWithoutAnOutdoorCastleAndADestinationWithinReach)
+{
+	const FVector Before = Player->GetActorLocation();
+	const struct
+	{
+		const char* Name;
+		TFunction<void(AOstrelLevelGenerator&)> Change;
+		TFunction<void(AOstrelLevelGenerator&)> Undo;
+	} Cases[] = {
+		{"an indoor level", [](AOstrelLevelGenerator& G) { G.ThemeCache.Outdoor.bOutdoorLevel = false; },
+			[](AOstrelLevelGenerator& G) { G.ThemeCache.Outdoor.bOutdoorLevel = true; }},
+		{"no destination", [](AOstrelLevelGenerator& G) { G.CastleExitDestination = nullptr; },
+			[this](AOstrelLevelGenerator& G) { G.CastleExitDestination = Beyond; }},
+		{"out of reach", [this](AOstrelLevelGenerator&) { Player->SetActorLocation(Player->GetActorLocation() - FVector(2.0, 0.0, 0.0)); },
+			[this, Before](AOstrelLevelGenerator&) { Player->SetActorLocation(Before); }},
+		{"not registered", [this](AOstrelLevelGenerator& G) { G.UnregisterPlayerPawn(Player); },
+			[this](AOstrelLevelGenerator& G) { G.RegisterPlayerPawn(Player); }},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Change(*Generator);
+		Generator->CheckCastleEntry();
+		EXPECT_EQ(Generator->GetCurrentTheme(), Theme) << Case.Name;
+		Case.Undo(*Generator);
+	}
+	EXPECT_EQ(Player->GetActorLocation(), Before);
+	// A castle taken down leads nowhere.
+	Generator->CastleMeshComponent->DestroyComponent();
+	Generator->CheckCastleEntry();
+	EXPECT_EQ(ThemeOf(Player), Theme);
 }
 
 TEST_F(LevelGeneratorTravelTest, ADestinationIsReachedInItsStanceAndFacing)
