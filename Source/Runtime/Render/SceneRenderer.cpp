@@ -7,6 +7,7 @@
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
 #include "Render/SceneShaders.h"
+#include "Render/WhiteBalance.h"
 
 #include <epoxy/gl.h>
 
@@ -170,6 +171,12 @@ std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting 
 	using SceneShaders::ESunLighting;
 	return std::string("#define TRANSLUCENT ") + (bTranslucent ? "1" : "0") + "\n#define SUN_LIGHTS " + (Sun != ESunLighting::None ? "1" : "0")
 		+ "\n#define SUN_SHADOW " + (Sun == ESunLighting::LitAndShadowed ? "1" : "0") + "\n";
+}
+
+// EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
+double EV100ToLuminance(float EV100)
+{
+	return std::exp2(static_cast<double>(EV100)) * 0.125;
 }
 
 float ConsoleFloat(const TCHAR* Name, float Default)
@@ -552,8 +559,9 @@ float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
 		LogSum += Block;
 	}
 	const double Mean = std::exp2(LogSum / (LuminanceWidth * LuminanceHeight));
-	const double MinBrightness = FMath::Max(Settings.AutoExposureMinBrightness, 1e-4f);
-	const double MaxBrightness = FMath::Max(static_cast<double>(Settings.AutoExposureMaxBrightness), MinBrightness);
+	// The adaptation range is given in EV100.
+	const double MinBrightness = FMath::Max(EV100ToLuminance(Settings.AutoExposureMinBrightness), 1e-4);
+	const double MaxBrightness = FMath::Max(EV100ToLuminance(Settings.AutoExposureMaxBrightness), MinBrightness);
 	const double Adapted = FMath::Clamp(Mean, MinBrightness, MaxBrightness);
 	return static_cast<float>(0.18 / Adapted * std::exp2(Settings.AutoExposureBias - 1.0));
 }
@@ -1017,7 +1025,8 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
 	SetVector4(TonemapProgram.Uniform("Gain"), Settings.ColorGain);
 	SetVector4(TonemapProgram.Uniform("Offset"), Settings.ColorOffset);
-	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint);
+	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
+	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
 	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -15,6 +15,9 @@
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/World/World.h"
+#include "Render/WhiteBalance.h"
+
+#include <cmath>
 
 #include <cmath>
 
@@ -90,6 +93,42 @@ TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)
 	// The carpet shows through, turned towards the water's blue.
 	EXPECT_GT(Wet.B - Wet.R, Dry.B - Dry.R + 15.0);
 	EXPECT_GT(Wet.Luma(), 20.0);
+}
+
+TEST_F(FRenderWorldTest, TheExposureRangeIsInEV100AndTheWhiteBalanceShiftsTheColours)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	FRenderStats Plain;
+	const FRegionColor PlainColour = Region(Capture(CornerView(), &Plain), 0.0, 0.0, 1.0, 1.0);
+	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	FPostProcessSettings& Settings = Volume->Settings;
+
+	// A range of one value pins the adapted luminance: EV100 0 is a luminance of 1/8, EV100 3 one of 1.
+	Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = true;
+	for (const float EV100 : {0.0f, 3.0f})
+	{
+		SCOPED_TRACE(EV100);
+		Settings.AutoExposureMinBrightness = Settings.AutoExposureMaxBrightness = EV100;
+		FRenderStats Pinned;
+		Capture(CornerView(), &Pinned);
+		EXPECT_NEAR(Pinned.Exposure, 0.18 / (std::exp2(EV100) / 8.0), 1e-4);
+	}
+	Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = false;
+
+	// Balanced for a bluer white the room turns warmer, for a redder one cooler; the exposure stays.
+	Settings.bOverride_WhiteTemp = true;
+	const auto Balanced = [&](float WhiteTemp)
+	{
+		Settings.WhiteTemp = WhiteTemp;
+		FRenderStats Stats;
+		const FRegionColor Colour = Region(Capture(CornerView(), &Stats), 0.0, 0.0, 1.0, 1.0);
+		EXPECT_FLOAT_EQ(Stats.Exposure, Plain.Exposure) << WhiteTemp;
+		return Colour.R - Colour.B;
+	};
+	const double PlainWarmth = PlainColour.R - PlainColour.B;
+	EXPECT_GT(Balanced(9000.0f), PlainWarmth + 5.0);
+	EXPECT_LT(Balanced(4500.0f), PlainWarmth - 5.0);
+	EXPECT_NEAR(Balanced(FWhiteBalance::NeutralTemp), PlainWarmth, 0.01);
 }
 
 TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)

@@ -23,7 +23,22 @@ namespace
 	X(DepthOfFieldFocalDistance) \
 	X(DepthOfFieldFstop) \
 	X(DepthOfFieldMinFstop) \
-	X(AmbientOcclusionIntensity)
+	X(AmbientOcclusionIntensity) \
+	X(WhiteTemp) \
+	X(WhiteTint) \
+	X(BloomConvolutionSize) \
+	X(BloomThreshold) \
+	X(AutoExposureSpeedUp) \
+	X(AutoExposureSpeedDown) \
+	X(AmbientOcclusionRadius) \
+	X(ScreenSpaceReflectionIntensity) \
+	X(ScreenSpaceReflectionQuality) \
+	X(ScreenSpaceReflectionMaxRoughness)
+
+// Values that cannot be blended: Src's is taken once its weight is at least a half.
+#define OSTREL_POST_PROCESS_CHOICES(X) \
+	X(AutoExposureMethod) \
+	X(AutoExposureApplyPhysicalCameraExposure)
 
 float Blend(float From, float To, float Alpha)
 {
@@ -90,6 +105,14 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Src, float W
 	}
 	OSTREL_POST_PROCESS_VALUES(OSTREL_BLEND_VALUE)
 #undef OSTREL_BLEND_VALUE
+#define OSTREL_TAKE_CHOICE(Name) \
+	if (Src.bOverride_##Name && Alpha >= 0.5f) \
+	{ \
+		Name = Src.Name; \
+		bOverride_##Name = true; \
+	}
+	OSTREL_POST_PROCESS_CHOICES(OSTREL_TAKE_CHOICE)
+#undef OSTREL_TAKE_CHOICE
 	for (const FWeightedBlendable& Entry : Src.WeightedBlendables.Array)
 	{
 		if (Entry.Object && Entry.Weight > 0.0f)

@@ -2,6 +2,7 @@
 
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector4.h"
+#include "CoreUObject/EnumAsByte.h"
 #include "CoreUObject/Object.h"
 
 #include "PostProcessSettings.generated.h"
@@ -29,6 +30,15 @@ struct FWeightedBlendables
 
 	UPROPERTY(EditAnywhere)
 	TArray<FWeightedBlendable> Array;
+};
+
+// How the camera adapts its exposure to the scene.
+UENUM(BlueprintType)
+enum EAutoExposureMethod : uint8
+{
+	AEM_Histogram,
+	AEM_Basic,
+	AEM_Manual,
 };
 
 // Screen effect values. A value only takes effect where its bOverride_ flag is set; the rest come from whatever
@@ -74,6 +84,30 @@ struct FPostProcessSettings
 	bool bOverride_DepthOfFieldFstop = false;
 	UPROPERTY(EditAnywhere)
 	bool bOverride_DepthOfFieldMinFstop = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_WhiteTemp = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_WhiteTint = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_BloomConvolutionSize = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_BloomThreshold = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureMethod = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureApplyPhysicalCameraExposure = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureSpeedUp = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AutoExposureSpeedDown = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_AmbientOcclusionRadius = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ScreenSpaceReflectionIntensity = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ScreenSpaceReflectionQuality = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ScreenSpaceReflectionMaxRoughness = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
@@ -98,10 +132,12 @@ struct FPostProcessSettings
 	float BloomIntensity = 0.675f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float AutoExposureBias = 1.0f;
+	// The range of scene brightness the exposure adapts to, in EV100 (log2 of the luminance × 8): by default the
+	// luminance 1/32 … 8.
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float AutoExposureMinBrightness = 0.03f;
+	float AutoExposureMinBrightness = -2.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float AutoExposureMaxBrightness = 8.0f;
+	float AutoExposureMaxBrightness = 6.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float MotionBlurAmount = 0.5f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
@@ -114,6 +150,33 @@ struct FPostProcessSettings
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float DepthOfFieldMinFstop = 1.2f;
 
+	// White balance: colour temperature (K) and green-magenta tint.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float WhiteTemp = 6500.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float WhiteTint = 0.0f;
+	// Percent of the screen width.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float BloomConvolutionSize = 1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float BloomThreshold = -1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TEnumAsByte<EAutoExposureMethod> AutoExposureMethod = AEM_Histogram;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool AutoExposureApplyPhysicalCameraExposure = true;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AutoExposureSpeedUp = 3.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AutoExposureSpeedDown = 1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AmbientOcclusionRadius = 200.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float ScreenSpaceReflectionIntensity = 100.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float ScreenSpaceReflectionQuality = 50.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float ScreenSpaceReflectionMaxRoughness = 0.6f;
+
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FWeightedBlendables WeightedBlendables;
 
@@ -124,7 +187,8 @@ struct FPostProcessSettings
 	float GetBlendableWeight(const UObject* InBlendableObject) const;
 
 	// Lays Src over this with Weight in [0, 1]: every value Src overrides moves that fraction of the way to Src's
-	// value and becomes overridden here; Src's blendables join with their weights scaled by Weight (added to the weight
-	// of one already here, up to 1). A weight of 0 or less changes nothing.
+	// value (a choice or a switch takes Src's from half weight on) and becomes overridden here; Src's blendables join
+	// with their weights scaled by Weight (added to the weight of one already here, up to 1). A weight of 0 or less
+	// changes nothing.
 	void OverrideWith(const FPostProcessSettings& Src, float Weight);
 };

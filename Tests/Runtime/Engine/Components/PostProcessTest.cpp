@@ -110,6 +110,37 @@ TEST(PostProcessSettingsTest, OverridingBlendsOnlyWhatTheSourceOverrides)
 	EXPECT_FLOAT_EQ(Target.GetBlendableWeight(Glitch), 1.0f);
 }
 
+TEST(PostProcessSettingsTest, WhiteBalanceBlendsAndExposureChoicesSwitchAtHalfWeight)
+{
+	FPostProcessSettings Source;
+	Source.bOverride_WhiteTemp = true;
+	Source.WhiteTemp = 4500.0f;
+	Source.bOverride_ScreenSpaceReflectionQuality = true;
+	Source.ScreenSpaceReflectionQuality = 100.0f;
+	Source.bOverride_AutoExposureMethod = true;
+	Source.AutoExposureMethod = AEM_Manual;
+	Source.bOverride_AutoExposureApplyPhysicalCameraExposure = true;
+	Source.AutoExposureApplyPhysicalCameraExposure = false;
+	const struct
+	{
+		float Weight;
+		float WhiteTemp;
+		float Quality;
+		bool bTaken;
+	} Cases[] = {{1.0f, 4500.0f, 100.0f, true}, {0.5f, 5500.0f, 75.0f, true}, {0.25f, 6000.0f, 62.5f, false}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Weight);
+		FPostProcessSettings Target;
+		Target.OverrideWith(Source, Case.Weight);
+		EXPECT_FLOAT_EQ(Target.WhiteTemp, Case.WhiteTemp);
+		EXPECT_FLOAT_EQ(Target.ScreenSpaceReflectionQuality, Case.Quality);
+		EXPECT_EQ(Target.AutoExposureMethod == AEM_Manual, Case.bTaken);
+		EXPECT_EQ(Target.AutoExposureApplyPhysicalCameraExposure, !Case.bTaken);
+		EXPECT_EQ(Target.bOverride_AutoExposureMethod, Case.bTaken);
+	}
+}
+
 TEST(PostProcessComponentTest, DefaultsAndBlendables)
 {
 	UPostProcessComponent* Volume = NewObject<UPostProcessComponent>(GetTransientPackage());
