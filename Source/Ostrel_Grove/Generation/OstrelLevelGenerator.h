@@ -1271,6 +1271,7 @@ private:
 	void ResolveHallway(const UOstrelLevelTheme& Theme);
 	void ResolveOutdoor(const UOstrelLevelTheme& Theme);
 	void UpdateSealerPlane(const UOstrelLevelTheme& Theme);
+	void ApplyThemePostProcess(const UOstrelLevelTheme& Theme);
 	void ApplyThemeFogs(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSkyLights(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
