@@ -1,14 +1,18 @@
 // A client's own level: when its pawn counts as standing on a ready layer (a hallway's replicated chase included),
 // and how it rebuilds its rooms when the pawn's arrival takes it to another level.
 
+#include "CoreUObject/UObjectHash.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorNetFixture.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
+#include "Ostrel_Grove/UI/OstrelLevelTransition.h"
 
 #include <set>
 #include <utility>
@@ -48,6 +52,13 @@ protected:
 	FVector FloorPoint(double Height) const
 	{
 		return FVector(2.5 * Layered->RoomSize, -3.5 * Layered->RoomSize, Layered->LevelZOffset + Generator->FloorZOffset + Height);
+	}
+
+	static int32 CountCards()
+	{
+		TArray<UObject*> Cards;
+		GetObjectsOfClass(UOstrelLevelTransition::StaticClass(), Cards);
+		return Cards.Num();
 	}
 
 	bool IsReady() const
@@ -139,6 +150,48 @@ TEST_F(LevelGeneratorReadyLayerTest, ThePawnMustStandInTheLayersHeightBand)
 		EXPECT_EQ(IsReady(), Case.bReady) << FString(Case.Name).ToUtf8();
 		EXPECT_EQ(Pawn->GetActorLocation(), FloorPoint(Case.Height)) << FString(Case.Name).ToUtf8();
 	}
+}
+
+// A machine that prepares its pawn's level with no arrival handshake releases the pawn itself and announces the
+// level: a cut, a fade from black and the level card.
+TEST_F(LevelGeneratorReadyLayerTest, WithoutAHandshakeThePawnIsReleasedAndTheLevelAnnounced)
+{
+	APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(APlayerController::StaticClass()));
+	ASSERT_NE(Controller, nullptr);
+	ULocalPlayer* LocalPlayer = NewObject<ULocalPlayer>(GetTransientPackage());
+	Controller->SetPlayer(LocalPlayer);
+	World->AddController(Controller);
+	Controller->Possess(Pawn);
+	Controller->SpawnPlayerCameraManager();
+	APlayerCameraManager* Camera = Controller->PlayerCameraManager.Get();
+	ASSERT_NE(Camera, nullptr);
+	UCharacterMovementComponent* Movement = Cast<AOstrelPlayer>(Pawn)->GetCharacterMovement();
+	Movement->SetMovementMode(MOVE_None);
+	Movement->GravityScale = 0.0f;
+	Movement->Velocity = FVector(0.0, 0.0, -900.0);
+	const int32 Cards = CountCards();
+
+	Generator->SetRole(ROLE_SimulatedProxy);
+	Generator->DispatchBeginPlay();
+	ASSERT_NE(World->GetNetMode(), NM_Client);
+	Generator->OnRep_PlayerThemeStates();
+	ASSERT_TRUE(Generator->IsGeneratorInitialized());
+	EXPECT_EQ(Generator->GetLocalVisualTheme(), Layered);
+	EXPECT_EQ(Movement->MovementMode, MOVE_Walking);
+	EXPECT_EQ(Movement->GravityScale, 1.0f);
+	EXPECT_EQ(Movement->Velocity, FVector::ZeroVector);
+	EXPECT_TRUE(Camera->IsCameraCutThisFrame());
+	EXPECT_TRUE(Camera->bEnableFading);
+	EXPECT_EQ(Camera->FadeAlpha, FVector2D(1.0, 0.0));
+	EXPECT_FLOAT_EQ(Camera->FadeTime, 0.65f);
+	EXPECT_EQ(Generator->GetLastShownTransitionTheme(), Layered);
+	EXPECT_EQ(CountCards(), Cards + 1);
+
+	// The pawn becomes ready again in the same level: it is released again, but the level is no new one.
+	Generator->OnLocalPawnReady(Pawn);
+	EXPECT_FALSE(Generator->IsLocalLevelDirty());
+	EXPECT_EQ(Movement->MovementMode, MOVE_Walking);
+	EXPECT_EQ(CountCards(), Cards + 1);
 }
 
 using LevelGeneratorChaseReplicationTest = FLevelGeneratorNetTest;
