@@ -5,8 +5,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
 #include "Core/Logging.h"
-#include "Core/Math/MathUtility.h"
 #include "Core/Math/Color.h"
+#include "Core/Math/MathUtility.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerCameraManager.h"
