@@ -277,7 +277,7 @@ bool FOstrelArrivalProtocolTest::RunTest(const FString& Parameters)
 	TestTrue(TEXT("Matching acknowledgment resumes walking"), Movement->MovementMode == MOVE_Walking);
 	TestTrue(TEXT("Generation 2 always uses the identity-carrying packed movement path"), Movement->ShouldUsePackedMovementRPCs());
 
-	QueuedMove->ArrivalFence.Revision = 0;
+	QueuedMove->ArrivalFence.ArrivalRevision = 0;
 	QueuedMove->TimeStamp = 1.5f;
 	Movement->ServerMove_PerformMovement(*QueuedMove);
 	TestTrue(TEXT("Stale move remains fenced after arrival is released"), SameRotator(FirstController->GetControlRotation(), BeforeControl));

@@ -8,6 +8,7 @@
 #include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
+#include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -116,6 +117,7 @@ bool FOstrelStanceTest::RunTest(const FString& Parameters)
 	{
 		return false;
 	}
+	TestFalse(TEXT("An unstarted authority fixture has no pending client destination"), Generator->bClientArrivalGeometryPending);
 	AddBlockingBox(*Generator, FVector(3000.0, 3000.0, 20.0), FVector(0.0, 0.0, -20.0));
 	AOstrelPlayer* Player = World->SpawnActor<AOstrelPlayer>(AOstrelPlayer::StaticClass(), FVector(0.0, 0.0, 98.0), FRotator::ZeroRotator);
 	if (!TestNotNull(TEXT("Native survivor exists"), Player))
@@ -261,6 +263,10 @@ bool FOstrelStanceTest::RunTest(const FString& Parameters)
 	TestTrue(TEXT("A 60 cm opening still blocks the actual capsule"), DoorHit.bBlockingHit && Player->GetActorLocation().X < 600.0);
 	LeftJamb->DestroyComponent();
 	RightJamb->DestroyComponent();
+	TestTrue(TEXT("Arrival clearance accepts a supported open deck"), Generator->IsCheckpointValidForPawn(Player, FVector(1100.0, 0.0, 98.0)));
+	UBoxComponent* DeckObstacle = AddBlockingBox(*Generator, FVector(80.0, 80.0, 100.0), FVector(1100.0, 0.0, 100.0));
+	TestFalse(TEXT("Arrival clearance rejects a destination occupied by geometry"), Generator->IsCheckpointValidForPawn(Player, FVector(1100.0, 0.0, 98.0)));
+	DeckObstacle->DestroyComponent();
 
 	Player->TeleportTo(FVector(0.0, 0.0, 98.0), FRotator::ZeroRotator);
 	FFindFloorResult Floor;
@@ -305,7 +311,74 @@ bool FOstrelStanceTest::RunTest(const FString& Parameters)
 	TestFalse(TEXT("Prone-to-crouch intent changes cannot be merged out of the move stream"), ProneMove->CanCombineWith(CrouchMove, Player, 0.1f));
 	Movement->UpdateFromCompressedFlags(0);
 
-	// Gates: disabled movement and an open inventory.
+	// Correction replay: an owned, unacknowledged move is resimulated, and input newer than it survives the replay.
+	AddInfo(TEXT("Run the actual engine correction replay over owned saved moves, including a toggle newer than the replayed input."));
+	Player->SetRole(ROLE_AutonomousProxy);
+	FNetworkPredictionData_Client_Character* Prediction = Movement->GetPredictionData_Client_Character();
+	for (const bool bFresh : {false, true})
+	{
+		Movement->UpdateFromCompressedFlags(bFresh ? 0 : ProneFlags);
+		const FSavedMovePtr Unacknowledged = Prediction->CreateSavedMove();
+		Unacknowledged->SetMoveFor(Player, StepSeconds, FVector::ZeroVector, *Prediction);
+		Prediction->SavedMoves.Add(Unacknowledged);
+		Prediction->bUpdatePosition = true;
+		Movement->bWantsToProne = bFresh;
+		Movement->bWantsToCrouch = bFresh;
+		Player->bIsDiving = bFresh;
+		Player->bSwimUpHeld = bFresh;
+		TestTrue(TEXT("Native correction replay actually resimulates the owned unacknowledged move"), Movement->ClientUpdatePositionAfterServerUpdate());
+		TestEqual(TEXT("Older replayed flags cannot erase a fresh prone toggle or release"), Movement->bWantsToProne, bFresh);
+		TestEqual(TEXT("Engine replay preserves the matching fresh inherited crouch request"), Movement->bWantsToCrouch, bFresh);
+		TestEqual(TEXT("Correction replay preserves fresh held dive intent"), Player->bIsDiving, bFresh);
+		TestEqual(TEXT("Correction replay preserves fresh held ascent intent"), Player->bSwimUpHeld, bFresh);
+		if (!bFresh)
+		{
+			TestEqual(TEXT("Old prone input really changed the replayed collision before its fresh release is applied"), Stance.HalfHeight(), 34.0,
+				HeightTolerance);
+		}
+		for (const FSavedMovePtr& Move : Prediction->SavedMoves)
+		{
+			Prediction->FreeMove(Move);
+		}
+		Prediction->SavedMoves.Empty();
+		Stance.Update();
+		TestEqual(TEXT("The next predicted move applies the fresh desired collision height"), Stance.HalfHeight(),
+			bFresh ? 34.0 : Stance.StandingHalfHeight(), HeightTolerance);
+	}
+	Movement->UpdateFromCompressedFlags(0);
+	Stance.Update();
+	Player->SetRole(ROLE_Authority);
+
+	// Gates: a pending arrival destination, disabled movement and the open overlays.
+	AOstrelLevelGenerator* ReadinessGenerator = World.Spawn<AOstrelLevelGenerator>();
+	if (!TestNotNull(TEXT("Readiness fixture generator exists"), ReadinessGenerator))
+	{
+		return false;
+	}
+	APlayerController* LocalController = World.Spawn<APlayerController>();
+	if (!TestNotNull(TEXT("Readiness fixture local controller exists"), LocalController))
+	{
+		return false;
+	}
+	// The native survivor carries no input assets: each possession below reports its missing jump action.
+	AddExpectedError(TEXT("JumpAction is NULL - cannot bind jump!"), EAutomationExpectedMessageFlags::Contains, 2);
+	LocalController->Possess(Player);
+	TestTrue(TEXT("Readiness fixture actually possesses the survivor as a local player"), Player->IsLocallyControlled());
+	ReadinessGenerator->SetRole(ROLE_SimulatedProxy);
+	Player->LevelGenerator = ReadinessGenerator;
+	ReadinessGenerator->OnLocalPawnReady(Player);
+	TestTrue(TEXT("The public possession path waits for destination collision"), ReadinessGenerator->bClientArrivalGeometryPending);
+	Movement->UpdateFromCompressedFlags(ProneFlags);
+	Stance.Update();
+	TestEqual(TEXT("Forged low-stance flags cannot change collision while a destination is pending"), Stance.HalfHeight(),
+		Stance.StandingHalfHeight(), HeightTolerance);
+	TestTrue(TEXT("Pending destination rejects both compressed stance intents"), !Movement->bWantsToCrouch && !Movement->bWantsToProne);
+	Player->LevelGenerator = Generator;
+	LocalController->UnPossess();
+	LocalController->Destroy();
+	ReadinessGenerator->Destroy();
+
+	Movement->UpdateFromCompressedFlags(0);
 	Movement->SetMovementMode(MOVE_Walking);
 	Stance.Update();
 	TestEqual(TEXT("Disabled-input fixture starts at full standing height"), Stance.HalfHeight(), Stance.StandingHalfHeight(), HeightTolerance);
@@ -321,6 +394,21 @@ bool FOstrelStanceTest::RunTest(const FString& Parameters)
 	Player->ToggleProne();
 	TestTrue(TEXT("Inventory UI owns the stance input"), !Movement->bWantsToCrouch && !Movement->bWantsToProne);
 	Player->bInventoryOpen = false;
+	// The pause menu opens through its owner's controller, as the player opens it.
+	APlayerController* MenuController = World.Spawn<APlayerController>();
+	if (!TestNotNull(TEXT("Pause menu fixture controller exists"), MenuController))
+	{
+		return false;
+	}
+	MenuController->Possess(Player);
+	Player->TogglePauseMenu();
+	TestTrue(TEXT("Pause menu fixture opens the survivor's pause menu"), Player->IsPauseMenuOpen());
+	Player->ToggleCrouch();
+	Player->ToggleProne();
+	TestTrue(TEXT("Pause UI owns the stance input"), !Movement->bWantsToCrouch && !Movement->bWantsToProne);
+	Player->ClosePauseMenu();
+	MenuController->UnPossess();
+	MenuController->Destroy();
 
 	// Simulated proxies, the prone and crouched notifications in either order.
 	AddInfo(TEXT("Verify real native simulated-proxy callbacks in both replication orders."));

@@ -21,7 +21,7 @@ namespace
 FOstrelArrivalFence ReadFence(const AOstrelLevelGenerator& Generator, const APawn* Pawn)
 {
 	FOstrelArrivalFence Fence;
-	if (!Generator.GetPlayerArrivalFence(Pawn, Fence.Instance, Fence.Revision))
+	if (!Generator.GetPlayerArrivalFence(Pawn, Fence.ArrivalInstance, Fence.ArrivalRevision))
 	{
 		return FOstrelArrivalFence();
 	}
@@ -171,7 +171,7 @@ bool FOstrelVoidRecoveryTest::RunTest(const FString& Parameters)
 		const FOstrelArrivalFence After = ReadFence(*Generator, Player);
 		TestTrue(TEXT("Recovered movement identity remains readable"), After.IsSet());
 		TestTrue(TEXT("Recovery retains the instance and advances its movement epoch"),
-			After.Instance == Before.Instance && After.Revision == Before.Revision + 1);
+			After.ArrivalInstance == Before.ArrivalInstance && After.ArrivalRevision == Before.ArrivalRevision + 1);
 		uint8 Stance = 0;
 		TestTrue(TEXT("Recovery preserves the applied crouch instead of expanding the capsule"), Movement->GetStanceFromCapsule(Stance) && Stance == 1);
 

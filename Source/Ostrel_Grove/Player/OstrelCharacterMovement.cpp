@@ -37,8 +37,8 @@ AOstrelLevelGenerator* GetGenerator(const AOstrelPlayer* Player)
 
 bool FOstrelArrivalFence::Serialize(FArchive& Ar)
 {
-	Ar << Instance;
-	Ar << Revision;
+	Ar << ArrivalInstance;
+	Ar << ArrivalRevision;
 	return !Ar.IsError();
 }
 
@@ -174,7 +174,7 @@ FOstrelArrivalFence UOstrelCharacterMovement::GetCurrentArrivalFence() const
 	FOstrelArrivalFence Fence;
 	const AOstrelPlayer* Player = GetOstrelOwner();
 	const AOstrelLevelGenerator* Generator = GetGenerator(Player);
-	if (!Generator || !Generator->GetPlayerArrivalFence(Player, Fence.Instance, Fence.Revision))
+	if (!Generator || !Generator->GetPlayerArrivalFence(Player, Fence.ArrivalInstance, Fence.ArrivalRevision))
 	{
 		return FOstrelArrivalFence();
 	}
@@ -214,7 +214,8 @@ void UOstrelCharacterMovement::ServerMove_PerformMovement(const FCharacterNetwor
 	{
 		return;
 	}
-	AcceptedArrivalFence = Current;
+	AcceptedArrivalInstance = Current.ArrivalInstance;
+	AcceptedArrivalRevision = Current.ArrivalRevision;
 	Super::ServerMove_PerformMovement(MoveData);
 }
 
@@ -291,7 +292,8 @@ void UOstrelCharacterMovement::ResetArrivalFence()
 	ResetPredictionData_Server();
 	bJustTeleported = true;
 	bForceNextFloorCheck = true;
-	AcceptedArrivalFence = FOstrelArrivalFence();
+	AcceptedArrivalInstance = FGuid();
+	AcceptedArrivalRevision = 0;
 	StopMovementImmediately();
 }
 

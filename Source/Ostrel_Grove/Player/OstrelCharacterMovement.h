@@ -12,10 +12,10 @@ class AOstrelPlayer;
 // no fence at all.
 struct FOstrelArrivalFence
 {
-	FGuid Instance;
-	uint32 Revision = 0;
+	FGuid ArrivalInstance;
+	uint32 ArrivalRevision = 0;
 
-	bool IsSet() const { return Instance.IsValid() && Revision != 0; }
+	bool IsSet() const { return ArrivalInstance.IsValid() && ArrivalRevision != 0; }
 	bool operator==(const FOstrelArrivalFence& Other) const = default;
 	// The instance's four words, then the revision.
 	bool Serialize(FArchive& Ar);
@@ -104,7 +104,7 @@ public:
 
 	// The fence of the pawn's committed arrival; unset when there is none.
 	FOstrelArrivalFence GetCurrentArrivalFence() const;
-	const FOstrelArrivalFence& GetAcceptedArrivalFence() const { return AcceptedArrivalFence; }
+	FOstrelArrivalFence GetAcceptedArrivalFence() const { return {AcceptedArrivalInstance, AcceptedArrivalRevision}; }
 	AOstrelPlayer* GetOstrelOwner() const;
 
 	UPROPERTY(Transient)
@@ -122,7 +122,9 @@ private:
 
 	FOstrelCharacterNetworkMoveDataContainer OstrelMoveDataContainer;
 	FOstrelCharacterMoveResponseDataContainer OstrelMoveResponseContainer;
-	FOstrelArrivalFence AcceptedArrivalFence;
+	// The fence of the last move the server performed; zero at start.
+	FGuid AcceptedArrivalInstance;
+	uint32 AcceptedArrivalRevision = 0;
 };
 
 // A predicted move with the game's input states and the fence it was made under.

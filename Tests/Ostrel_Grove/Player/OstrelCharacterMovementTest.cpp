@@ -218,7 +218,7 @@ TEST_F(OstrelCharacterMovementTest, OnlyMovesOfTheCurrentArrivalMoveTheServerPaw
 	EnterLevel();
 	const FOstrelArrivalFence Current = Movement->GetCurrentArrivalFence();
 	ASSERT_TRUE(Current.IsSet()) << "the placement was committed";
-	EXPECT_EQ(Current.Revision, 1u);
+	EXPECT_EQ(Current.ArrivalRevision, 1u);
 
 	FOstrelCharacterNetworkMoveData* Record = static_cast<FOstrelCharacterNetworkMoveData*>(Movement->GetNetworkMoveDataContainer().GetNewMoveData());
 	float TimeStamp = 0.0f;
@@ -236,9 +236,9 @@ TEST_F(OstrelCharacterMovementTest, OnlyMovesOfTheCurrentArrivalMoveTheServerPaw
 		return Pawn->GetActorLocation().X - Before.X;
 	};
 	FOstrelArrivalFence Stale = Current;
-	Stale.Revision = Current.Revision - 1;
+	Stale.ArrivalRevision = Current.ArrivalRevision - 1;
 	FOstrelArrivalFence Foreign = Current;
-	Foreign.Instance = FGuid::NewGuid();
+	Foreign.ArrivalInstance = FGuid::NewGuid();
 	EXPECT_EQ(Send(FOstrelArrivalFence()), 0.0) << "no fence";
 	EXPECT_EQ(Send(Stale), 0.0) << "one revision behind";
 	EXPECT_EQ(Send(Foreign), 0.0) << "another world's instance";
@@ -272,7 +272,7 @@ TEST_F(OstrelCharacterMovementTest, AnAnswerWithAnotherFenceIsIgnoredAndTheNextM
 	Response.ClientAdjustment.NewLoc = Start + FVector(200.0, 0.0, 0.0);
 	Response.ClientAdjustment.MovementMode = MOVE_Walking;
 	Response.ArrivalFence = Movement->GetCurrentArrivalFence();
-	Response.ArrivalFence.Revision += 1;
+	Response.ArrivalFence.ArrivalRevision += 1;
 	Movement->ClientHandleMoveResponse(Response);
 	EXPECT_EQ(Pawn->GetActorLocation(), Start);
 	// A response outside the component's own container is not the game's.

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -19,6 +21,9 @@ constexpr double FrameTime = 0.01;
 class FCharacterPredictionNetworkTest : public FReplicationTest
 {
 protected:
+	FCharacterPredictionNetworkTest() = default;
+	explicit FCharacterPredictionNetworkTest(uint64 NetworkSeed) : FReplicationTest(NetworkSeed) {}
+
 	void SetUp() override
 	{
 		FReplicationTest::SetUp();
@@ -38,10 +43,20 @@ protected:
 			},
 			3.0));
 		ASSERT_EQ(ObserverPawn->GetLocalRole(), ROLE_SimulatedProxy);
-		FLoopbackConditions Bad;
-		Bad.Delay = 0.1;
+		Network.SetConditions(BadNetwork());
+	}
+
+	static FLoopbackConditions BadNetwork()
+	{
+		FLoopbackConditions Bad = LateNetwork();
 		Bad.LossRate = 0.05;
-		Network.SetConditions(Bad);
+		return Bad;
+	}
+	static FLoopbackConditions LateNetwork()
+	{
+		FLoopbackConditions Late;
+		Late.Delay = 0.1;
+		return Late;
 	}
 
 	// What the pawn stands on, under its start.
@@ -289,14 +304,16 @@ namespace
 {
 // The pawn rides a replicated platform that the server moves under it; each client sees the platform late. The
 // parameter says whether moves travel packed or as the unpacked calls; both must name the platform.
-class FCharacterPredictionOnPlatformTest : public FCharacterPredictionNetworkTest, public ::testing::WithParamInterface<bool>
+class FCharacterPredictionOnPlatformTest : public FCharacterPredictionNetworkTest, public ::testing::WithParamInterface<std::tuple<bool, uint64>>
 {
 protected:
+	FCharacterPredictionOnPlatformTest() : FCharacterPredictionNetworkTest(std::get<1>(GetParam())) {}
+
 	void SetUp() override
 	{
 		PackedMoves = IConsoleManager::Get().RegisterConsoleVariable(TEXT("p.NetUsePackedMovementRPCs"), 1, TEXT("Packed moves."));
 		ASSERT_NE(PackedMoves, nullptr);
-		PackedMoves->Set(GetParam() ? 1 : 0);
+		PackedMoves->Set(std::get<0>(GetParam()) ? 1 : 0);
 		FCharacterPredictionNetworkTest::SetUp();
 		ServerPawn->GetTestMovement()->bAcceptUnpackedMoves = true;
 	}
@@ -328,8 +345,11 @@ protected:
 };
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(MoveForms, FCharacterPredictionOnPlatformTest, ::testing::Values(true, false),
-	[](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "Packed" : "Unpacked"; });
+// Every loss pattern of the network must pass, not only the ones the moves happen to survive.
+INSTANTIATE_TEST_SUITE_P(MoveFormsAndLosses, FCharacterPredictionOnPlatformTest,
+	::testing::Combine(::testing::Values(true, false), ::testing::Range<uint64>(1, 11)),
+	[](const ::testing::TestParamInfo<std::tuple<bool, uint64>>& Info)
+	{ return std::string(std::get<0>(Info.param) ? "Packed" : "Unpacked") + "Seed" + std::to_string(std::get<1>(Info.param)); });
 
 TEST_P(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheServersSpotWithoutLastingCorrections)
 {
@@ -341,6 +361,10 @@ TEST_P(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheSer
 		Time += FrameTime;
 		MovePlatform(Time);
 	};
+	// Late but without loss first: whatever the client predicts on its late copy of the platform must be right. A
+	// lost move while the speed changes is corrected on a moving platform as on any floor (the server spreads the
+	// next move's input over both times), so loss comes second.
+	Network.SetConditions(LateNetwork());
 	// Standing first: the pawn's place on the platform it first sees late is corrected once.
 	Drive(1.0, [](double) { return FVector::ZeroVector; }, Carry);
 	ASSERT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
@@ -355,17 +379,28 @@ TEST_P(FCharacterPredictionOnPlatformTest, PawnRidingAMovingPlatformEndsOnTheSer
 	Drive(1.5, [](double) { return FVector::ZeroVector; }, Carry);
 
 	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsBeforeWalk) << "walking on the moving platform needed no correction";
-	EXPECT_GT(Network.GetDatagramsDropped(), 0);
 	const FVector ServerOnPlatform = ServerPawn->GetActorLocation() - ServerPlatform->GetActorLocation();
 	EXPECT_GT(FVector::Dist2D(StartOnPlatform, ServerOnPlatform), 500.0) << "the pawn walked on the platform";
 	EXPECT_EQ(ServerPawn->GetMovementBase(), ServerPlatform->GetDeck());
+	EXPECT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
+
+	// The same walk over the lossy network: once the pawn rests and the answers in flight are in, riding on needs no
+	// further correction.
+	Network.SetConditions(BadNetwork());
+	const int64 DroppedBeforeLossyWalk = Network.GetDatagramsDropped();
+	Drive(2.4, WalkingScript, Carry);
+	Drive(0.6, [](double) { return FVector::ZeroVector; }, Carry);
+	const int32 AdjustmentsAtRest = OwnerMovement->NumAdjustments;
+	Drive(1.5, [](double) { return FVector::ZeroVector; }, Carry);
+	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsAtRest) << "riding at rest after the lossy walk needed no correction";
+	EXPECT_GT(Network.GetDatagramsDropped(), DroppedBeforeLossyWalk);
 	EXPECT_EQ(OwnerPawn->GetMovementBase(), OwnerPlatform->GetDeck());
 
 	// Once the platform stops and its last place reaches the client, the two agree in the world too.
 	Settle();
 	EXPECT_LT(FVector::Dist(OwnerPawn->GetActorLocation(), ServerPawn->GetActorLocation()), 1.0)
 		<< OwnerPawn->GetActorLocation().ToString().ToUtf8() << " vs " << ServerPawn->GetActorLocation().ToString().ToUtf8();
-	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsBeforeWalk);
+	EXPECT_EQ(OwnerMovement->NumAdjustments, AdjustmentsAtRest);
 }
 
 TEST_P(FCharacterPredictionOnPlatformTest, CorrectionOnAMovingPlatformLandsTheClientOnItsOwnCopyOfThePlatform)
@@ -390,6 +425,8 @@ TEST_P(FCharacterPredictionOnPlatformTest, CorrectionOnAMovingPlatformLandsTheCl
 	Drive(2.4, WalkingScript, CarryAndShove);
 	ASSERT_TRUE(bShoved);
 	EXPECT_GT(OwnerMovement->NumAdjustments, AdjustmentsBeforeShove) << "the shove was corrected";
+	// The pawn comes to rest first: a move lost while it still brakes is corrected as on any floor.
+	Drive(0.6, [](double) { return FVector::ZeroVector; }, CarryAndShove);
 	const int32 AdjustmentsAfterWalk = OwnerMovement->NumAdjustments;
 
 	// Riding on: a correction placed in the world would sit off the late copy of the platform and be corrected again.

@@ -24,6 +24,10 @@ class FReplicationTest : public ::testing::Test
 protected:
 	using FClient = FLoopbackTestSession::FClient;
 
+	FReplicationTest() = default;
+	// A network whose losses and delays follow another seed.
+	explicit FReplicationTest(uint64 NetworkSeed) : Session(NetworkSeed) {}
+
 	void SetUp() override
 	{
 		ServerWorld = Session.CreateServerWorld(AReplTestGameMode::StaticClass());
