@@ -228,17 +228,22 @@ struct FOstrelShadowLightOutput::FState
 	void ReleaseRecordTwin(FLightRecord& Record, int32 Reason)
 	{
 		const int32 SlotIndex = Record.TwinSlot;
-		if (!Slots.IsValidIndex(SlotIndex))
+		Record.TwinSlot = INDEX_NONE;
+		// Keys, not lights, tell which slot serves a record: a dead light no longer tells its twin apart.
+		if (Slots.IsValidIndex(SlotIndex) && Slots[SlotIndex]->bActive && Slots[SlotIndex]->Key == Record.Key)
 		{
-			Record.TwinSlot = INDEX_NONE;
-			return;
+			ReleaseTransitionSlot(SlotIndex, Reason);
 		}
+	}
+
+	// A release at once that also ends the transition the slot was running.
+	void ReleaseTransitionSlot(int32 SlotIndex, int32 Reason)
+	{
 		if (TransitionSlot == SlotIndex)
 		{
 			TransitionSlot = INDEX_NONE;
 		}
 		ReleaseSlot(SlotIndex, Reason, false);
-		Record.TwinSlot = INDEX_NONE;
 	}
 
 	void ReleaseAll(int32 Reason)
@@ -248,11 +253,13 @@ struct FOstrelShadowLightOutput::FState
 		bDraining = false;
 		for (int32 Index = 0; Index < Slots.Num(); ++Index)
 		{
-			if (Slots[Index]->State != ESlotState::Free)
+			// A twin already on its way out is not released (nor counted) twice.
+			const ESlotState SlotState = Slots[Index]->State;
+			if (SlotState != ESlotState::Free && SlotState != ESlotState::Retiring)
 			{
 				ReleaseSlot(Index, Reason, false);
-				bDraining = true;
 			}
+			bDraining |= SlotState != ESlotState::Free;
 		}
 		for (auto& Pair : Lights)
 		{
@@ -425,15 +432,7 @@ struct FOstrelShadowLightOutput::FState
 			{
 				continue;
 			}
-			if (TransitionSlot == Index)
-			{
-				TransitionSlot = INDEX_NONE;
-			}
-			ReleaseSlot(Index, Reason, false);
-			if (Record && Record->TwinSlot == Index)
-			{
-				Record->TwinSlot = INDEX_NONE;
-			}
+			ReleaseTransitionSlot(Index, Reason);
 		}
 	}
 
