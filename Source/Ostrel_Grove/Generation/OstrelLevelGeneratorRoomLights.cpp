@@ -1,6 +1,8 @@
 // A room's light: a rect, spot or point light under its ceiling fixture (or beside a wall with aperture lighting),
 // seeded variations of intensity and colour, the fixture whose glow follows the light, the fluorescent hum, and the
-// state blackouts and distance fades work on. Every light a room makes is kept in its record.
+// state blackouts and distance fades work on. Every light a room makes is kept in its record. In physically lit
+// levels the room lights are handed to the shadow output, and every read and write of their brightness goes through
+// it so that a light's shadow twin follows it.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 

@@ -1,6 +1,7 @@
 // The generator's smaller per-frame duties: stalkers a level forbids, rooms darkened around smilers and their slow
-// recovery, the sanity darkness costs, the room lights' distance fade, the sealer plane and particle emitters that
-// follow the local pawn, the effects quality and low-spec lighting switches, and the day and night of outdoor levels.
+// recovery, the sanity darkness costs, the room lights' distance fade and their choice of shadow casters, the sealer
+// plane and particle emitters that follow the local pawn, the effects quality and low-spec lighting switches, and the
+// day and night of outdoor levels.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
