@@ -133,7 +133,11 @@ void AOstrelLevelGenerator::BeginPlay()
 	MaxRenderRadius = FMath::Max(RenderRadius, 3);
 	RefreshRenderRadiusFromSettings();
 
-	// Nothing of an earlier run or of the editor survives below the root.
+	// Nothing of an earlier run or of the editor survives below the root, shadow twins included.
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->Clear(EOstrelShadowReleaseReason::LevelCleared);
+	}
 	DestroyGeneratedComponents();
 
 	// The level's atmosphere and theme.
@@ -195,7 +199,11 @@ void AOstrelLevelGenerator::BeginPlay()
 
 void AOstrelLevelGenerator::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	// The distant shell and the navigation bounds are ours; neither outlives the play session.
+	// The shadow twins, the distant shell and the navigation bounds are ours; none outlives the play session.
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->Clear(EOstrelShadowReleaseReason::EndPlay);
+	}
 	for (UStaticMeshComponent* Shell : DistantIndoorShell)
 	{
 		if (Shell)

@@ -21,6 +21,7 @@
 #include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Generation/OstrelShadowLightOutput.h"
 #include "Ostrel_Grove/Generation/OstrelThemeCache.h"
 
 #include "OstrelLevelGenerator.generated.h"
@@ -993,12 +994,39 @@ public:
 	// Every loaded room's distance fade from the pawns, and its lights, fixture and hum at that fade, its dimming
 	// and its layer's blackout. Nothing on a dedicated server.
 	void UpdateRoomLights(const TArray<FOstrelStreamingCell>& PawnCells);
+	// A room light that may get a shadow twin, with its squared cell distance from the nearest pawn.
+	struct FShadowCandidate
+	{
+		ULocalLightComponent* Light = nullptr;
+		double SquaredDistance = 0.0;
+	};
+	// The room's lights that may cast shadows join the candidates; every other room light stops casting them.
+	void CollectShadowCandidates(FRoomData& Room, double SquaredDistance, TArray<FShadowCandidate>& Candidates);
+	// Hands the candidates, nearest first, to the shadow output with the shadow quality's budget.
+	void PushShadowCandidates(TArray<FShadowCandidate>& Candidates);
 	// Darkened rooms brighten again at their theme's speed; forced, the pass runs even when none is known to be dark.
 	void RestoreDimmedRoomLights(float DeltaSeconds, bool bForce);
 	// Darkens the rooms of a layer (-1: the active one) around a location: fully within 90% of the radius.
 	void DarkenLightsAround(const FVector& Location, float Radius, int32 LayerIndex);
 	// Adds or removes the rooms' fill lights when the engine's indirect lighting is switched off or on.
 	void RefreshLowSpecLighting();
+	// The room lights' shadow twins; null until a room light is registered on a machine that renders.
+	FOstrelShadowLightOutput* GetRoomShadowOutput() const { return RoomShadowOutput.get(); }
+	// Gives the room's point and rect light to the shadow output (created on the first call) under the room's keys.
+	void RegisterRoomShadowLights(FRoomData& Room);
+	// Drops a light from the shadow output; its twin goes at once.
+	void ForgetRoomLight(ULightComponent* Light);
+	// A changed shadow quality releases every twin and sets the new twin budget.
+	void RefreshShadowLightBudget();
+	// Room light reads and writes, through the shadow output when it exists so that a twin follows its light.
+	float GetLightIntensity(const ULightComponent* Light) const;
+	bool IsLightVisible(const ULightComponent* Light) const;
+	void ApplyLightIntensity(ULightComponent* Light, float Intensity);
+	void ApplyLightVisibility(ULightComponent* Light, bool bVisible);
+	// "sg.ShadowQuality" clamped to 0..4; 2 when the variable does not exist.
+	static int32 GetShadowQualityIndex();
+	// How many shadow twins a shadow quality level allows.
+	static int32 GetShadowBudgetForQuality(int32 QualityIndex);
 	// The dust emitters' spawn rate follows the effects quality.
 	void RefreshDustForEffectsQuality();
 	// Spreads the dust emitters on a circle around a location.
@@ -1387,6 +1415,9 @@ private:
 	bool bLightRecoveryPending = false;
 	bool bLowSpecLighting = false;
 	float LightUpdateAccumulator = 0.0f;
+	std::unique_ptr<FOstrelShadowLightOutput> RoomShadowOutput;
+	// The last shadow quality pushed to the output; -1 until the first push.
+	int32 ShadowQualityIndex = -1;
 	float VisualFollowerAccumulator = 0.0f;
 	FVector LastFollowerLocation = FVector::ZeroVector;
 	bool bFollowerPlaced = false;

@@ -76,7 +76,11 @@ void DestroyAll(TArray<TObjectPtr<UNiagaraComponent>>& Components)
 
 void AOstrelLevelGenerator::ClearLevel()
 {
-	// Navigation first, then say what is being cleared.
+	// The shadow twins go before the light sweeps, then navigation, then say what is being cleared.
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->Clear(EOstrelShadowReleaseReason::LevelCleared);
+	}
 	ClearRuntimeNavigation();
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Starting cleanup. bGeneratorInitialized=%d, LoadedRooms=%d, HasAuthority=%d"),
 		bGeneratorInitialized ? 1 : 0, LoadedRooms.Num(), HasAuthority() ? 1 : 0);

@@ -176,6 +176,10 @@ bool AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerTh
 	if (!LoadedRooms.IsEmpty())
 	{
 		UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Regenerating %d rooms with correct seed."), LoadedRooms.Num());
+		if (RoomShadowOutput)
+		{
+			RoomShadowOutput->Rebuild(EOstrelShadowReleaseReason::SeedChanged);
+		}
 		for (TPair<int64, FRoomData>& Pair : LoadedRooms)
 		{
 			DestroyRoomContents(Pair.Value);

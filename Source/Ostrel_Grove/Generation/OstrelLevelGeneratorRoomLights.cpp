@@ -1,6 +1,8 @@
 // A room's light: a rect, spot or point light under its ceiling fixture (or beside a wall with aperture lighting),
 // seeded variations of intensity and colour, the fixture whose glow follows the light, the fluorescent hum, and the
-// state blackouts and distance fades work on. Every light a room makes is kept in its record.
+// state blackouts and distance fades work on. Every light a room makes is kept in its record. In physically lit
+// levels the room lights are handed to the shadow output, and every read and write of their brightness goes through
+// it so that a light's shadow twin follows it.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
@@ -551,9 +553,10 @@ void AOstrelLevelGenerator::UpdateRoomFillLight(FRoomData& Room, bool bLowSpec)
 		Fill->SetSourceRadius(60.0f);
 		Fill->SetAttenuationRadius(Room.LowSpecFillRadius);
 		Fill->SetLightFColor(Room.RectLight->LightColor);
-		const float Share = Room.RectLightBaseIntensity > 0.0f ? FMath::Clamp(Room.RectLight->Intensity / Room.RectLightBaseIntensity, 0.0f, 1.0f) : 0.0f;
+		const float Share =
+			Room.RectLightBaseIntensity > 0.0f ? FMath::Clamp(GetLightIntensity(Room.RectLight) / Room.RectLightBaseIntensity, 0.0f, 1.0f) : 0.0f;
 		Fill->SetIntensity(Share * Room.LowSpecFillLumens);
-		Fill->SetVisibility(Room.RectLight->IsVisible(), true);
+		Fill->SetVisibility(IsLightVisible(Room.RectLight), true);
 		Room.RoomLightBaseIntensities.Last() = Room.LowSpecFillLumens;
 		Room.Light = Fill;
 		Room.LightBaseIntensity = Room.LowSpecFillLumens;
@@ -583,8 +586,8 @@ void AOstrelLevelGenerator::ApplyRoomLightEmissive(FRoomData& Room, bool bForceO
 		ULocalLightComponent* Light = Room.RoomLights[Index];
 		if (Light && !Light->IsBeingDestroyed())
 		{
-			Light->SetIntensity(Level * Room.RoomLightBaseIntensities[Index]);
-			Light->SetVisibility(Level > 0.0f, true);
+			ApplyLightIntensity(Light, Level * Room.RoomLightBaseIntensities[Index]);
+			ApplyLightVisibility(Light, Level > 0.0f);
 		}
 	}
 	if (Room.LightFixtureMID)
@@ -608,5 +611,117 @@ void AOstrelLevelGenerator::ApplyRoomLightEmissive(FRoomData& Room, bool bForceO
 	if (!bForceOff)
 	{
 		Room.FlickerLevel = 1.0f;
+	}
+}
+
+int32 AOstrelLevelGenerator::GetShadowQualityIndex()
+{
+	static IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.ShadowQuality"));
+	return Variable ? FMath::Clamp(Variable->GetInt(), 0, 4) : 2;
+}
+
+int32 AOstrelLevelGenerator::GetShadowBudgetForQuality(int32 QualityIndex)
+{
+	static constexpr int32 BudgetByQuality[] = {0, 2, 4, 8, 8};
+	return BudgetByQuality[FMath::Clamp(QualityIndex, 0, 4)];
+}
+
+void AOstrelLevelGenerator::RefreshShadowLightBudget()
+{
+	if (GetNetMode() == NM_DedicatedServer)
+	{
+		return;
+	}
+	const int32 Quality = GetShadowQualityIndex();
+	if (Quality == ShadowQualityIndex)
+	{
+		return;
+	}
+	ShadowQualityIndex = Quality;
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->Rebuild(EOstrelShadowReleaseReason::BudgetLowered);
+		RoomShadowOutput->SetShadowTwinBudget({}, GetShadowBudgetForQuality(Quality));
+	}
+}
+
+void AOstrelLevelGenerator::RegisterRoomShadowLights(FRoomData& Room)
+{
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
+	const bool bPointLight = Room.Light && !Room.bLightIsLowSpecFill;
+	if (GetNetMode() == NM_DedicatedServer || !Theme || !Theme->bPhysicalLightUnits || (!Room.RectLight && !bPointLight))
+	{
+		return;
+	}
+	if (!RoomShadowOutput)
+	{
+		RoomShadowOutput = std::make_unique<FOstrelShadowLightOutput>(this);
+		ShadowQualityIndex = -1;
+		RefreshShadowLightBudget();
+	}
+	FOstrelShadowLightKey Key;
+	Key.Generation = LevelGeneration;
+	Key.Layer = Room.LayerIndex;
+	Key.GridX = Room.GridX;
+	Key.GridY = Room.GridY;
+	if (Room.RectLight)
+	{
+		Key.Role = FOstrelShadowLightOutput::ERole::Rect;
+		ensure(RoomShadowOutput->Bind(Key, Room.RectLight));
+	}
+	if (bPointLight)
+	{
+		Key.Role = FOstrelShadowLightOutput::ERole::Point;
+		ensure(RoomShadowOutput->Bind(Key, Room.Light));
+	}
+}
+
+void AOstrelLevelGenerator::ForgetRoomLight(ULightComponent* Light)
+{
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->ForgetLight(Light, EOstrelShadowReleaseReason::Forgotten);
+	}
+}
+
+float AOstrelLevelGenerator::GetLightIntensity(const ULightComponent* Light) const
+{
+	if (RoomShadowOutput)
+	{
+		return RoomShadowOutput->GetLightIntensity(Light);
+	}
+	return Light && !Light->IsBeingDestroyed() ? Light->Intensity : 0.0f;
+}
+
+bool AOstrelLevelGenerator::IsLightVisible(const ULightComponent* Light) const
+{
+	if (RoomShadowOutput)
+	{
+		return RoomShadowOutput->IsLightVisible(Light);
+	}
+	return Light && !Light->IsBeingDestroyed() && Light->GetVisibleFlag();
+}
+
+void AOstrelLevelGenerator::ApplyLightIntensity(ULightComponent* Light, float Intensity)
+{
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->UpdateLightIntensity(Light, Intensity);
+	}
+	else if (Light && !Light->IsBeingDestroyed())
+	{
+		Light->SetIntensity(Intensity);
+	}
+}
+
+void AOstrelLevelGenerator::ApplyLightVisibility(ULightComponent* Light, bool bVisible)
+{
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->UpdateLightVisibility(Light, bVisible);
+	}
+	else if (Light && !Light->IsBeingDestroyed())
+	{
+		Light->SetVisibility(bVisible, true);
 	}
 }

@@ -151,6 +151,7 @@ void AOstrelLevelGenerator::GenerateRoom(int32 GridX, int32 GridY)
 		SpawnRoomSupplies(GridX, GridY, Build.Corner, 2.0f, Room);
 	}
 	BuildRoomLight(Build);
+	RegisterRoomShadowLights(Room);
 
 	++RoomsBuiltCount;
 	RefreshNeighbourRooms(GridX, GridY, ActiveLayerIndex);

@@ -50,6 +50,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	ExpirePendingArrivals();
 	RefreshRenderRadiusFromSettings();
 	RefreshLowSpecLighting();
+	RefreshShadowLightBudget();
 
 	// The server's slow job: the navigation bounds follow the loaded rooms.
 	if (HasAuthority())
@@ -486,9 +487,10 @@ void AOstrelLevelGenerator::DestroyRoomContents(FRoomData& Room)
 	}
 	Room.MeshComponents.Empty();
 	Room.CollisionBoxes.Empty();
-	// Every light the room made, not only the last one recorded as its light.
+	// Every light the room made, not only the last one recorded as its light; a shadow twin goes with its light.
 	for (TObjectPtr<ULocalLightComponent>& Light : Room.RoomLights)
 	{
+		ForgetRoomLight(Light);
 		DestroyAndForget(Light);
 	}
 	Room.RoomLights.Empty();

@@ -1,6 +1,7 @@
 // The generator's smaller per-frame duties: stalkers a level forbids, rooms darkened around smilers and their slow
-// recovery, the sanity darkness costs, the room lights' distance fade, the sealer plane and particle emitters that
-// follow the local pawn, the effects quality and low-spec lighting switches, and the day and night of outdoor levels.
+// recovery, the sanity darkness costs, the room lights' distance fade and their choice of shadow casters, the sealer
+// plane and particle emitters that follow the local pawn, the effects quality and low-spec lighting switches, and the
+// day and night of outdoor levels.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
@@ -60,6 +61,10 @@ void AOstrelLevelGenerator::TickRoomEffects(float DeltaSeconds, bool bCentreChan
 	{
 		LightUpdateAccumulator = 0.0f;
 		UpdateRoomLights(CollectPawnCells());
+	}
+	if (RoomShadowOutput)
+	{
+		RoomShadowOutput->Tick(DeltaSeconds);
 	}
 	UpdateLocalFollowers(DeltaSeconds);
 }
@@ -201,6 +206,7 @@ void AOstrelLevelGenerator::UpdateRoomLights(const TArray<FOstrelStreamingCell>&
 	}
 	TArray<double> Points;
 	CollectPawnPoints(Points);
+	TArray<FShadowCandidate> Candidates;
 	for (auto& Pair : LoadedRooms)
 	{
 		FRoomData& Room = Pair.Value;
@@ -215,8 +221,8 @@ void AOstrelLevelGenerator::UpdateRoomLights(const TArray<FOstrelStreamingCell>&
 		{
 			if (IsLive(Light.Key))
 			{
-				Light.Key->SetVisibility(bOn, true);
-				Light.Key->SetIntensity(Level * Light.Value);
+				ApplyLightVisibility(Light.Key, bOn);
+				ApplyLightIntensity(Light.Key, Level * Light.Value);
 			}
 		}
 		const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
@@ -233,7 +239,54 @@ void AOstrelLevelGenerator::UpdateRoomLights(const TArray<FOstrelStreamingCell>&
 				Room.HumAudio->SetVolumeMultiplier(Volume);
 			}
 		}
+		CollectShadowCandidates(Room, Distance, Candidates);
 	}
+	PushShadowCandidates(Candidates);
+}
+
+void AOstrelLevelGenerator::CollectShadowCandidates(FRoomData& Room, double SquaredDistance, TArray<FShadowCandidate>& Candidates)
+{
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
+	if (!Theme || !Theme->bPhysicalLightUnits)
+	{
+		return;
+	}
+	RegisterRoomShadowLights(Room);
+	// The low-end fill light never casts shadows.
+	const TPair<ULocalLightComponent*, bool> Lights[] = {{Room.RectLight.Get(), true}, {Room.Light.Get(), !Room.bLightIsLowSpecFill}};
+	for (const TPair<ULocalLightComponent*, bool>& Light : Lights)
+	{
+		if (!IsLive(Light.Key))
+		{
+			continue;
+		}
+		if (Light.Value && Theme->bLightCastsShadows && IsLightVisible(Light.Key) && GetLightIntensity(Light.Key) > 0.01f && SquaredDistance < 1e10)
+		{
+			Candidates.Add({Light.Key, SquaredDistance});
+		}
+		else
+		{
+			Light.Key->SetCastShadows(false);
+		}
+	}
+}
+
+void AOstrelLevelGenerator::PushShadowCandidates(TArray<FShadowCandidate>& Candidates)
+{
+	if (!RoomShadowOutput)
+	{
+		return;
+	}
+	// Nearest first; equal distances by name, so every frame gives the same order.
+	Candidates.Sort([](const FShadowCandidate& A, const FShadowCandidate& B)
+		{ return A.SquaredDistance != B.SquaredDistance ? A.SquaredDistance < B.SquaredDistance : A.Light->GetFName().LexicalLess(B.Light->GetFName()); });
+	TArray<ULightComponent*> Ordered;
+	Ordered.Reserve(Candidates.Num());
+	for (const FShadowCandidate& Candidate : Candidates)
+	{
+		Ordered.Add(Candidate.Light);
+	}
+	RoomShadowOutput->SetShadowTwinBudget(Ordered, GetShadowBudgetForQuality(GetShadowQualityIndex()));
 }
 
 void AOstrelLevelGenerator::UpdateLocalFollowers(float DeltaSeconds)

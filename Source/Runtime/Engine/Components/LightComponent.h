@@ -4,6 +4,8 @@
 
 #include "LightComponent.generated.h"
 
+class UTextureLightProfile;
+
 // A light that lights the scene directly (everything but the sky light): colour temperature, specular and shadow
 // tuning, and the setters the game drives at run time.
 UCLASS(Abstract)
@@ -30,6 +32,14 @@ public:
 	float MaxDrawDistance = 0.0f;
 	UPROPERTY(EditAnywhere)
 	float MaxDistanceFadeRange = 0.0f;
+	// A measured profile that shapes the light; with bUseIESBrightness the profile's brightness replaces Intensity.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	TObjectPtr<UTextureLightProfile> IESTexture;
+	UPROPERTY(EditAnywhere, BlueprintReadOnly)
+	bool bUseIESBrightness = false;
+	// Kept for lights authored before EV intensities were converted correctly; not shown to designers.
+	UPROPERTY()
+	bool bLightRequiresBrokenEVMath = false;
 
 	void SetIntensity(float NewIntensity) { Intensity = NewIntensity; }
 	// Stored as 8-bit colour; bSRGB converts through the sRGB curve as the engine does for picked colours.
