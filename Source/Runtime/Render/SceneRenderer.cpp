@@ -166,11 +166,12 @@ struct FViewFrame
 	}
 };
 
-std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun)
+std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
 {
 	using SceneShaders::ESunLighting;
-	return std::string("#define TRANSLUCENT ") + (bTranslucent ? "1" : "0") + "\n#define SUN_LIGHTS " + (Sun != ESunLighting::None ? "1" : "0")
-		+ "\n#define SUN_SHADOW " + (Sun == ESunLighting::LitAndShadowed ? "1" : "0") + "\n";
+	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
+	return Define("TRANSLUCENT", bTranslucent) + Define("SUN_LIGHTS", Sun != ESunLighting::None)
+		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff);
 }
 
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
@@ -318,12 +319,17 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 	}
 }
 
-void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+// Blinn-Phong's exponent for the roughness; 0 for surfaces rougher than about 0.7, which show no highlight.
+float SpecularPowerOf(const FRenderMaterial& Material)
 {
-	// Blinn-Phong's exponent for the roughness; surfaces rougher than about 0.7 show no highlight.
 	const float Roughness4 = Material.Roughness * Material.Roughness * Material.Roughness * Material.Roughness;
 	const float SpecularPower = FMath::Clamp(2.0f / Roughness4 - 2.0f, 0.0f, 4096.0f);
-	glUniform1f(Program.Uniform("SpecularPower"), SpecularPower > 6.0f ? SpecularPower : 0.0f);
+	return SpecularPower > 6.0f ? SpecularPower : 0.0f;
+}
+
+void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+{
+	glUniform1f(Program.Uniform("SpecularPower"), SpecularPowerOf(Material));
 	glUniform4f(Program.Uniform("BaseColor"), Material.BaseColor.R, Material.BaseColor.G, Material.BaseColor.B, Material.BaseColor.A);
 	SetColor(Program.Uniform("EmissiveColor"), Material.Emissive);
 	glUniform4f(Program.Uniform("Surface"), Material.Roughness, Material.Metallic, Material.Specular, Material.Opacity);
@@ -373,11 +379,17 @@ bool FSceneRenderer::Initialize()
 	{
 		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
 		{
-			const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun);
-			if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun)].Build(TEXT("the surfaces"), {SurfaceVertex},
-					{Version, Defines.c_str(), FogFunctions, SurfaceFragment}))
+			for (const bool bSpecular : {false, true})
 			{
-				return false;
+				for (const bool bExponentFalloff : {false, true})
+				{
+					const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff);
+					if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff)].Build(TEXT("the surfaces"),
+							{SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, SurfaceFragment}))
+					{
+						return false;
+					}
+				}
 			}
 		}
 	}
@@ -601,7 +613,10 @@ struct FSceneRenderer::FFrame
 	int32 ShadowCount = 0;
 	TArray<const FRenderMeshSection*> ShadowSections;
 	FRenderStats Stats;
-	// The surface program of the draws under way.
+	// Whether a light in view has a falloff exponent in place of the inverse square law.
+	bool bExponentFalloff = false;
+	// The surface programs of the draws under way, without and with a highlight, and the one in use.
+	const FGLProgram* SurfaceVariants[2] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -660,6 +675,7 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 			continue;
 		}
 		Frame.Candidates.Add(Index);
+		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
 		const FLinearColor Color = Light.Color * Light.Candelas;
 		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
@@ -847,16 +863,36 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const
+void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
 {
 	using SceneShaders::ESunLighting;
+	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
+		: Frame.bShadow												  ? ESunLighting::LitAndShadowed
+																	  : ESunLighting::Lit;
+	for (const bool bSpecular : {false, true})
+	{
+		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff)];
+		Program.Use();
+		SetFrameUniforms(Frame, Program);
+		Frame.SurfaceVariants[bSpecular ? 1 : 0] = &Program;
+	}
+	Frame.Surface = Frame.SurfaceVariants[1];
+}
+
+void FSceneRenderer::UseMaterial(FFrame& Frame, const FRenderMaterial& Material) const
+{
+	const FGLProgram* Program = Frame.SurfaceVariants[SpecularPowerOf(Material) > 0.0f ? 1 : 0];
+	if (Program != Frame.Surface)
+	{
+		Program->Use();
+		Frame.Surface = Program;
+	}
+	SetMaterialUniforms(*Program, Material);
+}
+
+void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const
+{
 	const FRenderScene& Scene = Frame.Scene;
-	const ESunLighting Sun = Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
-		: Frame.bShadow											? ESunLighting::LitAndShadowed
-																: ESunLighting::Lit;
-	Frame.Surface = &SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun)];
-	const FGLProgram& SurfaceProgram = *Frame.Surface;
-	SurfaceProgram.Use();
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
 	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
@@ -905,7 +941,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
+			UseMaterial(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
 			SetLightUniforms(Frame, Batch.Key.Lights);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
@@ -936,8 +972,8 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
+	UseMaterial(Frame, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	SetLightUniforms(Frame, Lights);
-	SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	const int32 IndexCount = BindSection(Frame, Drawn);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -959,7 +995,7 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame)
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	glDepthMask(GL_FALSE);
 	glDepthFunc(GL_EQUAL);
-	UseSurfaceProgram(Frame, false);
+	UseSurfacePrograms(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
@@ -991,7 +1027,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 
 void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 {
-	UseSurfaceProgram(Frame, true);
+	UseSurfacePrograms(Frame, true);
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);

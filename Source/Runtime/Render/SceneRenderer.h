@@ -66,8 +66,11 @@ private:
 	void PrepareLights(FFrame& Frame) const;
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
-	// Makes the surface program for opaque or translucent draws of this frame current, with the frame's uniforms.
-	void UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const;
+	// Picks the surface programs for opaque or translucent draws of this frame and gives them the frame's uniforms.
+	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const;
+	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
+	// Makes the frame's surface program for a material (with or without a highlight) current, with its uniforms.
+	void UseMaterial(FFrame& Frame, const struct FRenderMaterial& Material) const;
 	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
 	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);

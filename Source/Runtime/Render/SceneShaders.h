@@ -7,7 +7,8 @@ namespace SceneShaders
 inline constexpr int MaxLightsPerSurface = 4;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
-// the first one's shadow.
+// the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
+// lights whose falloff is an exponent (per view).
 enum class ESunLighting : int
 {
 	None,
@@ -15,10 +16,10 @@ enum class ESunLighting : int
 	LitAndShadowed,
 };
 inline constexpr int SunLightingKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds;
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun)
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2;
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
 {
-	return (bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun);
+	return (((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0);
 }
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
@@ -95,8 +96,9 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW): what a draw
-// does not need is left out of its program, since the software rasteriser pays for code that never runs, too.
+// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
+// EXPONENT_FALLOFF): what a draw does not need is left out of its program, since the software rasteriser runs both
+// sides of a branch, even one on a uniform, and so pays for code that never takes effect, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
@@ -122,7 +124,7 @@ uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
 uniform float IndirectShare;
-uniform float SpecularPower;    // 0 for surfaces too rough to show a highlight
+uniform float SpecularPower;
 
 in vec3 RelativePosition;
 in vec3 WorldNormal;
@@ -148,12 +150,11 @@ vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float Specular
 	}
 	vec3 Lit = Albedo * ((1.0 - Surface.y) / Pi);
 	// Rough surfaces (most walls and floors) have no highlight worth its cost.
-	if (SpecularPower > 1.5)
-	{
-		vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
-		float NoH = max(dot(N, normalize(L + V)), 0.0);
-		Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
-	}
+#if SPECULAR
+	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
+	float NoH = max(dot(N, normalize(L + V)), 0.0);
+	Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
+#endif
 	return Lit * Illuminance * NoL;
 }
 
@@ -172,17 +173,15 @@ vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
 		return vec3(0.0);
 	}
 	float InverseDistance = inversesqrt(DistanceSquared);
-	float Attenuation;
-	if (Shape.w > 0.5)
-	{
-		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-		// Candelas over square metres give lux.
-		Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
-	}
-	else
+	float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
+	// Candelas over square metres give lux.
+	float Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
+#if EXPONENT_FALLOFF
+	if (Shape.w < 0.5)
 	{
 		Attenuation = pow(1.0 - Ratio, Shape.z);
 	}
+#endif
 	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
