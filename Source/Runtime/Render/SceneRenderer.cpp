@@ -395,11 +395,20 @@ bool FSceneRenderer::Initialize()
 	}
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
-		|| !TonemapPrograms[0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 0\n", TonemapFragment})
-		|| !TonemapPrograms[1].Build(TEXT("the graded tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 1\n", TonemapFragment}))
+		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment}))
 	{
 		return false;
+	}
+	for (const bool bGradingPowers : {false, true})
+	{
+		for (const bool bSameSize : {false, true})
+		{
+			const std::string Defines = std::string("#define GRADING_POWERS ") + (bGradingPowers ? "1" : "0") + "\n#define SAME_SIZE " + (bSameSize ? "1" : "0") + "\n";
+			if (!TonemapPrograms[bGradingPowers ? 1 : 0][bSameSize ? 1 : 0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, Defines.c_str(), TonemapFragment}))
+			{
+				return false;
+			}
+		}
 	}
 	TArray<FVertex> Vertices;
 	TArray<uint16> Indices;
@@ -1049,12 +1058,12 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	Frame.Stats.Exposure = MeasureExposure(Settings);
 	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
-	const FGLProgram& TonemapProgram = TonemapPrograms[IsIdentityGrade(Settings.ColorContrast) && IsIdentityGrade(Settings.ColorGamma) ? 0 : 1];
+	const bool bGradingPowers = !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
+	const FGLProgram& TonemapProgram = TonemapPrograms[bGradingPowers ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
 	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
-	glUniform1i(TonemapProgram.Uniform("SameSize"), Frame.SceneSize == OutputSize ? 1 : 0);
 	glUniform1f(TonemapProgram.Uniform("Exposure"), Frame.Stats.Exposure);
 	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
 	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);

@@ -94,8 +94,8 @@ private:
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	FGLProgram LuminanceProgram;
 	FGLProgram SkyProgram;
-	// Without and with the contrast and gamma powers.
-	FGLProgram TonemapPrograms[2];
+	// Without and with the contrast and gamma powers; for a scene of another size than the output and of the same.
+	FGLProgram TonemapPrograms[2][2];
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;

@@ -333,10 +333,11 @@ void main()
 }
 )GLSL";
 
-// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass.
+// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass, and
+// with SAME_SIZE 1 for a scene as large as the output (full screen percentage), where each output pixel is one scene
+// pixel and needs no filtering.
 inline constexpr const char* TonemapFragment = R"GLSL(
 uniform sampler2D SceneColor;
-uniform int SameSize;
 uniform float Exposure;
 uniform vec4 Saturation;
 uniform vec4 Contrast;
@@ -361,8 +362,11 @@ vec3 ToSrgb(vec3 Linear)
 
 void main()
 {
-	// At full screen percentage each output pixel is one scene pixel and needs no filtering.
-	vec3 Scene = SameSize != 0 ? texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb : texture(SceneColor, ScreenUV).rgb;
+#if SAME_SIZE
+	vec3 Scene = texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+	vec3 Scene = texture(SceneColor, ScreenUV).rgb;
+#endif
 	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
