@@ -466,8 +466,23 @@ void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32
 	}
 }
 
+void FSceneRenderer::AddSrgbView(FTarget& Target)
+{
+	if (Target.SrgbFramebuffer)
+	{
+		return;
+	}
+	glGenTextures(1, &Target.SrgbView);
+	glTextureView(Target.SrgbView, GL_TEXTURE_2D, Target.Color, GL_SRGB8_ALPHA8, 0, 1, 0, 1);
+	glGenFramebuffers(1, &Target.SrgbFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Target.SrgbFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.SrgbView, 0);
+}
+
 void FSceneRenderer::DeleteTarget(FTarget& Target)
 {
+	glDeleteFramebuffers(1, &Target.SrgbFramebuffer);
+	glDeleteTextures(1, &Target.SrgbView);
 	glDeleteFramebuffers(1, &Target.Framebuffer);
 	glDeleteTextures(1, &Target.Color);
 	glDeleteRenderbuffers(1, &Target.Depth);
@@ -643,6 +658,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
 	ResizeTarget(SceneTarget, SceneSize, GL_R11F_G11F_B10F, true);
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
+	AddSrgbView(OutputTarget);
 	FFrame Frame(Scene, View, SceneSize);
 	PrepareLights(Frame);
 	PrepareShadow(Frame);
@@ -1056,7 +1072,9 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	FPostProcessSettings Settings = Frame.Scene.PostProcess;
 	Settings.OverrideWith(Frame.View.CameraPostProcess, Frame.View.CameraPostProcessWeight);
 	Frame.Stats.Exposure = MeasureExposure(Settings);
-	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.SrgbFramebuffer);
+	glEnable(GL_FRAMEBUFFER_SRGB);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
 	const bool bGradingPowers = !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
 	const FGLProgram& TonemapProgram = TonemapPrograms[bGradingPowers ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];
@@ -1075,6 +1093,7 @@ void FSceneRenderer::ToneMap(FFrame& Frame)
 	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
+	glDisable(GL_FRAMEBUFFER_SRGB);
 	++Frame.Stats.DrawCalls;
 	glBindVertexArray(0);
 }

@@ -44,6 +44,9 @@ private:
 		uint32 Color = 0;
 		uint32 Depth = 0;
 		FIntPoint Size = FIntPoint(0, 0);
+		// The colour seen as sRGB, for passes that write it encoded by the rasteriser.
+		uint32 SrgbView = 0;
+		uint32 SrgbFramebuffer = 0;
 	};
 	struct FSectionBuffers
 	{
@@ -84,6 +87,7 @@ private:
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
 	void ResizeShadowMap(int32 Size);
+	static void AddSrgbView(FTarget& Target);
 	static void DeleteTarget(FTarget& Target);
 	static void DeleteSections(FMeshCache& Cache);
 	const FSectionBuffers* GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex);

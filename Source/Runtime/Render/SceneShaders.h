@@ -355,11 +355,6 @@ vec3 Filmic(vec3 X)
 	return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
 }
 
-vec3 ToSrgb(vec3 Linear)
-{
-	return mix(Linear * 12.92, 1.055 * pow(Linear, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, Linear));
-}
-
 void main()
 {
 #if SAME_SIZE
@@ -377,7 +372,8 @@ void main()
 	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
 	vec2 FromCentre = ScreenUV - 0.5;
 	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
-	OutColor = vec4(ToSrgb(Filmic(max(Color, 0.0))), 1.0);
+	// Linear: the output is written through an sRGB view.
+	OutColor = vec4(Filmic(max(Color, 0.0)), 1.0);
 }
 )GLSL";
 
