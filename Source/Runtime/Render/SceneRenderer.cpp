@@ -395,7 +395,7 @@ bool FSceneRenderer::Initialize()
 	}
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment}))
+		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", FogFunctions, SkyFragment}))
 	{
 		return false;
 	}

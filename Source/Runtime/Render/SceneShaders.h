@@ -53,6 +53,7 @@ void main()
 }
 )GLSL";
 
+// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one).
 inline constexpr const char* FogFunctions = R"GLSL(
 uniform vec3 CameraPosition;
 uniform int FogEnabled;
@@ -88,10 +89,12 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
 	vec3 Direction = Relative / max(Distance, 1e-3);
 	vec3 Inscattering = FogInscattering;
+#if SUN_LIGHTS
 	if (Distance > FogDirectionalParams.y)
 	{
 		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
 	}
+#endif
 	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
 }
 )GLSL";
