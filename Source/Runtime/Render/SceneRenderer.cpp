@@ -276,6 +276,39 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, co
 	}
 }
 
+// How a local light's brightness falls off away from its direction: clamp(cos * Scale + Offset, 0, 1), smoothed for a
+// spot's edge; and the share of a full sphere it sends out.
+struct FLightCone
+{
+	float Scale = 0.0f;
+	float Offset = 1.0f;
+	bool bSmooth = false;
+	float Emitted = 1.0f;
+};
+
+FLightCone MakeLightCone(const FRenderLight& Light)
+{
+	FLightCone Cone;
+	if (Light.Kind == ERenderLightKind::Spot)
+	{
+		// From the outer cone (0) to the inner one (1).
+		const float Outer = Light.CosOuterCone;
+		const float Inner = FMath::Max(Light.CosInnerCone, Outer + 1e-3f);
+		Cone.Scale = 1.0f / (Inner - Outer);
+		Cone.Offset = -Outer * Cone.Scale;
+		Cone.bSmooth = true;
+		Cone.Emitted = 0.5f * (1.0f - Outer);
+	}
+	else if (Light.Kind == ERenderLightKind::Rect)
+	{
+		// The cosine itself, over the half space in front.
+		Cone.Scale = 1.0f;
+		Cone.Offset = 0.0f;
+		Cone.Emitted = 0.5f;
+	}
+	return Cone;
+}
+
 // The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
 void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
 	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
@@ -702,12 +735,12 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		Frame.Candidates.Add(Index);
 		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
 		const FLinearColor Color = Light.Color * Light.Candelas;
-		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
+		const FLightCone Cone = MakeLightCone(Light);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
-			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
+			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
 }

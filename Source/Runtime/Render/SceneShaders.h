@@ -105,9 +105,10 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
-// squared radius; linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot,
-// 2 rect); cos of the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the
-// whole draw, so that they are read once and not per pixel.
+// squared radius; linear colour times candelas and specular scale; where it shines and whether its cone's edge is
+// smooth (1, a spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1
+// for a point light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its
+// light it sends out (for the bounce). The same for the whole draw, so that they are read once and not per pixel.
 uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
@@ -144,60 +145,48 @@ layout(location = 0) out vec4 OutColor;
 
 const float Pi = 3.14159265;
 
-vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
+// Diffuse is the albedo's diffuse share over pi, F0 the reflectance head on.
+vec3 Shade(vec3 Diffuse, vec3 F0, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
 {
-	float NoL = dot(N, L);
-	if (NoL <= 0.0)
-	{
-		return vec3(0.0);
-	}
-	vec3 Lit = Albedo * ((1.0 - Surface.y) / Pi);
+	float NoL = max(dot(N, L), 0.0);
+	vec3 Lit = Diffuse;
 	// Rough surfaces (most walls and floors) have no highlight worth its cost.
 #if SPECULAR
-	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
 	float NoH = max(dot(N, normalize(L + V)), 0.0);
 	Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
 #endif
 	return Lit * Illuminance * NoL;
 }
 
-vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
+// Bounced is the albedo's share of the bounce light, over pi. Out of reach, the window and so the light are 0.
+vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
 {
 	vec4 PositionRadius = LightData[Index * 4];
 	vec4 ColorSpecular = LightData[Index * 4 + 1];
-	vec4 DirectionKind = LightData[Index * 4 + 2];
+	vec4 DirectionSmooth = LightData[Index * 4 + 2];
 	vec4 Shape = LightData[Index * 4 + 3];
 	vec3 ToLight = PositionRadius.xyz - RelativePosition;
 	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
 	// The light's reach comes as its inverse square, so that no pixel divides by it.
 	float Ratio = DistanceSquared * PositionRadius.w;
-	if (Ratio >= 1.0)
-	{
-		return vec3(0.0);
-	}
 	float InverseDistance = inversesqrt(DistanceSquared);
 	float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
 	// Candelas over square metres give lux.
 	float Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
 #if EXPONENT_FALLOFF
-	if (Shape.w < 0.5)
+	if (Shape.z >= 0.0)
 	{
-		Attenuation = pow(1.0 - Ratio, Shape.z);
+		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) : 0.0;
 	}
 #endif
 	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	vec3 Color = ColorSpecular.rgb * Attenuation;
-	float Kind = DirectionKind.w;
-	float Emitted = Kind < 0.5 ? 1.0 : (Kind < 1.5 ? 0.5 * (1.0 - Shape.x) : 0.5);
-	vec3 Bounce = Albedo * (IndirectShare * Emitted / Pi) * Color;
-	float CosAngle = dot(-L, DirectionKind.xyz);
-	if (Kind > 0.5)
-	{
-		Color *= Kind < 1.5 ? smoothstep(Shape.x, max(Shape.y, Shape.x + 1e-3), CosAngle) : max(CosAngle, 0.0);
-	}
-	return Shade(Albedo, N, V, L, Color, ColorSpecular.w) + Bounce;
+	vec3 Bounce = Bounced * (Shape.w * Color);
+	float Cone = clamp(dot(-L, DirectionSmooth.xyz) * Shape.x + Shape.y, 0.0, 1.0);
+	Color *= mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
+	return Shade(Diffuse, F0, N, V, L, Color, ColorSpecular.w) + Bounce;
 }
 
 void main()
@@ -226,6 +215,8 @@ void main()
 	}
 #endif
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+	vec3 Diffuse = Albedo.rgb * ((1.0 - Surface.y) / Pi);
+	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo.rgb, Surface.y);
 #if SUN_LIGHTS
 	for (int I = 0; I < DirectionalCount; ++I)
 	{
@@ -241,12 +232,13 @@ void main()
 			}
 		}
 #endif
-		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
+		Color += Lit * Shade(Diffuse, F0, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
 #endif
+	vec3 Bounced = Albedo.rgb * (IndirectShare / Pi);
 	for (int I = 0; I < LightCount; ++I)
 	{
-		Color += LocalLight(I, Albedo.rgb, N, V);
+		Color += LocalLight(I, Diffuse, F0, Bounced, N, V);
 	}
 #if TRANSLUCENT
 	if (Water.x > 0.5)
