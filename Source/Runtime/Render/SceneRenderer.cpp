@@ -174,6 +174,12 @@ std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting 
 		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff);
 }
 
+// Tone mapping in a pass that draws the scene, which never takes the grading powers.
+std::string ToneDefines(bool bToneMapped)
+{
+	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
+}
+
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
 double EV100ToLuminance(float EV100)
 {
@@ -195,6 +201,30 @@ void SetColor(int32 Location, const FLinearColor& Color)
 bool IsIdentityGrade(const FVector4& Grade)
 {
 	return Grade.X * Grade.W == 1.0 && Grade.Y * Grade.W == 1.0 && Grade.Z * Grade.W == 1.0;
+}
+
+bool HasGradingPowers(const FPostProcessSettings& Settings)
+{
+	return !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
+}
+
+// Cleared colour and reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer.
+void BeginScenePass()
+{
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClearDepth(0.0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+}
+
+void EndScenePass()
+{
+	glDepthMask(GL_TRUE);
+	glDisable(GL_DEPTH_TEST);
+	glBindVertexArray(0);
 }
 
 void SetVector4(int32 Location, const FVector4& Value)
@@ -397,6 +427,8 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(SceneTarget);
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
+	DeleteTarget(MeteringTarget);
+	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
 	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
@@ -416,11 +448,18 @@ bool FSceneRenderer::Initialize()
 			{
 				for (const bool bExponentFalloff : {false, true})
 				{
-					const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff);
-					if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff)].Build(TEXT("the surfaces"),
-							{SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, SurfaceFragment}))
+					for (const bool bToneMapped : {false, true})
 					{
-						return false;
+						if (bTranslucent && bToneMapped)
+						{
+							continue;
+						}
+						const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff) + ToneDefines(bToneMapped);
+						if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped)].Build(
+								TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment}))
+						{
+							return false;
+						}
 					}
 				}
 			}
@@ -428,7 +467,8 @@ bool FSceneRenderer::Initialize()
 	}
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", FogFunctions, SkyFragment}))
+		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
 	{
 		return false;
 	}
@@ -437,7 +477,7 @@ bool FSceneRenderer::Initialize()
 		for (const bool bSameSize : {false, true})
 		{
 			const std::string Defines = std::string("#define GRADING_POWERS ") + (bGradingPowers ? "1" : "0") + "\n#define SAME_SIZE " + (bSameSize ? "1" : "0") + "\n";
-			if (!TonemapPrograms[bGradingPowers ? 1 : 0][bSameSize ? 1 : 0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, Defines.c_str(), TonemapFragment}))
+			if (!TonemapPrograms[bGradingPowers ? 1 : 0][bSameSize ? 1 : 0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, Defines.c_str(), ToneFunctions, TonemapFragment}))
 			{
 				return false;
 			}
@@ -607,7 +647,7 @@ void FSceneRenderer::EvictUnusedMeshes()
 	}
 }
 
-float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
+float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings, uint32 SceneColor)
 {
 	// The scene's mean log luminance, measured over blocks of it, decides how bright the frame is shown.
 	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_R32F, false);
@@ -615,7 +655,7 @@ float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
 	glViewport(0, 0, LuminanceWidth, LuminanceHeight);
 	LuminanceProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glBindTexture(GL_TEXTURE_2D, SceneColor);
 	glUniform1i(LuminanceProgram.Uniform("SceneColor"), 0);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -672,6 +712,9 @@ struct FSceneRenderer::FFrame
 	FRenderStats Stats;
 	// Whether a light in view has a falloff exponent in place of the inverse square law.
 	bool bExponentFalloff = false;
+	// The post-process settings in effect; whether the scene pass draws straight into the output, tone mapped.
+	FPostProcessSettings Settings;
+	bool bDrawToneMapped = false;
 	// The surface programs of the draws under way, without and with a highlight, and the one in use.
 	const FGLProgram* SurfaceVariants[2] = {};
 	const FGLProgram* Surface = nullptr;
@@ -693,29 +736,48 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
 	AddSrgbView(OutputTarget);
 	FFrame Frame(Scene, View, SceneSize);
+	Frame.Settings = Scene.PostProcess;
+	Frame.Settings.OverrideWith(View.CameraPostProcess, View.CameraPostProcessWeight);
 	PrepareLights(Frame);
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
 
+	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
+	// every pixel; its exposure is metered on a small picture of it first.
+	const bool bToneMapInPlace = SceneSize == OutputSize && !HasGradingPowers(Frame.Settings) && Frame.Translucent.IsEmpty()
+		&& Frame.TranslucentSections.IsEmpty();
+	if (bToneMapInPlace)
+	{
+		MeterScene(Frame);
+		if (!DirectFramebuffer)
+		{
+			glGenFramebuffers(1, &DirectFramebuffer);
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, DirectFramebuffer);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, OutputTarget.SrgbView, 0);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneTarget.Depth);
+		glEnable(GL_FRAMEBUFFER_SRGB);
+		Frame.bDrawToneMapped = true;
+	}
+	else
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	}
+
 	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
-	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
 	glViewport(0, 0, SceneSize.X, SceneSize.Y);
-	glDisable(GL_SCISSOR_TEST);
-	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClearDepth(0.0);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	glEnable(GL_DEPTH_TEST);
-	DrawOpaque(Frame);
+	BeginScenePass();
+	DrawOpaque(Frame, true);
 	DrawSky(Frame);
 	DrawTranslucent(Frame);
-	glDepthMask(GL_TRUE);
-	glDisable(GL_DEPTH_TEST);
-	glBindVertexArray(0);
+	EndScenePass();
+	glDisable(GL_FRAMEBUFFER_SRGB);
 	EvictUnusedMeshes();
-	ToneMap(Frame);
+	if (!bToneMapInPlace)
+	{
+		ToneMap(Frame);
+	}
 	return Frame.Stats;
 }
 
@@ -927,11 +989,16 @@ void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
 	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
 		: Frame.bShadow												  ? ESunLighting::LitAndShadowed
 																	  : ESunLighting::Lit;
+	const bool bToneMapped = Frame.bDrawToneMapped && !bTranslucent;
 	for (const bool bSpecular : {false, true})
 	{
-		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff)];
+		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped)];
 		Program.Use();
 		SetFrameUniforms(Frame, Program);
+		if (bToneMapped)
+		{
+			SetToneUniforms(Frame, Program);
+		}
 		Frame.SurfaceVariants[bSpecular ? 1 : 0] = &Program;
 	}
 	Frame.Surface = Frame.SurfaceVariants[1];
@@ -1040,19 +1107,22 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 	++Frame.Stats.DrawnSections;
 }
 
-void FSceneRenderer::DrawOpaque(FFrame& Frame)
+void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 {
 	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
 	glEnable(GL_CULL_FACE);
 	glCullFace(GL_BACK);
 	glDepthFunc(GL_GREATER);
-	DepthProgram.Use();
-	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
-	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	DrawBoxes(Frame, Frame.Opaque, false);
-	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-	glDepthMask(GL_FALSE);
-	glDepthFunc(GL_EQUAL);
+	if (bDepthFirst)
+	{
+		DepthProgram.Use();
+		glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+		DrawBoxes(Frame, Frame.Opaque, false);
+		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+		glDepthMask(GL_FALSE);
+		glDepthFunc(GL_EQUAL);
+	}
 	UseSurfacePrograms(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
@@ -1069,7 +1139,12 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 {
 	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
 	const FRenderSky& Sky = Frame.Scene.Sky;
+	const FGLProgram& SkyProgram = SkyPrograms[Frame.bDrawToneMapped ? 1 : 0];
 	SkyProgram.Use();
+	if (Frame.bDrawToneMapped)
+	{
+		SetToneUniforms(Frame, SkyProgram);
+	}
 	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.Camera.InverseViewProjection.M);
 	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Sky.bAtmosphere ? 1 : 0);
 	SetColor(SkyProgram.Uniform("SkyZenith"), Sky.ZenithLuminance);
@@ -1099,31 +1174,52 @@ void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 	glDisable(GL_BLEND);
 }
 
+void FSceneRenderer::MeterScene(FFrame& Frame)
+{
+	// Each of its pixels is one sample of the exposure's measurement.
+	ResizeTarget(MeteringTarget, FIntPoint(LuminanceWidth * 4, LuminanceHeight * 4), GL_R11F_G11F_B10F, true);
+	glBindFramebuffer(GL_FRAMEBUFFER, MeteringTarget.Framebuffer);
+	glViewport(0, 0, MeteringTarget.Size.X, MeteringTarget.Size.Y);
+	const FRenderStats Counted = Frame.Stats;
+	BeginScenePass();
+	DrawOpaque(Frame, false);
+	DrawSky(Frame);
+	EndScenePass();
+	// The boxes and sections drawn again count once.
+	Frame.Stats.DrawnBoxes = Counted.DrawnBoxes;
+	Frame.Stats.DrawnSections = Counted.DrawnSections;
+	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, MeteringTarget.Color);
+}
+
+void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const
+{
+	const FPostProcessSettings& Settings = Frame.Settings;
+	glUniform1f(Program.Uniform("Exposure"), Frame.Stats.Exposure);
+	SetVector4(Program.Uniform("Saturation"), Settings.ColorSaturation);
+	SetVector4(Program.Uniform("Contrast"), Settings.ColorContrast);
+	SetVector4(Program.Uniform("Gamma"), Settings.ColorGamma);
+	SetVector4(Program.Uniform("Gain"), Settings.ColorGain);
+	SetVector4(Program.Uniform("Offset"), Settings.ColorOffset);
+	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
+	SetColor(Program.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
+	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
+}
+
 void FSceneRenderer::ToneMap(FFrame& Frame)
 {
-	// Exposure, grading and tone mapping into the output image.
-	FPostProcessSettings Settings = Frame.Scene.PostProcess;
-	Settings.OverrideWith(Frame.View.CameraPostProcess, Frame.View.CameraPostProcessWeight);
-	Frame.Stats.Exposure = MeasureExposure(Settings);
+	// Exposure, grading and tone mapping of the lit scene into the output image.
+	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, SceneTarget.Color);
 	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
 	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.SrgbFramebuffer);
 	glEnable(GL_FRAMEBUFFER_SRGB);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
-	const bool bGradingPowers = !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
-	const FGLProgram& TonemapProgram = TonemapPrograms[bGradingPowers ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];
+	const FGLProgram& TonemapProgram = TonemapPrograms[HasGradingPowers(Frame.Settings) ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
 	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
-	glUniform1f(TonemapProgram.Uniform("Exposure"), Frame.Stats.Exposure);
-	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
-	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);
-	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
-	SetVector4(TonemapProgram.Uniform("Gain"), Settings.ColorGain);
-	SetVector4(TonemapProgram.Uniform("Offset"), Settings.ColorOffset);
-	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
-	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
-	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	SetToneUniforms(Frame, TonemapProgram);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
 	glDisable(GL_FRAMEBUFFER_SRGB);

@@ -80,9 +80,13 @@ private:
 	// Binds a section's geometry with its matrices; returns its index count.
 	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
 	void DrawShadowMap(FFrame& Frame);
-	void DrawOpaque(FFrame& Frame);
+	// With bDepthFirst, depths are drawn before shading, so that each pixel is shaded once (worth it at full size).
+	void DrawOpaque(FFrame& Frame, bool bDepthFirst);
 	void DrawSky(FFrame& Frame) const;
 	void DrawTranslucent(FFrame& Frame);
+	// Draws a small picture of the scene and sets the frame's exposure from it, for a frame tone mapped as it is drawn.
+	void MeterScene(FFrame& Frame);
+	void SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const;
 	void ToneMap(FFrame& Frame);
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
@@ -92,12 +96,14 @@ private:
 	static void DeleteSections(FMeshCache& Cache);
 	const FSectionBuffers* GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex);
 	void EvictUnusedMeshes();
-	float MeasureExposure(const struct FPostProcessSettings& Settings);
+	// The exposure for the picture of the scene in SceneColor.
+	float MeasureExposure(const struct FPostProcessSettings& Settings, uint32 SceneColor);
 
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	FGLProgram LuminanceProgram;
-	FGLProgram SkyProgram;
+	// Into the linear scene and tone mapped into the output.
+	FGLProgram SkyPrograms[2];
 	// Without and with the contrast and gamma powers; for a scene of another size than the output and of the same.
 	FGLProgram TonemapPrograms[2][2];
 	uint32 CubeVertexArray = 0;
@@ -108,6 +114,9 @@ private:
 	FTarget SceneTarget;
 	FTarget OutputTarget;
 	FTarget LuminanceTarget;
+	FTarget MeteringTarget;
+	// The output's sRGB view with the scene's depth, for frames tone mapped as they are drawn.
+	uint32 DirectFramebuffer = 0;
 	uint32 ShadowFramebuffer = 0;
 	uint32 ShadowMap = 0;
 	int32 ShadowMapSize = 0;

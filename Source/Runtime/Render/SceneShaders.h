@@ -8,7 +8,8 @@ inline constexpr int MaxLightsPerSurface = 4;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
 // the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
-// lights whose falloff is an exponent (per view).
+// lights whose falloff is an exponent (per view); opaque ones also tone mapped as they are drawn, for views whose
+// output they can be drawn into directly.
 enum class ESunLighting : int
 {
 	None,
@@ -16,10 +17,12 @@ enum class ESunLighting : int
 	LitAndShadowed,
 };
 inline constexpr int SunLightingKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2;
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2;
+// Translucent draws are never tone mapped in place: they blend over the linear scene.
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped)
 {
-	return (((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0);
+	return ((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
+		+ (bToneMapped ? 1 : 0);
 }
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
@@ -100,7 +103,7 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 )GLSL";
 
 // MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
-// EXPONENT_FALLOFF): what a draw does not need is left out of its program, since the software rasteriser runs both
+// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output): what a draw does not need is left out of its program, since the software rasteriser runs both
 // sides of a branch, even one on a uniform, and so pays for code that never takes effect, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
@@ -129,6 +132,7 @@ uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
 uniform float IndirectShare;
 uniform float SpecularPower;
+uniform vec2 InverseOutputSize;
 
 in vec3 RelativePosition;
 in vec3 WorldNormal;
@@ -248,7 +252,11 @@ void main()
 	}
 #endif
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
+#if TONE_MAPPED
+	OutColor = vec4(ToneMap((Color * Fog.a + Fog.rgb) * Opacity, gl_FragCoord.xy * InverseOutputSize), 1.0);
+#else
 	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+#endif
 #if TRANSLUCENT
 	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
 #endif
@@ -301,7 +309,11 @@ void main()
 	}
 	const float SkyDistance = 1.0e7;
 	vec4 Fog = ComputeFog(Direction * SkyDistance, SkyDistance);
+#if TONE_MAPPED
+	OutColor = vec4(ToneMap(Color * Fog.a + Fog.rgb, ScreenUV), 1.0);
+#else
 	OutColor = vec4(Color * Fog.a + Fog.rgb, 1.0);
+#endif
 }
 )GLSL";
 
@@ -328,11 +340,9 @@ void main()
 }
 )GLSL";
 
-// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass, and
-// with SAME_SIZE 1 for a scene as large as the output (full screen percentage), where each output pixel is one scene
-// pixel and needs no filtering.
-inline constexpr const char* TonemapFragment = R"GLSL(
-uniform sampler2D SceneColor;
+// Exposure, grading and the film curve. Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers
+// cost more than the rest. The result is linear: the output is written through an sRGB view.
+inline constexpr const char* ToneFunctions = R"GLSL(
 uniform float Exposure;
 uniform vec4 Saturation;
 uniform vec4 Contrast;
@@ -341,8 +351,6 @@ uniform vec4 Gain;
 uniform vec4 Offset;
 uniform vec3 Tint;
 uniform float Vignette;
-in vec2 ScreenUV;
-layout(location = 0) out vec4 OutColor;
 
 vec3 Filmic(vec3 X)
 {
@@ -350,13 +358,9 @@ vec3 Filmic(vec3 X)
 	return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
 }
 
-void main()
+// ScreenUV runs from 0 to 1 over the output.
+vec3 ToneMap(vec3 Scene, vec2 ScreenUV)
 {
-#if SAME_SIZE
-	vec3 Scene = texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb;
-#else
-	vec3 Scene = texture(SceneColor, ScreenUV).rgb;
-#endif
 	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
@@ -367,8 +371,25 @@ void main()
 	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
 	vec2 FromCentre = ScreenUV - 0.5;
 	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
-	// Linear: the output is written through an sRGB view.
-	OutColor = vec4(Filmic(max(Color, 0.0)), 1.0);
+	return Filmic(max(Color, 0.0));
+}
+)GLSL";
+
+// Built with SAME_SIZE 1 for a scene as large as the output (full screen percentage), where each output pixel is one
+// scene pixel and needs no filtering.
+inline constexpr const char* TonemapFragment = R"GLSL(
+uniform sampler2D SceneColor;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+
+void main()
+{
+#if SAME_SIZE
+	vec3 Scene = texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+	vec3 Scene = texture(SceneColor, ScreenUV).rgb;
+#endif
+	OutColor = vec4(ToneMap(Scene, ScreenUV), 1.0);
 }
 )GLSL";
 
