@@ -166,11 +166,18 @@ struct FViewFrame
 	}
 };
 
-std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun)
+std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
 {
 	using SceneShaders::ESunLighting;
-	return std::string("#define TRANSLUCENT ") + (bTranslucent ? "1" : "0") + "\n#define SUN_LIGHTS " + (Sun != ESunLighting::None ? "1" : "0")
-		+ "\n#define SUN_SHADOW " + (Sun == ESunLighting::LitAndShadowed ? "1" : "0") + "\n";
+	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
+	return Define("TRANSLUCENT", bTranslucent) + Define("SUN_LIGHTS", Sun != ESunLighting::None)
+		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff);
+}
+
+// Tone mapping in a pass that draws the scene, which never takes the grading powers.
+std::string ToneDefines(bool bToneMapped)
+{
+	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
 }
 
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
@@ -194,6 +201,30 @@ void SetColor(int32 Location, const FLinearColor& Color)
 bool IsIdentityGrade(const FVector4& Grade)
 {
 	return Grade.X * Grade.W == 1.0 && Grade.Y * Grade.W == 1.0 && Grade.Z * Grade.W == 1.0;
+}
+
+bool HasGradingPowers(const FPostProcessSettings& Settings)
+{
+	return !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
+}
+
+// Cleared colour and reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer.
+void BeginScenePass()
+{
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClearDepth(0.0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glEnable(GL_DEPTH_TEST);
+}
+
+void EndScenePass()
+{
+	glDepthMask(GL_TRUE);
+	glDisable(GL_DEPTH_TEST);
+	glBindVertexArray(0);
 }
 
 void SetVector4(int32 Location, const FVector4& Value)
@@ -275,6 +306,39 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, co
 	}
 }
 
+// How a local light's brightness falls off away from its direction: clamp(cos * Scale + Offset, 0, 1), smoothed for a
+// spot's edge; and the share of a full sphere it sends out.
+struct FLightCone
+{
+	float Scale = 0.0f;
+	float Offset = 1.0f;
+	bool bSmooth = false;
+	float Emitted = 1.0f;
+};
+
+FLightCone MakeLightCone(const FRenderLight& Light)
+{
+	FLightCone Cone;
+	if (Light.Kind == ERenderLightKind::Spot)
+	{
+		// From the outer cone (0) to the inner one (1).
+		const float Outer = Light.CosOuterCone;
+		const float Inner = FMath::Max(Light.CosInnerCone, Outer + 1e-3f);
+		Cone.Scale = 1.0f / (Inner - Outer);
+		Cone.Offset = -Outer * Cone.Scale;
+		Cone.bSmooth = true;
+		Cone.Emitted = 0.5f * (1.0f - Outer);
+	}
+	else if (Light.Kind == ERenderLightKind::Rect)
+	{
+		// The cosine itself, over the half space in front.
+		Cone.Scale = 1.0f;
+		Cone.Offset = 0.0f;
+		Cone.Emitted = 0.5f;
+	}
+	return Cone;
+}
+
 // The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
 void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
 	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
@@ -318,12 +382,17 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 	}
 }
 
-void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+// Blinn-Phong's exponent for the roughness; 0 for surfaces rougher than about 0.7, which show no highlight.
+float SpecularPowerOf(const FRenderMaterial& Material)
 {
-	// Blinn-Phong's exponent for the roughness; surfaces rougher than about 0.7 show no highlight.
 	const float Roughness4 = Material.Roughness * Material.Roughness * Material.Roughness * Material.Roughness;
 	const float SpecularPower = FMath::Clamp(2.0f / Roughness4 - 2.0f, 0.0f, 4096.0f);
-	glUniform1f(Program.Uniform("SpecularPower"), SpecularPower > 6.0f ? SpecularPower : 0.0f);
+	return SpecularPower > 6.0f ? SpecularPower : 0.0f;
+}
+
+void SetMaterialUniforms(const FGLProgram& Program, const FRenderMaterial& Material)
+{
+	glUniform1f(Program.Uniform("SpecularPower"), SpecularPowerOf(Material));
 	glUniform4f(Program.Uniform("BaseColor"), Material.BaseColor.R, Material.BaseColor.G, Material.BaseColor.B, Material.BaseColor.A);
 	SetColor(Program.Uniform("EmissiveColor"), Material.Emissive);
 	glUniform4f(Program.Uniform("Surface"), Material.Roughness, Material.Metallic, Material.Specular, Material.Opacity);
@@ -358,6 +427,8 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(SceneTarget);
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
+	DeleteTarget(MeteringTarget);
+	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
 	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
@@ -373,21 +444,44 @@ bool FSceneRenderer::Initialize()
 	{
 		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
 		{
-			const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun);
-			if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun)].Build(TEXT("the surfaces"), {SurfaceVertex},
-					{Version, Defines.c_str(), FogFunctions, SurfaceFragment}))
+			for (const bool bSpecular : {false, true})
 			{
-				return false;
+				for (const bool bExponentFalloff : {false, true})
+				{
+					for (const bool bToneMapped : {false, true})
+					{
+						if (bTranslucent && bToneMapped)
+						{
+							continue;
+						}
+						const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff) + ToneDefines(bToneMapped);
+						if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped)].Build(
+								TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment}))
+						{
+							return false;
+						}
+					}
+				}
 			}
 		}
 	}
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyProgram.Build(TEXT("the sky"), {FullscreenVertex}, {Version, FogFunctions, SkyFragment})
-		|| !TonemapPrograms[0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 0\n", TonemapFragment})
-		|| !TonemapPrograms[1].Build(TEXT("the graded tone mapping"), {FullscreenVertex}, {Version, "#define GRADING_POWERS 1\n", TonemapFragment}))
+		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
 	{
 		return false;
+	}
+	for (const bool bGradingPowers : {false, true})
+	{
+		for (const bool bSameSize : {false, true})
+		{
+			const std::string Defines = std::string("#define GRADING_POWERS ") + (bGradingPowers ? "1" : "0") + "\n#define SAME_SIZE " + (bSameSize ? "1" : "0") + "\n";
+			if (!TonemapPrograms[bGradingPowers ? 1 : 0][bSameSize ? 1 : 0].Build(TEXT("the tone mapping"), {FullscreenVertex}, {Version, Defines.c_str(), ToneFunctions, TonemapFragment}))
+			{
+				return false;
+			}
+		}
 	}
 	TArray<FVertex> Vertices;
 	TArray<uint16> Indices;
@@ -445,8 +539,23 @@ void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32
 	}
 }
 
+void FSceneRenderer::AddSrgbView(FTarget& Target)
+{
+	if (Target.SrgbFramebuffer)
+	{
+		return;
+	}
+	glGenTextures(1, &Target.SrgbView);
+	glTextureView(Target.SrgbView, GL_TEXTURE_2D, Target.Color, GL_SRGB8_ALPHA8, 0, 1, 0, 1);
+	glGenFramebuffers(1, &Target.SrgbFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Target.SrgbFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.SrgbView, 0);
+}
+
 void FSceneRenderer::DeleteTarget(FTarget& Target)
 {
+	glDeleteFramebuffers(1, &Target.SrgbFramebuffer);
+	glDeleteTextures(1, &Target.SrgbView);
 	glDeleteFramebuffers(1, &Target.Framebuffer);
 	glDeleteTextures(1, &Target.Color);
 	glDeleteRenderbuffers(1, &Target.Depth);
@@ -538,7 +647,7 @@ void FSceneRenderer::EvictUnusedMeshes()
 	}
 }
 
-float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
+float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings, uint32 SceneColor)
 {
 	// The scene's mean log luminance, measured over blocks of it, decides how bright the frame is shown.
 	ResizeTarget(LuminanceTarget, FIntPoint(LuminanceWidth, LuminanceHeight), GL_R32F, false);
@@ -546,7 +655,7 @@ float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings)
 	glViewport(0, 0, LuminanceWidth, LuminanceHeight);
 	LuminanceProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+	glBindTexture(GL_TEXTURE_2D, SceneColor);
 	glUniform1i(LuminanceProgram.Uniform("SceneColor"), 0);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -601,7 +710,13 @@ struct FSceneRenderer::FFrame
 	int32 ShadowCount = 0;
 	TArray<const FRenderMeshSection*> ShadowSections;
 	FRenderStats Stats;
-	// The surface program of the draws under way.
+	// Whether a light in view has a falloff exponent in place of the inverse square law.
+	bool bExponentFalloff = false;
+	// The post-process settings in effect; whether the scene pass draws straight into the output, tone mapped.
+	FPostProcessSettings Settings;
+	bool bDrawToneMapped = false;
+	// The surface programs of the draws under way, without and with a highlight, and the one in use.
+	const FGLProgram* SurfaceVariants[2] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -619,30 +734,50 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 		FMath::Max(1, static_cast<int32>(OutputSize.Y * ScreenPercentage / 100.0f)));
 	ResizeTarget(SceneTarget, SceneSize, GL_R11F_G11F_B10F, true);
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
+	AddSrgbView(OutputTarget);
 	FFrame Frame(Scene, View, SceneSize);
+	Frame.Settings = Scene.PostProcess;
+	Frame.Settings.OverrideWith(View.CameraPostProcess, View.CameraPostProcessWeight);
 	PrepareLights(Frame);
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
 
+	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
+	// every pixel; its exposure is metered on a small picture of it first.
+	const bool bToneMapInPlace = SceneSize == OutputSize && !HasGradingPowers(Frame.Settings) && Frame.Translucent.IsEmpty()
+		&& Frame.TranslucentSections.IsEmpty();
+	if (bToneMapInPlace)
+	{
+		MeterScene(Frame);
+		if (!DirectFramebuffer)
+		{
+			glGenFramebuffers(1, &DirectFramebuffer);
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, DirectFramebuffer);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, OutputTarget.SrgbView, 0);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneTarget.Depth);
+		glEnable(GL_FRAMEBUFFER_SRGB);
+		Frame.bDrawToneMapped = true;
+	}
+	else
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	}
+
 	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
-	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
 	glViewport(0, 0, SceneSize.X, SceneSize.Y);
-	glDisable(GL_SCISSOR_TEST);
-	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClearDepth(0.0);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	glEnable(GL_DEPTH_TEST);
-	DrawOpaque(Frame);
+	BeginScenePass();
+	DrawOpaque(Frame, true);
 	DrawSky(Frame);
 	DrawTranslucent(Frame);
-	glDepthMask(GL_TRUE);
-	glDisable(GL_DEPTH_TEST);
-	glBindVertexArray(0);
+	EndScenePass();
+	glDisable(GL_FRAMEBUFFER_SRGB);
 	EvictUnusedMeshes();
-	ToneMap(Frame);
+	if (!bToneMapInPlace)
+	{
+		ToneMap(Frame);
+	}
 	return Frame.Stats;
 }
 
@@ -660,13 +795,14 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 			continue;
 		}
 		Frame.Candidates.Add(Index);
+		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
 		const FLinearColor Color = Light.Color * Light.Candelas;
-		const float Kind = Light.Kind == ERenderLightKind::Spot ? 1.0f : Light.Kind == ERenderLightKind::Rect ? 2.0f : 0.0f;
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
+		const FLightCone Cone = MakeLightCone(Light);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Kind},
-			{Light.CosOuterCone, Light.CosInnerCone, Light.FalloffExponent, Light.bInverseSquaredFalloff ? 1.0f : 0.0f}});
+			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
 }
@@ -847,16 +983,41 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const
+void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
 {
 	using SceneShaders::ESunLighting;
+	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
+		: Frame.bShadow												  ? ESunLighting::LitAndShadowed
+																	  : ESunLighting::Lit;
+	const bool bToneMapped = Frame.bDrawToneMapped && !bTranslucent;
+	for (const bool bSpecular : {false, true})
+	{
+		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped)];
+		Program.Use();
+		SetFrameUniforms(Frame, Program);
+		if (bToneMapped)
+		{
+			SetToneUniforms(Frame, Program);
+		}
+		Frame.SurfaceVariants[bSpecular ? 1 : 0] = &Program;
+	}
+	Frame.Surface = Frame.SurfaceVariants[1];
+}
+
+void FSceneRenderer::UseMaterial(FFrame& Frame, const FRenderMaterial& Material) const
+{
+	const FGLProgram* Program = Frame.SurfaceVariants[SpecularPowerOf(Material) > 0.0f ? 1 : 0];
+	if (Program != Frame.Surface)
+	{
+		Program->Use();
+		Frame.Surface = Program;
+	}
+	SetMaterialUniforms(*Program, Material);
+}
+
+void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const
+{
 	const FRenderScene& Scene = Frame.Scene;
-	const ESunLighting Sun = Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
-		: Frame.bShadow											? ESunLighting::LitAndShadowed
-																: ESunLighting::Lit;
-	Frame.Surface = &SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun)];
-	const FGLProgram& SurfaceProgram = *Frame.Surface;
-	SurfaceProgram.Use();
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
 	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
@@ -905,7 +1066,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
+			UseMaterial(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
 			SetLightUniforms(Frame, Batch.Key.Lights);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
@@ -936,8 +1097,8 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
+	UseMaterial(Frame, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	SetLightUniforms(Frame, Lights);
-	SetMaterialUniforms(*Frame.Surface, Frame.Scene.Materials[Drawn.MaterialIndex]);
 	const int32 IndexCount = BindSection(Frame, Drawn);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -946,20 +1107,23 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 	++Frame.Stats.DrawnSections;
 }
 
-void FSceneRenderer::DrawOpaque(FFrame& Frame)
+void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 {
 	// Opaque boxes twice: depths first, then shading of the pixels that stayed in front, each shaded once.
 	glEnable(GL_CULL_FACE);
 	glCullFace(GL_BACK);
 	glDepthFunc(GL_GREATER);
-	DepthProgram.Use();
-	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
-	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	DrawBoxes(Frame, Frame.Opaque, false);
-	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-	glDepthMask(GL_FALSE);
-	glDepthFunc(GL_EQUAL);
-	UseSurfaceProgram(Frame, false);
+	if (bDepthFirst)
+	{
+		DepthProgram.Use();
+		glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+		DrawBoxes(Frame, Frame.Opaque, false);
+		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+		glDepthMask(GL_FALSE);
+		glDepthFunc(GL_EQUAL);
+	}
+	UseSurfacePrograms(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
@@ -975,7 +1139,12 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 {
 	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
 	const FRenderSky& Sky = Frame.Scene.Sky;
+	const FGLProgram& SkyProgram = SkyPrograms[Frame.bDrawToneMapped ? 1 : 0];
 	SkyProgram.Use();
+	if (Frame.bDrawToneMapped)
+	{
+		SetToneUniforms(Frame, SkyProgram);
+	}
 	glUniformMatrix4fv(SkyProgram.Uniform("ClipToRelative"), 1, GL_FALSE, Frame.Camera.InverseViewProjection.M);
 	glUniform1i(SkyProgram.Uniform("HasAtmosphere"), Sky.bAtmosphere ? 1 : 0);
 	SetColor(SkyProgram.Uniform("SkyZenith"), Sky.ZenithLuminance);
@@ -991,7 +1160,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 
 void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 {
-	UseSurfaceProgram(Frame, true);
+	UseSurfacePrograms(Frame, true);
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
@@ -1005,31 +1174,55 @@ void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 	glDisable(GL_BLEND);
 }
 
+void FSceneRenderer::MeterScene(FFrame& Frame)
+{
+	// Each of its pixels is one sample of the exposure's measurement.
+	ResizeTarget(MeteringTarget, FIntPoint(LuminanceWidth * 4, LuminanceHeight * 4), GL_R11F_G11F_B10F, true);
+	glBindFramebuffer(GL_FRAMEBUFFER, MeteringTarget.Framebuffer);
+	glViewport(0, 0, MeteringTarget.Size.X, MeteringTarget.Size.Y);
+	const FRenderStats Counted = Frame.Stats;
+	BeginScenePass();
+	DrawOpaque(Frame, false);
+	DrawSky(Frame);
+	EndScenePass();
+	// The boxes and sections drawn again count once.
+	Frame.Stats.DrawnBoxes = Counted.DrawnBoxes;
+	Frame.Stats.DrawnSections = Counted.DrawnSections;
+	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, MeteringTarget.Color);
+}
+
+void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const
+{
+	const FPostProcessSettings& Settings = Frame.Settings;
+	glUniform1f(Program.Uniform("Exposure"), Frame.Stats.Exposure);
+	SetVector4(Program.Uniform("Saturation"), Settings.ColorSaturation);
+	SetVector4(Program.Uniform("Contrast"), Settings.ColorContrast);
+	SetVector4(Program.Uniform("Gamma"), Settings.ColorGamma);
+	SetVector4(Program.Uniform("Gain"), Settings.ColorGain);
+	SetVector4(Program.Uniform("Offset"), Settings.ColorOffset);
+	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
+	SetColor(Program.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
+	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
+}
+
 void FSceneRenderer::ToneMap(FFrame& Frame)
 {
-	// Exposure, grading and tone mapping into the output image.
-	FPostProcessSettings Settings = Frame.Scene.PostProcess;
-	Settings.OverrideWith(Frame.View.CameraPostProcess, Frame.View.CameraPostProcessWeight);
-	Frame.Stats.Exposure = MeasureExposure(Settings);
-	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.Framebuffer);
+	// Exposure, grading and tone mapping of the lit scene into the output image.
+	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, SceneTarget.Color);
+	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
+	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.SrgbFramebuffer);
+	glEnable(GL_FRAMEBUFFER_SRGB);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
-	const FGLProgram& TonemapProgram = TonemapPrograms[IsIdentityGrade(Settings.ColorContrast) && IsIdentityGrade(Settings.ColorGamma) ? 0 : 1];
+	const FGLProgram& TonemapProgram = TonemapPrograms[HasGradingPowers(Frame.Settings) ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];
 	TonemapProgram.Use();
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
 	glUniform1i(TonemapProgram.Uniform("SceneColor"), 0);
-	glUniform1i(TonemapProgram.Uniform("SameSize"), Frame.SceneSize == OutputSize ? 1 : 0);
-	glUniform1f(TonemapProgram.Uniform("Exposure"), Frame.Stats.Exposure);
-	SetVector4(TonemapProgram.Uniform("Saturation"), Settings.ColorSaturation);
-	SetVector4(TonemapProgram.Uniform("Contrast"), Settings.ColorContrast);
-	SetVector4(TonemapProgram.Uniform("Gamma"), Settings.ColorGamma);
-	SetVector4(TonemapProgram.Uniform("Gain"), Settings.ColorGain);
-	SetVector4(TonemapProgram.Uniform("Offset"), Settings.ColorOffset);
-	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
-	SetColor(TonemapProgram.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
-	glUniform1f(TonemapProgram.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	SetToneUniforms(Frame, TonemapProgram);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
+	glDisable(GL_FRAMEBUFFER_SRGB);
 	++Frame.Stats.DrawCalls;
 	glBindVertexArray(0);
 }

@@ -44,6 +44,9 @@ private:
 		uint32 Color = 0;
 		uint32 Depth = 0;
 		FIntPoint Size = FIntPoint(0, 0);
+		// The colour seen as sRGB, for passes that write it encoded by the rasteriser.
+		uint32 SrgbView = 0;
+		uint32 SrgbFramebuffer = 0;
 	};
 	struct FSectionBuffers
 	{
@@ -66,33 +69,43 @@ private:
 	void PrepareLights(FFrame& Frame) const;
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
-	// Makes the surface program for opaque or translucent draws of this frame current, with the frame's uniforms.
-	void UseSurfaceProgram(FFrame& Frame, bool bTranslucent) const;
+	// Picks the surface programs for opaque or translucent draws of this frame and gives them the frame's uniforms.
+	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const;
+	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
+	// Makes the frame's surface program for a material (with or without a highlight) current, with its uniforms.
+	void UseMaterial(FFrame& Frame, const struct FRenderMaterial& Material) const;
 	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
 	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
 	// Binds a section's geometry with its matrices; returns its index count.
 	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
 	void DrawShadowMap(FFrame& Frame);
-	void DrawOpaque(FFrame& Frame);
+	// With bDepthFirst, depths are drawn before shading, so that each pixel is shaded once (worth it at full size).
+	void DrawOpaque(FFrame& Frame, bool bDepthFirst);
 	void DrawSky(FFrame& Frame) const;
 	void DrawTranslucent(FFrame& Frame);
+	// Draws a small picture of the scene and sets the frame's exposure from it, for a frame tone mapped as it is drawn.
+	void MeterScene(FFrame& Frame);
+	void SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const;
 	void ToneMap(FFrame& Frame);
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
 	void ResizeShadowMap(int32 Size);
+	static void AddSrgbView(FTarget& Target);
 	static void DeleteTarget(FTarget& Target);
 	static void DeleteSections(FMeshCache& Cache);
 	const FSectionBuffers* GetSection(const UProceduralMeshComponent& Component, int32 SectionIndex);
 	void EvictUnusedMeshes();
-	float MeasureExposure(const struct FPostProcessSettings& Settings);
+	// The exposure for the picture of the scene in SceneColor.
+	float MeasureExposure(const struct FPostProcessSettings& Settings, uint32 SceneColor);
 
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	FGLProgram LuminanceProgram;
-	FGLProgram SkyProgram;
-	// Without and with the contrast and gamma powers.
-	FGLProgram TonemapPrograms[2];
+	// Into the linear scene and tone mapped into the output.
+	FGLProgram SkyPrograms[2];
+	// Without and with the contrast and gamma powers; for a scene of another size than the output and of the same.
+	FGLProgram TonemapPrograms[2][2];
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;
@@ -101,6 +114,9 @@ private:
 	FTarget SceneTarget;
 	FTarget OutputTarget;
 	FTarget LuminanceTarget;
+	FTarget MeteringTarget;
+	// The output's sRGB view with the scene's depth, for frames tone mapped as they are drawn.
+	uint32 DirectFramebuffer = 0;
 	uint32 ShadowFramebuffer = 0;
 	uint32 ShadowMap = 0;
 	int32 ShadowMapSize = 0;

@@ -7,7 +7,9 @@ namespace SceneShaders
 inline constexpr int MaxLightsPerSurface = 4;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
-// the first one's shadow.
+// the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
+// lights whose falloff is an exponent (per view); opaque ones also tone mapped as they are drawn, for views whose
+// output they can be drawn into directly.
 enum class ESunLighting : int
 {
 	None,
@@ -15,10 +17,12 @@ enum class ESunLighting : int
 	LitAndShadowed,
 };
 inline constexpr int SunLightingKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds;
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun)
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2;
+// Translucent draws are never tone mapped in place: they blend over the linear scene.
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped)
 {
-	return (bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun);
+	return ((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
+		+ (bToneMapped ? 1 : 0);
 }
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
@@ -52,6 +56,7 @@ void main()
 }
 )GLSL";
 
+// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one).
 inline constexpr const char* FogFunctions = R"GLSL(
 uniform vec3 CameraPosition;
 uniform int FogEnabled;
@@ -87,22 +92,26 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
 	vec3 Direction = Relative / max(Distance, 1e-3);
 	vec3 Inscattering = FogInscattering;
+#if SUN_LIGHTS
 	if (Distance > FogDirectionalParams.y)
 	{
 		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
 	}
+#endif
 	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW): what a draw
-// does not need is left out of its program, since the software rasteriser pays for code that never runs, too.
+// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
+// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output): what a draw does not need is left out of its program, since the software rasteriser runs both
+// sides of a branch, even one on a uniform, and so pays for code that never takes effect, too.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
-// squared radius; linear colour times candelas and specular scale; where it shines and its kind (0 point, 1 spot,
-// 2 rect); cos of the outer and inner cone, falloff exponent, inverse squared falloff (1) or not. The same for the
-// whole draw, so that they are read once and not per pixel.
+// squared radius; linear colour times candelas and specular scale; where it shines and whether its cone's edge is
+// smooth (1, a spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1
+// for a point light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its
+// light it sends out (for the bounce). The same for the whole draw, so that they are read once and not per pixel.
 uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
@@ -122,7 +131,8 @@ uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
 uniform float IndirectShare;
-uniform float SpecularPower;    // 0 for surfaces too rough to show a highlight
+uniform float SpecularPower;
+uniform vec2 InverseOutputSize;
 
 in vec3 RelativePosition;
 in vec3 WorldNormal;
@@ -139,63 +149,48 @@ layout(location = 0) out vec4 OutColor;
 
 const float Pi = 3.14159265;
 
-vec3 Shade(vec3 Albedo, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
+// Diffuse is the albedo's diffuse share over pi, F0 the reflectance head on.
+vec3 Shade(vec3 Diffuse, vec3 F0, vec3 N, vec3 V, vec3 L, vec3 Illuminance, float SpecularScale)
 {
-	float NoL = dot(N, L);
-	if (NoL <= 0.0)
-	{
-		return vec3(0.0);
-	}
-	vec3 Lit = Albedo * ((1.0 - Surface.y) / Pi);
+	float NoL = max(dot(N, L), 0.0);
+	vec3 Lit = Diffuse;
 	// Rough surfaces (most walls and floors) have no highlight worth its cost.
-	if (SpecularPower > 1.5)
-	{
-		vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo, Surface.y);
-		float NoH = max(dot(N, normalize(L + V)), 0.0);
-		Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
-	}
+#if SPECULAR
+	float NoH = max(dot(N, normalize(L + V)), 0.0);
+	Lit += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * exp2(SpecularPower * log2(max(NoH, 1e-4))) * SpecularScale;
+#endif
 	return Lit * Illuminance * NoL;
 }
 
-vec3 LocalLight(int Index, vec3 Albedo, vec3 N, vec3 V)
+// Bounced is the albedo's share of the bounce light, over pi. Out of reach, the window and so the light are 0.
+vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
 {
 	vec4 PositionRadius = LightData[Index * 4];
 	vec4 ColorSpecular = LightData[Index * 4 + 1];
-	vec4 DirectionKind = LightData[Index * 4 + 2];
+	vec4 DirectionSmooth = LightData[Index * 4 + 2];
 	vec4 Shape = LightData[Index * 4 + 3];
 	vec3 ToLight = PositionRadius.xyz - RelativePosition;
 	float DistanceSquared = max(dot(ToLight, ToLight), 1.0);
 	// The light's reach comes as its inverse square, so that no pixel divides by it.
 	float Ratio = DistanceSquared * PositionRadius.w;
-	if (Ratio >= 1.0)
-	{
-		return vec3(0.0);
-	}
 	float InverseDistance = inversesqrt(DistanceSquared);
-	float Attenuation;
-	if (Shape.w > 0.5)
+	float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
+	// Candelas over square metres give lux.
+	float Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
+#if EXPONENT_FALLOFF
+	if (Shape.z >= 0.0)
 	{
-		float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-		// Candelas over square metres give lux.
-		Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
+		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) : 0.0;
 	}
-	else
-	{
-		Attenuation = pow(1.0 - Ratio, Shape.z);
-	}
+#endif
 	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	vec3 Color = ColorSpecular.rgb * Attenuation;
-	float Kind = DirectionKind.w;
-	float Emitted = Kind < 0.5 ? 1.0 : (Kind < 1.5 ? 0.5 * (1.0 - Shape.x) : 0.5);
-	vec3 Bounce = Albedo * (IndirectShare * Emitted / Pi) * Color;
-	float CosAngle = dot(-L, DirectionKind.xyz);
-	if (Kind > 0.5)
-	{
-		Color *= Kind < 1.5 ? smoothstep(Shape.x, max(Shape.y, Shape.x + 1e-3), CosAngle) : max(CosAngle, 0.0);
-	}
-	return Shade(Albedo, N, V, L, Color, ColorSpecular.w) + Bounce;
+	vec3 Bounce = Bounced * (Shape.w * Color);
+	float Cone = clamp(dot(-L, DirectionSmooth.xyz) * Shape.x + Shape.y, 0.0, 1.0);
+	Color *= mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
+	return Shade(Diffuse, F0, N, V, L, Color, ColorSpecular.w) + Bounce;
 }
 
 void main()
@@ -224,6 +219,8 @@ void main()
 	}
 #endif
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
+	vec3 Diffuse = Albedo.rgb * ((1.0 - Surface.y) / Pi);
+	vec3 F0 = mix(vec3(0.08 * Surface.z), Albedo.rgb, Surface.y);
 #if SUN_LIGHTS
 	for (int I = 0; I < DirectionalCount; ++I)
 	{
@@ -239,12 +236,13 @@ void main()
 			}
 		}
 #endif
-		Color += Lit * Shade(Albedo.rgb, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
+		Color += Lit * Shade(Diffuse, F0, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
 #endif
+	vec3 Bounced = Albedo.rgb * (IndirectShare / Pi);
 	for (int I = 0; I < LightCount; ++I)
 	{
-		Color += LocalLight(I, Albedo.rgb, N, V);
+		Color += LocalLight(I, Diffuse, F0, Bounced, N, V);
 	}
 #if TRANSLUCENT
 	if (Water.x > 0.5)
@@ -254,7 +252,11 @@ void main()
 	}
 #endif
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
+#if TONE_MAPPED
+	OutColor = vec4(ToneMap((Color * Fog.a + Fog.rgb) * Opacity, gl_FragCoord.xy * InverseOutputSize), 1.0);
+#else
 	OutColor = vec4((Color * Fog.a + Fog.rgb) * Opacity, Opacity);
+#endif
 #if TRANSLUCENT
 	OutTransmission = vec4(Transmission * (1.0 - Opacity), 1.0 - Opacity);
 #endif
@@ -307,7 +309,11 @@ void main()
 	}
 	const float SkyDistance = 1.0e7;
 	vec4 Fog = ComputeFog(Direction * SkyDistance, SkyDistance);
+#if TONE_MAPPED
+	OutColor = vec4(ToneMap(Color * Fog.a + Fog.rgb, ScreenUV), 1.0);
+#else
 	OutColor = vec4(Color * Fog.a + Fog.rgb, 1.0);
+#endif
 }
 )GLSL";
 
@@ -334,10 +340,9 @@ void main()
 }
 )GLSL";
 
-// Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers cost more than the rest of the pass.
-inline constexpr const char* TonemapFragment = R"GLSL(
-uniform sampler2D SceneColor;
-uniform int SameSize;
+// Exposure, grading and the film curve. Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers
+// cost more than the rest. The result is linear: the output is written through an sRGB view.
+inline constexpr const char* ToneFunctions = R"GLSL(
 uniform float Exposure;
 uniform vec4 Saturation;
 uniform vec4 Contrast;
@@ -346,8 +351,6 @@ uniform vec4 Gain;
 uniform vec4 Offset;
 uniform vec3 Tint;
 uniform float Vignette;
-in vec2 ScreenUV;
-layout(location = 0) out vec4 OutColor;
 
 vec3 Filmic(vec3 X)
 {
@@ -355,15 +358,9 @@ vec3 Filmic(vec3 X)
 	return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
 }
 
-vec3 ToSrgb(vec3 Linear)
+// ScreenUV runs from 0 to 1 over the output.
+vec3 ToneMap(vec3 Scene, vec2 ScreenUV)
 {
-	return mix(Linear * 12.92, 1.055 * pow(Linear, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, Linear));
-}
-
-void main()
-{
-	// At full screen percentage each output pixel is one scene pixel and needs no filtering.
-	vec3 Scene = SameSize != 0 ? texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb : texture(SceneColor, ScreenUV).rgb;
 	vec3 Color = Scene * Exposure * Tint;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
 	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
@@ -374,7 +371,25 @@ void main()
 	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
 	vec2 FromCentre = ScreenUV - 0.5;
 	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
-	OutColor = vec4(ToSrgb(Filmic(max(Color, 0.0))), 1.0);
+	return Filmic(max(Color, 0.0));
+}
+)GLSL";
+
+// Built with SAME_SIZE 1 for a scene as large as the output (full screen percentage), where each output pixel is one
+// scene pixel and needs no filtering.
+inline constexpr const char* TonemapFragment = R"GLSL(
+uniform sampler2D SceneColor;
+in vec2 ScreenUV;
+layout(location = 0) out vec4 OutColor;
+
+void main()
+{
+#if SAME_SIZE
+	vec3 Scene = texelFetch(SceneColor, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+	vec3 Scene = texture(SceneColor, ScreenUV).rgb;
+#endif
+	OutColor = vec4(ToneMap(Scene, ScreenUV), 1.0);
 }
 )GLSL";
 

@@ -9,6 +9,7 @@
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/DirectionalLightComponent.h"
 #include "Engine/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/SpotLightComponent.h"
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/SkyAtmosphereComponent.h"
@@ -34,7 +35,60 @@ T* AddComponent(UWorld* World, const FVector& Location = FVector::ZeroVector, co
 	Component->RegisterComponent();
 	return Component;
 }
+
+// A wide ground of the given material under a point light 300 cm above its middle, seen at a fixed exposure so that
+// frames compare by their brightness.
+UPointLightComponent* AddLitGround(UWorld* World, UMaterialInterface* Material)
+{
+	FPostProcessSettings& Settings = AddComponent<UPostProcessComponent>(World)->Settings;
+	Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = true;
+	Settings.AutoExposureMinBrightness = Settings.AutoExposureMaxBrightness = 6.0f;
+	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	Ground->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
+	Ground->SetMaterial(0, Material);
+	UPointLightComponent* Light = AddComponent<UPointLightComponent>(World, FVector(0.0, 0.0, 300.0));
+	Light->SetIntensityUnits(ELightUnits::Candelas);
+	Light->SetIntensity(500.0f);
+	Light->SetAttenuationRadius(1000.0f);
+	return Light;
+}
 } // namespace
+
+TEST_F(FRenderWorldTest, ALightsFalloffExponentShapesItsPool)
+{
+	UPointLightComponent* Light = AddLitGround(World, nullptr);
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 600.0), 0.0, -89.9);
+	// Right under the light, and the ground 550 cm out from there.
+	auto Centre = [](const TArray<FColor>& Pixels) { return Region(Pixels, 0.47, 0.45, 0.53, 0.55).Luma(); };
+	auto Ring = [](const TArray<FColor>& Pixels) { return Region(Pixels, 0.02, 0.45, 0.06, 0.55).Luma(); };
+	const TArray<FColor> InverseSquare = Capture(View);
+	// (1 - 300^2/1000^2)^8 is 0.47 where the inverse square law gives 0.11: a quarter of the intensity lights the
+	// middle as brightly.
+	Light->SetUseInverseSquaredFalloff(false);
+	Light->SetLightFalloffExponent(8.0f);
+	Light->SetIntensity(117.0f);
+	const TArray<FColor> Exponent = Capture(View);
+	EXPECT_NEAR(Centre(Exponent), Centre(InverseSquare), 20.0);
+	EXPECT_GT(Ring(InverseSquare), 20.0);
+	EXPECT_LT(Ring(Exponent), 0.5 * Ring(InverseSquare)) << "the exponent's pool ends sooner";
+}
+
+TEST_F(FRenderWorldTest, ASmoothMetalShowsTheLightsHighlightARoughOneDoesNot)
+{
+	UMaterialInstanceDynamic* Metal = UMaterialInstanceDynamic::Create(nullptr, World);
+	Metal->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.8f, 0.8f, 0.8f));
+	Metal->SetScalarParameterValue(TEXT("Metallic"), 1.0f);
+	Metal->SetScalarParameterValue(TEXT("Roughness"), 1.0f);
+	AddLitGround(World, Metal);
+	// From above the light, the ground mirrors it right in the middle of the view.
+	const FSceneView View = MakeView(FVector(0.0, 0.0, 600.0), 0.0, -89.9);
+	const double Rough = Region(Capture(View), 0.47, 0.45, 0.53, 0.55).Luma();
+	Metal->SetScalarParameterValue(TEXT("Roughness"), 0.4f);
+	const TArray<FColor> Smooth = Capture(View);
+	EXPECT_GT(Region(Smooth, 0.47, 0.45, 0.53, 0.55).Luma(), FMath::Max(3.0 * Rough, 40.0));
+	EXPECT_GT(Region(Smooth, 0.47, 0.45, 0.53, 0.55).Luma(), 2.0 * Region(Smooth, 0.1, 0.1, 0.2, 0.2).Luma()) << "the highlight is a spot";
+}
 
 TEST_F(FRenderWorldTest, OutdoorSkyIsBlueAboveTheSunlitGround)
 {

@@ -4,6 +4,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
@@ -125,4 +126,48 @@ TEST_F(FRenderWorldTest, EachBoxOfAMeshShowsItsSlotsMaterial)
 	const FRegionColor Right = Region(Pixels, 0.54, 0.42, 0.62, 0.58);
 	EXPECT_GT(Left.R, Left.B + 40.0);
 	EXPECT_GT(Right.B, Right.R + 40.0);
+}
+
+// Frames without anything translucent in view are tone mapped as they are drawn; a frame with glass in view is drawn
+// into the linear scene and tone mapped after. Both show the rest of the picture alike, graded the same.
+TEST_F(FRenderWorldTest, GlassInViewLeavesTheRestOfThePictureAsItWas)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	UPostProcessComponent* Volume = NewObject<UPostProcessComponent>(Owner);
+	Owner->SetRootComponent(Volume);
+	Volume->RegisterComponent();
+	FPostProcessSettings& Settings = Volume->Settings;
+	Settings.bOverride_VignetteIntensity = Settings.bOverride_SceneColorTint = Settings.bOverride_ColorSaturation = true;
+	Settings.VignetteIntensity = 0.8f;
+	Settings.SceneColorTint = FLinearColor(1.0f, 0.8f, 0.6f);
+	Settings.ColorSaturation = FVector4(0.5, 0.5, 0.5, 1.0);
+	const FSceneView View = MakeView(FVector(200.0, 500.0, 160.0), 0.0);
+	const TArray<FColor> Without = Capture(View);
+
+	// A small pane of glass in the middle of the view.
+	UProceduralMeshComponent* Pane = NewObject<UProceduralMeshComponent>(Owner);
+	Pane->SetupAttachment(Volume);
+	Pane->RegisterComponent();
+	const double X = 700.0;
+	const TArray<FVector> Vertices = {FVector(X, 480.0, 150.0), FVector(X, 520.0, 150.0), FVector(X, 520.0, 170.0), FVector(X, 480.0, 170.0)};
+	Pane->CreateMeshSection_LinearColor(0, Vertices, {0, 1, 2, 0, 2, 3}, {}, {}, {}, {}, false);
+	UMaterialInstanceDynamic* Glass = UMaterialInstanceDynamic::Create(nullptr, Pane);
+	Glass->SetScalarParameterValue(TEXT("Opacity"), 0.3f);
+	Pane->SetMaterial(0, Glass);
+	const TArray<FColor> With = Capture(View);
+
+	const double Regions[][4] = {{0.0, 0.0, 0.1, 0.1}, {0.9, 0.0, 1.0, 0.1}, {0.0, 0.9, 0.1, 1.0}, {0.9, 0.9, 1.0, 1.0}, {0.2, 0.4, 0.4, 0.6},
+		{0.6, 0.4, 0.8, 0.6}, {0.4, 0.8, 0.6, 1.0}};
+	for (const auto& Part : Regions)
+	{
+		const FRegionColor A = Region(Without, Part[0], Part[1], Part[2], Part[3]);
+		const FRegionColor B = Region(With, Part[0], Part[1], Part[2], Part[3]);
+		EXPECT_NEAR(A.R, B.R, 4.0) << Part[0] << ", " << Part[1];
+		EXPECT_NEAR(A.G, B.G, 4.0) << Part[0] << ", " << Part[1];
+		EXPECT_NEAR(A.B, B.B, 4.0) << Part[0] << ", " << Part[1];
+	}
+	const FRegionColor Corner = Region(Without, 0.0, 0.0, 0.1, 0.1);
+	const FRegionColor Side = Region(Without, 0.0, 0.4, 0.1, 0.6);
+	EXPECT_LT(Corner.Luma(), Side.Luma()) << "the vignette darkens the corners";
 }
