@@ -1108,6 +1108,10 @@ public:
 		ActiveStartGridX = GridX;
 		ActiveStartGridY = GridY;
 	}
+	// Makes a layer the active one without saving a context (checks and tools that stage a level by hand).
+	void SetActiveLayerIndex(int32 LayerIndex) { ActiveLayerIndex = LayerIndex; }
+	// How many saved layer contexts wait to be restored; 0 whenever no layer switch is in progress.
+	int32 GetLayerContextDepth() const { return ActiveLayerStack.Num(); }
 	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
 	// One draw of the generator's stream; cell heights, depths and flags must not depend on how far it has run.
 	void AdvanceGenerationStream() { GenerationStream.GetFraction(); }
