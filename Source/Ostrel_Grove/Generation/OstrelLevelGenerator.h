@@ -1116,6 +1116,10 @@ public:
 	// One draw of the generator's stream; cell heights, depths and flags must not depend on how far it has run.
 	void AdvanceGenerationStream() { GenerationStream.GetFraction(); }
 	bool IsLocalLevelDirty() const { return bLocalLevelDirty; }
+	// A client's local pawn waits for its level to be built (or rebuilt) before it may play on.
+	bool IsClientEntryWaiting() const { return !HasAuthority() && (bLocalLevelDirty || !bGeneratorInitialized); }
+	// The theme whose look (fog, light, post-processing) this machine applied for its own pawn's level.
+	const UOstrelLevelTheme* GetLocalVisualTheme() const { return PreparedTheme.Get(); }
 	// The streaming centre cell.
 	FIntPoint GetCenterCell() const { return CenterCell; }
 
@@ -1280,6 +1284,7 @@ private:
 	void ResolveHallway(const UOstrelLevelTheme& Theme);
 	void ResolveOutdoor(const UOstrelLevelTheme& Theme);
 	void UpdateSealerPlane(const UOstrelLevelTheme& Theme);
+	void ApplyThemePostProcess(const UOstrelLevelTheme& Theme);
 	void ApplyThemeFogs(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSkyLights(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
@@ -1364,7 +1369,14 @@ private:
 	float ServerJobAccumulator = 0.0f;
 	// The client's level for its pawn: the pawn's theme and layer made current, stale rooms gone, the entry rooms
 	// around its cell built, nearest first.
-	void PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer);
+	// Switches to the pawn's level and builds its entry rooms; true when the level's theme changed.
+	bool PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer);
+	// A hallway layer's chase, replicated with its generator, theme and length.
+	bool IsHallwayChaseReady(const AOstrelChaseController* Chase) const;
+	// Lets a pawn that no arrival handshake holds walk on its new floor.
+	static void SettleLocalPawn(APawn& Subject);
+	// The cut, the fade from black and the level card of a level entered without an arrival handshake.
+	void AnnounceLocalLevel(APawn& Subject, UOstrelLevelTheme* Theme);
 	void GenerateEntryRooms(int32 CentreX, int32 CentreY);
 	// Holds a pawn still through an arrival: its actions cancelled, no velocity, no gravity, movement off.
 	static void FreezeArrivalPawn(APawn* Pawn);

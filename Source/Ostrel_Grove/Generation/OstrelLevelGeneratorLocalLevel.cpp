@@ -5,12 +5,16 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
 #include "Core/Logging.h"
+#include "Core/Math/Color.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerCameraManager.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +27,8 @@ constexpr int32 EntryRoomRadius = 2;
 constexpr double LayerDepthReach = 2000.0;
 constexpr double LayerHeadroomAboveWalls = 500.0;
 constexpr double TerrainMargin = 500.0;
+// The fade from black over a level that was prepared without an arrival handshake.
+constexpr float LocalLevelFadeSeconds = 0.65f;
 } // namespace
 
 bool AOstrelLevelGenerator::IsPawnOnReadyLayer(const APawn* Pawn, FPlayerThemeState& OutState, FLevelLayerInfo& OutLayer) const
@@ -36,7 +42,7 @@ bool AOstrelLevelGenerator::IsPawnOnReadyLayer(const APawn* Pawn, FPlayerThemeSt
 	const FLevelLayerInfo* Layer = LevelLayers.FindByPredicate([State, Theme](const FLevelLayerInfo& Info) {
 		return Info.LayerIndex == State->LayerIndex && Info.Theme.Get() == Theme && Info.bInitialized;
 	});
-	if (!Layer)
+	if (!Layer || (Theme->UsesLinearHallway() && !IsHallwayChaseReady(Layer->ChaseController.Get())))
 	{
 		return false;
 	}
@@ -59,6 +65,12 @@ bool AOstrelLevelGenerator::IsPawnOnReadyLayer(const APawn* Pawn, FPlayerThemeSt
 	OutState = *State;
 	OutLayer = *Layer;
 	return true;
+}
+
+bool AOstrelLevelGenerator::IsHallwayChaseReady(const AOstrelChaseController* Chase) const
+{
+	// A client's hallway is laid out from its replicated chase, so the chase must have arrived whole.
+	return IsValid(Chase) && Chase->Generator.Get() == this && Chase->Theme && Chase->LengthTiles >= 1;
 }
 
 void AOstrelLevelGenerator::OnRep_WorldSeed()
@@ -91,15 +103,25 @@ void AOstrelLevelGenerator::OnRep_WorldSeed()
 		bClientArrivalGeometryPending = true;
 		return;
 	}
-	PrepareLocalLevelFor(Subject, State, Layer);
+	const bool bThemeChanged = PrepareLocalLevelFor(Subject, State, Layer);
 	if (!FinishClientArrivalPreparation(Subject))
 	{
 		return;
+	}
+	// Without an arrival handshake nobody else releases the pawn onto its new floor.
+	const bool bHandshake = GetNetMode() == NM_Client || ClientPendingArrival.IsValid();
+	if (!bHandshake)
+	{
+		SettleLocalPawn(*Subject);
 	}
 	bClientArrivalGeometryPending = false;
 	bLocalLevelDirty = false;
 	bGeneratorInitialized = true;
 	PreparedArrivalIdentity = State.Arrival.Identity;
+	if (bThemeChanged && !bHandshake)
+	{
+		AnnounceLocalLevel(*Subject, State.CurrentTheme.Get());
+	}
 	UE_LOG(LogTemp, Log, TEXT("Local level ready: theme %s, layer %d, cell %d,%d, rooms %d, pawn %s"), CurrentTheme ? *CurrentTheme->GetName() : TEXT("None"),
 		ActiveLayerIndex, State.GridX, State.GridY, LoadedRooms.Num(), *Subject->GetName());
 	if (SkyLightComponent && !SkyLightComponent->IsBeingDestroyed())
@@ -108,7 +130,30 @@ void AOstrelLevelGenerator::OnRep_WorldSeed()
 	}
 }
 
-void AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer)
+void AOstrelLevelGenerator::SettleLocalPawn(APawn& Subject)
+{
+	UCharacterMovementComponent* Movement = Cast<UCharacterMovementComponent>(Subject.GetMovementComponent());
+	if (!Movement)
+	{
+		return;
+	}
+	Movement->GravityScale = 1.0f;
+	Movement->StopMovementImmediately();
+	Movement->SetMovementMode(MOVE_Walking);
+}
+
+void AOstrelLevelGenerator::AnnounceLocalLevel(APawn& Subject, UOstrelLevelTheme* Theme)
+{
+	APlayerController* Controller = Subject.GetController<APlayerController>();
+	if (APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr)
+	{
+		Camera->SetGameCameraCutThisFrame();
+		Camera->StartCameraFade(1.0f, 0.0f, LocalLevelFadeSeconds, FLinearColor::Black, false, false);
+	}
+	ShowLevelTransitionPopup(Theme);
+}
+
+bool AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerThemeState& State, const FLevelLayerInfo& Layer)
 {
 	// The pawn's theme and layer become the generator's.
 	CachedPlayerPawn = Subject;
@@ -118,7 +163,8 @@ void AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerTh
 	CurrentLevelZOffset = Theme->LevelZOffset;
 	ActiveLayerIndex = State.LayerIndex;
 	ResolveThemeAssets();
-	if (Theme != PreparedTheme.Get())
+	const bool bThemeChanged = Theme != PreparedTheme.Get();
+	if (bThemeChanged)
 	{
 		ApplyTheme();
 		PreparedTheme = Theme;
@@ -148,6 +194,7 @@ void AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerTh
 		RebuildLayerBookkeeping();
 	}
 	GenerateEntryRooms(State.GridX, State.GridY);
+	return bThemeChanged;
 }
 
 void AOstrelLevelGenerator::GenerateEntryRooms(int32 CentreX, int32 CentreY)

@@ -243,6 +243,8 @@ void AOstrelLevelGenerator::UpdateCastle()
 				return;
 			}
 		}
+		// The old castle keeps its name until it is collected; it gives it up so the new one carries the level's name.
+		CastleMeshComponent->Rename(nullptr);
 		CastleMeshComponent->DestroyComponent();
 		CastleMeshComponent = nullptr;
 	}

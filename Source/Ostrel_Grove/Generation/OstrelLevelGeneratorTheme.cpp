@@ -18,6 +18,7 @@
 #include "Engine/Assets/NiagaraSystem.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/NiagaraComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
@@ -25,6 +26,7 @@
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
 namespace
 {
@@ -503,6 +505,7 @@ void AOstrelLevelGenerator::ApplyTheme()
 		UE_LOG(LogTemp, Warning,
 			TEXT("Poolrooms decorations are enabled but LevelZOffset is 0. Set LevelZOffset to a negative value (e.g., -10000) to separate Poolrooms from Level 0."));
 	}
+	ApplyThemePostProcess(Theme);
 	ApplyThemeFogs(Theme);
 	ApplyThemeSkyLights(Theme);
 	ApplyThemeSun(Theme);
@@ -561,6 +564,58 @@ void AOstrelLevelGenerator::UpdateSealerPlane(const UOstrelLevelTheme& Theme)
 	}
 	Plane->RegisterComponent();
 	SealerPlaneComponent = Plane;
+}
+
+void AOstrelLevelGenerator::ApplyThemePostProcess(const UOstrelLevelTheme& Theme)
+{
+	if (!IsLive(LevelPostProcess.Get()))
+	{
+		UPostProcessComponent* Volume = AddGeneratorComponent<UPostProcessComponent>(*this, TEXT("LevelPostProcess"));
+		Volume->SetUnbound(true);
+		Volume->SetPriority(10.0f);
+		Volume->RegisterComponent();
+		LevelPostProcess = Volume;
+	}
+	FPostProcessSettings& Settings = LevelPostProcess->Settings;
+	const auto Set = [](bool& bOverride, auto& Value, auto NewValue)
+	{
+		bOverride = true;
+		Value = NewValue;
+	};
+	Set(Settings.bOverride_WhiteTemp, Settings.WhiteTemp, Theme.WhiteTemp);
+	Set(Settings.bOverride_WhiteTint, Settings.WhiteTint, Theme.WhiteTint);
+	const double Saturation = Theme.ColorSaturation;
+	Set(Settings.bOverride_ColorSaturation, Settings.ColorSaturation, FVector4(Saturation, Saturation, Saturation, 1.0));
+	Set(Settings.bOverride_ColorContrast, Settings.ColorContrast, Theme.ColorContrast);
+	Set(Settings.bOverride_ColorGamma, Settings.ColorGamma, Theme.ColorGamma);
+	Set(Settings.bOverride_ColorGain, Settings.ColorGain, Theme.ColorGain);
+	Set(Settings.bOverride_BloomIntensity, Settings.BloomIntensity, Theme.BloomIntensity);
+	Set(Settings.bOverride_BloomConvolutionSize, Settings.BloomConvolutionSize, Theme.BloomConvolutionSize);
+	Set(Settings.bOverride_BloomThreshold, Settings.BloomThreshold, Theme.BloomThreshold);
+	Set(Settings.bOverride_VignetteIntensity, Settings.VignetteIntensity, Theme.VignetteIntensity);
+	// The player may switch film grain off.
+	const UOstrelGameUserSettings* UserSettings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	Set(Settings.bOverride_FilmGrainIntensity, Settings.FilmGrainIntensity,
+		UserSettings && !UserSettings->bFilmGrainEnabled ? 0.0f : Theme.FilmGrainIntensity);
+	Set(Settings.bOverride_SceneFringeIntensity, Settings.SceneFringeIntensity, Theme.ChromaticAberrationIntensity);
+	Set(Settings.bOverride_MotionBlurAmount, Settings.MotionBlurAmount, Theme.MotionBlurAmount);
+	Set(Settings.bOverride_AutoExposureMethod, Settings.AutoExposureMethod, TEnumAsByte<EAutoExposureMethod>(AEM_Histogram));
+	Set(Settings.bOverride_AutoExposureApplyPhysicalCameraExposure, Settings.AutoExposureApplyPhysicalCameraExposure, false);
+	Set(Settings.bOverride_AutoExposureBias, Settings.AutoExposureBias, Theme.ExposureCompensation);
+	Set(Settings.bOverride_AutoExposureMinBrightness, Settings.AutoExposureMinBrightness, Theme.AutoExposureMinBrightness);
+	Set(Settings.bOverride_AutoExposureMaxBrightness, Settings.AutoExposureMaxBrightness, Theme.AutoExposureMaxBrightness);
+	Set(Settings.bOverride_AutoExposureSpeedUp, Settings.AutoExposureSpeedUp, Theme.AutoExposureSpeedUp);
+	Set(Settings.bOverride_AutoExposureSpeedDown, Settings.AutoExposureSpeedDown, Theme.AutoExposureSpeedDown);
+	Set(Settings.bOverride_AmbientOcclusionIntensity, Settings.AmbientOcclusionIntensity, Theme.AmbientOcclusionIntensity);
+	Set(Settings.bOverride_AmbientOcclusionRadius, Settings.AmbientOcclusionRadius, Theme.AmbientOcclusionRadius);
+	Set(Settings.bOverride_ScreenSpaceReflectionIntensity, Settings.ScreenSpaceReflectionIntensity, Theme.ScreenSpaceReflectionIntensity);
+	Set(Settings.bOverride_ScreenSpaceReflectionQuality, Settings.ScreenSpaceReflectionQuality, Theme.ScreenSpaceReflectionQuality);
+	Set(Settings.bOverride_ScreenSpaceReflectionMaxRoughness, Settings.ScreenSpaceReflectionMaxRoughness, Theme.ScreenSpaceReflectionMaxRoughness);
+	// A fixed depth of field far enough out to leave the room sharp.
+	Set(Settings.bOverride_DepthOfFieldFstop, Settings.DepthOfFieldFstop, 8.0f);
+	Set(Settings.bOverride_DepthOfFieldFocalDistance, Settings.DepthOfFieldFocalDistance, 600.0f);
+	UE_LOG(LogTemp, Verbose, TEXT("Applied theme post-processing: WhiteTemp=%f, Saturation=%f, Bloom=%f"), Theme.WhiteTemp, Theme.ColorSaturation,
+		Theme.BloomIntensity);
 }
 
 void AOstrelLevelGenerator::ApplyThemeFogs(const UOstrelLevelTheme& Theme)

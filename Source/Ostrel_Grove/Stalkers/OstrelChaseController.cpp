@@ -19,6 +19,7 @@ AOstrelChaseController::AOstrelChaseController(const FObjectInitializer& ObjectI
 void AOstrelChaseController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AOstrelChaseController, Generator);
 	DOREPLIFETIME(AOstrelChaseController, Theme);
 	DOREPLIFETIME(AOstrelChaseController, LayerIndex);
 	DOREPLIFETIME(AOstrelChaseController, Start);

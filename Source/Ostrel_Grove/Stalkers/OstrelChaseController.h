@@ -41,7 +41,8 @@ public:
 	// Emergency door row -> unlocked.
 	TMap<int32, bool> GetEmergencyExits() const;
 
-	UPROPERTY()
+	// Replicated so that a client's generator can tell its own hallway's chase has arrived.
+	UPROPERTY(Replicated)
 	TWeakObjectPtr<AOstrelLevelGenerator> Generator;
 	UPROPERTY(Replicated)
 	TObjectPtr<UOstrelLevelTheme> Theme;

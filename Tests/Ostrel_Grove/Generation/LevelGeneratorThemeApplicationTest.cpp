@@ -8,6 +8,7 @@
 #include "Engine/Assets/NiagaraSystem.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/NiagaraComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
@@ -134,6 +135,42 @@ TEST_F(LevelGeneratorThemeApplicationTest, TheDustRateFollowsAChangeOfEffectsQua
 	EXPECT_FLOAT_EQ(RateOf(0), 25.0f);
 	EXPECT_FLOAT_EQ(RateOf(1), 25.0f);
 	EXPECT_EQ(Generator->LastEffectsQuality, 0);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, TheThemesPostProcessingOverridesTheScreen)
+{
+	FScopedOstrelSettings Settings;
+	Theme->WhiteTemp = 5200.0f;
+	Theme->ColorSaturation = 0.6f;
+	Theme->FilmGrainIntensity = 0.35f;
+	Theme->ChromaticAberrationIntensity = 0.7f;
+	Theme->ExposureCompensation = -1.5f;
+	Theme->ScreenSpaceReflectionQuality = 90.0f;
+	Generator->ApplyTheme();
+	UPostProcessComponent* Volume = Generator->LevelPostProcess;
+	ASSERT_NE(Volume, nullptr);
+	EXPECT_TRUE(Volume->AppliesEverywhere());
+	EXPECT_FLOAT_EQ(Volume->Priority, 10.0f);
+	const FPostProcessSettings& Applied = Volume->Settings;
+	EXPECT_TRUE(Applied.bOverride_WhiteTemp);
+	EXPECT_FLOAT_EQ(Applied.WhiteTemp, 5200.0f);
+	EXPECT_DOUBLE_EQ(Applied.ColorSaturation.X, 0.6f);
+	EXPECT_DOUBLE_EQ(Applied.ColorSaturation.W, 1.0);
+	EXPECT_FLOAT_EQ(Applied.FilmGrainIntensity, 0.35f);
+	EXPECT_FLOAT_EQ(Applied.SceneFringeIntensity, 0.7f);
+	EXPECT_FLOAT_EQ(Applied.AutoExposureBias, -1.5f);
+	EXPECT_TRUE(Applied.bOverride_AutoExposureMethod);
+	EXPECT_EQ(Applied.AutoExposureMethod, AEM_Histogram);
+	EXPECT_FALSE(Applied.AutoExposureApplyPhysicalCameraExposure);
+	EXPECT_FLOAT_EQ(Applied.ScreenSpaceReflectionQuality, 90.0f);
+	EXPECT_FLOAT_EQ(Applied.DepthOfFieldFstop, 8.0f);
+	EXPECT_FLOAT_EQ(Applied.DepthOfFieldFocalDistance, 600.0f);
+
+	// The player's film grain switch wins, and a second application keeps the one volume.
+	Settings.Settings->bFilmGrainEnabled = false;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->LevelPostProcess, Volume);
+	EXPECT_FLOAT_EQ(Volume->Settings.FilmGrainIntensity, 0.0f);
 }
 
 TEST_F(LevelGeneratorThemeApplicationTest, ExactlyOneHeightFogRenders)

@@ -10,6 +10,7 @@
 #include "Engine/GameFramework/GameplayStatics.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Components/PointLightComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Ostrel_Grove/Generation/OstrelRoomDigest.h"
 
@@ -179,6 +180,10 @@ TEST_F(RoomConstructionTest, EveryHallwayLightIsHeldByItsRoomAndGoesWithIt)
 
 TEST_F(RoomConstructionTest, UnloadAndRebuildLeaveNothingBehindAndUseFreshNames)
 {
+	// What the generator holds for the whole level (the root, the theme's post-process volume) outlives its rooms.
+	TArray<UActorComponent*> LevelWide;
+	Generator->GetComponents(LevelWide);
+	ASSERT_TRUE(LevelWide.Contains(Generator->LevelPostProcess.Get()));
 	TSet<FString> FirstNames;
 	TArray<UActorComponent*> FirstBuild;
 	for (int32 X = SX + 2; X < SX + 5; ++X)
@@ -194,9 +199,9 @@ TEST_F(RoomConstructionTest, UnloadAndRebuildLeaveNothingBehindAndUseFreshNames)
 	EXPECT_TRUE(Generator->LoadedRooms.IsEmpty());
 	TArray<UActorComponent*> Left;
 	Generator->GetComponents(Left);
-	for (const UActorComponent* Component : Left)
+	for (UActorComponent* Component : Left)
 	{
-		EXPECT_TRUE(Component->IsBeingDestroyed() || Component == Generator->GetRootComponent()) << Component->GetName().ToUtf8();
+		EXPECT_EQ(Component->IsBeingDestroyed(), !LevelWide.Contains(Component)) << Component->GetName().ToUtf8();
 	}
 	const FLogCapture Log;
 	Generator->AllPlayerPawns.Empty();

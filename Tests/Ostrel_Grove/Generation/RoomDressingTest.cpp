@@ -4,6 +4,7 @@
 
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
+#include "Core/Logging.h"
 #include "CoreUObject/AssetLoader.h"
 #include "Engine/Assets/Material.h"
 #include "Engine/Assets/MaterialInstanceDynamic.h"
@@ -408,6 +409,30 @@ TEST_F(TerrainTest, NeighbouringChunksMeetInHeightAndNormal)
 	}
 	EXPECT_TRUE(bVaries) << "the ground is not flat";
 	EXPECT_TRUE(Generator->TerrainChunks.FindChecked(Generator->GetRoomKey(SX + 2, SY + 2))->ComponentHasTag(FName(TEXT("GeneratedWalkable"))));
+}
+
+// Each higher ground found moves the castle there; the castle standing is always the level's "G<n>_Castle".
+TEST_F(TerrainTest, TheCastleMovesToHigherGroundUnderItsOwnName)
+{
+	UseTerrain(16);
+	Theme->TerrainNoiseAmplitude = 800.0f;
+	Theme->bCastleOnHighestPoint = true;
+	Theme->CastleMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Start(*Generator);
+	const FLogCapture Log;
+	TSet<const UStaticMeshComponent*> Castles;
+	for (int32 Offset = 0; Offset < 12; ++Offset)
+	{
+		Generator->GenerateRoom(SX + Offset, SY + Offset % 3);
+		ASSERT_NE(Generator->CastleMeshComponent, nullptr);
+		Castles.Add(Generator->CastleMeshComponent);
+		EXPECT_EQ(Generator->CastleMeshComponent->GetName(), FString::Printf(TEXT("G%d_Castle"), Generator->GetLevelGeneration()));
+		FVector Highest;
+		ASSERT_TRUE(Generator->GetHighestTerrainPoint(Highest));
+		EXPECT_TRUE(Generator->CastleMeshComponent->GetComponentLocation().Equals(Highest, 1e-3));
+	}
+	EXPECT_GT(Castles.Num(), 1) << "the ground never rose, so the castle never moved";
+	EXPECT_FALSE(Log.Contains(TEXT("already holds the name"), ELogVerbosity::Warning));
 }
 
 TEST_F(TerrainTest, GrassCountFollowsTheDensity)
