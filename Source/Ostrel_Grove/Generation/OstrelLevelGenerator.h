@@ -946,9 +946,13 @@ public:
 	void StartBlackout();
 	bool IsBlackoutActive() const { return bBlackoutActive; }
 	float GetBlackoutDuration() const { return BlackoutDuration; }
-	// Server, without layer records: counts a running blackout to its end, and the wait to the next one down to a
-	// start; the theme's blackout permission decides.
+	// Each frame. With layer records the server runs every layer's own countdown and every machine refreshes the
+	// lighting of its viewer's layer; without them the server counts a running generator-wide blackout to its end, and
+	// the wait to the next one down to a start. The theme's blackout permission decides.
 	void UpdateBlackoutSchedule(float DeltaSeconds);
+	// Server: the countdown of every layer someone stands in flips its blackout when it runs out; a layer that is
+	// empty or whose theme has no blackouts has its lights back at once.
+	void UpdateLayerBlackouts(float DeltaSeconds);
 	// Theme application: no blackout runs, and the first one waits a drawn interval when the theme has blackouts.
 	void ResetBlackoutSchedule(const UOstrelLevelTheme& Theme);
 	float GetNextBlackoutDelay() const { return NextBlackoutDelay; }
@@ -960,7 +964,8 @@ public:
 	void UpdateGlitchFade();
 	bool IsGlitchFading() const;
 	float GetGlitchIntensity() const { return GlitchIntensity; }
-	// Server, every frame: the stalker cadence (the level's grace, the first delay, the interval; faster at night).
+	// Server, every frame: the stalker cadence (held while a hallway's start lies in its chase's safe zone; then the
+	// level's grace, the first delay, the interval; faster at night).
 	void UpdateStalkerSchedule(float DeltaSeconds);
 	UPostProcessComponent* GetNoclipPostProcess() const { return NoclipPostProcess; }
 	// Builds the room of a cell on the active layer (floor, ceiling, walls, exit, hallway fittings, light) unless
@@ -1131,6 +1136,10 @@ public:
 		ActiveStartGridX = GridX;
 		ActiveStartGridY = GridY;
 	}
+	// Makes a layer the active one without saving a context (checks and tools that stage a level by hand).
+	void SetActiveLayerIndex(int32 LayerIndex) { ActiveLayerIndex = LayerIndex; }
+	// How many saved layer contexts wait to be restored; 0 whenever no layer switch is in progress.
+	int32 GetLayerContextDepth() const { return ActiveLayerStack.Num(); }
 	int32 GetGenerationSeed() const { return GenerationStream.GetInitialSeed(); }
 	// One draw of the generator's stream; cell heights, depths and flags must not depend on how far it has run.
 	void AdvanceGenerationStream() { GenerationStream.GetFraction(); }

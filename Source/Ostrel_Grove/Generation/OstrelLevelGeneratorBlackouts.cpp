@@ -46,6 +46,14 @@ float RandFraction()
 {
 	return static_cast<float>(std::rand() & 0x7fff) / 32767.0f;
 }
+
+// A layer's blackout span: uniform between its bounds, never below a hundredth of a second, whatever the theme says.
+float DrawBlackoutSpan(float Minimum, float Maximum)
+{
+	const float Low = FMath::Max(Minimum, 0.01f);
+	const float High = FMath::Max(Low, Maximum);
+	return Low + RandFraction() * (High - Low);
+}
 } // namespace
 
 void AOstrelLevelGenerator::SetLayerBlackout(int32 LayerIndex, bool bBlackout)
@@ -242,9 +250,19 @@ void AOstrelLevelGenerator::ResetBlackoutSchedule(const UOstrelLevelTheme& Theme
 
 void AOstrelLevelGenerator::UpdateBlackoutSchedule(float DeltaSeconds)
 {
-	// The generator-wide countdown serves a server without layer records; layers keep their own.
+	// Layers keep their own countdowns; every machine then shows its viewer's layer as it stands.
+	if (!LevelLayers.IsEmpty())
+	{
+		if (HasAuthority())
+		{
+			UpdateLayerBlackouts(DeltaSeconds);
+		}
+		RefreshLayerLighting();
+		return;
+	}
+	// The generator-wide countdown serves a server without layer records.
 	const UOstrelLevelTheme* Theme = CurrentTheme;
-	if (!HasAuthority() || !LevelLayers.IsEmpty() || !Theme || !ThemeCache.Behaviour.bThemeBlackoutsEnabled)
+	if (!HasAuthority() || !Theme || !ThemeCache.Behaviour.bThemeBlackoutsEnabled)
 	{
 		return;
 	}
@@ -265,6 +283,40 @@ void AOstrelLevelGenerator::UpdateBlackoutSchedule(float DeltaSeconds)
 	if (NextBlackoutDelay <= 0.0f)
 	{
 		StartBlackout();
+	}
+}
+
+void AOstrelLevelGenerator::UpdateLayerBlackouts(float DeltaSeconds)
+{
+	// Indexed: turning a layer's lights changes its record, never the list.
+	for (int32 Index = 0; Index < LevelLayers.Num(); ++Index)
+	{
+		FLevelLayerInfo& Layer = LevelLayers[Index];
+		const UOstrelLevelTheme* Theme = GetLayerTheme(Layer.LayerIndex);
+		if (!Theme || !Theme->bBlackoutsEnabled || Layer.ActivePlayerCount <= 0)
+		{
+			// A layer nobody stands in, or whose theme has no blackouts, leaves its blackout at once.
+			Layer.bBlackoutTimerArmed = false;
+			if (Layer.bInBlackout)
+			{
+				SetLayerBlackout(Layer.LayerIndex, false);
+			}
+			continue;
+		}
+		if (!Layer.bBlackoutTimerArmed)
+		{
+			Layer.BlackoutTimer = DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval);
+			Layer.bBlackoutTimerArmed = true;
+		}
+		Layer.BlackoutTimer -= FMath::Max(DeltaSeconds, 0.0f);
+		if (Layer.BlackoutTimer > 0.0f)
+		{
+			continue;
+		}
+		// In blackout the next span is the wait for the next one; out of it, the length of the one that starts.
+		Layer.BlackoutTimer = Layer.bInBlackout ? DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval)
+												: DrawBlackoutSpan(Theme->BlackoutMinDuration, Theme->BlackoutMaxDuration);
+		SetLayerBlackout(Layer.LayerIndex, !Layer.bInBlackout);
 	}
 }
 

@@ -186,7 +186,17 @@ void AOstrelLevelGenerator::UpdateStalkerSchedule(float DeltaSeconds)
 	const bool bNight = Theme && Theme->bDayNightCycle && IsNight();
 	const float NightMultiplier = bNight ? Theme->NightEntitySpawnMultiplier : 1.0f;
 	const int32 Wanted = bNight ? FMath::CeilToInt(static_cast<float>(NumStalkersToSpawn) * NightMultiplier) : NumStalkersToSpawn;
-	if (!HasAuthority() || !bSpawnStalker || SpawnedStalkerCount >= Wanted || LevelElapsedTime < ThemeCache.Entities.EntitySpawnGracePeriod)
+	if (!HasAuthority() || !bSpawnStalker || SpawnedStalkerCount >= Wanted)
+	{
+		return;
+	}
+	// A hallway holds its stalkers while its start still lies in the chase's safe zone.
+	if (Theme && Theme->UsesLinearHallway() &&
+		IsLocationInActiveLayerSafeZone(GetCellWorldLocation(ActiveStartGridX, ActiveStartGridY)))
+	{
+		return;
+	}
+	if (LevelElapsedTime < ThemeCache.Entities.EntitySpawnGracePeriod)
 	{
 		return;
 	}

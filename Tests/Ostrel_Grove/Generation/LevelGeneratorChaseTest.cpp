@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 
 namespace
 {
@@ -132,5 +133,31 @@ TEST_F(LevelGeneratorChaseTest, OnlyRunnersOfARunningHordeChaseParticipate)
 	Theme->bHordeChase = true;
 	Generator->GetPlayerThemeState(Pawn)->LayerIndex = Running->LayerIndex + 1;
 	EXPECT_FALSE(Running->IsActiveChaseParticipant(Pawn));
+}
+
+TEST_F(LevelGeneratorChaseTest, NoStalkerComesWhileTheHallwayStartIsSafe)
+{
+	Theme->EntitySpawnGracePeriod = 0.0f;
+	Generator->ApplyTheme();
+	Generator->RebuildLayerBookkeeping();
+	ASSERT_NE(Chase(), nullptr);
+	ASSERT_TRUE(Generator->IsLocationInActiveLayerSafeZone(
+		Generator->GetCellWorldLocation(Generator->GetActiveStartGridX(), Generator->GetActiveStartGridY())));
+	Generator->StalkerClass = AOstrelStalker::StaticClass();
+	Generator->NumStalkersToSpawn = 1;
+	Generator->StalkerSpawnDelay = 1.0f;
+	for (int32 Frame = 0; Frame < 10; ++Frame)
+	{
+		Generator->UpdateStalkerSchedule(0.5f);
+	}
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0);
+	EXPECT_FLOAT_EQ(Generator->LevelElapsedTime, 5.0f) << "the level's time runs on";
+
+	// Once the safe zone's grace is over the cadence runs from where it was held: a full first delay.
+	Chase()->bSafeExpired = true;
+	Generator->UpdateStalkerSchedule(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 0);
+	Generator->UpdateStalkerSchedule(0.5f);
+	EXPECT_EQ(Generator->GetSpawnedStalkerCount(), 1);
 }
 } // namespace

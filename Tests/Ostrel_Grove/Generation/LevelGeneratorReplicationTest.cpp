@@ -22,6 +22,10 @@ TEST_F(LevelGeneratorReplicationTest, ClientBuildsTheServersGridFromTheReplicate
 	UOstrelLevelTheme* Pools = MakeTheme();
 	Pools->LevelId = EOstrelLevelId::Poolrooms;
 	Pools->LevelZOffset = -4000.0f;
+	// Its blackout lasts past the test: a layer whose theme has no blackouts would leave it on the server's first tick.
+	Pools->bBlackoutsEnabled = true;
+	Pools->BlackoutMinInterval = 600.0f;
+	Pools->BlackoutMaxInterval = 600.0f;
 	FLevelLayerInfo Layer;
 	Layer.Theme = Pools;
 	Layer.ZOffset = -4000.0f;

@@ -175,6 +175,80 @@ TEST_F(LevelGeneratorTransitionsTest, BlackingOutALayerTwiceSendsOneMessage)
 	EXPECT_FALSE(Counting->IsLayerInBlackout(3));
 }
 
+TEST_F(LevelGeneratorTransitionsTest, EachOccupiedLayerRunsItsOwnBlackoutCountdown)
+{
+	Theme->bBlackoutsEnabled = true;
+	Theme->BlackoutMinInterval = 4.0f;
+	Theme->BlackoutMaxInterval = 4.0f;
+	Theme->BlackoutMinDuration = 10.0f;
+	Theme->BlackoutMaxDuration = 10.0f;
+	Pools->bBlackoutsEnabled = true;
+	Pools->BlackoutMinInterval = 2.0f;
+	Pools->BlackoutMaxInterval = 2.0f;
+	Pools->BlackoutMinDuration = 1.0f;
+	Pools->BlackoutMaxDuration = 1.0f;
+	AddLayer(0, Theme).ActivePlayerCount = 1;
+	AddLayer(3, Pools).ActivePlayerCount = 1;
+	const auto Run = [this](float Seconds)
+	{
+		for (float Elapsed = 0.0f; Elapsed < Seconds - 0.01f; Elapsed += 0.5f)
+		{
+			Counting->UpdateBlackoutSchedule(0.5f);
+		}
+	};
+
+	// Each layer waits its own interval, then stays dark for its own duration.
+	Run(1.5f);
+	EXPECT_TRUE(Counting->LayerBlackoutMessages.IsEmpty());
+	Run(0.5f);
+	EXPECT_TRUE(Counting->IsLayerInBlackout(3));
+	EXPECT_FALSE(Counting->IsLayerInBlackout(0));
+	Run(1.0f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(3)) << "one second of darkness";
+	Run(1.0f);
+	EXPECT_TRUE(Counting->IsLayerInBlackout(0)) << "four seconds of light";
+	Run(9.5f);
+	EXPECT_TRUE(Counting->IsLayerInBlackout(0)) << "9.5 of 10 seconds";
+	Run(0.5f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(0));
+	EXPECT_FALSE(Counting->IsBlackoutActive()) << "layers never run the generator-wide blackout";
+}
+
+TEST_F(LevelGeneratorTransitionsTest, AnEmptyOrUnpermittedLayerLeavesItsBlackoutAtOnce)
+{
+	Pools->bBlackoutsEnabled = true;
+	Pools->BlackoutMinInterval = 0.0f;
+	Pools->BlackoutMaxInterval = 0.0f;
+	Pools->BlackoutMinDuration = 60.0f;
+	Pools->BlackoutMaxDuration = 60.0f;
+	AddLayer(3, Pools).ActivePlayerCount = 1;
+	// Intervals below a hundredth of a second still take one frame to run out.
+	Counting->UpdateBlackoutSchedule(0.0f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(3));
+	Counting->UpdateBlackoutSchedule(0.01f);
+	ASSERT_TRUE(Counting->IsLayerInBlackout(3));
+
+	Counting->FindLayerInfo(Pools)->ActivePlayerCount = 0;
+	Counting->UpdateBlackoutSchedule(0.5f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(3)) << "the last player left";
+	EXPECT_FALSE(Counting->FindLayerInfo(Pools)->bBlackoutTimerArmed);
+
+	// Back in, dark again after the interval; a theme that loses its blackouts lights up at once.
+	Counting->FindLayerInfo(Pools)->ActivePlayerCount = 1;
+	Counting->UpdateBlackoutSchedule(0.01f);
+	ASSERT_TRUE(Counting->IsLayerInBlackout(3));
+	Pools->bBlackoutsEnabled = false;
+	Counting->UpdateBlackoutSchedule(0.5f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(3));
+	EXPECT_EQ(Counting->LayerBlackoutMessages.Num(), 4);
+
+	// Only the server keeps the countdown.
+	Pools->bBlackoutsEnabled = true;
+	Counting->SetRole(ROLE_SimulatedProxy);
+	Counting->UpdateBlackoutSchedule(5.0f);
+	EXPECT_FALSE(Counting->IsLayerInBlackout(3));
+}
+
 TEST_F(LevelGeneratorTransitionsTest, LayerBlackoutPutsOutThatLayersRoomLightsOnly)
 {
 	AddLayer(0, Theme);

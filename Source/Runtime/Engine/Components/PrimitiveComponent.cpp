@@ -3,6 +3,7 @@
 UPrimitiveComponent::UPrimitiveComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	BodyInstance.Settings.bGenerateOverlapEvents = true;
+	BodyInstance.OwnerComponent = this;
 }
 
 FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld) const

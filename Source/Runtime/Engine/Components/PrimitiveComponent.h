@@ -117,6 +117,11 @@ public:
 	// Rebuilds the bodies after the shape changed (size, mesh, instances, sections).
 	void RecreatePhysicsState();
 	const TArray<FCollisionBodyHandle>& GetCollisionBodies() const { return CollisionBodies; }
+	// Whether the component has bodies in its world's collision scene (registered, with collision and a shape).
+	bool IsPhysicsStateCreated() const { return !CollisionBodies.IsEmpty() && CollisionWorld.IsValid(); }
+	// The component's body: null while it has none.
+	FBodyInstance* GetBodyInstance() { return IsPhysicsStateCreated() ? &BodyInstance : nullptr; }
+	const FBodyInstance* GetBodyInstance() const { return IsPhysicsStateCreated() ? &BodyInstance : nullptr; }
 	// The query shape of the first part under the world transform (its bounds box for triangles or instances).
 	FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
 
@@ -163,6 +168,7 @@ protected:
 
 private:
 	friend class FPrimitiveCollisionBatch;
+	friend struct FBodyInstance;
 
 	void CreateCollisionBodies();
 	// The bodies' descriptions appended, and their places relative to the component; false (nothing appended) for

@@ -627,3 +627,33 @@ void UPrimitiveComponent::SetCustomPrimitiveDataVector4(int32 DataIndex, const F
 	SetCustomData(CustomPrimitiveData, DataIndex,
 		{static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});
 }
+
+// ---- Body instance ----
+
+bool FBodyInstance::IsValidBodyInstance() const
+{
+	const UPrimitiveComponent* Owner = OwnerComponent.Get();
+	return Owner && Owner->IsPhysicsStateCreated();
+}
+
+FBox FBodyInstance::GetBodyBounds() const
+{
+	FBox Bounds(ForceInit);
+	const UPrimitiveComponent* Owner = OwnerComponent.Get();
+	UWorld* World = Owner ? Owner->CollisionWorld.Get() : nullptr;
+	if (!World)
+	{
+		return Bounds;
+	}
+	Owner->FlushDeferredCollision();
+	const FCollisionScene& Scene = World->GetCollisionScene();
+	for (const FCollisionBodyHandle& Handle : Owner->CollisionBodies)
+	{
+		const FBox Body = Scene.GetBodyBounds(Handle);
+		if (Body.IsValid)
+		{
+			Bounds += Body;
+		}
+	}
+	return Bounds;
+}

@@ -111,6 +111,32 @@ TEST_F(WorldQueryTest, AComponentWithoutCollisionHasNoBodiesUntilCollisionReturn
 	EXPECT_TRUE(Quiet->GetCollisionBodies().IsEmpty());
 }
 
+TEST_F(WorldQueryTest, TheBodyInstanceReportsTheBodiesInTheWorld)
+{
+	UBoxComponent* Box = SpawnBox(FVector(10.0, 20.0, 30.0), FVector(50.0, 40.0, 5.0), FRotator(0.0, 90.0, 0.0));
+	ASSERT_TRUE(Box->IsPhysicsStateCreated());
+	const FBodyInstance* Body = Box->GetBodyInstance();
+	ASSERT_NE(Body, nullptr);
+	EXPECT_TRUE(Body->IsValidBodyInstance());
+	const FBox Bounds = Body->GetBodyBounds();
+	ASSERT_TRUE(Bounds.IsValid);
+	ExpectNear(Bounds.Min, FVector(-30.0, -30.0, 25.0));
+	ExpectNear(Bounds.Max, FVector(50.0, 70.0, 35.0));
+	// The bounds follow the component.
+	Box->SetWorldLocation(FVector(10.0, 20.0, 130.0));
+	EXPECT_NEAR(Box->GetBodyInstance()->GetBodyBounds().Max.Z, 135.0, 0.01);
+
+	// Without collision there is no body to report; an unregistered component has none either.
+	Box->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	EXPECT_FALSE(Box->IsPhysicsStateCreated());
+	EXPECT_EQ(Box->GetBodyInstance(), nullptr);
+	EXPECT_FALSE(Box->BodyInstance.IsValidBodyInstance());
+	EXPECT_FALSE(Box->BodyInstance.GetBodyBounds().IsValid);
+	UBoxComponent* Loose = NewObject<UBoxComponent>(Box->GetOwner());
+	EXPECT_FALSE(Loose->IsPhysicsStateCreated());
+	EXPECT_FALSE(Loose->BodyInstance.GetBodyBounds().IsValid);
+}
+
 TEST_F(WorldQueryTest, ResponsesAndProfilesFilterTraces)
 {
 	UBoxComponent* Near = SpawnBox(FVector(0.0, 0.0, 100.0), FVector(50.0, 50.0, 10.0));
