@@ -641,6 +641,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 	FrameValues->BeginPass();
 	ActiveFrameValues = FrameValues.get();
 	TMap<const AActor*, double> NextTimes;
+	TArray<AActor*> Due;
 	for (AActor* Actor : World->GetAllActors())
 	{
 		if (!Actor || !Actor->GetIsReplicated() || Actor->IsPendingKillPending())
@@ -655,7 +656,12 @@ void UNetDriver::ServerReplicateActors(double Now)
 		}
 		const double Frequency = Actor->NetUpdateFrequency > 0.01f ? Actor->NetUpdateFrequency : 0.01;
 		NextTimes.Add(Actor, Now + 1.0 / Frequency);
-		for (UNetConnection* Connection : Ready)
+		Due.Add(Actor);
+	}
+	// One connection at a time, so its channels and their states stay in the cache through its pass.
+	for (UNetConnection* Connection : Ready)
+	{
+		for (AActor* Actor : Due)
 		{
 			if (IsActorRelevantTo(Actor, Connection))
 			{
