@@ -26,6 +26,26 @@ void CopyBits(uint8* Dest, int64 DestBit, const uint8* Src, int64 SrcBit, int64 
 		}
 		return;
 	}
+	if ((SrcBit & 7) == 0 && NumBits >= 16)
+	{
+		// A byte-aligned source (a payload going into a packet): whole bytes at a time, each split over two.
+		const int32 Shift = static_cast<int32>(DestBit & 7);
+		uint8* DestBytes = Dest + (DestBit >> 3);
+		const uint8* SrcBytes = Src + (SrcBit >> 3);
+		const int64 WholeBytes = NumBits >> 3;
+		uint32 Carry = DestBytes[0] & ((1u << Shift) - 1);
+		for (int64 Index = 0; Index < WholeBytes; ++Index)
+		{
+			const uint32 Value = (static_cast<uint32>(SrcBytes[Index]) << Shift) | Carry;
+			DestBytes[Index] = static_cast<uint8>(Value);
+			Carry = Value >> 8;
+		}
+		const uint8 Low = static_cast<uint8>((1u << Shift) - 1);
+		DestBytes[WholeBytes] = static_cast<uint8>((DestBytes[WholeBytes] & ~Low) | Carry);
+		DestBit += WholeBytes * 8;
+		SrcBit += WholeBytes * 8;
+		NumBits &= 7;
+	}
 	while (NumBits > 0)
 	{
 		const int32 Chunk = NumBits < 8 ? static_cast<int32>(NumBits) : 8;
