@@ -52,6 +52,7 @@ bool FNetChannel::SendBunch(const uint8* Data, int32 NumBytes, bool bReliable)
 		const int32 Count = std::min(FNetBunch::MaxPayloadBytes, NumBytes - Start);
 		if (Count > 0)
 		{
+			Bunch.Payload = Connection.TakeSparePayload();
 			Bunch.Payload.Append(Data + Start, Count);
 		}
 		QueueBunch(std::move(Bunch));
@@ -148,6 +149,7 @@ void FNetChannel::ReceivedAck(uint32 Sequence)
 	}
 	while (!OutReliable.empty() && OutReliable.front().bAcked)
 	{
+		Connection.KeepSparePayload(std::move(OutReliable.front().Bunch.Payload));
 		OutReliable.pop_front();
 	}
 }

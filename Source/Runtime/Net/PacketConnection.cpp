@@ -39,15 +39,45 @@ FPacketConnection::FPacketConnection(INetTransport& InTransport, const FNetAddre
 {
 	Tokens = static_cast<double>(Settings.MaxPacketBytes) * 2.0;
 	SentPackets.SetNum(SentPacketSlots);
-	Channels.emplace(ControlChannelIndex, std::make_unique<FNetChannel>(*this, ControlChannelIndex, FName(TEXT("Control")), false));
+	AddChannel(std::make_unique<FNetChannel>(*this, ControlChannelIndex, FName(TEXT("Control")), false));
 }
 
 FPacketConnection::~FPacketConnection() = default;
 
 FNetChannel* FPacketConnection::GetChannel(uint32 Index)
 {
-	const auto Found = Channels.find(Index);
-	return Found == Channels.end() ? nullptr : Found->second.get();
+	return Index < Channels.size() ? Channels[Index].get() : nullptr;
+}
+
+TArray<uint8> FPacketConnection::TakeSparePayload()
+{
+	if (SparePayloads.empty())
+	{
+		return TArray<uint8>();
+	}
+	TArray<uint8> Payload = std::move(SparePayloads.back());
+	SparePayloads.pop_back();
+	return Payload;
+}
+
+void FPacketConnection::KeepSparePayload(TArray<uint8>&& Payload)
+{
+	if (Payload.Max() > 0 && static_cast<int32>(SparePayloads.size()) < MaxSparePayloads)
+	{
+		Payload.Reset();
+		SparePayloads.push_back(std::move(Payload));
+	}
+}
+
+FNetChannel& FPacketConnection::AddChannel(std::unique_ptr<FNetChannel> Channel)
+{
+	const uint32 Index = Channel->GetIndex();
+	if (Index >= Channels.size())
+	{
+		Channels.resize(Index + 1);
+	}
+	Channels[Index] = std::move(Channel);
+	return *Channels[Index];
 }
 
 FNetChannel* FPacketConnection::OpenChannel(FName ChName)
@@ -58,10 +88,7 @@ FNetChannel* FPacketConnection::OpenChannel(FName ChName)
 	}
 	const uint32 Index = NextLocalChannel;
 	NextLocalChannel += 2;
-	auto Channel = std::make_unique<FNetChannel>(*this, Index, ChName, true);
-	FNetChannel* Result = Channel.get();
-	Channels.emplace(Index, std::move(Channel));
-	return Result;
+	return &AddChannel(std::make_unique<FNetChannel>(*this, Index, ChName, true));
 }
 
 bool FPacketConnection::SetEncryptionKey(const TArray<uint8>& Key, bool bSendEncryptedAtOnce)
@@ -207,10 +234,9 @@ bool FPacketConnection::HasRoomFor(const TArray<FNetBunch>& Bunches) const
 	int64 Extra = 0;
 	for (const FNetBunch& Bunch : Bunches)
 	{
-		const auto Found = Channels.find(Bunch.ChIndex);
-		if (Found != Channels.end())
+		if (const FNetChannel* Found = Bunch.ChIndex < Channels.size() ? Channels[Bunch.ChIndex].get() : nullptr)
 		{
-			Extra += Found->second->GetBufferCost(Bunch);
+			Extra += Found->GetBufferCost(Bunch);
 		}
 		else if (Bunch.bReliable && Bunch.ChSequence > 1)
 		{
@@ -339,8 +365,7 @@ FNetChannel* FPacketConnection::FindOrOpenRemoteChannel(const FNetBunch& Bunch)
 	}
 	Channel->bCounted = true;
 	++RemoteChannelCount;
-	FNetChannel* Result = Channel.get();
-	Channels.emplace(Bunch.ChIndex, std::move(Channel));
+	FNetChannel* Result = &AddChannel(std::move(Channel));
 	if (OnChannelOpened)
 	{
 		OnChannelOpened(*Result);
@@ -352,9 +377,7 @@ FNetChannel* FPacketConnection::RefuseRemoteChannel(const FNetBunch& Bunch)
 {
 	// The refusal goes back as a close of the channel, so the peer stops sending on it and learns of it once. Until
 	// the close is acknowledged the channel takes (and drops) what the peer sends on it.
-	auto Refused = std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false);
-	FNetChannel* Result = Refused.get();
-	Channels.emplace(Bunch.ChIndex, std::move(Refused));
+	FNetChannel* Result = &AddChannel(std::make_unique<FNetChannel>(*this, Bunch.ChIndex, Bunch.ChName, false));
 	Result->Close();
 	return Result;
 }
@@ -390,7 +413,7 @@ void FPacketConnection::MarkReliablePending(FNetChannel& Channel)
 	if (!Channel.bInReliablePending && Channel.Index != ControlChannelIndex)
 	{
 		Channel.bInReliablePending = true;
-		ReliablePending.insert(Channel.Index);
+		ReliablePending.Add(Channel.Index);
 	}
 }
 
@@ -399,7 +422,7 @@ void FPacketConnection::MarkUnreliablePending(FNetChannel& Channel)
 	if (!Channel.bInUnreliablePending && Channel.Index != ControlChannelIndex)
 	{
 		Channel.bInUnreliablePending = true;
-		UnreliablePending.insert(Channel.Index);
+		UnreliablePending.Add(Channel.Index);
 	}
 }
 
@@ -436,9 +459,9 @@ void FPacketConnection::RemoveFinishedChannels()
 		{
 			--RemoteChannelCount;
 		}
-		ReliablePending.erase(Channel->Index);
-		UnreliablePending.erase(Channel->Index);
-		Channels.erase(Channel->Index);
+		ReliablePending.Remove(Channel->Index);
+		UnreliablePending.Remove(Channel->Index);
+		Channels[Channel->Index].reset();
 	}
 	ClosingChannels = std::move(Waiting);
 }
@@ -573,26 +596,24 @@ bool FPacketConnection::WriteUnreliable(FNetChannel& Channel, bool bRestricted)
 			return false;
 		}
 		Entry.Bunch.Write(BodyWriter);
+		KeepSparePayload(std::move(Entry.Bunch.Payload));
 		Channel.OutUnreliable.pop_front();
 	}
 	return true;
 }
 
 template <typename FWrite, typename FHasMore>
-bool FPacketConnection::TakeFromPending(std::set<uint32>& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore)
+bool FPacketConnection::TakeFromPending(FChannelIndexSet& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore)
 {
-	auto It = Pending.lower_bound(Next);
-	for (size_t Visits = Pending.size(); Visits > 0 && !Pending.empty(); --Visits)
+	uint32 Cursor = Next;
+	for (int32 Visits = Pending.Num(); Visits > 0 && !Pending.IsEmpty(); --Visits)
 	{
-		if (It == Pending.end())
-		{
-			It = Pending.begin();
-		}
-		const uint32 Index = *It;
+		const uint32 Index = Pending.FindFrom(Cursor);
+		Cursor = Index + 1;
 		FNetChannel* Channel = GetChannel(Index);
 		if (!Channel)
 		{
-			It = Pending.erase(It);
+			Pending.Remove(Index);
 			continue;
 		}
 		const int64 BitsBefore = BodyWriter.GetNumBits();
@@ -605,11 +626,10 @@ bool FPacketConnection::TakeFromPending(std::set<uint32>& Pending, uint32& Next,
 		if (HasMore(*Channel))
 		{
 			// Only what may not go in clear yet stays behind.
-			++It;
 			continue;
 		}
 		Channel->*InPending = false;
-		It = Pending.erase(It);
+		Pending.Remove(Index);
 	}
 	return true;
 }
@@ -624,7 +644,8 @@ bool FPacketConnection::SendQueuedData(double Now)
 	while (bOpen && Tokens > 0.0)
 	{
 		BodyWriter.Reset();
-		TArray<FReliableRef> Refs;
+		TArray<FReliableRef>& Refs = ScratchRefs;
+		Refs.Reset();
 		const auto Reliable = [&](FNetChannel& Channel) { return WriteReliable(Channel, bRestricted, Refs, Now); };
 		const auto Unreliable = [&](FNetChannel& Channel) { return WriteUnreliable(Channel, bRestricted); };
 		// Reliable bunches first, the control channel's before all others; then unreliable ones in the room left.
@@ -663,7 +684,9 @@ bool FPacketConnection::SendPacket(EPacketKind Kind, const uint8* Body, int32 Bo
 	Record.Sequence = Sequence;
 	Record.SentTime = Now;
 	Record.bInUse = true;
-	Record.Reliable = std::move(Reliable);
+	// The record's emptied list goes back to the caller, so filling packets reuses two lists.
+	Record.Reliable.Reset();
+	std::swap(Record.Reliable, Reliable);
 
 	FPacketHeader Header;
 	Header.Kind = Kind;

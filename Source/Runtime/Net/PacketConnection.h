@@ -2,6 +2,7 @@
 
 #include "Core/Function.h"
 #include "Core/SharedPointer.h"
+#include "Net/ChannelIndexSet.h"
 #include "Net/NetChannel.h"
 #include "Net/NetTransport.h"
 #include "Net/PacketEncryption.h"
@@ -10,7 +11,6 @@
 
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 struct FPacketConnectionSettings
@@ -140,6 +140,11 @@ private:
 	void AckPacket(uint64 Sequence, double Now, bool bSampleRtt);
 	void NakPacket(FSentPacket& Record);
 	void DeliverBunches(TArray<FNetBunch>&& Bunches);
+	// Payload buffers of sent bunches, emptied and kept for the next ones, so steady sending does not allocate.
+	TArray<uint8> TakeSparePayload();
+	void KeepSparePayload(TArray<uint8>&& Payload);
+	// Takes the channel in under its number, which has none yet.
+	FNetChannel& AddChannel(std::unique_ptr<FNetChannel> Channel);
 	FNetChannel* FindOrOpenRemoteChannel(const FNetBunch& Bunch);
 	FNetChannel* RefuseRemoteChannel(const FNetBunch& Bunch);
 	void RemoveFinishedChannels();
@@ -156,7 +161,7 @@ private:
 	bool WriteUnreliable(FNetChannel& Channel, bool bRestricted);
 	// Writes from the pending channels in turn (see ReliablePending) until the packet is full; false once it is.
 	template <typename FWrite, typename FHasMore>
-	bool TakeFromPending(std::set<uint32>& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore);
+	bool TakeFromPending(FChannelIndexSet& Pending, uint32& Next, bool FNetChannel::*InPending, FWrite&& Write, FHasMore&& HasMore);
 
 	// Fills and sends packets while the rate cap allows; true when at least one went out.
 	bool SendQueuedData(double Now);
@@ -174,15 +179,17 @@ private:
 	bool bClosedByPeer = false;
 	FString CloseReason;
 
-	std::unordered_map<uint32, std::unique_ptr<FNetChannel>> Channels;
+	// By channel number (numbers stay below the wire's limit), so the per-bunch look-ups of sending and
+	// acknowledging are a plain index.
+	std::vector<std::unique_ptr<FNetChannel>> Channels;
 	uint32 NextLocalChannel;
 	// Channels the peer opened that are open now.
 	int32 RemoteChannelCount = 0;
 	// Numbers of the channels with reliable (unreliable) bunches waiting, so that a tick costs what is sent rather
 	// than the number of channels. Packets take from them in channel order, each starting where the last full one
 	// stopped: after a channel that got some of its bunches in, at one that got none in.
-	std::set<uint32> ReliablePending;
-	std::set<uint32> UnreliablePending;
+	FChannelIndexSet ReliablePending;
+	FChannelIndexSet UnreliablePending;
 	uint32 NextReliableChannel = 0;
 	uint32 NextUnreliableChannel = 0;
 	// Channels closing or closed by the peer, not yet removed.
@@ -218,6 +225,9 @@ private:
 	FBitWriter BodyWriter;
 	TArray<uint8> ScratchDatagram;
 	TArray<uint8> ScratchBody;
+	TArray<FReliableRef> ScratchRefs;
+	static constexpr int32 MaxSparePayloads = 1024;
+	std::vector<TArray<uint8>> SparePayloads;
 	// Channels the peer opened and closed; their numbers are never opened again, so a late copy of an opening
 	// bunch cannot bring a finished channel back.
 	std::set<uint32> RetiredRemoteChannels;

@@ -70,6 +70,78 @@ TEST_F(PacketConnectionTest, ReliableMessagesArriveExactlyOnceAndInOrderOverALos
 	EXPECT_EQ(Channel->GetReliableBacklog(), 0);
 }
 
+// Sent bunches hand their buffers on to later ones: under loss, reordering and duplicates, payloads that grow and
+// shrink from one message to the next, on several channels and both kinds, still arrive byte for byte, the
+// reliable ones each once and in order per channel.
+TEST_F(PacketConnectionTest, ReusedBunchBuffersCarryExactlyTheirOwnPayload)
+{
+	FConnectionPair Pair;
+	FLoopbackConditions Conditions = Lossy();
+	Conditions.DuplicateRate = 0.05;
+	Conditions.ReorderRate = 0.05;
+	Pair.Network.SetConditions(Conditions);
+	std::map<uint32, TArray<TArray<uint8>>> ReliableByChannel;
+	Pair.Server->OnChannelOpened = [&](FNetChannel& Opened) {
+		Opened.OnReceive = [&](FNetChannel& Channel, const TArray<uint8>& Payload, bool bReliable) {
+			(bReliable ? ReliableByChannel[Channel.GetIndex()] : Unreliable).Add(Payload);
+		};
+	};
+	const TArray<FName> Names = {FName(TEXT("A")), FName(TEXT("B")), FName(TEXT("C"))};
+	TArray<FNetChannel*> Channels;
+	for (const FName& Name : Names)
+	{
+		Channels.Add(Pair.Client->OpenChannel(Name));
+		ASSERT_NE(Channels.Last(), nullptr);
+	}
+	// Sizes from a byte short of the 4-byte number up to more than one bunch, in an order that makes later
+	// payloads both shorter and longer than the buffers they inherit.
+	const auto SizeOf = [](int32 Number) { return 4 + (Number * 389) % 1500; };
+	constexpr int32 PerChannel = 300;
+	for (int32 Number = 0; Number < PerChannel; ++Number)
+	{
+		for (int32 Index = 0; Index < Channels.Num(); ++Index)
+		{
+			const int32 Message = Index * PerChannel + Number;
+			ASSERT_TRUE(Channels[Index]->SendBunch(MakePayload(Message, SizeOf(Message)), true));
+			Channels[Index]->SendBunch(MakePayload(1000000 + Message, SizeOf(Message + 7) % 900), false);
+		}
+		Pair.Run(2);
+	}
+	ASSERT_TRUE(Pair.RunUntil(
+		[&] {
+			for (const FNetChannel* Channel : Channels)
+			{
+				if (ReliableByChannel[Channel->GetIndex()].Num() < PerChannel)
+				{
+					return false;
+				}
+			}
+			return true;
+		},
+		60.0));
+	Pair.Run(400);
+	for (int32 Index = 0; Index < Names.Num(); ++Index)
+	{
+		const TArray<TArray<uint8>>& Got = ReliableByChannel[Channels[Index]->GetIndex()];
+		ASSERT_EQ(Got.Num(), PerChannel) << "channel " << Index;
+		for (int32 Number = 0; Number < PerChannel; ++Number)
+		{
+			const int32 Message = Index * PerChannel + Number;
+			ASSERT_EQ(Got[Number], MakePayload(Message, SizeOf(Message))) << "reliable message " << Message;
+		}
+	}
+	ASSERT_GT(Unreliable.Num(), 0);
+	std::map<int32, int32> Seen;
+	for (const TArray<uint8>& Payload : Unreliable)
+	{
+		const int32 Message = PayloadNumber(Payload) - 1000000;
+		ASSERT_GE(Message, 0);
+		EXPECT_EQ(Payload, MakePayload(1000000 + Message, SizeOf(Message + 7) % 900)) << "unreliable message " << Message;
+		EXPECT_EQ(++Seen[Message], 1) << "unreliable message " << Message;
+	}
+	EXPECT_GT(Pair.Client->GetStats().ReliableResends, 0);
+}
+
 TEST_F(PacketConnectionTest, DuplicatedAndReorderedDatagramsNeverDeliverTwice)
 {
 	FConnectionPair Pair;

@@ -1,5 +1,6 @@
 #include "Core/Serialization/BitStream.h"
 
+#include <bit>
 #include <cstring>
 
 DEFINE_LOG_CATEGORY(LogNetSerialization);
@@ -25,6 +26,38 @@ void CopyBits(uint8* Dest, int64 DestBit, const uint8* Src, int64 SrcBit, int64 
 			DestBytes[WholeBytes] = static_cast<uint8>((DestBytes[WholeBytes] & ~Mask) | (SrcBytes[WholeBytes] & Mask));
 		}
 		return;
+	}
+	if ((SrcBit & 7) == 0 && NumBits >= 16)
+	{
+		// A byte-aligned source (a payload going into a packet): whole bytes at a time, each split over two.
+		const int32 Shift = static_cast<int32>(DestBit & 7);
+		uint8* DestBytes = Dest + (DestBit >> 3);
+		const uint8* SrcBytes = Src + (SrcBit >> 3);
+		const int64 WholeBytes = NumBits >> 3;
+		uint32 Carry = DestBytes[0] & ((1u << Shift) - 1);
+		int64 Index = 0;
+		if constexpr (std::endian::native == std::endian::little)
+		{
+			for (; Index + 8 <= WholeBytes; Index += 8)
+			{
+				uint64 Word;
+				std::memcpy(&Word, SrcBytes + Index, sizeof(Word));
+				const uint64 Value = (Word << Shift) | Carry;
+				std::memcpy(DestBytes + Index, &Value, sizeof(Value));
+				Carry = static_cast<uint32>(Word >> (64 - Shift));
+			}
+		}
+		for (; Index < WholeBytes; ++Index)
+		{
+			const uint32 Value = (static_cast<uint32>(SrcBytes[Index]) << Shift) | Carry;
+			DestBytes[Index] = static_cast<uint8>(Value);
+			Carry = Value >> 8;
+		}
+		const uint8 Low = static_cast<uint8>((1u << Shift) - 1);
+		DestBytes[WholeBytes] = static_cast<uint8>((DestBytes[WholeBytes] & ~Low) | Carry);
+		DestBit += WholeBytes * 8;
+		SrcBit += WholeBytes * 8;
+		NumBits &= 7;
 	}
 	while (NumBits > 0)
 	{

@@ -459,11 +459,26 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	{
 		FRepSubobjectUpdate Subobject;
 		Subobject.Name = Component->GetFName();
-		TArray<FRepShadowValue>* Sent = SubobjectShadows.Find(Subobject.Name);
+		FRepSubobjectShadow* Sent = SubobjectShadows.Find(Subobject.Name);
 		Subobject.bFirst = Sent == nullptr;
 		NumStillSent += Sent ? 1 : 0;
+		// As the actor's own values: a component whose values are all at the version last matched has nothing new.
+		const int32 NumSlots = FRepLayout::Get(Component).GetCmds().Num();
+		const uint64 ComponentVersion =
+			FrameValues ? FrameValues->GetObjectVersion(FrameValues->FindEntry(Component, NumSlots), Component, Map) : 0;
+		if (Sent && ComponentVersion != 0 && ComponentVersion == Sent->MatchedVersion && Conditions == Sent->MatchedConditions)
+		{
+			continue;
+		}
 		TArray<FRepShadowValue> Empty;
-		DiffProperties(Component, Flags, Sent ? *Sent : Empty, Map, Subobject.Properties, FrameValues);
+		DiffProperties(Component, Flags, Sent ? Sent->Values : Empty, Map, Subobject.Properties, FrameValues);
+		Subobject.PropertiesVersion = ComponentVersion;
+		Subobject.PropertiesConditions = Conditions;
+		if (Sent && Subobject.Properties.IsEmpty())
+		{
+			Sent->MatchedVersion = ComponentVersion;
+			Sent->MatchedConditions = Conditions;
+		}
 		if (Subobject.bFirst || !Subobject.Properties.IsEmpty())
 		{
 			if (Subobject.bFirst)
@@ -471,7 +486,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 				// A component the actor made at run time has no counterpart on the client until this makes one.
 				Subobject.ClassPath = Component->GetClass()->GetPathName();
 			}
-			Subobject.NumSlots = FRepLayout::Get(Component).GetCmds().Num();
+			Subobject.NumSlots = NumSlots;
 			OutUpdate.Subobjects.Add(std::move(Subobject));
 		}
 	}
@@ -540,11 +555,16 @@ void FActorChannel::CommitState(FActorUpdate& Update)
 	}
 	for (FRepSubobjectUpdate& Subobject : Update.Subobjects)
 	{
-		TArray<FRepShadowValue>& Sent = SubobjectShadows.FindOrAdd(Subobject.Name);
-		Sent.SetNum(Subobject.NumSlots);
+		FRepSubobjectShadow& Sent = SubobjectShadows.FindOrAdd(Subobject.Name);
+		Sent.Values.SetNum(Subobject.NumSlots);
 		for (int32 Index = 0; Index < Subobject.Properties.Handles.Num(); ++Index)
 		{
-			Sent[Subobject.Properties.Handles[Index]] = std::move(Subobject.Properties.Values[Index]);
+			Sent.Values[Subobject.Properties.Handles[Index]] = std::move(Subobject.Properties.Values[Index]);
+		}
+		if (Subobject.PropertiesVersion != 0)
+		{
+			Sent.MatchedVersion = Subobject.PropertiesVersion;
+			Sent.MatchedConditions = Subobject.PropertiesConditions;
 		}
 	}
 	if (Update.bHasMovement)

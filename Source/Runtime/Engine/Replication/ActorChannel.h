@@ -80,8 +80,19 @@ struct FRepSubobjectUpdate
 	bool bFirst = false;
 	FString ClassPath;
 	FRepPropertyBlock Properties;
-	// Sender only, not on the wire: the slot count of the component's layout, for its shadow.
+	// Sender only, not on the wire: the slot count of the component's layout, for its shadow, and the version and
+	// conditions its values were compared at (see FActorChannel::MatchedVersion).
 	int32 NumSlots = 0;
+	uint64 PropertiesVersion = 0;
+	uint8 PropertiesConditions = 0;
+};
+
+// What a channel last sent of one replicated component.
+struct FRepSubobjectShadow
+{
+	TArray<FRepShadowValue> Values;
+	uint64 MatchedVersion = 0;
+	uint8 MatchedConditions = 0;
 };
 
 // One Update message of an actor channel. Serialize is its only wire form, for the sender and the receiver alike.
@@ -193,7 +204,7 @@ struct FActorChannel
 	FVector MovementBase = FVector::ZeroVector;
 	// Server: per replicated component (by name), the value last sent of each slot of its class's FRepLayout; a
 	// component without an entry has not been sent yet, so its class goes along on its first update.
-	TMap<FName, TArray<FRepShadowValue>> SubobjectShadows;
+	TMap<FName, FRepSubobjectShadow> SubobjectShadows;
 	// Client: slots whose value names actors not yet arrived.
 	TArray<FRepUnresolvedSlot> Unresolved;
 

@@ -60,6 +60,27 @@ FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor)
 	return Channel && Channel->Actor.Get() == Actor ? Channel : nullptr;
 }
 
+FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot)
+{
+	if (Slot < 0)
+	{
+		return FindActorChannel(Actor);
+	}
+	if (Slot >= ChannelsBySlot.Num())
+	{
+		ChannelsBySlot.SetNum(Slot + 1);
+	}
+	FSlotLookup& Lookup = ChannelsBySlot[Slot];
+	// A slot passes to another actor once its own stops replicating.
+	if (Lookup.Generation != ChannelsGeneration || Lookup.Actor != Actor)
+	{
+		Lookup = FSlotLookup{Actor, FindActorChannel(Actor), ChannelsGeneration};
+		return Lookup.Channel;
+	}
+	// An actor gone since the look-up may share its address with a new one.
+	return Lookup.Channel && Lookup.Channel->Actor.Get() == Actor ? Lookup.Channel : nullptr;
+}
+
 FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
 {
 	return ActorChannels.Find(ChIndex);
@@ -74,6 +95,7 @@ FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
 		ChannelIndexByActor.Add(Channel.IndexedActor, Channel.ChIndex);
 	}
 	const uint32 ChIndex = Channel.ChIndex;
+	++ChannelsGeneration;
 	return ActorChannels.Add(ChIndex, std::move(Channel));
 }
 
@@ -90,11 +112,13 @@ void UNetConnection::RemoveActorChannel(uint32 ChIndex)
 		ChannelIndexByActor.Remove(Channel->IndexedActor);
 	}
 	ActorChannels.Remove(ChIndex);
+	++ChannelsGeneration;
 }
 
 void UNetConnection::ClearActorChannels()
 {
 	ActorChannels.Empty();
 	ChannelIndexByActor.Empty();
+	++ChannelsGeneration;
 	RefusedActors.Empty();
 }

@@ -39,6 +39,9 @@ public:
 
 	// Both by hash: the server looks up every relevant actor on every connection each frame.
 	FActorChannel* FindActorChannel(const AActor* Actor);
+	// The same through the driver's slot for the actor: a plain index while no channel came or went since the
+	// slot was last looked up.
+	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
 	FActorChannel& AddActorChannel(FActorChannel&& Channel);
 	void RemoveActorChannel(uint32 ChIndex);
@@ -55,6 +58,16 @@ private:
 	FString PendingCloseReason;
 	TMap<uint32, FActorChannel> ActorChannels;
 	TMap<const AActor*, uint32> ChannelIndexByActor;
+	// Look-ups by actor slot, each valid for its actor while ChannelsGeneration is what it was (adding or removing a
+	// channel moves the others).
+	struct FSlotLookup
+	{
+		const AActor* Actor = nullptr;
+		FActorChannel* Channel = nullptr;
+		uint64 Generation = 0;
+	};
+	TArray<FSlotLookup> ChannelsBySlot;
+	uint64 ChannelsGeneration = 1;
 	// Server: actors whose channel the client refused (it had too many open); not offered again while they stay
 	// relevant to this connection.
 	TMap<const AActor*, TWeakObjectPtr<AActor>> RefusedActors;

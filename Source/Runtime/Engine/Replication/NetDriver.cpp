@@ -641,6 +641,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 	FrameValues->BeginPass();
 	ActiveFrameValues = FrameValues.get();
 	TMap<const AActor*, double> NextTimes;
+	TArray<TPair<AActor*, int32>> Due;
 	for (AActor* Actor : World->GetAllActors())
 	{
 		if (!Actor || !Actor->GetIsReplicated() || Actor->IsPendingKillPending())
@@ -655,22 +656,29 @@ void UNetDriver::ServerReplicateActors(double Now)
 		}
 		const double Frequency = Actor->NetUpdateFrequency > 0.01f ? Actor->NetUpdateFrequency : 0.01;
 		NextTimes.Add(Actor, Now + 1.0 / Frequency);
-		for (UNetConnection* Connection : Ready)
+		Due.Add(TPair<AActor*, int32>(Actor, GetActorSlot(Actor)));
+	}
+	// One connection at a time, so its channels and their states stay in the cache through its pass.
+	for (UNetConnection* Connection : Ready)
+	{
+		for (const TPair<AActor*, int32>& Entry : Due)
 		{
+			AActor* Actor = Entry.Key;
 			if (IsActorRelevantTo(Actor, Connection))
 			{
-				ReplicateActor(Actor, Connection, true);
+				ReplicateActor(Actor, Connection, true, Entry.Value);
 				continue;
 			}
 			// An actor the client refused gets one more offer once it has been out of relevance.
 			Connection->RefusedActors.Remove(Actor);
-			if (FActorChannel* Channel = Connection->FindActorChannel(Actor))
+			if (FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value))
 			{
 				CloseActorChannel(Connection, Channel->ChIndex);
 			}
 		}
 	}
 	ActiveFrameValues = nullptr;
+	ReleaseActorSlots(NextTimes);
 	NextUpdateTimes = std::move(NextTimes);
 	// Channels of actors that are gone: the client destroys its copy when the channel closes.
 	for (UNetConnection* Connection : Ready)
@@ -703,6 +711,34 @@ void UNetDriver::ServerReplicateActors(double Now)
 	}
 }
 
+int32 UNetDriver::GetActorSlot(const AActor* Actor)
+{
+	if (const int32* Slot = ActorSlots.Find(Actor))
+	{
+		return *Slot;
+	}
+	const int32 Slot = FreeActorSlots.IsEmpty() ? ActorSlots.Num() : FreeActorSlots.Pop();
+	ActorSlots.Add(Actor, Slot);
+	return Slot;
+}
+
+void UNetDriver::ReleaseActorSlots(const TMap<const AActor*, double>& Replicated)
+{
+	TArray<const AActor*> Left;
+	for (const auto& Pair : ActorSlots)
+	{
+		if (!Replicated.Contains(Pair.Key))
+		{
+			Left.Add(Pair.Key);
+		}
+	}
+	for (const AActor* Actor : Left)
+	{
+		FreeActorSlots.Add(ActorSlots.FindChecked(Actor));
+		ActorSlots.Remove(Actor);
+	}
+}
+
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 {
 	if (FNetChannel* Channel = Connection->Connection.IsValid() ? Connection->Connection->GetChannel(ChIndex) : nullptr)
@@ -712,7 +748,7 @@ void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)
 	Connection->RemoveActorChannel(ChIndex);
 }
 
-FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel)
+FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot)
 {
 	OutChannel = nullptr;
 	FPacketConnection* Packet = Connection->GetPacketConnection();
@@ -720,7 +756,7 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	{
 		return nullptr;
 	}
-	if (FActorChannel* Existing = Connection->FindActorChannel(Actor))
+	if (FActorChannel* Existing = Connection->FindActorChannel(Actor, Slot))
 	{
 		OutChannel = Packet->GetChannel(Existing->ChIndex);
 		if (OutChannel)
@@ -774,10 +810,10 @@ bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FAct
 	return Channel.SendBunch(Bytes.GetData(), Bytes.Num(), true);
 }
 
-uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated)
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated, int32 Slot)
 {
 	FNetChannel* Channel = nullptr;
-	FActorChannel* State = OpenActorChannel(Actor, Connection, Channel);
+	FActorChannel* State = OpenActorChannel(Actor, Connection, Channel, Slot);
 	if (!State)
 	{
 		return 0;

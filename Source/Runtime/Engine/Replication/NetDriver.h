@@ -101,10 +101,15 @@ private:
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
 	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
 	// for the rate cap.
-	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false);
+	// Slot is the actor's in ActorSlots during the pass, or -1.
+	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false, int32 Slot = -1);
 	// The actor's channel on the connection (and the transport's channel under it), opened now if it has none; null
 	// when none can be had.
-	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel);
+	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot = -1);
+	// The actor's slot for this and later passes, a new one when it has none.
+	int32 GetActorSlot(const AActor* Actor);
+	// Gives back the slots of actors that left replication (not among Replicated).
+	void ReleaseActorSlots(const TMap<const AActor*, double>& Replicated);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
 	bool SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
@@ -129,6 +134,10 @@ private:
 	UPackageMap PackageMap;
 	// Server: when each replicated actor is next considered.
 	TMap<const AActor*, double> NextUpdateTimes;
+	// A small number for each replicated actor while it replicates, under which every connection keeps its channel
+	// for that actor: a pass looks each actor up once instead of once per connection.
+	TMap<const AActor*, int32> ActorSlots;
+	TArray<int32> FreeActorSlots;
 	// Server: the slots' current bits, shared by the connections within one replication pass (null outside one).
 	std::unique_ptr<FRepFrameValues> FrameValues;
 	FRepFrameValues* ActiveFrameValues = nullptr;

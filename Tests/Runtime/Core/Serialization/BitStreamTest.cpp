@@ -1,11 +1,14 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Logging.h"
 #include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/BitStream.h"
 #include "Core/Serialization/BitWriter.h"
 #include "Core/Serialization/NetBitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -282,3 +285,37 @@ TEST(BitReaderTest, NetReaderCarriesItsPackageMap)
 	EXPECT_EQ(Reader.PackageMap, nullptr);
 }
 } // namespace
+
+// Every pairing of source and destination bit offsets and lengths, against a copy done one bit at a time: the bits
+// copied match and every bit around them stays as it was.
+TEST(BitStreamTest, CopyBitsMatchesABitByBitCopyAtEveryOffset)
+{
+	std::vector<uint8> Source(48);
+	for (size_t Index = 0; Index < Source.size(); ++Index)
+	{
+		Source[Index] = static_cast<uint8>(Index * 37 + 11);
+	}
+	const auto GetBit = [](const std::vector<uint8>& Bytes, int64 Bit) { return (Bytes[Bit >> 3] >> (Bit & 7)) & 1; };
+	for (int64 SrcBit = 0; SrcBit < 16; ++SrcBit)
+	{
+		for (int64 DestBit = 0; DestBit < 16; ++DestBit)
+		{
+			for (int64 NumBits : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 200, 255})
+			{
+				for (uint8 Fill : {uint8(0x00), uint8(0xFF), uint8(0x5A)})
+				{
+					std::vector<uint8> Dest(48, Fill);
+					std::vector<uint8> Expected = Dest;
+					for (int64 Bit = 0; Bit < NumBits; ++Bit)
+					{
+						const int64 At = DestBit + Bit;
+						Expected[At >> 3] = static_cast<uint8>((Expected[At >> 3] & ~(1 << (At & 7))) | (GetBit(Source, SrcBit + Bit) << (At & 7)));
+					}
+					BitStream::CopyBits(Dest.data(), DestBit, Source.data(), SrcBit, NumBits);
+					ASSERT_EQ(Dest, Expected) << "from bit " << SrcBit << " to bit " << DestBit << ", " << NumBits << " bits, fill "
+											  << int(Fill);
+				}
+			}
+		}
+	}
+}

@@ -71,6 +71,40 @@ TEST_F(FReplicatedComponentTest, ComponentPropertiesReplicateUnderTheirOwnersCon
 	EXPECT_EQ(CopyPart(*Other, VoiceName)->OldTopics.Num(), 1);
 }
 
+// A component left unchanged for many passes: a new owner still gets what only owners get, a value that goes and
+// comes back arrives each time, and a change to one component reaches every client while its sibling stays as it was.
+TEST_F(FReplicatedComponentTest, AComponentLeftUnchangedStillSendsWhatANewOwnerOrAReturningValueNeeds)
+{
+	UReplTestComponent* Chat = ServerActor->FindPart(ChatName);
+	Chat->Topic = TEXT("weather");
+	Chat->OwnerOnlyCount = 5;
+	Run(0.5);
+	ASSERT_NE(CopyPart(*Other, ChatName), nullptr);
+	EXPECT_EQ(CopyPart(*Other, ChatName)->OwnerOnlyCount, 0);
+
+	ServerActor->SetOwner(ServerController(1));
+	Run(0.3);
+	EXPECT_EQ(CopyPart(*Other, ChatName)->OwnerOnlyCount, 5);
+
+	for (const TCHAR* Topic : {TEXT("storms"), TEXT("weather"), TEXT("storms")})
+	{
+		Chat->Topic = Topic;
+		Run(0.2);
+		for (FClient* Client : {Owner, Other})
+		{
+			EXPECT_EQ(CopyPart(*Client, ChatName)->Topic, FString(Topic));
+			EXPECT_TRUE(CopyPart(*Client, VoiceName)->Topic.IsEmpty());
+		}
+	}
+	ServerActor->FindPart(VoiceName)->Topic = TEXT("voice line");
+	Run(0.2);
+	for (FClient* Client : {Owner, Other})
+	{
+		EXPECT_EQ(CopyPart(*Client, VoiceName)->Topic, FString(TEXT("voice line")));
+		EXPECT_EQ(CopyPart(*Client, ChatName)->Topic, FString(TEXT("storms")));
+	}
+}
+
 TEST_F(FReplicatedComponentTest, ComponentRemoteCallsTravelOnTheirOwnersConnection)
 {
 	Run(0.3);

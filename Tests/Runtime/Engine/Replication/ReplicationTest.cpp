@@ -1,5 +1,6 @@
 #include "Runtime/Engine/Replication/ReplicationTestSupport.h"
 
+#include "CoreUObject/GarbageCollection.h"
 #include "Engine/Components/SceneComponent.h"
 
 TEST_F(FReplicationTest, LoginRunsThroughTheGameModeAndTheControllerArrivesAsAutonomousProxy)
@@ -248,6 +249,69 @@ TEST_F(FReplicationTest, DestroyedActorsGoAwayOnClients)
 	Actor->Destroy();
 	Run(0.3);
 	EXPECT_FALSE(Copy.IsValid());
+}
+
+// Actors that come and go, some collected before the next ones spawn (so a new one may take an old one's place and
+// address), and one that stops and starts replicating: every client keeps a copy of exactly the live, replicating
+// ones, each with its own latest values.
+TEST_F(FReplicationTest, ActorsThatComeAndGoEachKeepTheirOwnCopyOnEveryClient)
+{
+	FClient& First = AddClient(FString(), TEXT("first"));
+	FClient& Second = AddClient(FString(), TEXT("second"));
+	AReplTestActor* Stays = SpawnServerActor();
+	TArray<TWeakObjectPtr<AActor>> GoneCopies;
+	int32 Value = 1;
+	for (int32 Round = 0; Round < 4; ++Round)
+	{
+		TArray<AReplTestActor*> Spawned;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Spawned.Add(SpawnServerActor());
+			Spawned.Last()->PublicCount = ++Value;
+		}
+		Stays->PublicCount = ++Value;
+		Run(0.2);
+		for (FClient* Client : {&First, &Second})
+		{
+			for (AReplTestActor* Actor : Spawned)
+			{
+				const AReplTestActor* Copy = ClientCopy<AReplTestActor>(*Client, Actor);
+				ASSERT_NE(Copy, nullptr) << "round " << Round;
+				EXPECT_EQ(Copy->PublicCount, Actor->PublicCount) << "round " << Round;
+			}
+			ASSERT_NE(ClientCopy<AReplTestActor>(*Client, Stays), nullptr);
+			EXPECT_EQ(ClientCopy<AReplTestActor>(*Client, Stays)->PublicCount, Value) << "round " << Round;
+			GoneCopies.Add(ClientCopy<AReplTestActor>(*Client, Spawned[0]));
+			GoneCopies.Add(ClientCopy<AReplTestActor>(*Client, Spawned[1]));
+		}
+		Spawned[0]->Destroy();
+		Spawned[1]->Destroy();
+		Spawned[2]->PublicCount = ++Value;
+		Run(0.2);
+		CollectGarbage();
+		for (FClient* Client : {&First, &Second})
+		{
+			EXPECT_EQ(ClientCopy<AReplTestActor>(*Client, Spawned[2])->PublicCount, Value) << "round " << Round;
+		}
+	}
+	for (const TWeakObjectPtr<AActor>& Copy : GoneCopies)
+	{
+		EXPECT_FALSE(Copy.IsValid());
+	}
+
+	// Out of replication and back: the copy goes, and a fresh one comes with the values of now.
+	const TWeakObjectPtr<AActor> StaysCopy(ClientCopy<AReplTestActor>(First, Stays));
+	Stays->SetReplicates(false);
+	Run(0.2);
+	EXPECT_FALSE(StaysCopy.IsValid());
+	Stays->PublicCount = ++Value;
+	Stays->SetReplicates(true);
+	Run(0.2);
+	for (FClient* Client : {&First, &Second})
+	{
+		ASSERT_NE(ClientCopy<AReplTestActor>(*Client, Stays), nullptr);
+		EXPECT_EQ(ClientCopy<AReplTestActor>(*Client, Stays)->PublicCount, Value);
+	}
 }
 
 TEST_F(FReplicationTest, NetUpdateFrequencyLimitsUpdatesAndForceNetUpdateOverridesIt)
