@@ -17,15 +17,14 @@
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
+
+using OstrelGeneratedComponents::DestroyAndForget;
+using OstrelGeneratedComponents::IsLive;
 
 namespace
 {
-bool IsLive(const UActorComponent* Component)
-{
-	return Component && !Component->IsBeingDestroyed();
-}
-
 // Destroys the actor's live components of one class that Keep does not spare; returns how many were found and how
 // many went.
 template <typename T, typename KeepFn>
@@ -45,15 +44,6 @@ TPair<int32, int32> DestroyComponentsOfClass(const AActor& Actor, KeepFn Keep)
 	return {Components.Num(), Destroyed};
 }
 
-template <typename T>
-void DestroyAndForget(TObjectPtr<T>& Component)
-{
-	if (IsLive(Component.Get()))
-	{
-		Component->DestroyComponent();
-	}
-	Component = nullptr;
-}
 
 void StopAndForget(TObjectPtr<UAudioComponent>& Component)
 {

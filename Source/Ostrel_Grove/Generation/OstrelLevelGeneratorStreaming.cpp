@@ -16,10 +16,13 @@
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
 #include <algorithm>
 #include <limits>
+
+using OstrelGeneratedComponents::DestroyAndForget;
 
 namespace
 {
@@ -32,15 +35,6 @@ int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
 	return DX * DX + DY * DY;
 }
 
-template <typename T>
-void DestroyAndForget(TObjectPtr<T>& Component)
-{
-	if (Component && !Component->IsBeingDestroyed())
-	{
-		Component->DestroyComponent();
-	}
-	Component = nullptr;
-}
 } // namespace
 
 void AOstrelLevelGenerator::Tick(float DeltaSeconds)

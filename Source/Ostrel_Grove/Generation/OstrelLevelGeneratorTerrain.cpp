@@ -2,6 +2,7 @@
 // from the world seed on every machine so all players stand on the same surface, dressed with grass and a tree.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
@@ -243,10 +244,9 @@ void AOstrelLevelGenerator::UpdateCastle()
 				return;
 			}
 		}
-		// The old castle keeps its name until it is collected; it gives it up so the new one carries the level's name.
+		// The old castle holds its name until it is collected; it gives it up so the new one carries the level's name.
 		CastleMeshComponent->Rename(nullptr);
-		CastleMeshComponent->DestroyComponent();
-		CastleMeshComponent = nullptr;
+		OstrelGeneratedComponents::DestroyAndForget(CastleMeshComponent);
 	}
 	UStaticMeshComponent* Castle = NewObject<UStaticMeshComponent>(this, FName(FString::Printf(TEXT("G%d_Castle"), LevelGeneration)));
 	if (!Castle)

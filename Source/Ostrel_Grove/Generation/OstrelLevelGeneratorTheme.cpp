@@ -26,7 +26,11 @@
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+
+using OstrelGeneratedComponents::DestroyAndForget;
+using OstrelGeneratedComponents::IsLive;
 
 namespace
 {
@@ -51,20 +55,6 @@ void ResolveAll(const TArray<TSoftObjectPtr<T>>& References, TArray<TObjectPtr<T
 	}
 }
 
-bool IsLive(const UActorComponent* Component)
-{
-	return Component && !Component->IsBeingDestroyed();
-}
-
-template <typename T>
-void DestroyAndForget(TObjectPtr<T>& Component)
-{
-	if (IsLive(Component.Get()))
-	{
-		Component->DestroyComponent();
-	}
-	Component = nullptr;
-}
 
 template <typename T>
 T* AddGeneratorComponent(AOstrelLevelGenerator& Generator, const FString& Name)

@@ -19,8 +19,11 @@
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Stalkers/OstrelStalker.h"
+
+using OstrelGeneratedComponents::IsLive;
 
 namespace
 {
@@ -30,11 +33,6 @@ const FName SpawnRate(TEXT("SpawnRate"));
 const FLinearColor HorizonSunColor(1.0f, 0.5f, 0.2f, 1.0f);
 const FLinearColor NightFogColor(0.02f, 0.03f, 0.06f, 1.0f);
 constexpr float NightFogDensity = 0.02f;
-
-bool IsLive(const UActorComponent* Component)
-{
-	return Component && !Component->IsBeingDestroyed();
-}
 
 // The pawn the machine's first local player controls; none on a dedicated server.
 APawn* FindLocalPawn(const UWorld* World)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CoreUObject/ObjectPtr.h"
+#include "Engine/Components/ActorComponent.h"
+
+// The generator's own components: created under fixed names, destroyed and made again as levels and themes change.
+namespace OstrelGeneratedComponents
+{
+inline bool IsLive(const UActorComponent* Component)
+{
+	return Component && !Component->IsBeingDestroyed();
+}
+
+template <typename T>
+void DestroyAndForget(TObjectPtr<T>& Component)
+{
+	if (IsLive(Component.Get()))
+	{
+		Component->DestroyComponent();
+	}
+	Component = nullptr;
+}
+} // namespace OstrelGeneratedComponents
