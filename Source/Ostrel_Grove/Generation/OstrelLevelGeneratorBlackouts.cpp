@@ -40,13 +40,12 @@ FLevelLayerInfo* FindLayer(TArray<FLevelLayerInfo>& Layers, int32 LayerIndex)
 }
 
 constexpr float GlitchFadeStep = 1.0f / 60.0f;
+} // namespace
 
-// A uniform fraction from the C library's generator, as every blackout draw takes it.
-float RandFraction()
+float AOstrelLevelGenerator::RandFraction()
 {
 	return static_cast<float>(std::rand() & 0x7fff) / 32767.0f;
 }
-} // namespace
 
 void AOstrelLevelGenerator::SetLayerBlackout(int32 LayerIndex, bool bBlackout)
 {
@@ -237,6 +236,12 @@ void AOstrelLevelGenerator::ResetBlackoutSchedule(const UOstrelLevelTheme& Theme
 	if (Theme.bBlackoutsEnabled)
 	{
 		NextBlackoutDelay = Theme.BlackoutMinInterval + RandFraction() * (Theme.BlackoutMaxInterval - Theme.BlackoutMinInterval);
+		UE_LOG(LogTemp, Verbose, TEXT("Blackouts enabled. First blackout in %.1f seconds"), NextBlackoutDelay);
+	}
+	if (Theme.bLightsFlicker)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("Light flickering enabled for this level. Interval %.1f-%.1f s"), Theme.FlickerMinInterval,
+			Theme.FlickerMaxInterval);
 	}
 }
 

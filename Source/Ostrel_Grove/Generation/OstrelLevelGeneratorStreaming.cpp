@@ -114,8 +114,9 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
-	CenterCell = FIntPoint(Centre.X, Centre.Y);
-	const bool bCentreChanged = CenterCell != PlannedCentre;
+	StreamingCentreGridX = Centre.X;
+	StreamingCentreGridY = Centre.Y;
+	const bool bCentreChanged = StreamingCentreGridX != PlannedCentreGridX || StreamingCentreGridY != PlannedCentreGridY;
 	TickRoomEffects(DeltaSeconds, bCentreChanged);
 
 	ProcessRoomGenerationQueue();
@@ -129,12 +130,12 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		{
 			UpdateRoomStreaming();
 			UpdateRoomUnloadSet(true);
-			PlannedCentre = CenterCell;
+			CopyStreamingCentreToPlanned();
 		}
 		else if (ShouldReorderStreamingQueue())
 		{
 			UpdateRoomStreaming();
-			PlannedCentre = CenterCell;
+			CopyStreamingCentreToPlanned();
 		}
 	}
 	ProcessRoomUnloadQueue(false);
@@ -235,7 +236,7 @@ void AOstrelLevelGenerator::UpdateRoomStreaming()
 	}
 	// The generator's own centre, unless a pawn already stands on it.
 	const FPlayerThemeState* State = FindPlayerThemeState(Cached);
-	const FOstrelStreamingCell Own{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0};
+	const FOstrelStreamingCell Own{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0};
 	if (!Centres.ContainsByPredicate([&Own](const TPair<FOstrelStreamingCell, FVector2D>& Listed) { return Listed.Key == Own; }))
 	{
 		Centres.Add({Own, PlannedViewDirection});
@@ -320,7 +321,7 @@ TArray<FOstrelStreamingCell> AOstrelLevelGenerator::CollectPawnCells() const
 	}
 	if (Cells.IsEmpty() && !CachedPlayerPawn.IsValid())
 	{
-		Cells.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, ActiveLayerIndex});
+		Cells.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, ActiveLayerIndex});
 	}
 	return Cells;
 }
@@ -393,7 +394,7 @@ void AOstrelLevelGenerator::UpdateRoomUnloadSet(bool bDeferred)
 		}
 	}
 	const FPlayerThemeState* State = FindPlayerThemeState(CachedPlayerPawn.Get());
-	Centres.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0});
+	Centres.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0});
 	for (const auto& Pair : LoadedRooms)
 	{
 		if (!IsRoomKeptByCells(Pair.Value, Centres))
@@ -450,7 +451,7 @@ int32 AOstrelLevelGenerator::ProcessRoomUnloadQueue(bool bUnbounded)
 	}
 	if (Keepers.IsEmpty())
 	{
-		Keepers.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, 0});
+		Keepers.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, 0});
 	}
 	const int32 Limit = FMath::Max(1, MaxRoomsPerFrame);
 	const double Budget = GetGenerationBudgetMilliseconds();
