@@ -1004,11 +1004,12 @@ void AOstrelLevelGenerator::StartThemeSounds(const UOstrelLevelTheme& Theme)
 	WaterAmbienceTheme = nullptr;
 	WaterFootstepSound = nullptr;
 	WaterSplashSound = nullptr;
-	// The track comes from the C library's generator, so machines may play different ones.
+	// The track comes from the C library's generator, so machines may play different ones; a single track needs no
+	// draw, which leaves the generator's sequence to the draws that matter.
 	const int32 TrackCount = Theme.BackgroundMusicList.Num();
 	if (TrackCount > 0)
 	{
-		const int32 Pick = FMath::Min(static_cast<int32>(RandFraction() * static_cast<float>(TrackCount)), TrackCount - 1);
+		const int32 Pick = TrackCount == 1 ? 0 : FMath::Min(static_cast<int32>(RandFraction() * static_cast<float>(TrackCount)), TrackCount - 1);
 		BackgroundMusicSound = Resolve(Theme.BackgroundMusicList[Pick]);
 	}
 	if (BackgroundMusicSound)

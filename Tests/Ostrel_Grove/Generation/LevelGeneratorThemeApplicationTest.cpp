@@ -385,6 +385,26 @@ TEST_F(LevelGeneratorThemeApplicationTest, MusicAndWaterAmbiencePlayAsThePlayers
 	GameInstance->Shutdown();
 }
 
+TEST_F(LevelGeneratorThemeApplicationTest, EveryTrackOfTheMusicListGetsPlayed)
+{
+	TArray<USoundBase*> Tracks;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Tracks.Add(NewObject<USoundWave>(GetTransientPackage()));
+		Theme->BackgroundMusicList.Add(TSoftObjectPtr<USoundBase>(Tracks.Last()));
+	}
+	TSet<USoundBase*> Played;
+	for (int32 Round = 0; Round < 60; ++Round)
+	{
+		Generator->ApplyTheme();
+		ASSERT_NE(Generator->BackgroundMusicComponent, nullptr);
+		USoundBase* Sound = Generator->BackgroundMusicComponent->Sound;
+		ASSERT_TRUE(Tracks.Contains(Sound)) << Round;
+		Played.Add(Sound);
+	}
+	EXPECT_EQ(Played.Num(), 3);
+}
+
 TEST_F(LevelGeneratorThemeApplicationTest, SoundsAreRoutedOnlyWhereSomeoneListens)
 {
 	UAudioComponent* Loose = NewObject<UAudioComponent>(GetTransientPackage());
