@@ -1,8 +1,10 @@
 #include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 
 #include "Engine/Assets/SoundAttenuation.h"
+#include "Engine/Assets/SoundClass.h"
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/World/WorldSettings.h"
+#include "Engine/GameFramework/GameInstance.h"
 #include "Engine/World/World.h"
 
 UAudioComponent* UOstrelAudioSubsystem::SpawnRoutedSoundAtLocation(const UObject* WorldContextObject, USoundBase* Sound,
@@ -41,4 +43,29 @@ UAudioComponent* UOstrelAudioSubsystem::PlayEffectAtLocation(
 	const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location, float VolumeMultiplier, float PitchMultiplier)
 {
 	return SpawnEffectAtLocation(WorldContextObject, Sound, Location, FRotator::ZeroRotator, VolumeMultiplier, PitchMultiplier, 0.0f, nullptr);
+}
+
+void UOstrelAudioSubsystem::RouteAudioComponent(UAudioComponent* Component, bool bEffects)
+{
+	UWorld* World = Component ? Component->GetWorld() : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	UOstrelAudioSubsystem* Subsystem = GameInstance ? GameInstance->GetSubsystem<UOstrelAudioSubsystem>() : nullptr;
+	if (!Subsystem || World->GetNetMode() == NM_DedicatedServer)
+	{
+		return;
+	}
+	Subsystem->EnsurePersonalSoundClasses();
+	Component->SoundClassOverride = bEffects ? Subsystem->PersonalEffectsClass : Subsystem->PersonalAmbienceClass;
+}
+
+void UOstrelAudioSubsystem::EnsurePersonalSoundClasses()
+{
+	if (!PersonalEffectsClass)
+	{
+		PersonalEffectsClass = NewObject<USoundClass>(this, FName(TEXT("PersonalEffects")));
+	}
+	if (!PersonalAmbienceClass)
+	{
+		PersonalAmbienceClass = NewObject<USoundClass>(this, FName(TEXT("PersonalAmbience")));
+	}
 }

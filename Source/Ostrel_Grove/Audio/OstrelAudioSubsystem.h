@@ -9,6 +9,7 @@
 class UAudioComponent;
 class USoundAttenuation;
 class USoundBase;
+class USoundClass;
 
 // The game's own sound output: one-shot sounds placed in the world for the player who hears them.
 UCLASS()
@@ -30,4 +31,20 @@ public:
 	// A one-shot effect at a place.
 	static UAudioComponent* PlayEffectAtLocation(
 		const UObject* WorldContextObject, USoundBase* Sound, const FVector& Location, float VolumeMultiplier, float PitchMultiplier);
+	// Puts a component in the player's own effects (bEffects) or ambience class, so the player's volume settings
+	// apply to it. Nothing for a null component, without a world, game instance or this subsystem, and on a
+	// dedicated server.
+	static void RouteAudioComponent(UAudioComponent* Component, bool bEffects);
+
+	USoundClass* GetPersonalEffectsClass() const { return PersonalEffectsClass; }
+	USoundClass* GetPersonalAmbienceClass() const { return PersonalAmbienceClass; }
+
+private:
+	// Made once, on the first sound routed.
+	void EnsurePersonalSoundClasses();
+
+	UPROPERTY()
+	TObjectPtr<USoundClass> PersonalEffectsClass;
+	UPROPERTY()
+	TObjectPtr<USoundClass> PersonalAmbienceClass;
 };

@@ -335,7 +335,7 @@ void AOstrelLevelGenerator::SeedWorld(int32 Seed)
 	const FIntPoint Start = StartCellFromSeed(Seed);
 	ActiveStartGridX = Start.X;
 	ActiveStartGridY = Start.Y;
-	CenterCell = Start;
+	SetStreamingCentre(Start.X, Start.Y);
 }
 
 void AOstrelLevelGenerator::OnRep_CurrentTheme()

@@ -388,6 +388,9 @@ public:
 	float CurrentWaterHeight = 0.0f;
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Level")
 	bool bWaterActive = false;
+	// Whether the water surface moves; calm pool water keeps still unless its theme animates it.
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Level")
+	bool bAnimateWaterSurface = false;
 
 	// ---- Per-theme assets, resolved when a theme is applied ----
 	UPROPERTY()
@@ -556,6 +559,9 @@ public:
 	TObjectPtr<UAudioComponent> BackgroundMusicComponent;
 	UPROPERTY(VisibleAnywhere, Instanced)
 	TObjectPtr<UAudioComponent> WaterAmbienceComponent;
+	// The theme the water ambience was started for.
+	UPROPERTY()
+	TWeakObjectPtr<const UOstrelLevelTheme> WaterAmbienceTheme;
 	UPROPERTY(VisibleAnywhere, Instanced)
 	TObjectPtr<UAudioComponent> HordeAudioComponent;
 	UPROPERTY(VisibleAnywhere, Instanced)
@@ -1118,7 +1124,17 @@ public:
 	TArray<FOstrelStreamingCell>& GetGenerationQueue() { return GenerationQueue; }
 	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
 	// The streaming centre; the frame sets it to the cached pawn's cell, travel and level preparation move it.
-	void SetStreamingCentre(int32 GridX, int32 GridY) { CenterCell = FIntPoint(GridX, GridY); }
+	void SetStreamingCentre(int32 GridX, int32 GridY)
+	{
+		StreamingCentreGridX = GridX;
+		StreamingCentreGridY = GridY;
+	}
+	// The centre a streaming pass planned for, so the next frame can tell whether the centre moved.
+	void CopyStreamingCentreToPlanned()
+	{
+		PlannedCentreGridX = StreamingCentreGridX;
+		PlannedCentreGridY = StreamingCentreGridY;
+	}
 	int32 GetActiveExitCount() const { return ActiveExitCount; }
 	// The player's per-frame generation budget (milliseconds); 2 without the game's settings.
 	static double GetGenerationBudgetMilliseconds();
@@ -1148,8 +1164,11 @@ public:
 	bool IsClientEntryWaiting() const { return !HasAuthority() && (bLocalLevelDirty || !bGeneratorInitialized); }
 	// The theme whose look (fog, light, post-processing) this machine applied for its own pawn's level.
 	const UOstrelLevelTheme* GetLocalVisualTheme() const { return PreparedTheme.Get(); }
-	// The streaming centre cell.
-	FIntPoint GetCenterCell() const { return CenterCell; }
+	int32 GetStreamingCentreGridX() const { return StreamingCentreGridX; }
+	int32 GetStreamingCentreGridY() const { return StreamingCentreGridY; }
+	// The centre cell of the last streaming pass.
+	int32 GetPlannedCentreGridX() const { return PlannedCentreGridX; }
+	int32 GetPlannedCentreGridY() const { return PlannedCentreGridY; }
 
 	// Sets the generation seed and the start cell it implies, as the authority's start-up does.
 	void SeedWorld(int32 Seed);
@@ -1160,9 +1179,9 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Theme")
 	void ApplyTheme();
 	// The theme's flashlight mode, intensity and flicker on a player pawn (others are left alone).
-	void ApplyThemeFlashlight(APawn* Pawn, const UOstrelLevelTheme* Theme);
+	void ApplyThemeFlashlightSettings(APawn* Pawn, const UOstrelLevelTheme* Theme);
 	// The theme's floor friction, braking, walk speed, camera bob and step interval on a player pawn.
-	void ApplyThemeFloorFeel(APawn* Pawn, const UOstrelLevelTheme* Theme);
+	void ApplyFloorCameraBob(APawn* Pawn, const UOstrelLevelTheme* Theme);
 	// Copies the current theme's values and loads its assets into the generator (the theme cache).
 	void ResolveThemeAssets();
 	// The sky light and the two height fogs; once per actor, at start-up.
@@ -1317,6 +1336,13 @@ private:
 	void ApplyThemeSkyLights(const UOstrelLevelTheme& Theme);
 	void ApplyThemeSun(const UOstrelLevelTheme& Theme);
 	void UpdateWaterPlane(const UOstrelLevelTheme& Theme);
+	// Sets the water plane's dynamic material from the cached water values and writes back what it clamped.
+	void SetWaterSurfaceParameters(const UOstrelLevelTheme& Theme);
+	// Replaces the level's music and water ambience with the theme's, routed as the player's own ambience.
+	void StartThemeSounds(const UOstrelLevelTheme& Theme);
+	// A uniform fraction from the C library's generator, as the blackout draws and the music pick take it.
+	static float RandFraction();
+	UAudioComponent* StartLevelSound(const TCHAR* Name, USoundBase* Sound, float Volume);
 	void SpawnDustEmitters(const UOstrelLevelTheme& Theme);
 	void SpawnMistEmitters(const UOstrelLevelTheme& Theme);
 	void SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme);
@@ -1360,7 +1386,8 @@ private:
 	int32 ActiveStartGridX = 0;
 	int32 ActiveStartGridY = 0;
 	bool bLocalLevelDirty = false;
-	FIntPoint CenterCell = FIntPoint(0, 0);
+	int32 StreamingCentreGridX = 0;
+	int32 StreamingCentreGridY = 0;
 	int32 NextLayerIndex = 0;
 	// A layer context saved by SetActiveLayer.
 	struct FActiveLayerContext
@@ -1386,7 +1413,8 @@ private:
 	int32 GeneratedComponentSerial = 0;
 	int32 ActiveExitCount = 0;
 	// Streaming state.
-	FIntPoint PlannedCentre = FIntPoint(0, 0);
+	int32 PlannedCentreGridX = 0;
+	int32 PlannedCentreGridY = 0;
 	FVector2D PlannedViewDirection = FVector2D::ZeroVector;
 	TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> LastStreamingCells;
 	// Cells to build, the next one last.

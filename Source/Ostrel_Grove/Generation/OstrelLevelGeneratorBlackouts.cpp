@@ -40,19 +40,22 @@ FLevelLayerInfo* FindLayer(TArray<FLevelLayerInfo>& Layers, int32 LayerIndex)
 }
 
 constexpr float GlitchFadeStep = 1.0f / 60.0f;
+} // namespace
 
-// A uniform fraction from the C library's generator, as every blackout draw takes it.
-float RandFraction()
+float AOstrelLevelGenerator::RandFraction()
 {
 	return static_cast<float>(std::rand() & 0x7fff) / 32767.0f;
 }
 
-// A layer's blackout span: uniform between its bounds, never below a hundredth of a second, whatever the theme says.
-float DrawBlackoutSpan(float Minimum, float Maximum)
+namespace
+{
+// A layer's blackout span for a uniform fraction: between its bounds, never below a hundredth of a second, whatever
+// the theme says.
+float DrawBlackoutSpan(float Minimum, float Maximum, float Fraction)
 {
 	const float Low = FMath::Max(Minimum, 0.01f);
 	const float High = FMath::Max(Low, Maximum);
-	return Low + RandFraction() * (High - Low);
+	return Low + Fraction * (High - Low);
 }
 } // namespace
 
@@ -245,6 +248,12 @@ void AOstrelLevelGenerator::ResetBlackoutSchedule(const UOstrelLevelTheme& Theme
 	if (Theme.bBlackoutsEnabled)
 	{
 		NextBlackoutDelay = Theme.BlackoutMinInterval + RandFraction() * (Theme.BlackoutMaxInterval - Theme.BlackoutMinInterval);
+		UE_LOG(LogTemp, Verbose, TEXT("Blackouts enabled. First blackout in %.1f seconds"), NextBlackoutDelay);
+	}
+	if (Theme.bLightsFlicker)
+	{
+		UE_LOG(LogTemp, Verbose, TEXT("Light flickering enabled for this level. Interval %.1f-%.1f s"), Theme.FlickerMinInterval,
+			Theme.FlickerMaxInterval);
 	}
 }
 
@@ -305,7 +314,7 @@ void AOstrelLevelGenerator::UpdateLayerBlackouts(float DeltaSeconds)
 		}
 		if (!Layer.bBlackoutTimerArmed)
 		{
-			Layer.BlackoutTimer = DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval);
+			Layer.BlackoutTimer = DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval, RandFraction());
 			Layer.bBlackoutTimerArmed = true;
 		}
 		Layer.BlackoutTimer -= FMath::Max(DeltaSeconds, 0.0f);
@@ -314,8 +323,8 @@ void AOstrelLevelGenerator::UpdateLayerBlackouts(float DeltaSeconds)
 			continue;
 		}
 		// In blackout the next span is the wait for the next one; out of it, the length of the one that starts.
-		Layer.BlackoutTimer = Layer.bInBlackout ? DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval)
-												: DrawBlackoutSpan(Theme->BlackoutMinDuration, Theme->BlackoutMaxDuration);
+		Layer.BlackoutTimer = Layer.bInBlackout ? DrawBlackoutSpan(Theme->BlackoutMinInterval, Theme->BlackoutMaxInterval, RandFraction())
+												: DrawBlackoutSpan(Theme->BlackoutMinDuration, Theme->BlackoutMaxDuration, RandFraction());
 		SetLayerBlackout(Layer.LayerIndex, !Layer.bInBlackout);
 	}
 }

@@ -56,7 +56,7 @@ bool AOstrelLevelGenerator::IsRoomNearPlayersLambda(const TArray<FOstrelStreamin
 	if (PlayerCells.IsEmpty())
 	{
 		// Without players only the first layer around the streaming centre is kept.
-		return Room.LayerIndex == 0 && IsWithin(CenterCell.X, CenterCell.Y);
+		return Room.LayerIndex == 0 && IsWithin(StreamingCentreGridX, StreamingCentreGridY);
 	}
 	return PlayerCells.ContainsByPredicate(
 		[&Room, &IsWithin](const FOstrelStreamingCell& Cell) { return Cell.Layer == Room.LayerIndex && IsWithin(Cell.X, Cell.Y); });

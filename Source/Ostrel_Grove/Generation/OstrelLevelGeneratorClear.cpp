@@ -146,6 +146,7 @@ void AOstrelLevelGenerator::ClearLevel()
 	// Water and particles.
 	DestroyAndForget(WaterPlaneComponent);
 	bWaterActive = false;
+	bAnimateWaterSurface = false;
 	WaterMID = nullptr;
 	CurrentWaterHeight = 0.0f;
 	DestroyAll(DustParticleComponents);

@@ -192,7 +192,7 @@ bool AOstrelLevelGenerator::PrepareLocalLevelFor(APawn* Subject, const FPlayerTh
 		++LevelGeneration;
 	}
 	SetStreamingCentre(State.GridX, State.GridY);
-	PlannedCentre = CenterCell;
+	CopyStreamingCentreToPlanned();
 	if (bLinearHallway)
 	{
 		RebuildLayerBookkeeping();

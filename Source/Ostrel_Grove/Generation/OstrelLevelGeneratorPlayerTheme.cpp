@@ -25,7 +25,7 @@ void ShapeFlashlight(USpotLightComponent& Light, float Intensity)
 }
 } // namespace
 
-void AOstrelLevelGenerator::ApplyThemeFlashlight(APawn* Pawn, const UOstrelLevelTheme* Theme)
+void AOstrelLevelGenerator::ApplyThemeFlashlightSettings(APawn* Pawn, const UOstrelLevelTheme* Theme)
 {
 	AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn);
 	if (!Player || !Theme)
@@ -75,7 +75,7 @@ void AOstrelLevelGenerator::ApplyThemeFlashlight(APawn* Pawn, const UOstrelLevel
 	}
 }
 
-void AOstrelLevelGenerator::ApplyThemeFloorFeel(APawn* Pawn, const UOstrelLevelTheme* Theme)
+void AOstrelLevelGenerator::ApplyFloorCameraBob(APawn* Pawn, const UOstrelLevelTheme* Theme)
 {
 	AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn);
 	UCharacterMovementComponent* Movement = Player ? Player->GetCharacterMovement() : nullptr;

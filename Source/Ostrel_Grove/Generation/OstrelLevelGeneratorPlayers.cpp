@@ -164,8 +164,8 @@ void AOstrelLevelGenerator::WritePlayerThemeState(APawn* Pawn, UOstrelLevelTheme
 	State->LevelEntryTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f;
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Updated player %s theme state to %s at Z=%.0f"), *Pawn->GetName(),
 		*Theme->LevelName.ToString(), Theme->LevelZOffset);
-	ApplyThemeFlashlight(Pawn, Theme);
-	ApplyThemeFloorFeel(Pawn, Theme);
+	ApplyThemeFlashlightSettings(Pawn, Theme);
+	ApplyFloorCameraBob(Pawn, Theme);
 }
 
 void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
@@ -185,8 +185,8 @@ void AOstrelLevelGenerator::RegisterPlayerPawn(APawn* Pawn)
 	{
 		UpdatePlayerThemeState(Pawn, CurrentTheme, Pawn->GetActorLocation());
 	}
-	ApplyThemeFlashlight(Pawn, CurrentTheme);
-	ApplyThemeFloorFeel(Pawn, CurrentTheme);
+	ApplyThemeFlashlightSettings(Pawn, CurrentTheme);
+	ApplyFloorCameraBob(Pawn, CurrentTheme);
 	UE_LOG(LogTemp, Verbose, TEXT("LevelGenerator: Registered player pawn %s (total: %d)"), *Pawn->GetName(), AllPlayerPawns.Num());
 }
 

@@ -108,8 +108,9 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 
 	// The streaming centre is the cached pawn's cell.
 	const FOstrelStreamingCell Centre = GetPawnStreamingCell(CachedPlayerPawn.Get());
-	CenterCell = FIntPoint(Centre.X, Centre.Y);
-	const bool bCentreChanged = CenterCell != PlannedCentre;
+	StreamingCentreGridX = Centre.X;
+	StreamingCentreGridY = Centre.Y;
+	const bool bCentreChanged = StreamingCentreGridX != PlannedCentreGridX || StreamingCentreGridY != PlannedCentreGridY;
 	TickRoomEffects(DeltaSeconds, bCentreChanged);
 
 	ProcessRoomGenerationQueue();
@@ -123,12 +124,12 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		{
 			UpdateRoomStreaming();
 			UpdateRoomUnloadSet(true);
-			PlannedCentre = CenterCell;
+			CopyStreamingCentreToPlanned();
 		}
 		else if (ShouldReorderStreamingQueue())
 		{
 			UpdateRoomStreaming();
-			PlannedCentre = CenterCell;
+			CopyStreamingCentreToPlanned();
 		}
 	}
 	ProcessRoomUnloadQueue(false);
@@ -229,7 +230,7 @@ void AOstrelLevelGenerator::UpdateRoomStreaming()
 	}
 	// The generator's own centre, unless a pawn already stands on it.
 	const FPlayerThemeState* State = FindPlayerThemeState(Cached);
-	const FOstrelStreamingCell Own{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0};
+	const FOstrelStreamingCell Own{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0};
 	if (!Centres.ContainsByPredicate([&Own](const TPair<FOstrelStreamingCell, FVector2D>& Listed) { return Listed.Key == Own; }))
 	{
 		Centres.Add({Own, PlannedViewDirection});
@@ -314,7 +315,7 @@ TArray<FOstrelStreamingCell> AOstrelLevelGenerator::CollectPawnCells() const
 	}
 	if (Cells.IsEmpty() && !CachedPlayerPawn.IsValid())
 	{
-		Cells.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, ActiveLayerIndex});
+		Cells.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, ActiveLayerIndex});
 	}
 	return Cells;
 }
@@ -387,7 +388,7 @@ void AOstrelLevelGenerator::UpdateRoomUnloadSet(bool bDeferred)
 		}
 	}
 	const FPlayerThemeState* State = FindPlayerThemeState(CachedPlayerPawn.Get());
-	Centres.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, State ? State->LayerIndex : 0});
+	Centres.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0});
 	for (const auto& Pair : LoadedRooms)
 	{
 		if (!IsRoomKeptByCells(Pair.Value, Centres))
@@ -444,7 +445,7 @@ int32 AOstrelLevelGenerator::ProcessRoomUnloadQueue(bool bUnbounded)
 	}
 	if (Keepers.IsEmpty())
 	{
-		Keepers.Add(FOstrelStreamingCell{CenterCell.X, CenterCell.Y, 0});
+		Keepers.Add(FOstrelStreamingCell{StreamingCentreGridX, StreamingCentreGridY, 0});
 	}
 	const int32 Limit = FMath::Max(1, MaxRoomsPerFrame);
 	const double Budget = GetGenerationBudgetMilliseconds();

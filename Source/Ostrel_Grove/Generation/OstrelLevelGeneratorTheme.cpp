@@ -25,9 +25,13 @@
 #include "Engine/GameFramework/GameplayStatics.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
+#include "Engine/Components/AudioComponent.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+
+#include <initializer_list>
 
 using OstrelGeneratedComponents::DestroyAndForget;
 using OstrelGeneratedComponents::IsLive;
@@ -63,6 +67,26 @@ T* AddGeneratorComponent(AOstrelLevelGenerator& Generator, const FString& Name)
 	Component->SetMobility(EComponentMobility::Movable);
 	Component->SetupAttachment(Generator.GetRootComponent());
 	return Component;
+}
+
+// Components of an earlier application may still be pending destruction under the same name.
+FString UniqueComponentName(AOstrelLevelGenerator& Generator, UClass* Class, const FString& Name)
+{
+	FName UniqueName(Name);
+	if (FindObjectWithOuterAndName(&Generator, UniqueName))
+	{
+		UniqueName = MakeUniqueObjectName(&Generator, Class, UniqueName);
+	}
+	return UniqueName.ToString();
+}
+
+void StopAndForgetSound(TObjectPtr<UAudioComponent>& Component)
+{
+	if (IsLive(Component.Get()))
+	{
+		Component->Stop();
+	}
+	DestroyAndForget(Component);
 }
 
 // The fog and sky-light lists cover every actor of the world, the generator's own components included.
@@ -511,10 +535,11 @@ void AOstrelLevelGenerator::ApplyTheme()
 			ThemeCache.Items.ItemSpawnChancePerRoom * ThemeCache.Items.ItemSpawnChanceMultiplier * 100.0f, ThemeCache.Items.MaxItemsPerRoom,
 			ThemeCache.Items.SpawnableItems.Num());
 	}
+	StartThemeSounds(Theme);
 	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
 	{
-		ApplyThemeFlashlight(Pawn.Get(), CurrentTheme);
-		ApplyThemeFloorFeel(Pawn.Get(), CurrentTheme);
+		ApplyThemeFlashlightSettings(Pawn.Get(), CurrentTheme);
+		ApplyFloorCameraBob(Pawn.Get(), CurrentTheme);
 	}
 	// A new application starts the run over, hallway or not.
 	bHordeStarted = false;
@@ -709,6 +734,7 @@ void AOstrelLevelGenerator::UpdateWaterPlane(const UOstrelLevelTheme& Theme)
 {
 	DestroyAndForget(WaterPlaneComponent);
 	bWaterActive = false;
+	bAnimateWaterSurface = false;
 	WaterMID = nullptr;
 	if (!bLevelHasWater)
 	{
@@ -739,6 +765,10 @@ void AOstrelLevelGenerator::UpdateWaterPlane(const UOstrelLevelTheme& Theme)
 	{
 		WaterMID = UMaterialInstanceDynamic::Create(WaterMaterial, this);
 		Plane->SetMaterial(0, WaterMID ? static_cast<UMaterialInterface*>(WaterMID) : WaterMaterial.Get());
+		if (WaterMID)
+		{
+			SetWaterSurfaceParameters(Theme);
+		}
 	}
 	Plane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	Plane->SetCastShadow(false);
@@ -749,6 +779,83 @@ void AOstrelLevelGenerator::UpdateWaterPlane(const UOstrelLevelTheme& Theme)
 	bWaterActive = true;
 	UE_LOG(LogTemp, Verbose, TEXT("Water plane created. WaterHeight=%f, LevelZOffset=%f, Animated=%s"), CurrentWaterHeight, CurrentLevelZOffset,
 		Theme.bAnimateWater ? TEXT("Yes") : TEXT("No"));
+}
+
+namespace
+{
+void SetScalars(UMaterialInstanceDynamic& Material, std::initializer_list<const TCHAR*> Names, float Value)
+{
+	for (const TCHAR* Name : Names)
+	{
+		Material.SetScalarParameterValue(FName(Name), Value);
+	}
+}
+
+void SetVectors(UMaterialInstanceDynamic& Material, std::initializer_list<const TCHAR*> Names, const FLinearColor& Value)
+{
+	for (const TCHAR* Name : Names)
+	{
+		Material.SetVectorParameterValue(FName(Name), Value);
+	}
+}
+} // namespace
+
+void AOstrelLevelGenerator::SetWaterSurfaceParameters(const UOstrelLevelTheme& Theme)
+{
+	// Water materials name the same input in different ways; each is set under every name in use, and a material
+	// simply ignores the names it lacks.
+	FOstrelWaterCache& Water = ThemeCache.Water;
+	float Opacity = Water.WaterOpacity;
+	float DepthFade = Water.WaterDepthFadeDistance;
+	float Refraction = Water.WaterRefractionStrength;
+	float Normal = Water.WaterNormalIntensity;
+	FLinearColor Tint = Water.WaterTintColor;
+	const bool bDecorated = Theme.bSpawnPoolroomsDecorations;
+	if (bDecorated)
+	{
+		// Pool water stays clear and calm, tinted towards a pale cyan.
+		Opacity = FMath::Clamp(Opacity, 0.08f, 0.28f);
+		Normal = FMath::Clamp(Normal, 0.05f, 0.4f);
+		DepthFade = FMath::Max(DepthFade, 1000.0f);
+		Refraction = FMath::Min(Refraction, 0.05f);
+		const FLinearColor PoolTint(0.72f, 0.94f, 1.0f, 1.0f);
+		Tint.R += (PoolTint.R - Tint.R) * 0.35f;
+		Tint.G += (PoolTint.G - Tint.G) * 0.35f;
+		Tint.B += (PoolTint.B - Tint.B) * 0.35f;
+	}
+	UMaterialInstanceDynamic& Material = *WaterMID;
+	SetScalars(Material, {TEXT("WaveSpeed"), TEXT("WaterWaveSpeed"), TEXT("Speed")}, Water.WaterWaveSpeed);
+	SetScalars(Material, {TEXT("NormalPanSpeed"), TEXT("PanSpeed"), TEXT("WaterNormalPanSpeed")}, Water.WaterNormalPanSpeed);
+	SetScalars(Material, {TEXT("WaveScale"), TEXT("WaterWaveScale"), TEXT("Scale"), TEXT("Amplitude"), TEXT("RippleScale")}, Water.WaterWaveScale);
+	SetScalars(Material, {TEXT("RippleAmplitude")}, Water.WaterWaveScale * 0.35f);
+	SetScalars(Material, {TEXT("RippleOpacity"), TEXT("SurfaceHighlight")}, bDecorated ? 0.12f : 0.18f);
+	SetScalars(Material, {TEXT("FoamOpacity")}, bDecorated ? 0.04f : 0.06f);
+	SetScalars(Material, {TEXT("HighlightOpacity")}, bDecorated ? 0.1f : 0.16f);
+	SetScalars(Material, {TEXT("CausticIntensity")}, bDecorated ? 0.18f : 0.25f);
+	SetScalars(Material, {TEXT("NormalIntensity"), TEXT("WaterNormalIntensity"), TEXT("NormalStrength"), TEXT("RippleStrength"), TEXT("RippleIntensity")},
+		Normal);
+	SetScalars(Material, {TEXT("WaterOpacity"), TEXT("Opacity"), TEXT("Alpha")}, Opacity);
+	SetScalars(Material, {TEXT("Transparency")}, 1.0f - Opacity);
+	SetScalars(Material, {TEXT("RefractionStrength"), TEXT("WaterRefractionStrength"), TEXT("Refraction")}, Refraction);
+	SetScalars(Material, {TEXT("DepthFadeDistance"), TEXT("WaterDepthFadeDistance"), TEXT("DepthFade")}, DepthFade);
+	SetScalars(Material, {TEXT("FresnelPower"), TEXT("WaterFresnelPower"), TEXT("Fresnel")}, Water.WaterFresnelPower);
+	SetScalars(Material, {TEXT("Roughness")}, bDecorated ? 0.01f : 0.02f);
+	SetScalars(Material, {TEXT("Specular")}, bDecorated ? 0.85f : 0.5f);
+	SetScalars(Material, {TEXT("Metallic")}, 0.0f);
+	// The surface animation starts from rest.
+	SetScalars(Material,
+		{TEXT("Time"), TEXT("WaterTime"), TEXT("WaveTime"), TEXT("RippleTime"), TEXT("GameTime"), TEXT("TimeSeconds"), TEXT("Motion"), TEXT("PanOffset"),
+			TEXT("PanOffsetX"), TEXT("PanOffsetY")},
+		0.0f);
+	SetVectors(Material, {TEXT("WaterTintColor"), TEXT("TintColor"), TEXT("BaseColor"), TEXT("Color"), TEXT("ShallowWaterColor")},
+		FLinearColor(Tint.R, Tint.G, Tint.B, Opacity));
+	SetVectors(Material, {TEXT("DeepWaterColor")}, FLinearColor(0.18f, 0.55f, 0.75f, Opacity));
+	SetVectors(Material, {TEXT("AbsorptionColor")}, FLinearColor(0.03f, 0.08f, 0.1f, 1.0f));
+	SetVectors(Material, {TEXT("ScatteringColor")}, FLinearColor(0.65f, 0.95f, 1.0f, 1.0f));
+	Water.WaterNormalIntensity = Normal;
+	Water.WaterOpacity = Opacity;
+	Water.WaterTintColor = Tint;
+	bAnimateWaterSurface = Theme.bAnimateWater || !bDecorated;
 }
 
 void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
@@ -791,13 +898,7 @@ void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
 UNiagaraComponent* AOstrelLevelGenerator::AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate,
 	float Radius, float Size)
 {
-	// Emitters of an earlier application may still be pending destruction under the same name.
-	FName UniqueName(Name);
-	if (FindObjectWithOuterAndName(this, UniqueName))
-	{
-		UniqueName = MakeUniqueObjectName(this, UNiagaraComponent::StaticClass(), UniqueName);
-	}
-	UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, UniqueName.ToString());
+	UNiagaraComponent* Emitter = AddGeneratorComponent<UNiagaraComponent>(*this, UniqueComponentName(*this, UNiagaraComponent::StaticClass(), Name));
 	Emitter->SetAsset(System);
 	Emitter->SetAutoActivate(true);
 	Emitter->SetVariableLinearColor(FName(TEXT("DustColor")), Color);
@@ -868,6 +969,59 @@ void AOstrelLevelGenerator::SpawnAmbientFXEmitters(const UOstrelLevelTheme& Them
 	bAmbientFXActive = true;
 	UE_LOG(LogTemp, Verbose, TEXT("Ambient FX spawned: %d emitters, radius=%.0f, rate=%.1fx, height=%.0f"), Theme.AmbientFXEmitterCount,
 		Theme.AmbientFXSpawnRadius, Theme.AmbientFXSpawnRateMultiplier, Theme.AmbientFXHeightOffset);
+}
+
+UAudioComponent* AOstrelLevelGenerator::StartLevelSound(const TCHAR* Name, USoundBase* Sound, float Volume)
+{
+	UAudioComponent* Component = AddGeneratorComponent<UAudioComponent>(*this, UniqueComponentName(*this, UAudioComponent::StaticClass(), Name));
+	Component->SetSound(Sound);
+	UOstrelAudioSubsystem::RouteAudioComponent(Component, false);
+	Component->SetAutoActivate(false);
+	Component->bIsUISound = true;
+	Component->bAllowSpatialization = false;
+	Component->SetVolumeMultiplier(Volume);
+	Component->RegisterComponent();
+	Component->Play(0.0f);
+	return Component;
+}
+
+void AOstrelLevelGenerator::StartThemeSounds(const UOstrelLevelTheme& Theme)
+{
+	StopAndForgetSound(BackgroundMusicComponent);
+	StopAndForgetSound(WaterAmbienceComponent);
+	BackgroundMusicSound = nullptr;
+	WaterAmbienceSound = nullptr;
+	WaterAmbienceTheme = nullptr;
+	WaterFootstepSound = nullptr;
+	WaterSplashSound = nullptr;
+	// The track comes from the C library's generator, so machines may play different ones; a single track needs no
+	// draw, which leaves the generator's sequence to the draws that matter.
+	const int32 TrackCount = Theme.BackgroundMusicList.Num();
+	if (TrackCount > 0)
+	{
+		const int32 Pick = TrackCount == 1 ? 0 : FMath::Min(static_cast<int32>(RandFraction() * static_cast<float>(TrackCount)), TrackCount - 1);
+		BackgroundMusicSound = Resolve(Theme.BackgroundMusicList[Pick]);
+	}
+	if (BackgroundMusicSound)
+	{
+		BackgroundMusicComponent = StartLevelSound(TEXT("BackgroundMusic"), BackgroundMusicSound, Theme.BackgroundMusicVolume);
+		UE_LOG(LogTemp, Verbose, TEXT("Background music started: %s at volume %f"), *BackgroundMusicSound->GetName(), Theme.BackgroundMusicVolume);
+	}
+	if (!bLevelHasWater)
+	{
+		return;
+	}
+	WaterAmbienceSound = Resolve(Theme.WaterAmbienceSound);
+	if (WaterAmbienceSound)
+	{
+		// Ambience that needs movement starts silent; the players' movement raises it every frame.
+		const float Volume = Theme.bWaterAmbienceRequiresMovement ? 0.0f : Theme.WaterAmbienceVolume;
+		WaterAmbienceComponent = StartLevelSound(TEXT("WaterAmbience"), WaterAmbienceSound, Volume);
+		WaterAmbienceTheme = &Theme;
+		UE_LOG(LogTemp, Verbose, TEXT("Water ambience started: %s"), *WaterAmbienceSound->GetName());
+	}
+	WaterFootstepSound = Resolve(Theme.WaterFootstepSound);
+	WaterSplashSound = Resolve(Theme.WaterSplashSound);
 }
 
 void AOstrelLevelGenerator::EnsureAtmosphereComponents()

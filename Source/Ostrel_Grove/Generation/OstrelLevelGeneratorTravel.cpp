@@ -224,8 +224,8 @@ bool AOstrelLevelGenerator::PlaceTravellingPawn(UOstrelLevelTheme& Theme, APawn*
 	Movement->Velocity = FVector::ZeroVector;
 	Movement->StopMovementImmediately();
 	Movement->SetMovementMode(MOVE_Walking);
-	ApplyThemeFlashlight(Pawn, &Theme);
-	ApplyThemeFloorFeel(Pawn, &Theme);
+	ApplyThemeFlashlightSettings(Pawn, &Theme);
+	ApplyFloorCameraBob(Pawn, &Theme);
 	const APlayerController* PC = Cast<APlayerController>(Controller);
 	if (PC && PC->IsLocalController())
 	{

@@ -55,6 +55,7 @@ TEST_F(LevelGeneratorClearTest, ClearRemovesTheBuildAndKeepsTheWorld)
 	UStaticMeshComponent* Water = AddComponent<UStaticMeshComponent>(TEXT("Water"));
 	Generator->WaterPlaneComponent = Water;
 	Generator->bWaterActive = true;
+	Generator->bAnimateWaterSurface = true;
 	UAudioComponent* Music = AddComponent<UAudioComponent>(TEXT("Music"));
 	Generator->BackgroundMusicComponent = Music;
 	const int32 Seed = Generator->WorldSeed;
@@ -70,6 +71,7 @@ TEST_F(LevelGeneratorClearTest, ClearRemovesTheBuildAndKeepsTheWorld)
 	EXPECT_TRUE(Water->IsBeingDestroyed());
 	EXPECT_EQ(Generator->WaterPlaneComponent, nullptr);
 	EXPECT_FALSE(Generator->bWaterActive);
+	EXPECT_FALSE(Generator->bAnimateWaterSurface);
 	// The music outlives the sweeps but not the clear.
 	EXPECT_TRUE(Music->IsBeingDestroyed());
 	EXPECT_EQ(Generator->BackgroundMusicComponent, nullptr);

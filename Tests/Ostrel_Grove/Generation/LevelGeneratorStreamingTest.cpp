@@ -92,6 +92,23 @@ TEST_F(LevelGeneratorStreamingTest, RoomsSurviveOneCellBeyondTheRadiusAndGoAtTwo
 	EXPECT_TRUE(Generator->IsRoomLoaded(SX + Radius + 1, SY));
 }
 
+TEST_F(LevelGeneratorStreamingTest, TheCentreFollowsThePawnAndThePassPlansAroundIt)
+{
+	Generator->UpdateInterval = 0.1f;
+	RegisterPawnAt(SX + 40, SY - 3);
+	RunFrames(1);
+	EXPECT_EQ(Generator->GetStreamingCentreGridX(), SX + 40);
+	EXPECT_EQ(Generator->GetStreamingCentreGridY(), SY - 3);
+	EXPECT_EQ(Generator->GetPlannedCentreGridX(), SX + 40);
+	EXPECT_EQ(Generator->GetPlannedCentreGridY(), SY - 3);
+	// Between passes the centre moves with the pawn and the plan stays where the last pass made it.
+	Generator->UpdateInterval = 100.0f;
+	Generator->AllPlayerPawns[0]->SetActorLocation(CellCentre(SX + 41, SY - 3));
+	RunFrames(1);
+	EXPECT_EQ(Generator->GetStreamingCentreGridX(), SX + 41);
+	EXPECT_EQ(Generator->GetPlannedCentreGridX(), SX + 40);
+}
+
 TEST_F(LevelGeneratorStreamingTest, TwoPawnsInOneCellQueueEachCellOnce)
 {
 	RegisterPawnAt(SX + 50, SY + 50);

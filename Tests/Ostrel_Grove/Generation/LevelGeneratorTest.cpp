@@ -111,7 +111,8 @@ TEST_F(LevelGeneratorTest, StartCellFollowsTheSeed)
 		Generator->SeedWorld(Case.Seed);
 		EXPECT_EQ(Generator->GetActiveStartGridX(), Case.X) << Case.Seed;
 		EXPECT_EQ(Generator->GetActiveStartGridY(), Case.Y) << Case.Seed;
-		EXPECT_EQ(Generator->GetCenterCell(), FIntPoint(Case.X, Case.Y));
+		EXPECT_EQ(Generator->GetStreamingCentreGridX(), Case.X) << Case.Seed;
+		EXPECT_EQ(Generator->GetStreamingCentreGridY(), Case.Y) << Case.Seed;
 		EXPECT_EQ(Generator->GetGenerationSeed(), Case.Seed);
 	}
 }

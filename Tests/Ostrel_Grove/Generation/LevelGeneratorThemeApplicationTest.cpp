@@ -5,11 +5,17 @@
 
 #include "Core/Math/MathUtility.h"
 #include "Core/ConsoleManager.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/NiagaraSystem.h"
+#include "Engine/Assets/SoundWave.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/NiagaraComponent.h"
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 
 #include <limits>
@@ -263,5 +269,159 @@ TEST_F(LevelGeneratorThemeApplicationTest, TheAuthorityTellsTheGameInstanceWhich
 	EXPECT_EQ(GameInstance->CurrentThreatClass, 1);
 	EXPECT_EQ(GameInstance->CurrentThreatSafety, TEXT("Safe"));
 	World->SetGameInstance(nullptr);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, TheWaterMaterialGetsTheSurfaceValues)
+{
+	// Pool water is held clear and still; other water keeps its values and always moves.
+	const struct
+	{
+		EOstrelLevelId LevelId;
+		bool bDecorated;
+		float Opacity;
+		float Normal;
+		FLinearColor Tint;
+		float Ripple;
+		float Foam;
+		float Roughness;
+		bool bAnimated;
+	} Cases[] = {
+		{EOstrelLevelId::Level0, false, 0.2f, 1.0f, FLinearColor(0.0f, 0.0f, 0.0f, 1.0f), 0.18f, 0.06f, 0.02f, true},
+		{EOstrelLevelId::Poolrooms, true, 0.08f, 0.4f, FLinearColor(0.252f, 0.329f, 0.35f, 1.0f), 0.12f, 0.04f, 0.01f, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		Theme->LevelId = Case.LevelId;
+		Theme->bSpawnWater = true;
+		Theme->bSpawnPoolroomsDecorations = Case.bDecorated;
+		Theme->bAnimateWater = false;
+		Theme->WaterMaterial = TSoftObjectPtr<UMaterialInterface>(NewObject<UMaterial>(GetTransientPackage()));
+		Theme->WaterOpacity = Case.bDecorated ? 0.02f : 0.2f;
+		Theme->WaterNormalIntensity = 1.0f;
+		Theme->WaterTintColor = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+		Theme->WaterWaveScale = 20.0f;
+		Generator->ApplyTheme();
+		const UMaterialInstanceDynamic* Water = Generator->WaterMID;
+		ASSERT_NE(Water, nullptr) << Case.bDecorated;
+		EXPECT_EQ(Generator->WaterPlaneComponent->GetMaterial(0), Water);
+		const auto Scalar = [Water](const TCHAR* Name) { return Water->K2_GetScalarParameterValue(FName(Name)); };
+		EXPECT_FLOAT_EQ(Scalar(TEXT("RippleScale")), 20.0f);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("RippleAmplitude")), 7.0f);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("RippleOpacity")), Case.Ripple);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("SurfaceHighlight")), Case.Ripple);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("FoamOpacity")), Case.Foam);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("Roughness")), Case.Roughness);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("RippleStrength")), Case.Normal);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("Opacity")), Case.Opacity);
+		EXPECT_FLOAT_EQ(Scalar(TEXT("Transparency")), 1.0f - Case.Opacity);
+		const FLinearColor Shallow = Water->K2_GetVectorParameterValue(FName(TEXT("ShallowWaterColor")));
+		EXPECT_NEAR(Shallow.R, Case.Tint.R, 1e-5);
+		EXPECT_NEAR(Shallow.G, Case.Tint.G, 1e-5);
+		EXPECT_NEAR(Shallow.B, Case.Tint.B, 1e-5);
+		EXPECT_FLOAT_EQ(Shallow.A, Case.Opacity);
+		EXPECT_FLOAT_EQ(Water->K2_GetVectorParameterValue(FName(TEXT("DeepWaterColor"))).A, Case.Opacity);
+		// What the material got is what the level's water uses from now on.
+		EXPECT_FLOAT_EQ(Generator->ThemeCache.Water.WaterOpacity, Case.Opacity);
+		EXPECT_FLOAT_EQ(Generator->ThemeCache.Water.WaterNormalIntensity, Case.Normal);
+		EXPECT_NEAR(Generator->ThemeCache.Water.WaterTintColor.G, Case.Tint.G, 1e-5);
+		EXPECT_EQ(Generator->bAnimateWaterSurface, Case.bAnimated);
+	}
+	Theme->bSpawnWater = false;
+	Theme->bSpawnPoolroomsDecorations = false;
+	Theme->LevelId = EOstrelLevelId::Level0;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->WaterMID, nullptr);
+	EXPECT_FALSE(Generator->bAnimateWaterSurface);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, MusicAndWaterAmbiencePlayAsThePlayersOwnAmbience)
+{
+	UGameInstance* GameInstance = NewObject<UGameInstance>(GetTransientPackage());
+	World->SetGameInstance(GameInstance);
+	GameInstance->Init();
+	const UOstrelAudioSubsystem* Audio = GameInstance->GetSubsystem<UOstrelAudioSubsystem>();
+	ASSERT_NE(Audio, nullptr);
+	Theme->BackgroundMusicList = {TSoftObjectPtr<USoundBase>(NewObject<USoundWave>(GetTransientPackage()))};
+	Theme->BackgroundMusicVolume = 0.4f;
+	Theme->bSpawnWater = true;
+	Theme->WaterAmbienceSound = TSoftObjectPtr<USoundBase>(NewObject<USoundWave>(GetTransientPackage()));
+	Theme->WaterAmbienceVolume = 0.6f;
+	// Ambience that follows the players' movement starts silent.
+	const struct
+	{
+		bool bRequiresMovement;
+		float Volume;
+	} Cases[] = {{false, 0.6f}, {true, 0.0f}};
+	for (const auto& Case : Cases)
+	{
+		Theme->bWaterAmbienceRequiresMovement = Case.bRequiresMovement;
+		Generator->ApplyTheme();
+		const UAudioComponent* Music = Generator->BackgroundMusicComponent;
+		const UAudioComponent* Ambience = Generator->WaterAmbienceComponent;
+		ASSERT_NE(Music, nullptr);
+		ASSERT_NE(Ambience, nullptr);
+		EXPECT_TRUE(Music->GetName().StartsWith(TEXT("BackgroundMusic")));
+		EXPECT_TRUE(Music->IsPlaying());
+		EXPECT_TRUE(Music->bIsUISound);
+		EXPECT_FALSE(Music->bAllowSpatialization);
+		EXPECT_FLOAT_EQ(Music->VolumeMultiplier, 0.4f);
+		ASSERT_NE(Audio->GetPersonalAmbienceClass(), nullptr);
+		EXPECT_EQ(Music->SoundClassOverride, Audio->GetPersonalAmbienceClass());
+		EXPECT_EQ(Ambience->SoundClassOverride, Audio->GetPersonalAmbienceClass());
+		EXPECT_TRUE(Ambience->IsPlaying());
+		EXPECT_FLOAT_EQ(Ambience->VolumeMultiplier, Case.Volume);
+		EXPECT_EQ(Generator->WaterAmbienceTheme.Get(), Theme);
+	}
+	// A theme without music or water silences the last one's.
+	UAudioComponent* OldMusic = Generator->BackgroundMusicComponent;
+	Theme->BackgroundMusicList.Empty();
+	Theme->bSpawnWater = false;
+	Generator->ApplyTheme();
+	EXPECT_EQ(Generator->BackgroundMusicComponent, nullptr);
+	EXPECT_EQ(Generator->WaterAmbienceComponent, nullptr);
+	EXPECT_EQ(Generator->WaterAmbienceTheme.Get(), nullptr);
+	EXPECT_FALSE(OldMusic->IsPlaying());
+	World->SetGameInstance(nullptr);
+	GameInstance->Shutdown();
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, EveryTrackOfTheMusicListGetsPlayed)
+{
+	TArray<USoundBase*> Tracks;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Tracks.Add(NewObject<USoundWave>(GetTransientPackage()));
+		Theme->BackgroundMusicList.Add(TSoftObjectPtr<USoundBase>(Tracks.Last()));
+	}
+	TSet<USoundBase*> Played;
+	for (int32 Round = 0; Round < 60; ++Round)
+	{
+		Generator->ApplyTheme();
+		ASSERT_NE(Generator->BackgroundMusicComponent, nullptr);
+		USoundBase* Sound = Generator->BackgroundMusicComponent->Sound;
+		ASSERT_TRUE(Tracks.Contains(Sound)) << Round;
+		Played.Add(Sound);
+	}
+	EXPECT_EQ(Played.Num(), 3);
+}
+
+TEST_F(LevelGeneratorThemeApplicationTest, SoundsAreRoutedOnlyWhereSomeoneListens)
+{
+	UAudioComponent* Loose = NewObject<UAudioComponent>(GetTransientPackage());
+	UOstrelAudioSubsystem::RouteAudioComponent(nullptr, true);
+	UOstrelAudioSubsystem::RouteAudioComponent(Loose, true);
+	EXPECT_EQ(Loose->SoundClassOverride, nullptr) << "a component outside any world has no player to route to";
+	UGameInstance* GameInstance = NewObject<UGameInstance>(GetTransientPackage());
+	World->SetGameInstance(GameInstance);
+	GameInstance->Init();
+	const UOstrelAudioSubsystem* Audio = GameInstance->GetSubsystem<UOstrelAudioSubsystem>();
+	ASSERT_NE(Audio, nullptr);
+	UAudioComponent* Effect = NewObject<UAudioComponent>(Generator);
+	UOstrelAudioSubsystem::RouteAudioComponent(Effect, true);
+	ASSERT_NE(Audio->GetPersonalEffectsClass(), nullptr);
+	EXPECT_EQ(Effect->SoundClassOverride, Audio->GetPersonalEffectsClass());
+	EXPECT_NE(Audio->GetPersonalEffectsClass(), Audio->GetPersonalAmbienceClass());
+	World->SetGameInstance(nullptr);
+	GameInstance->Shutdown();
 }
 } // namespace

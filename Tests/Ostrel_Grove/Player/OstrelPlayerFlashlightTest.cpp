@@ -24,7 +24,7 @@ TEST_F(OstrelPlayerFlashlightTest, TheThemeIntensityIsKeptBetween180And420)
 	const std::pair<float, float> Cases[] = {{1000.0f, 420.0f}, {50.0f, 180.0f}, {100.0f, 180.0f}, {300.0f, 300.0f}};
 	for (const auto& [ThemeIntensity, Expected] : Cases)
 	{
-		Generator->ApplyThemeFlashlight(Pawn, MakeTheme(EFlashlightMode::Normal, ThemeIntensity));
+		Generator->ApplyThemeFlashlightSettings(Pawn, MakeTheme(EFlashlightMode::Normal, ThemeIntensity));
 		EXPECT_FLOAT_EQ(Pawn->BaseFlashlightIntensity, Expected) << ThemeIntensity;
 		EXPECT_FLOAT_EQ(Pawn->FlashlightComponent->Intensity, Expected) << ThemeIntensity;
 	}
@@ -35,7 +35,7 @@ TEST_F(OstrelPlayerFlashlightTest, ADisabledThemeTurnsTheLightOffAndRefusesToggl
 	Pawn->ToggleFlashlight();
 	ASSERT_TRUE(Pawn->bFlashlightOn);
 	EXPECT_TRUE(Pawn->FlashlightComponent->IsVisible());
-	Generator->ApplyThemeFlashlight(Pawn, MakeTheme(EFlashlightMode::Disabled));
+	Generator->ApplyThemeFlashlightSettings(Pawn, MakeTheme(EFlashlightMode::Disabled));
 	EXPECT_TRUE(Pawn->bFlashlightDisabledByTheme);
 	EXPECT_FALSE(Pawn->bFlashlightOn);
 	EXPECT_FALSE(Pawn->FlashlightComponent->IsVisible());
@@ -46,7 +46,7 @@ TEST_F(OstrelPlayerFlashlightTest, ADisabledThemeTurnsTheLightOffAndRefusesToggl
 	EXPECT_FALSE(Pawn->FlashlightComponent->IsVisible());
 
 	// A normal theme gives the light back, still off until the player turns it on.
-	Generator->ApplyThemeFlashlight(Pawn, MakeTheme(EFlashlightMode::Normal));
+	Generator->ApplyThemeFlashlightSettings(Pawn, MakeTheme(EFlashlightMode::Normal));
 	EXPECT_FALSE(Pawn->bFlashlightDisabledByTheme);
 	EXPECT_FALSE(Pawn->bFlashlightOn);
 	Pawn->ToggleFlashlight();
@@ -62,7 +62,7 @@ TEST_F(OstrelPlayerFlashlightTest, AFlickeringThemeDimsAndRestoresOnAPeriod)
 	Theme->FlashlightFlickerMaxInterval = 0.5f;
 	Theme->FlashlightFlickerDuration = 0.2f;
 	Theme->FlashlightFlickerMinBrightness = 0.25f;
-	Generator->ApplyThemeFlashlight(Pawn, Theme);
+	Generator->ApplyThemeFlashlightSettings(Pawn, Theme);
 	EXPECT_FALSE(Pawn->FlashlightComponent->IsVisible()) << "a flicker theme does not turn the light on";
 	Pawn->ToggleFlashlight();
 	const float Step = 0.05f;
@@ -110,16 +110,16 @@ TEST_F(OstrelPlayerFlashlightTest, TheFloorFeelLeavesTheCapOfASprintAlone)
 	UCharacterMovementComponent* Movement = Pawn->GetCharacterMovement();
 	Pawn->bIsSprinting = true;
 	Movement->MaxWalkSpeed = 500.0f;
-	Generator->ApplyThemeFloorFeel(Pawn, Theme);
+	Generator->ApplyFloorCameraBob(Pawn, Theme);
 	EXPECT_FLOAT_EQ(Pawn->DefaultWalkSpeed, 150.0f);
 	EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, 500.0f);
 	EXPECT_FLOAT_EQ(Movement->GroundFriction, 2.0f);
 	EXPECT_FLOAT_EQ(Pawn->CameraBobAmplitude, 1.5f);
 	Pawn->bIsSprinting = false;
-	Generator->ApplyThemeFloorFeel(Pawn, Theme);
+	Generator->ApplyFloorCameraBob(Pawn, Theme);
 	EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, 150.0f);
 	// Not a survivor: untouched.
-	Generator->ApplyThemeFloorFeel(nullptr, Theme);
-	Generator->ApplyThemeFlashlight(nullptr, Theme);
+	Generator->ApplyFloorCameraBob(nullptr, Theme);
+	Generator->ApplyThemeFlashlightSettings(nullptr, Theme);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/Assets/SoundAttenuation.h"
 #include "Engine/Assets/SoundBase.h"
+#include "Engine/Assets/SoundClass.h"
 
 #include "AudioComponent.generated.h"
 
@@ -54,6 +55,9 @@ public:
 	bool bAutoDestroy = false;
 	UPROPERTY(EditAnywhere)
 	bool bStopWhenOwnerDestroyed = true;
+	// The class this component's sound plays in, instead of the sound's own.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TObjectPtr<USoundClass> SoundClassOverride;
 
 	// Sent when playback ends: the sound ran out, a fade-out finished, or Stop was called while playing.
 	UPROPERTY(BlueprintAssignable)
