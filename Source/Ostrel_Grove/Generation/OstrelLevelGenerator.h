@@ -816,8 +816,9 @@ public:
 	// the lowest terrain of a procedural outdoor level. The lowest finite double for no theme.
 	double GetThemeFloorZ(const UOstrelLevelTheme* Theme) const;
 	// Whether the pawn could stand with its capsule centre at Point in a stance (0 standing, 1 crouched, 2 prone):
-	// the stance's capsule there is clear and a walkable floor of this generator's rooms lies under it.
-	bool TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance) const;
+	// the stance's capsule there is clear and a walkable floor of this generator's rooms lies under it. Level only:
+	// other pawns do not count, for a client whose copies of them may still stand where they were.
+	bool TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance, bool bLevelOnly = false) const;
 	// TraceCheckpointFloor in the stance the pawn's capsule is in now; false for a pawn without the game's movement.
 	bool IsCheckpointValidForPawn(APawn* Pawn, const FVector& Point) const;
 	// A standing place for a fresh arrival around Target (the arrival cell's centre) on the theme's layer: the first

@@ -214,7 +214,8 @@ bool AOstrelLevelGenerator::FinishClientArrivalPreparation(APawn* Pawn)
 	{
 		return false;
 	}
-	if (!TraceCheckpointFloor(Pawn, ClientPendingArrival.Center, ClientPendingArrival.Stance))
+	// The server placed the pawn clear of everyone; this machine's copies of other players may not have moved yet.
+	if (!TraceCheckpointFloor(Pawn, ClientPendingArrival.Center, ClientPendingArrival.Stance, true))
 	{
 		RejectPlayerArrival(Pawn, OstrelArrival::CollisionMismatchText);
 		return false;

@@ -6,6 +6,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/GameFramework/Character.h"
+#include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "PhysicsCore/CollisionQueryParams.h"
@@ -40,7 +41,7 @@ double AOstrelLevelGenerator::GetThemeFloorZ(const UOstrelLevelTheme* Theme) con
 	return FloorZ;
 }
 
-bool AOstrelLevelGenerator::TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance) const
+bool AOstrelLevelGenerator::TraceCheckpointFloor(APawn* Pawn, const FVector& Point, uint8 Stance, bool bLevelOnly) const
 {
 	const ACharacter* Character = Cast<ACharacter>(Pawn);
 	const UCapsuleComponent* Capsule = Character ? Character->GetCapsuleComponent() : nullptr;
@@ -57,7 +58,14 @@ bool AOstrelLevelGenerator::TraceCheckpointFloor(APawn* Pawn, const FVector& Poi
 	}
 	const double HalfHeight = UOstrelCharacterMovement::GetStanceCapsuleHalfHeight(Stance) * Scale;
 	const double Radius = UOstrelCharacterMovement::CapsuleRadius * Scale;
-	const FCollisionQueryParams Params(FName(TEXT("OstrelCheckpoint")), false, Pawn);
+	FCollisionQueryParams Params(FName(TEXT("OstrelCheckpoint")), false, Pawn);
+	if (bLevelOnly)
+	{
+		for (TActorIterator<APawn> It(World); It; ++It)
+		{
+			Params.AddIgnoredActor(*It);
+		}
+	}
 	// The stance's capsule must fit.
 	const FCollisionShape Shape = FCollisionShape::MakeCapsule(static_cast<float>(Radius), static_cast<float>(HalfHeight));
 	if (World->OverlapBlockingTestByChannel(Point, FQuat::Identity, Capsule->GetCollisionObjectType(), Shape, Params))

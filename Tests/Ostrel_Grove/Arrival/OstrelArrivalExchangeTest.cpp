@@ -3,6 +3,7 @@
 
 #include "Ostrel_Grove/Arrival/ArrivalRecorders.h"
 #include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/PlayerCameraManager.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Checks/OstrelFoundationChecks.h"
@@ -195,6 +196,21 @@ TEST_F(OstrelArrivalExchangeTest, AnAcknowledgementAtTheDeadlineIsRejectedAndALa
 	EXPECT_EQ(ClientPC->ReturnReasons, TArray<FString>{FString(OstrelArrival::TimeoutText)});
 	EXPECT_EQ(OwnPawn->ReceivedConfirmations.Num(), 1) << "only the first arrival was confirmed";
 	EXPECT_FALSE(OwnPawn->CanAcceptGameplayInput());
+}
+
+// The owner's copy of another player may still stand where that player was before the server moved it: the
+// arrival's check is of the level, so the owner still arrives.
+TEST_F(OstrelArrivalExchangeTest, AnotherPlayersStaleCopyAtTheArrivalDoesNotRejectIt)
+{
+	JoinAndArrive();
+	ACharacter* StaleCopy = ClientWorld->SpawnActor<ACharacter>(ACharacter::StaticClass(), ServerPawn->GetActorLocation(), FRotator::ZeroRotator);
+	ASSERT_NE(StaleCopy, nullptr);
+	ASSERT_TRUE(ClientWorld->OverlapBlockingTestByChannel(ServerPawn->GetActorLocation(), FQuat::Identity, ECC_Pawn,
+		FCollisionShape::MakeCapsule(34.0f, 96.0f), FCollisionQueryParams(NAME_None, false, OwnPawn)))
+		<< "the copy stands in the way";
+	ASSERT_TRUE(Generator->BeginPlayerArrival(ServerPawn));
+	ASSERT_TRUE(RunUntil([this] { return Completed(2); }, 3.0));
+	EXPECT_TRUE(ClientPC->ReturnReasons.IsEmpty());
 }
 
 // One way an arrival fails: what the test does to an arrived player, and the text the player is sent back with.
