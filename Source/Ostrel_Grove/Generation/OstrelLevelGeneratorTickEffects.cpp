@@ -1,6 +1,6 @@
 // The generator's smaller per-frame duties: stalkers a level forbids, rooms darkened around smilers and their slow
 // recovery, the sanity darkness costs, the room lights' distance fade and their choice of shadow casters, the sealer
-// plane and particle emitters that follow the local pawn, the effects quality and low-spec lighting switches, and the
+// plane and particle emitters that follow the local pawn, the effects quality and low-end lighting switches, and the
 // day and night of outdoor levels.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
