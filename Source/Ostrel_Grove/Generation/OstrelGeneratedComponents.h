@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Array.h"
 #include "CoreUObject/ObjectPtr.h"
 #include "Engine/Components/ActorComponent.h"
 
@@ -19,5 +20,15 @@ void DestroyAndForget(TObjectPtr<T>& Component)
 		Component->DestroyComponent();
 	}
 	Component = nullptr;
+}
+
+template <typename T>
+void DestroyAll(TArray<TObjectPtr<T>>& Components)
+{
+	for (TObjectPtr<T>& Component : Components)
+	{
+		DestroyAndForget(Component);
+	}
+	Components.Empty();
 }
 } // namespace OstrelGeneratedComponents

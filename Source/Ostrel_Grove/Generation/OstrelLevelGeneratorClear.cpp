@@ -20,6 +20,7 @@
 #include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 
+using OstrelGeneratedComponents::DestroyAll;
 using OstrelGeneratedComponents::DestroyAndForget;
 using OstrelGeneratedComponents::IsLive;
 
@@ -52,15 +53,6 @@ void StopAndForget(TObjectPtr<UAudioComponent>& Component)
 		Component->Stop();
 	}
 	DestroyAndForget(Component);
-}
-
-void DestroyAll(TArray<TObjectPtr<UNiagaraComponent>>& Components)
-{
-	for (TObjectPtr<UNiagaraComponent>& Component : Components)
-	{
-		DestroyAndForget(Component);
-	}
-	Components.Empty();
 }
 } // namespace
 

@@ -33,6 +33,7 @@
 
 #include <initializer_list>
 
+using OstrelGeneratedComponents::DestroyAll;
 using OstrelGeneratedComponents::DestroyAndForget;
 using OstrelGeneratedComponents::IsLive;
 
@@ -860,11 +861,7 @@ void AOstrelLevelGenerator::SetWaterSurfaceParameters(const UOstrelLevelTheme& T
 
 void AOstrelLevelGenerator::SpawnDustEmitters(const UOstrelLevelTheme& Theme)
 {
-	for (TObjectPtr<UNiagaraComponent>& Emitter : DustParticleComponents)
-	{
-		DestroyAndForget(Emitter);
-	}
-	DustParticleComponents.Empty();
+	DestroyAll(DustParticleComponents);
 	DustNiagaraSystem = nullptr;
 	bDustActive = false;
 	if (!(Theme.bSpawnLevel0Decorations || Theme.bAbandonedHallway) || !Theme.bSpawnDustParticles)
@@ -910,11 +907,7 @@ UNiagaraComponent* AOstrelLevelGenerator::AddParticleEmitter(const FString& Name
 
 void AOstrelLevelGenerator::SpawnMistEmitters(const UOstrelLevelTheme& Theme)
 {
-	for (TObjectPtr<UNiagaraComponent>& Emitter : MistParticleComponents)
-	{
-		DestroyAndForget(Emitter);
-	}
-	MistParticleComponents.Empty();
+	DestroyAll(MistParticleComponents);
 	MistNiagaraSystem = nullptr;
 	bMistActive = false;
 	ThemeCache.Particles.MistEmitterCount = 0;
@@ -943,11 +936,7 @@ void AOstrelLevelGenerator::SpawnMistEmitters(const UOstrelLevelTheme& Theme)
 
 void AOstrelLevelGenerator::SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme)
 {
-	for (TObjectPtr<UNiagaraComponent>& Emitter : AmbientFXComponents)
-	{
-		DestroyAndForget(Emitter);
-	}
-	AmbientFXComponents.Empty();
+	DestroyAll(AmbientFXComponents);
 	AmbientFXNiagaraSystem = nullptr;
 	bAmbientFXActive = false;
 	ThemeCache.Particles.AmbientFXEmitterCount = 0;
