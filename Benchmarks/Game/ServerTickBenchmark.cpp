@@ -14,6 +14,8 @@
 #include "Engine/Movement/PawnMovementComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetDriver.h"
+#include "Engine/Replication/PackageMap.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
 #include "Http/FakeHttpTransport.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +47,9 @@ namespace
 constexpr double FrameSeconds = 1.0 / 30.0;
 constexpr const TCHAR* ServiceURL = TEXT("https://accounts.test/ostrel");
 constexpr double WalkSpeed = 300.0;
+// A client must have a copy of every walker within this share of the walker's relevance distance (squared): at
+// the edge, a channel opened this frame may not have arrived yet.
+constexpr double WellWithinRelevance = 0.9;
 
 FString Padded(const FString& Prefix, int32 Length, TCHAR Fill)
 {
@@ -289,6 +295,42 @@ public:
 		return Seconds;
 	}
 
+	// How far the clients' copies of the other players' pawns are behind the server's pawns, over every client and
+	// every pawn within relevance of its player: adds this frame's gaps to the totals, and counts copies missing.
+	void SampleCopyLag(double& InOutLagSum, double& InOutLagMax, int64& InOutSamples, int64& InOutMissing) const
+	{
+		UPackageMap& ServerMap = Session.ServerDriver->GetPackageMap();
+		for (const FLoopbackTestSession::FClient& Client : Session.Clients)
+		{
+			const APlayerController* PC = Client.Driver->ServerConnection ? Client.Driver->ServerConnection->PlayerController.Get() : nullptr;
+			const APawn* Own = PC ? PC->GetPawn() : nullptr;
+			// Relevance is measured from the player's pawn on the server (the client's own copy is its to move).
+			const AActor* Viewer = Own ? ServerMap.GetActorFromNetGUID(Client.Driver->GetPackageMap().FindNetGUID(Own)) : nullptr;
+			if (!Viewer)
+			{
+				continue;
+			}
+			for (const APawn* Pawn : Pawns)
+			{
+				if (Pawn == Viewer)
+				{
+					continue;
+				}
+				const AActor* Copy = Client.Driver->GetPackageMap().GetActorFromNetGUID(ServerMap.FindNetGUID(Pawn));
+				const FVector Where = Pawn->GetActorLocation();
+				if (!Copy)
+				{
+					InOutMissing += FVector::DistSquared(Where, Viewer->GetActorLocation()) < Pawn->GetNetCullDistanceSquared() * WellWithinRelevance ? 1 : 0;
+					continue;
+				}
+				const double Lag = FVector::Dist(Copy->GetActorLocation(), Where);
+				InOutLagSum += Lag;
+				InOutLagMax = std::max(InOutLagMax, Lag);
+				++InOutSamples;
+			}
+		}
+	}
+
 	int64 GetBytesSent() const { return Session.ServerDriver->GetBytesSent(); }
 	int64 GetPacketsSent() const
 	{
@@ -352,10 +394,11 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	{
 		Server.SpreadAsArrivals();
 	}
-	// Walking before the measure, so that the rooms around everyone are streamed in. Spread players need many
-	// more rooms than the generator builds in a frame: they get 20 s, and the measure ends before the sessions'
-	// first revalidation, which the scripted account service does not answer.
-	for (int32 Frame = 0; Frame < (bSpread ? 30 * 20 : 30); ++Frame)
+	// Walking before the measure, so that the rooms around everyone are streamed in and every client has every
+	// walker in view: a crowd at the start cell needs a few seconds at the client send rate for that. Spread players
+	// need many more rooms than the generator builds in a frame: they get 20 s, and the measure ends before the
+	// sessions' first revalidation, which the scripted account service does not answer.
+	for (int32 Frame = 0; Frame < (bSpread ? 30 * 20 : (getenv("WARM") ? atoi(getenv("WARM")) : 30)); ++Frame)
 	{
 		Server.Walk();
 		Server.TickFrame();
@@ -363,10 +406,15 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	const int64 BytesBefore = Server.GetBytesSent();
 	const int64 PacketsBefore = Server.GetPacketsSent();
 	int64 Frames = 0;
+	double LagSum = 0.0;
+	double LagMax = 0.0;
+	int64 LagSamples = 0;
+	int64 Missing = 0;
 	for (auto _ : State)
 	{
 		Server.Walk();
 		State.SetIterationTime(Server.TickFrame());
+		Server.SampleCopyLag(LagSum, LagMax, LagSamples, Missing);
 		++Frames;
 	}
 	const double Seconds = static_cast<double>(Frames) * FrameSeconds;
@@ -376,6 +424,11 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumPlayers;
 	// With the IPv4 and UDP headers of every datagram (the packets already carry their GCM tag).
 	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * 28.0) / Seconds / NumPlayers;
+	// The copies follow: how far (cm) a client's copy of another walker is behind it, on average and at worst
+	// (walkers cover 10 cm a frame), and copies of walkers within relevance a client did not have.
+	State.counters["CopyLagCm"] = LagSamples > 0 ? LagSum / static_cast<double>(LagSamples) : 0.0;
+	State.counters["MaxCopyLagCm"] = LagMax;
+	State.counters["MissingCopies"] = static_cast<double>(Missing);
 	State.counters["JoinServerMsPerPlayer"] = JoinSeconds * 1e3 / NumPlayers;
 	// The client worlds live in the same process: this is the server's share and the client's together.
 	State.counters["ProcessKBPerPlayer"] = static_cast<double>(MemoryJoined - MemoryBefore) / 1024.0 / NumPlayers;

@@ -53,6 +53,10 @@ bool FLoopbackTestSession::Listen(UWorld* World, FString& OutError)
 	ServerWorld = World;
 	ServerEndpoint = Network.CreateEndpoint(ServerPort);
 	ServerDriver = NewObject<UNetDriver>(World);
+	if (ConfigureServerDriver)
+	{
+		ConfigureServerDriver(*ServerDriver);
+	}
 	return ServerDriver->InitListen(World, FURL(ServerAddress), OutError, ServerEndpoint.get());
 }
 

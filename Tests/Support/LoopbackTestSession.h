@@ -69,6 +69,8 @@ public:
 	FTestClock& GetClock() { return *Clock; }
 
 	std::function<void()> BeforeWorldsTick;
+	// Runs on the server's net driver before it listens (its settings, for instance).
+	std::function<void(UNetDriver& Driver)> ConfigureServerDriver;
 	// Runs on each new client's net driver before it connects (its settings, for instance).
 	std::function<void(UNetDriver& Driver)> ConfigureClientDriver;
 	// Each client joins from a host of its own (10.0.x.y) rather than from another port of 127.0.0.1, as players

@@ -14,6 +14,13 @@ int32 CountPieces(int32 NumBytes)
 {
 	return NumBytes <= FNetBunch::MaxPayloadBytes ? 1 : (NumBytes + FNetBunch::MaxPayloadBytes - 1) / FNetBunch::MaxPayloadBytes;
 }
+
+// What a waiting bunch will take of a packet, near enough for the sender's budget: its payload and a typical
+// header (flags and three small packed integers).
+int64 GetDueSize(const FNetBunch& Bunch)
+{
+	return static_cast<int64>(Bunch.Payload.Num()) + 4;
+}
 } // namespace
 
 FNetChannel::FNetChannel(FPacketConnection& InConnection, uint32 InIndex, FName InName, bool bInOpenedLocally)
@@ -116,7 +123,23 @@ void FNetChannel::MarkDue(FOutReliable& Entry)
 	Entry.bNeedsSend = true;
 	FirstDueSequence = NumReliableDue == 0 ? Entry.Bunch.ChSequence : std::min(FirstDueSequence, Entry.Bunch.ChSequence);
 	++NumReliableDue;
+	const int64 Bytes = GetDueSize(Entry.Bunch);
+	DueBytes += Bytes;
+	Connection.DueReliableBytes += Bytes;
 	Connection.MarkReliablePending(*this);
+}
+
+void FNetChannel::ClearDue(FOutReliable& Entry)
+{
+	if (!Entry.bNeedsSend)
+	{
+		return;
+	}
+	Entry.bNeedsSend = false;
+	--NumReliableDue;
+	const int64 Bytes = GetDueSize(Entry.Bunch);
+	DueBytes -= Bytes;
+	Connection.DueReliableBytes -= Bytes;
 }
 
 FNetChannel::FOutReliable* FNetChannel::FindOutReliable(uint32 Sequence)
@@ -137,12 +160,8 @@ void FNetChannel::ReceivedAck(uint32 Sequence)
 		return;
 	}
 	Entry->bAcked = true;
-	if (Entry->bNeedsSend)
-	{
-		// Acknowledged through an earlier copy while a resend waited: the resend is not needed.
-		Entry->bNeedsSend = false;
-		--NumReliableDue;
-	}
+	// Acknowledged through an earlier copy while a resend waited: the resend is not needed.
+	ClearDue(*Entry);
 	if (Entry->Bunch.bOpen)
 	{
 		bOpenAcked = true;

@@ -80,6 +80,8 @@ private:
 	void QueueBunch(FNetBunch&& Bunch);
 	// The bunch waits for a packet again; the connection learns that this channel has something to send.
 	void MarkDue(FOutReliable& Entry);
+	// The bunch no longer waits: it went into a packet, or the peer has it already.
+	void ClearDue(FOutReliable& Entry);
 	// The unacknowledged bunch of that sequence, or null.
 	FOutReliable* FindOutReliable(uint32 Sequence);
 	// The peer acknowledged a packet that carried reliable bunch Sequence.
@@ -115,6 +117,8 @@ private:
 	// filling a packet starts there instead of walking the bunches waiting for their acknowledgement.
 	int32 NumReliableDue = 0;
 	uint32 FirstDueSequence = 1;
+	// Bytes of the bunches waiting for a packet (their payloads and headers), part of the connection's total.
+	int64 DueBytes = 0;
 	// On the connection's sets of channels with reliable or unreliable bunches to send.
 	bool bInReliablePending = false;
 	bool bInUnreliablePending = false;

@@ -13,6 +13,8 @@ constexpr uint64 LossReorderThreshold = 3;
 constexpr int32 MaxBunchesPerPacket = 256;
 constexpr int32 MaxCloseReasonChars = 512;
 constexpr int32 AckEveryPackets = 8;
+// What every datagram also costs on the wire: its IPv4 and UDP headers.
+constexpr int32 UdpIpHeaderBytes = 28;
 
 FPacketConnectionSettings ClampSettings(FPacketConnectionSettings Settings)
 {
@@ -451,6 +453,7 @@ void FPacketConnection::RemoveFinishedChannels()
 			continue;
 		}
 		BufferedBytes -= Channel->InReliableBytes;
+		DueReliableBytes -= Channel->DueBytes;
 		if (!Channel->bOpenedLocally)
 		{
 			RetiredRemoteChannels.insert(Channel->Index);
@@ -489,9 +492,7 @@ void FPacketConnection::TickInternal(double Now, bool bMaySendEmpty)
 		CloseInternal(TEXT("Connection timed out."), false, true, Now);
 		return;
 	}
-	const double Rate = std::max(Settings.MaxBytesPerSecond, 1);
-	const double Burst = std::max(Rate * 0.05, static_cast<double>(Settings.MaxPacketBytes) * 2.0);
-	Tokens = std::min(Tokens + std::max(Now - LastTokenTime, 0.0) * Rate, Burst);
+	Tokens = GetTokensAt(Now);
 	LastTokenTime = Now;
 
 	const bool bSentData = SendQueuedData(Now);
@@ -500,6 +501,18 @@ void FPacketConnection::TickInternal(double Now, bool bMaySendEmpty)
 		SendPacket(EPacketKind::Data, nullptr, 0, {}, Now);
 	}
 	RemoveFinishedChannels();
+}
+
+double FPacketConnection::GetTokensAt(double Now) const
+{
+	const double Rate = std::max(Settings.MaxBytesPerSecond, 1);
+	const double Burst = std::max(Rate * 0.05, static_cast<double>(Settings.MaxPacketBytes) * 2.0);
+	return std::min(Tokens + std::max(Now - LastTokenTime, 0.0) * Rate, Burst);
+}
+
+bool FPacketConnection::IsSaturated(double Now) const
+{
+	return static_cast<double>(DueReliableBytes) >= GetTokensAt(Now);
 }
 
 void FPacketConnection::ResendTimedOut(double Now)
@@ -565,8 +578,7 @@ bool FPacketConnection::WriteReliable(FNetChannel& Channel, bool bRestricted, TA
 			return false;
 		}
 		Entry.Bunch.Write(BodyWriter);
-		Entry.bNeedsSend = false;
-		--Channel.NumReliableDue;
+		Channel.ClearDue(Entry);
 		Entry.LastSentTime = Now;
 		// SendPacket numbers the packet being filled.
 		Entry.LastSentPacket = NextSequence;
@@ -717,7 +729,7 @@ bool FPacketConnection::SendPacket(EPacketKind Kind, const uint8* Body, int32 Bo
 	Transport.Send(RemoteAddress, ScratchDatagram.GetData(), ScratchDatagram.Num(), Now);
 	++Stats.PacketsSent;
 	Stats.BytesSent += ScratchDatagram.Num();
-	Tokens -= ScratchDatagram.Num();
+	Tokens -= ScratchDatagram.Num() + UdpIpHeaderBytes;
 	LastSendTime = Now;
 	bAckPending = false;
 	PacketsSinceSend = 0;

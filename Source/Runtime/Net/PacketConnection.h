@@ -21,7 +21,7 @@ struct FPacketConnectionSettings
 	double TimeoutSeconds = 30.0;
 	// An otherwise idle connection sends an empty packet this often, so the peer's timeout stays quiet.
 	double KeepAliveSeconds = 0.2;
-	// The send rate cap, bytes per second of datagrams.
+	// The send rate cap, bytes per second on the wire (datagrams with their IP and UDP headers).
 	int32 MaxBytesPerSecond = 100000;
 	// Reliable bunches one channel may have unacknowledged; past it the connection closes. The peer keeps a
 	// reordering window of the same size.
@@ -106,6 +106,9 @@ public:
 	// Smoothed round-trip time in seconds (0.2 until measured).
 	double GetSmoothedRtt() const { return SmoothedRtt; }
 	const FPacketConnectionSettings& GetSettings() const { return Settings; }
+	// What already waits for the rate cap uses up all it lets out by Now: anything queued now only waits longer,
+	// and is staler when it leaves.
+	bool IsSaturated(double Now) const;
 
 	// Called once when the connection closes, for any reason.
 	TFunction<void(FPacketConnection& Connection, const FString& Reason, bool bClosedByPeer)> OnClosed;
@@ -168,6 +171,8 @@ private:
 	// Sends one packet of the given kind with this body; records its reliable bunches.
 	bool SendPacket(EPacketKind Kind, const uint8* Body, int32 BodyBytes, TArray<FReliableRef>&& Reliable, double Now);
 	double GetRetransmitTimeout() const;
+	// The rate cap's allowance at Now: what is left, refilled for the time since, up to the burst.
+	double GetTokensAt(double Now) const;
 	int32 GetMaxBodyBytes() const;
 
 	INetTransport& Transport;
@@ -195,6 +200,8 @@ private:
 	// Channels closing or closed by the peer, not yet removed.
 	std::vector<FNetChannel*> ClosingChannels;
 	int64 BufferedBytes = 0;
+	// Bytes of reliable bunches waiting for a packet, over all channels.
+	int64 DueReliableBytes = 0;
 
 	FPacketEncryption Encryption;
 	bool bSendEncrypted = false;

@@ -2,38 +2,9 @@
 
 #include "Core/ConfigCacheIni.h"
 #include "Runtime/Core/PlatformTestSupport.h"
+#include "Support/ScopedEngineConfig.h"
 
 using namespace HttpTest;
-
-namespace
-{
-// Puts a private engine configuration in place of the global one for a test, and the old one back.
-class FScopedEngineConfig
-{
-public:
-	explicit FScopedEngineConfig(const FString& IniText)
-		: SavedConfig(GConfig), SavedEngineIni(GEngineIni), Cache(EConfigCacheType::Temporary)
-	{
-		FConfigFile File;
-		File.CombineFromBuffer(IniText, TEXT("HttpModuleTest"), true);
-		Cache.SetFile(TEXT("HttpModuleTestEngine.ini"), &File);
-		GConfig = &Cache;
-		GEngineIni = TEXT("HttpModuleTestEngine.ini");
-	}
-	~FScopedEngineConfig()
-	{
-		GConfig = SavedConfig;
-		GEngineIni = SavedEngineIni;
-	}
-	FScopedEngineConfig(const FScopedEngineConfig&) = delete;
-	FScopedEngineConfig& operator=(const FScopedEngineConfig&) = delete;
-
-private:
-	FConfigCacheIni* SavedConfig;
-	FString SavedEngineIni;
-	FConfigCacheIni Cache;
-};
-} // namespace
 
 using FHttpModuleSettingsTest = FHttpModuleTestBase;
 

@@ -433,6 +433,7 @@ TEST_F(PacketConnectionTest, QuietPeerTimesOut)
 	EXPECT_FALSE(Pair.Client->WasClosedByPeer());
 }
 
+// The cap counts what the wire carries: every datagram with its IP and UDP headers.
 TEST_F(PacketConnectionTest, SendRateStaysUnderTheCap)
 {
 	FPacketConnectionSettings Settings;
@@ -444,13 +445,53 @@ TEST_F(PacketConnectionTest, SendRateStaysUnderTheCap)
 	{
 		ASSERT_TRUE(Channel->SendBunch(MakePayload(Index, 900), true));
 	}
-	const int64 Before = Pair.Client->GetStats().BytesSent;
+	const FPacketConnectionStats Before = Pair.Client->GetStats();
 	Pair.Run(500, 0.01);
-	const int64 Sent = Pair.Client->GetStats().BytesSent - Before;
-	EXPECT_LE(Sent, 20000 * 5 + 2 * Settings.MaxPacketBytes + 1200);
-	EXPECT_GE(Sent, 20000 * 5 * 8 / 10);
+	const FPacketConnectionStats& After = Pair.Client->GetStats();
+	const int64 Wire = (After.BytesSent - Before.BytesSent) + 28 * (After.PacketsSent - Before.PacketsSent);
+	EXPECT_LE(Wire, 20000 * 5 + 2 * Settings.MaxPacketBytes + 1200);
+	EXPECT_GE(Wire, 20000 * 5 * 8 / 10);
 	EXPECT_LT(Reliable.Num(), 300);
 	EXPECT_GT(Reliable.Num(), 80);
+}
+
+// Saturation is what waits for the cap against what the cap lets out: it comes with a backlog, goes once the
+// backlog has left (sent, acknowledged, or its channel gone), and a resend waiting counts again.
+TEST_F(PacketConnectionTest, SaturationFollowsWhatWaitsForTheCap)
+{
+	FPacketConnectionSettings Settings;
+	Settings.MaxBytesPerSecond = 10000;
+	FConnectionPair Pair(Settings);
+	Wire(Pair);
+	Pair.Run(10);
+	EXPECT_FALSE(Pair.Client->IsSaturated(Pair.Now));
+	FNetChannel* Channel = Pair.Client->OpenChannel(FName(TEXT("Game")));
+	ASSERT_TRUE(Channel->SendBunch(MakePayload(1, 200), true));
+	EXPECT_FALSE(Pair.Client->IsSaturated(Pair.Now)) << "one small message fits the allowance";
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		ASSERT_TRUE(Channel->SendBunch(MakePayload(100 + Index, 900), true));
+	}
+	EXPECT_TRUE(Pair.Client->IsSaturated(Pair.Now));
+	// 18 kB at 10 kB/s: still saturated after one second, clear within three.
+	Pair.Run(100, 0.01);
+	EXPECT_TRUE(Pair.Client->IsSaturated(Pair.Now));
+	ASSERT_TRUE(Pair.RunUntil([&] { return Reliable.Num() == 21; }, 3.0));
+	// The last packet may have overdrawn the allowance; a moment refills it.
+	Pair.Run(20, 0.01);
+	EXPECT_FALSE(Pair.Client->IsSaturated(Pair.Now));
+
+	// A backlog on a channel that closes and is removed no longer counts.
+	FNetChannel* Closing = Pair.Client->OpenChannel(FName(TEXT("Game")));
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		ASSERT_TRUE(Closing->SendBunch(MakePayload(200 + Index, 900), true));
+	}
+	EXPECT_TRUE(Pair.Client->IsSaturated(Pair.Now));
+	Closing->Close();
+	ASSERT_TRUE(Pair.RunUntil([&] { return Reliable.Num() == 41; }, 5.0));
+	Pair.Run(50, 0.01);
+	EXPECT_FALSE(Pair.Client->IsSaturated(Pair.Now));
 }
 
 TEST_F(PacketConnectionTest, AlteredAndReplayedPacketsAreDroppedAndCounted)

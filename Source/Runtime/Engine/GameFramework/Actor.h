@@ -171,6 +171,8 @@ public:
 	// How often per second the net driver considers the actor for replication.
 	void SetNetUpdateFrequency(float Frequency) { NetUpdateFrequency = Frequency; }
 	float GetNetUpdateFrequency() const { return NetUpdateFrequency; }
+	// Beyond this distance (squared) from a player's view the actor is not relevant to that player.
+	float GetNetCullDistanceSquared() const { return NetCullDistanceSquared; }
 	ENetMode GetNetMode() const;
 	bool IsNetMode(ENetMode Mode) const { return GetNetMode() == Mode; }
 	bool IsSupportedForNetworking() const override { return true; }
@@ -359,6 +361,9 @@ protected:
 	float NetCullDistanceSquared = 225000000.0f;
 	UPROPERTY(EditDefaultsOnly)
 	float NetUpdateFrequency = 100.0f;
+	// How much the actor counts against others when a connection's rate cap cannot carry every update.
+	UPROPERTY(EditDefaultsOnly)
+	float NetPriority = 1.0f;
 	UPROPERTY(Replicated)
 	bool bCanBeDamaged = true;
 

@@ -15,6 +15,7 @@ APawn::APawn(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitiali
 	PrimaryActorTick.TickGroup = TG_PrePhysics;
 	bReplicates = true;
 	NetCullDistanceSquared = 225000000.0f;
+	NetPriority = 3.0f;
 }
 
 void APawn::PostInitializeComponents()

@@ -26,6 +26,7 @@ APlayerController::APlayerController(const FObjectInitializer& ObjectInitializer
 	PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
 	PrimaryActorTick.bTickEvenWhenPaused = true;
 	PrimaryActorTick.TickGroup = TG_PrePhysics;
+	NetPriority = 3.0f;
 }
 
 void APlayerController::PostInitializeComponents()

@@ -190,6 +190,9 @@ struct FActorChannel
 	const AActor* IndexedActor = nullptr;
 	uint32 NetGUID = 0;
 	bool bInitialSent = false;
+	// Server: when the driver last considered the actor for this connection (its replication priority grows with
+	// the wait).
+	double LastReplicationTime = 0.0;
 	ENetRole SentRole = ROLE_None;
 	// Server: per slot of the class's FRepLayout, the value last sent.
 	TArray<FRepShadowValue> Shadow;

@@ -1,5 +1,6 @@
 #include "Engine/Replication/NetDriver.h"
 
+#include "Core/ConfigCacheIni.h"
 #include "Core/Logging.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/Class.h"
@@ -195,6 +196,12 @@ void ApplySubobjects(const FActorUpdate& Update, AActor* Actor, FActorChannel& C
 
 // Connections mid-login beyond the session's players and spectators, so a full server can still tell a newcomer so.
 constexpr int32 LoginHeadroom = 8;
+// Replication priority: every considered actor counts as having waited at least this long (so an actor just
+// looked at still orders by its NetPriority and closeness), an actor the connection has no channel for yet as
+// having waited this long, and actors within this distance of the viewer count double.
+constexpr double MinimumReplicationWait = 1.0 / 60.0;
+constexpr double NewChannelWait = 2.0;
+constexpr double NearViewerDistance = 1500.0;
 
 // As many connections as the game session takes players and spectators (its configuration, or the game's options),
 // plus the login headroom; Default when the session sets no player limit.
@@ -211,9 +218,34 @@ int32 GetConnectionLimit(const AGameModeBase* GameMode, int32 Default)
 	}
 	return Session->MaxPlayers + FMath::Max(Session->MaxSpectators, 0) + LoginHeadroom;
 }
+
+// The least send rate a configuration may give a client: below it one join would take minutes.
+constexpr int32 MinClientRate = 2000;
+
+// The send rate to each client: the engine configuration's MaxClientRate, Default without one.
+int32 GetConfiguredClientRate(int32 Default)
+{
+	int32 Rate = 0;
+	if (!GConfig || GEngineIni.IsEmpty() || !GConfig->GetInt(TEXT("/Script/Engine.NetDriver"), TEXT("MaxClientRate"), Rate, GEngineIni))
+	{
+		return Default;
+	}
+	if (Rate < MinClientRate)
+	{
+		UE_LOG(LogNet, Warning, TEXT("MaxClientRate=%d is below the least rate of %d bytes a second; using %d."), Rate, MinClientRate,
+			MinClientRate);
+		return MinClientRate;
+	}
+	return Rate;
+}
 } // namespace
 
 // ---- Set-up ----
+
+UNetDriver::UNetDriver()
+{
+	ServerSettings.Connection.MaxBytesPerSecond = GetConfiguredClientRate(ServerSettings.Connection.MaxBytesPerSecond);
+}
 
 UNetDriver::~UNetDriver()
 {
@@ -661,21 +693,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 	// One connection at a time, so its channels and their states stay in the cache through its pass.
 	for (UNetConnection* Connection : Ready)
 	{
-		for (const TPair<AActor*, int32>& Entry : Due)
-		{
-			AActor* Actor = Entry.Key;
-			if (IsActorRelevantTo(Actor, Connection))
-			{
-				ReplicateActor(Actor, Connection, true, Entry.Value);
-				continue;
-			}
-			// An actor the client refused gets one more offer once it has been out of relevance.
-			Connection->RefusedActors.Remove(Actor);
-			if (FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value))
-			{
-				CloseActorChannel(Connection, Channel->ChIndex);
-			}
-		}
+		ReplicateDueActorsTo(Connection, Due, Now);
 	}
 	ActiveFrameValues = nullptr;
 	ReleaseActorSlots(NextTimes);
@@ -709,6 +727,59 @@ void UNetDriver::ServerReplicateActors(double Now)
 			Connection->RefusedActors.Remove(Actor);
 		}
 	}
+}
+
+void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<TPair<AActor*, int32>>& Due, double Now)
+{
+	TArray<FPrioritizedActor>& Candidates = ScratchCandidates;
+	Candidates.Reset();
+	const FVector Viewer = GetViewLocation(Connection->PlayerController);
+	for (const TPair<AActor*, int32>& Entry : Due)
+	{
+		AActor* Actor = Entry.Key;
+		if (IsActorRelevantTo(Actor, Connection))
+		{
+			const FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value);
+			Candidates.Add(FPrioritizedActor{Actor, Entry.Value, GetReplicationPriority(Actor, Connection, Channel, Viewer, Now)});
+			continue;
+		}
+		// An actor the client refused gets one more offer once it has been out of relevance.
+		Connection->RefusedActors.Remove(Actor);
+		if (FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value))
+		{
+			CloseActorChannel(Connection, Channel->ChIndex);
+		}
+	}
+	Candidates.Sort([](const FPrioritizedActor& A, const FPrioritizedActor& B) {
+		return A.Priority != B.Priority ? A.Priority > B.Priority : A.Slot < B.Slot;
+	});
+	const FPacketConnection* Packet = Connection->GetPacketConnection();
+	for (const FPrioritizedActor& Candidate : Candidates)
+	{
+		// Past the rate cap, the rest wait for a later pass; their priority grows with the wait, so none starves.
+		if (!Packet || Packet->IsSaturated(Now))
+		{
+			break;
+		}
+		ReplicateActor(Candidate.Actor, Connection, true, Candidate.Slot);
+	}
+}
+
+float UNetDriver::GetReplicationPriority(const AActor* Actor, const UNetConnection* Connection, const FActorChannel* Channel,
+	const FVector& Viewer, double Now) const
+{
+	// Waiting time since this connection last looked at the actor; one without a channel has waited long.
+	const double Waited = Channel ? std::max(Now - Channel->LastReplicationTime, 0.0) + MinimumReplicationWait : NewChannelWait;
+	float Closeness = 1.0f;
+	if (IsOwnedByConnection(Actor, Connection))
+	{
+		Closeness = 4.0f;
+	}
+	else if (FVector::DistSquared(Viewer, Actor->GetActorLocation()) < NearViewerDistance * NearViewerDistance)
+	{
+		Closeness = 2.0f;
+	}
+	return static_cast<float>(Waited) * Actor->NetPriority * Closeness;
 }
 
 int32 UNetDriver::GetActorSlot(const AActor* Actor)
@@ -818,6 +889,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, boo
 	{
 		return 0;
 	}
+	State->LastReplicationTime = CurrentTime;
 	// The rate cap has not let the last update out yet: a newer one would only queue behind it. Skipping loses
 	// nothing, as the next comparison is against what was sent.
 	if (bUnlessSaturated && Channel->HasUnsentReliable())

@@ -33,7 +33,8 @@ class UNetDriver : public UObject
 	GENERATED_BODY()
 
 public:
-	UNetDriver() = default;
+	// The server settings start from the engine configuration (MaxClientRate).
+	UNetDriver();
 	~UNetDriver() override;
 
 	// Listens on URL's port (UDP on all addresses unless a transport is given) and makes World a server.
@@ -97,6 +98,13 @@ private:
 	// ---- Server ----
 	void ServerReplicateActors(double Now);
 	bool IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const;
+	// The connection's share of the pass: channels of actors no longer relevant close; the relevant ones replicate
+	// in order of priority while the connection's rate cap has room.
+	void ReplicateDueActorsTo(UNetConnection* Connection, const TArray<TPair<AActor*, int32>>& Due, double Now);
+	// How urgently the connection needs the actor: its NetPriority, times how long the connection has waited for
+	// it, doubled near the viewer and four times for what the player owns.
+	float GetReplicationPriority(const AActor* Actor, const UNetConnection* Connection, const FActorChannel* Channel,
+		const FVector& Viewer, double Now) const;
 	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
 	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
@@ -138,6 +146,14 @@ private:
 	// for that actor: a pass looks each actor up once instead of once per connection.
 	TMap<const AActor*, int32> ActorSlots;
 	TArray<int32> FreeActorSlots;
+	struct FPrioritizedActor
+	{
+		AActor* Actor = nullptr;
+		int32 Slot = -1;
+		float Priority = 0.0f;
+	};
+	// Reused by each connection's pass, so steady replication does not allocate.
+	TArray<FPrioritizedActor> ScratchCandidates;
 	// Server: the slots' current bits, shared by the connections within one replication pass (null outside one).
 	std::unique_ptr<FRepFrameValues> FrameValues;
 	FRepFrameValues* ActiveFrameValues = nullptr;
