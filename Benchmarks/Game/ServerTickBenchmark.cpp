@@ -398,7 +398,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	// walker in view: a crowd at the start cell needs a few seconds at the client send rate for that. Spread players
 	// need many more rooms than the generator builds in a frame: they get 20 s, and the measure ends before the
 	// sessions' first revalidation, which the scripted account service does not answer.
-	for (int32 Frame = 0; Frame < (bSpread ? 30 * 20 : (getenv("WARM") ? atoi(getenv("WARM")) : 30)); ++Frame)
+	for (int32 Frame = 0; Frame < (bSpread ? 30 * 20 : 30 * 5); ++Frame)
 	{
 		Server.Walk();
 		Server.TickFrame();
