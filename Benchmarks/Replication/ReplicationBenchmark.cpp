@@ -7,6 +7,7 @@
 #include "Engine/GameFramework/GameModeBase.h"
 #include "Engine/GameFramework/GameSession.h"
 #include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetDriver.h"
 #include "Engine/World/World.h"
 #include "Net/AesGcm.h"
 #include "Net/PacketConnection.h"
@@ -35,6 +36,11 @@ public:
 		{
 			Server->GetAuthGameMode()->GameSession->MaxPlayers = NumClients;
 		}
+		// The replication layer's own capacity, at the transport's default send rate rather than the rate the game
+		// configures for its players.
+		Session.ConfigureServerDriver = [](UNetDriver& Driver) {
+			Driver.ServerSettings.Connection.MaxBytesPerSecond = FPacketConnectionSettings().MaxBytesPerSecond;
+		};
 		bReady = Server && Session.Listen(Server, Error);
 		for (int32 Index = 0; bReady && Index < NumClients; ++Index)
 		{

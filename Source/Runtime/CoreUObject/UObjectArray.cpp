@@ -34,16 +34,6 @@ void FUObjectArray::FreeIndex(int32 Index)
 	--NumLive;
 }
 
-FUObjectItem* FUObjectArray::IndexToObject(int32 Index)
-{
-	return Items.IsValidIndex(Index) ? &Items[Index] : nullptr;
-}
-
-const FUObjectItem* FUObjectArray::IndexToObject(int32 Index) const
-{
-	return Items.IsValidIndex(Index) ? &Items[Index] : nullptr;
-}
-
 UObjectBase* FUObjectArray::GetObjectBySerial(int32 Index, int32 SerialNumber) const
 {
 	if (!Items.IsValidIndex(Index) || SerialNumber == 0)

@@ -28,8 +28,9 @@ public:
 	int32 AllocateIndex(UObjectBase* Object);
 	void FreeIndex(int32 Index);
 
-	FUObjectItem* IndexToObject(int32 Index);
-	const FUObjectItem* IndexToObject(int32 Index) const;
+	// Inline: weak references resolve through these many times a frame.
+	FUObjectItem* IndexToObject(int32 Index) { return Items.IsValidIndex(Index) ? &Items[Index] : nullptr; }
+	const FUObjectItem* IndexToObject(int32 Index) const { return Items.IsValidIndex(Index) ? &Items[Index] : nullptr; }
 	// The object in the slot if the slot still carries that serial number.
 	UObjectBase* GetObjectBySerial(int32 Index, int32 SerialNumber) const;
 

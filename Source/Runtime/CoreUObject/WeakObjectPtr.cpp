@@ -20,17 +20,16 @@ FWeakObjectPtr& FWeakObjectPtr::operator=(const UObject* Object)
 
 UObject* FWeakObjectPtr::Get(bool bEvenIfPendingKill) const
 {
-	UObjectBase* Object = GUObjectArray.GetObjectBySerial(ObjectIndex, ObjectSerialNumber);
-	if (!Object)
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(ObjectIndex);
+	if (!Item || ObjectSerialNumber == 0 || Item->SerialNumber != ObjectSerialNumber || !Item->Object)
 	{
 		return nullptr;
 	}
-	const FUObjectItem* Item = GUObjectArray.IndexToObject(ObjectIndex);
 	if (Item->IsUnreachable() || (!bEvenIfPendingKill && Item->IsGarbage()))
 	{
 		return nullptr;
 	}
-	return static_cast<UObject*>(Object);
+	return static_cast<UObject*>(Item->Object);
 }
 
 bool FWeakObjectPtr::IsStale(bool bIncludingIfPendingKill) const
