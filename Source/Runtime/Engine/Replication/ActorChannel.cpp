@@ -455,11 +455,12 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	}
 	const TArray<UActorComponent*>& Replicated = FrameValues ? FrameValues->GetReplicatedComponents(InActor) : Found;
 	int32 NumStillSent = 0;
-	for (UActorComponent* Component : Replicated)
+	for (int32 ComponentIndex = 0; ComponentIndex < Replicated.Num(); ++ComponentIndex)
 	{
+		UActorComponent* Component = Replicated[ComponentIndex];
 		FRepSubobjectUpdate Subobject;
 		Subobject.Name = Component->GetFName();
-		FRepSubobjectShadow* Sent = SubobjectShadows.Find(Subobject.Name);
+		FRepSubobjectShadow* Sent = FindSubobjectShadow(Subobject.Name, ComponentIndex);
 		Subobject.bFirst = Sent == nullptr;
 		NumStillSent += Sent ? 1 : 0;
 		// As the actor's own values: a component whose values are all at the version last matched has nothing new.
@@ -494,14 +495,14 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// unique, so only a shortfall needs the search).
 	if (NumStillSent < SubobjectShadows.Num())
 	{
-		for (const auto& Pair : SubobjectShadows)
+		for (const FRepSubobjectShadow& Sent : SubobjectShadows)
 		{
-			const FName Name = Pair.Key;
+			const FName Name = Sent.Name;
 			const bool bStillReplicated =
 				Replicated.ContainsByPredicate([Name](const UActorComponent* Component) { return Component->GetFName() == Name; });
 			if (!bStillReplicated)
 			{
-				OutUpdate.RemovedSubobjects.Add(Pair.Key);
+				OutUpdate.RemovedSubobjects.Add(Name);
 			}
 		}
 	}
@@ -538,6 +539,15 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		OutUpdate.bHasMovement || SentRole != ClientRole;
 }
 
+FRepSubobjectShadow* FActorChannel::FindSubobjectShadow(FName Name, int32 Hint)
+{
+	if (SubobjectShadows.IsValidIndex(Hint) && SubobjectShadows[Hint].Name == Name)
+	{
+		return &SubobjectShadows[Hint];
+	}
+	return SubobjectShadows.FindByPredicate([Name](const FRepSubobjectShadow& Sent) { return Sent.Name == Name; });
+}
+
 void FActorChannel::CommitState(FActorUpdate& Update)
 {
 	if (Update.PropertiesVersion != 0)
@@ -551,11 +561,18 @@ void FActorChannel::CommitState(FActorUpdate& Update)
 	}
 	for (const FName& Name : Update.RemovedSubobjects)
 	{
-		SubobjectShadows.Remove(Name);
+		SubobjectShadows.RemoveAll([Name](const FRepSubobjectShadow& Sent) { return Sent.Name == Name; });
 	}
-	for (FRepSubobjectUpdate& Subobject : Update.Subobjects)
+	for (int32 SubobjectIndex = 0; SubobjectIndex < Update.Subobjects.Num(); ++SubobjectIndex)
 	{
-		FRepSubobjectShadow& Sent = SubobjectShadows.FindOrAdd(Subobject.Name);
+		FRepSubobjectUpdate& Subobject = Update.Subobjects[SubobjectIndex];
+		FRepSubobjectShadow* Found = FindSubobjectShadow(Subobject.Name, SubobjectIndex);
+		if (!Found)
+		{
+			Found = &SubobjectShadows.AddDefaulted_GetRef();
+			Found->Name = Subobject.Name;
+		}
+		FRepSubobjectShadow& Sent = *Found;
 		Sent.Values.SetNum(Subobject.NumSlots);
 		for (int32 Index = 0; Index < Subobject.Properties.Handles.Num(); ++Index)
 		{

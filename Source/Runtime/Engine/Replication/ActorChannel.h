@@ -90,6 +90,7 @@ struct FRepSubobjectUpdate
 // What a channel last sent of one replicated component.
 struct FRepSubobjectShadow
 {
+	FName Name;
 	TArray<FRepShadowValue> Values;
 	uint64 MatchedVersion = 0;
 	uint8 MatchedConditions = 0;
@@ -207,7 +208,8 @@ struct FActorChannel
 	FVector MovementBase = FVector::ZeroVector;
 	// Server: per replicated component (by name), the value last sent of each slot of its class's FRepLayout; a
 	// component without an entry has not been sent yet, so its class goes along on its first update.
-	TMap<FName, FRepSubobjectShadow> SubobjectShadows;
+	// A few per actor, in the order its components were first sent, which is the order they are compared in.
+	TArray<FRepSubobjectShadow> SubobjectShadows;
 	// Client: slots whose value names actors not yet arrived.
 	TArray<FRepUnresolvedSlot> Unresolved;
 
@@ -218,4 +220,8 @@ struct FActorChannel
 		FRepFrameValues* FrameValues = nullptr);
 	// Server: the update is queued on the reliable channel, so the receiver will have its values.
 	void CommitState(FActorUpdate& Update);
+
+private:
+	// The shadow of the component of that name, looked for at Hint first; null when none was sent.
+	FRepSubobjectShadow* FindSubobjectShadow(FName Name, int32 Hint);
 };
