@@ -24,6 +24,7 @@
 #include "Net/NetLog.h"
 #include "Net/UdpTransport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -744,13 +745,17 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 			continue;
 		}
 		// An actor the client refused gets one more offer once it has been out of relevance.
-		Connection->RefusedActors.Remove(Actor);
+		if (!Connection->RefusedActors.IsEmpty())
+		{
+			Connection->RefusedActors.Remove(Actor);
+		}
 		if (FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value))
 		{
 			CloseActorChannel(Connection, Channel->ChIndex);
 		}
 	}
-	Candidates.Sort([](const FPrioritizedActor& A, const FPrioritizedActor& B) {
+	// Slots are unique, so the order is total and a plain sort is as deterministic as a stable one.
+	std::sort(Candidates.begin(), Candidates.end(), [](const FPrioritizedActor& A, const FPrioritizedActor& B) {
 		return A.Priority != B.Priority ? A.Priority > B.Priority : A.Slot < B.Slot;
 	});
 	const FPacketConnection* Packet = Connection->GetPacketConnection();
