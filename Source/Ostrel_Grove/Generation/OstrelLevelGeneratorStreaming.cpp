@@ -19,22 +19,11 @@
 #include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
-#include <algorithm>
-#include <limits>
-
 using OstrelGeneratedComponents::DestroyAndForget;
 
 namespace
 {
 constexpr float ServerJobInterval = 0.5f;
-
-int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
-{
-	const int64 DX = static_cast<int64>(AX) - BX;
-	const int64 DY = static_cast<int64>(AY) - BY;
-	return DX * DX + DY * DY;
-}
-
 } // namespace
 
 void AOstrelLevelGenerator::Tick(float DeltaSeconds)
@@ -294,7 +283,7 @@ bool AOstrelLevelGenerator::IsRoomKeptByCells(const FRoomData& Room, const TArra
 {
 	const int64 Keep = static_cast<int64>(RenderRadius) + 1;
 	return Cells.ContainsByPredicate([&Room, Keep](const FOstrelStreamingCell& Cell)
-		{ return Cell.Layer == Room.LayerIndex && SquaredCellDistance(Room.GridX, Room.GridY, Cell.X, Cell.Y) <= Keep * Keep; });
+		{ return Cell.Layer == Room.LayerIndex && FOstrelStreamingPlan::SquaredCellDistance(Room.GridX, Room.GridY, Cell.X, Cell.Y) <= Keep * Keep; });
 }
 
 void AOstrelLevelGenerator::UpdateRoomUnloadSet(bool bDeferred)

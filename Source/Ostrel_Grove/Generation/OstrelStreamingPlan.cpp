@@ -9,13 +9,6 @@
 
 namespace
 {
-int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
-{
-	const int64 DX = static_cast<int64>(AX) - BX;
-	const int64 DY = static_cast<int64>(AY) - BY;
-	return DX * DX + DY * DY;
-}
-
 bool IsCentreBefore(const FOstrelStreamingCentre& A, const FOstrelStreamingCentre& B)
 {
 	return A.Cell.Layer != B.Cell.Layer ? A.Cell.Layer < B.Cell.Layer : A.Cell.X < B.Cell.X;

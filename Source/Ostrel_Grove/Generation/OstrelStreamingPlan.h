@@ -64,6 +64,13 @@ public:
 	void Update(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue);
 	// The next pass plans from scratch.
 	void Forget() { bValid = false; }
+	// Squared distance between two cells, without overflow for cells far apart.
+	static int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
+	{
+		const int64 DX = static_cast<int64>(AX) - BX;
+		const int64 DY = static_cast<int64>(AY) - BY;
+		return DX * DX + DY * DY;
+	}
 
 private:
 	struct FRankedCell
