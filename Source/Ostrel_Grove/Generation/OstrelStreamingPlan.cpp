@@ -273,27 +273,29 @@ bool FOstrelStreamingPlan::MergeQueueChanges()
 	}
 	std::sort(RemovedAt.begin(), RemovedAt.end());
 	std::sort(Inserted.begin(), Inserted.end(), &FOstrelStreamingPlan::IsBefore);
+	// The kept entries go over in runs between the removed ones, the new ones between the runs.
 	Merged.Reset();
 	Merged.Reserve(Planned.Num() - RemovedAt.Num() + Inserted.Num());
+	int32 From = 0;
 	int32 NextRemoved = 0;
-	int32 NextInserted = 0;
-	for (int32 Index = 0; Index < Planned.Num(); ++Index)
+	const auto CopyKeptUpTo = [this, &From, &NextRemoved](int32 To)
 	{
-		if (NextRemoved < RemovedAt.Num() && RemovedAt[NextRemoved] == Index)
+		for (; NextRemoved < RemovedAt.Num() && RemovedAt[NextRemoved] < To; ++NextRemoved)
 		{
-			++NextRemoved;
-			continue;
+			Merged.Append(Planned.GetData() + From, RemovedAt[NextRemoved] - From);
+			From = RemovedAt[NextRemoved] + 1;
 		}
-		while (NextInserted < Inserted.Num() && IsBefore(Inserted[NextInserted], Planned[Index]))
-		{
-			Merged.Add(Inserted[NextInserted++]);
-		}
-		Merged.Add(Planned[Index]);
-	}
-	while (NextInserted < Inserted.Num())
+		Merged.Append(Planned.GetData() + From, To - From);
+		From = To;
+	};
+	auto Search = Planned.begin();
+	for (const FRankedCell& Cell : Inserted)
 	{
-		Merged.Add(Inserted[NextInserted++]);
+		Search = std::lower_bound(Search, Planned.end(), Cell, &FOstrelStreamingPlan::IsBefore);
+		CopyKeptUpTo(static_cast<int32>(Search - Planned.begin()));
+		Merged.Add(Cell);
 	}
+	CopyKeptUpTo(Planned.Num());
 	std::swap(Planned, Merged);
 	return true;
 }
