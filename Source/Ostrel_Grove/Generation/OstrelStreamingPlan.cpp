@@ -149,26 +149,78 @@ bool FOstrelStreamingPlan::ApplyCentreChanges(const FOstrelStreamingPlanInput& I
 	const TArray<FOstrelStreamingCentre>& Centres = Input.Centres;
 	CentreMatched.Reset();
 	CentreMatched.SetNumZeroed(PlannedCentres.Num());
-	bool bConsistent = true;
-	for (const FOstrelStreamingCentre& Centre : Centres)
+	NewCentreMatched.Reset();
+	NewCentreMatched.SetNumZeroed(Centres.Num());
+	const auto MatchOld = [this](const FOstrelStreamingCentre& Centre, auto&& Accepts)
 	{
-		int32 Match = INDEX_NONE;
-		for (int32 Index = 0; Index < PlannedCentres.Num() && Match == INDEX_NONE; ++Index)
+		for (int32 Index = 0; Index < PlannedCentres.Num(); ++Index)
 		{
-			Match = !CentreMatched[Index] && PlannedCentres[Index] == Centre ? Index : INDEX_NONE;
+			if (!CentreMatched[Index] && Accepts(PlannedCentres[Index], Centre))
+			{
+				CentreMatched[Index] = 1;
+				return Index;
+			}
 		}
-		if (Match != INDEX_NONE)
+		return static_cast<int32>(INDEX_NONE);
+	};
+	for (int32 Index = 0; Index < Centres.Num(); ++Index)
+	{
+		const auto Same = [](const FOstrelStreamingCentre& Old, const FOstrelStreamingCentre& New) { return Old == New; };
+		NewCentreMatched[Index] = MatchOld(Centres[Index], Same) != INDEX_NONE;
+	}
+	// A centre that moved a little changes only the cells its old and new discs do not share.
+	bool bConsistent = true;
+	const int32 Reach = Input.Radius;
+	for (int32 Index = 0; Index < Centres.Num(); ++Index)
+	{
+		if (NewCentreMatched[Index])
 		{
-			CentreMatched[Match] = 1;
 			continue;
 		}
-		CountDisc(Centre, 1, Input);
+		const int32 Moved = MatchOld(Centres[Index],
+			[Reach](const FOstrelStreamingCentre& Old, const FOstrelStreamingCentre& New)
+			{
+				return Old.Cell.Layer == New.Cell.Layer && FMath::Abs(Old.Cell.X - New.Cell.X) <= Reach && FMath::Abs(Old.Cell.Y - New.Cell.Y) <= Reach;
+			});
+		if (Moved != INDEX_NONE)
+		{
+			bConsistent &= MoveDisc(PlannedCentres[Moved], Centres[Index], Input);
+		}
+		else
+		{
+			CountDisc(Centres[Index], 1, Input);
+		}
 	}
 	for (int32 Index = 0; Index < PlannedCentres.Num(); ++Index)
 	{
 		if (!CentreMatched[Index])
 		{
 			bConsistent &= CountDisc(PlannedCentres[Index], -1, Input);
+		}
+	}
+	return bConsistent;
+}
+
+bool FOstrelStreamingPlan::MoveDisc(const FOstrelStreamingCentre& From, const FOstrelStreamingCentre& To, const FOstrelStreamingPlanInput& Input)
+{
+	const int64 RadiusSquared = static_cast<int64>(Input.Radius) * Input.Radius;
+	const int32 Layer = To.Cell.Layer;
+	bool bConsistent = true;
+	for (int32 X = FMath::Min(From.Cell.X, To.Cell.X) - Input.Radius; X <= FMath::Max(From.Cell.X, To.Cell.X) + Input.Radius; ++X)
+	{
+		for (int32 Y = FMath::Min(From.Cell.Y, To.Cell.Y) - Input.Radius; Y <= FMath::Max(From.Cell.Y, To.Cell.Y) + Input.Radius; ++Y)
+		{
+			const bool bInFrom = SquaredCellDistance(X, Y, From.Cell.X, From.Cell.Y) <= RadiusSquared;
+			const bool bInTo = SquaredCellDistance(X, Y, To.Cell.X, To.Cell.Y) <= RadiusSquared;
+			if (bInTo && !bInFrom)
+			{
+				CountCell(X, Y, Layer, 1, Input);
+			}
+			else if (bInFrom)
+			{
+				// A cell of both discs keeps its count but may be nearer or farther now.
+				bConsistent &= CountCell(X, Y, Layer, bInTo ? 0 : -1, Input);
+			}
 		}
 	}
 	return bConsistent;
@@ -183,32 +235,36 @@ bool FOstrelStreamingPlan::CountDisc(const FOstrelStreamingCentre& Centre, int32
 	{
 		for (int32 Y = C.Y - Input.Radius; Y <= C.Y + Input.Radius; ++Y)
 		{
-			if (SquaredCellDistance(X, Y, C.X, C.Y) > RadiusSquared || (!Input.bEndless && !Input.IsCellInsideLevel(X, Y, C.Layer)))
+			if (SquaredCellDistance(X, Y, C.X, C.Y) <= RadiusSquared && (Input.bEndless || Input.IsCellInsideLevel(X, Y, C.Layer)))
 			{
-				continue;
+				bConsistent &= CountCell(X, Y, C.Layer, Step, Input);
 			}
-			const int64 Key = AOstrelLevelGenerator::MakeRoomKey(X, Y, C.Layer);
-			FWantedCell* Entry = Wanted.Find(Key);
-			if (!Entry)
-			{
-				if (Step < 0)
-				{
-					bConsistent = false;
-					continue;
-				}
-				Entry = &Wanted.Add(Key);
-				Entry->Ranked.Cell = FOstrelStreamingCell{X, Y, C.Layer};
-				Entry->bLoaded = Input.LoadedRooms.Contains(Key);
-				if (Entry->bLoaded)
-				{
-					LoadedWanted.Add(Key);
-				}
-			}
-			Entry->Count += Step;
-			Touch(Key, *Entry);
 		}
 	}
 	return bConsistent;
+}
+
+bool FOstrelStreamingPlan::CountCell(int32 X, int32 Y, int32 Layer, int32 Step, const FOstrelStreamingPlanInput& Input)
+{
+	const int64 Key = AOstrelLevelGenerator::MakeRoomKey(X, Y, Layer);
+	FWantedCell* Entry = Wanted.Find(Key);
+	if (!Entry)
+	{
+		if (Step <= 0)
+		{
+			return false;
+		}
+		Entry = &Wanted.Add(Key);
+		Entry->Ranked.Cell = FOstrelStreamingCell{X, Y, Layer};
+		Entry->bLoaded = Input.LoadedRooms.Contains(Key);
+		if (Entry->bLoaded)
+		{
+			LoadedWanted.Add(Key);
+		}
+	}
+	Entry->Count += Step;
+	Touch(Key, *Entry);
+	return true;
 }
 
 void FOstrelStreamingPlan::Touch(int64 Key, FWantedCell& Entry)

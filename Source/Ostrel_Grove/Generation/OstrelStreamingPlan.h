@@ -100,6 +100,9 @@ private:
 	bool ApplyCentreChanges(const FOstrelStreamingPlanInput& Input);
 	// Adds (or, with a negative step, removes) a centre's disc to the wanted counts; false for a cell not wanted.
 	bool CountDisc(const FOstrelStreamingCentre& Centre, int32 Step, const FOstrelStreamingPlanInput& Input);
+	// A centre that moved within its radius: only the cells of one of the two discs change their counts.
+	bool MoveDisc(const FOstrelStreamingCentre& From, const FOstrelStreamingCentre& To, const FOstrelStreamingPlanInput& Input);
+	bool CountCell(int32 X, int32 Y, int32 Layer, int32 Step, const FOstrelStreamingPlanInput& Input);
 	void Touch(int64 Key, FWantedCell& Wanted);
 	bool RequeueTouchedCells(const FOstrelStreamingPlanInput& Input);
 	bool MergeQueueChanges();
@@ -128,6 +131,7 @@ private:
 	TArray<int32> RemovedAt;
 	TArray<FRankedCell> Merged;
 	TArray<uint8> CentreMatched;
+	TArray<uint8> NewCentreMatched;
 	// The centres of the pass by layer and X, for the nearest-centre search.
 	TArray<FOstrelStreamingCentre> CentresByLayerAndX;
 };
