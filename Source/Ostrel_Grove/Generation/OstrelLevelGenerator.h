@@ -22,6 +22,7 @@
 #include "Ostrel_Grove/Arrival/OstrelArrival.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Generation/OstrelShadowLightOutput.h"
+#include "Ostrel_Grove/Generation/OstrelStreamingPlan.h"
 #include "Ostrel_Grove/Generation/OstrelThemeCache.h"
 
 #include "OstrelLevelGenerator.generated.h"
@@ -197,22 +198,6 @@ struct FThemeTransitionData
 	FVector NewLocation = FVector::ZeroVector;
 	UPROPERTY()
 	EOstrelTransitionType TransitionType = EOstrelTransitionType::Door;
-};
-
-// A cell of the room grid and its layer: a pawn's for streaming, a room's for its supply bookkeeping.
-struct FOstrelStreamingCell
-{
-	int32 X = 0;
-	int32 Y = 0;
-	int32 Layer = 0;
-
-	bool operator==(const FOstrelStreamingCell& Other) const = default;
-	// The three numbers hashed as one 12-byte value.
-	friend uint32 GetTypeHash(const FOstrelStreamingCell& Cell)
-	{
-		const int32 Values[3] = {Cell.X, Cell.Y, Cell.Layer};
-		return FCrc::MemCrc32(Values, sizeof(Values));
-	}
 };
 
 // An uncollected supply of an unloaded room: enough to put it back exactly as it was left.
@@ -845,6 +830,8 @@ public:
 	FOstrelStreamingCell GetPawnStreamingCell(const APawn* Pawn) const;
 	bool IsNearSpawnCell(int32 GridX, int32 GridY) const;
 	bool IsCellInsideLevel(int32 GridX, int32 GridY, int32 LayerIndex) const;
+	// A layer whose level has no fixed layout: every cell lies inside it.
+	bool IsLayerEndless(int32 LayerIndex) const;
 	bool IsCellInsideHallway(int32 GridX, int32 GridY) const;
 	FOstrelWallFlags GetUnsharedWallFlags(int32 GridX, int32 GridY) const;
 	FOstrelWallFlags GetWallFlags(int32 GridX, int32 GridY) const;
@@ -1124,6 +1111,8 @@ public:
 	const TArray<FOstrelStreamingCell>& GetGenerationQueue() const { return GenerationQueue; }
 	TArray<FOstrelStreamingCell>& GetGenerationQueue() { return GenerationQueue; }
 	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
+	// The next streaming pass plans from scratch rather than from the last pass's plan.
+	void ForgetStreamingPlan() { StreamingPlan.Forget(); }
 	// The streaming centre; the frame sets it to the cached pawn's cell, travel and level preparation move it.
 	void SetStreamingCentre(int32 GridX, int32 GridY)
 	{
@@ -1320,9 +1309,8 @@ private:
 	// A mesh of the room: made, added to the room's meshes and given a material on every slot.
 	UStaticMeshComponent* AddRoomMesh(FRoomData& Room, UStaticMesh* Mesh, const FVector& Location, const FRotator& Rotation, const FVector& Scale,
 		UMaterialInterface* Material);
-	// The room-level streaming step: one pass over every pawn's centre.
-	void ScanStreamingCentre(const FOstrelStreamingCell& Centre, int32 Radius, TSet<int64>& Queued);
-	void SortGenerationQueue(const TArray<TPair<FOstrelStreamingCell, FVector2D>>& Centres);
+	// The centres of a streaming pass: every valid pawn's, then the generator's own unless a pawn stands on it.
+	void CollectStreamingCentres(TArray<FOstrelStreamingCentre>& OutCentres) const;
 	FVector2D GetPawnViewDirection(const APawn* Pawn) const;
 	bool IsRoomKeptByCells(const FRoomData& Room, const TArray<FOstrelStreamingCell>& Cells) const;
 	void UnloadRoom(int64 Key);
@@ -1420,6 +1408,8 @@ private:
 	TMap<TWeakObjectPtr<APawn>, FOstrelStreamingCell> LastStreamingCells;
 	// Cells to build, the next one last.
 	TArray<FOstrelStreamingCell> GenerationQueue;
+	FOstrelStreamingPlan StreamingPlan;
+	TArray<FOstrelStreamingCentre> StreamingCentres;
 	// Room keys to unload, processed from the back.
 	TArray<int64> UnloadQueue;
 	float StreamingAccumulator = 0.0f;

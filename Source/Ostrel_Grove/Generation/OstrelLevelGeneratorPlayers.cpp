@@ -82,7 +82,12 @@ const FPlayerThemeState* AOstrelLevelGenerator::FindPlayerThemeState(const APawn
 	{
 		return nullptr;
 	}
-	return PlayerThemeStates.FindByPredicate([Pawn](const FPlayerThemeState& State) { return State.PlayerPawn.Get() == Pawn; });
+	// Entries are told apart by the weak reference itself; only the one naming the pawn is resolved (it does not
+	// count while the pawn is being destroyed).
+	const FWeakObjectPtr Wanted(Pawn);
+	const FPlayerThemeState* State =
+		PlayerThemeStates.FindByPredicate([&Wanted](const FPlayerThemeState& Entry) { return Entry.PlayerPawn.GetWeakPtr() == Wanted; });
+	return State && State->PlayerPawn.Get() == Pawn ? State : nullptr;
 }
 
 FPlayerThemeState* AOstrelLevelGenerator::GetPlayerThemeState(const APawn* Pawn)

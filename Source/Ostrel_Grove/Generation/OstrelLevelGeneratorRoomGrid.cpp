@@ -40,6 +40,12 @@ int32 BandMinOffset(int32 Width)
 {
 	return (Width % 2 == 0 ? 1 : 0) - Width / 2;
 }
+
+// Levels without a fixed layout are endless.
+bool IsEndlessTheme(const UOstrelLevelTheme* Theme)
+{
+	return !Theme || (!Theme->UsesLinearHallway() && !Theme->UsesAuthoredCells());
+}
 } // namespace
 
 float AOstrelLevelGenerator::DrawFraction(const FRandomStream& Stream, int32 N)
@@ -130,11 +136,15 @@ bool AOstrelLevelGenerator::IsInsideHallwayBand(int32 GridX, int32 GridY, int32 
 	return DX >= BandMinOffset(Width) && DX <= Width / 2 && DY >= 0 && DY < Length;
 }
 
+bool AOstrelLevelGenerator::IsLayerEndless(int32 LayerIndex) const
+{
+	return IsEndlessTheme(GetLayerTheme(LayerIndex));
+}
+
 bool AOstrelLevelGenerator::IsCellInsideLevel(int32 GridX, int32 GridY, int32 LayerIndex) const
 {
-	// Levels without a fixed layout are endless.
 	const UOstrelLevelTheme* Theme = GetLayerTheme(LayerIndex);
-	if (!Theme || (!Theme->UsesLinearHallway() && !Theme->UsesAuthoredCells()))
+	if (IsEndlessTheme(Theme))
 	{
 		return true;
 	}

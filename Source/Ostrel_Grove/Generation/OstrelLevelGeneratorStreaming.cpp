@@ -19,22 +19,11 @@
 #include "Ostrel_Grove/Generation/OstrelGeneratedComponents.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
-#include <algorithm>
-#include <limits>
-
 using OstrelGeneratedComponents::DestroyAndForget;
 
 namespace
 {
 constexpr float ServerJobInterval = 0.5f;
-
-int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
-{
-	const int64 DX = static_cast<int64>(AX) - BX;
-	const int64 DY = static_cast<int64>(AY) - BY;
-	return DX * DX + DY * DY;
-}
-
 } // namespace
 
 void AOstrelLevelGenerator::Tick(float DeltaSeconds)
@@ -184,125 +173,46 @@ FVector2D AOstrelLevelGenerator::GetPawnViewDirection(const APawn* Pawn) const
 	return Flat.SizeSquared() <= 1e-8 ? FVector2D::ZeroVector : Flat.GetSafeNormal();
 }
 
-void AOstrelLevelGenerator::ScanStreamingCentre(const FOstrelStreamingCell& Centre, int32 Radius, TSet<int64>& Queued)
+void AOstrelLevelGenerator::CollectStreamingCentres(TArray<FOstrelStreamingCentre>& OutCentres) const
 {
-	// The centre's layer is the active index for the scan; the level test reads that layer's own theme and start.
-	const int32 SavedLayer = ActiveLayerIndex;
-	ActiveLayerIndex = Centre.Layer;
-	const int64 RadiusSquared = static_cast<int64>(Radius) * Radius;
-	for (int32 X = Centre.X - Radius; X <= Centre.X + Radius; ++X)
+	OutCentres.Reset();
+	for (const TWeakObjectPtr<APawn>& Weak : AllPlayerPawns)
 	{
-		for (int32 Y = Centre.Y - Radius; Y <= Centre.Y + Radius; ++Y)
+		if (const APawn* Pawn = Weak.Get())
 		{
-			if (SquaredCellDistance(X, Y, Centre.X, Centre.Y) > RadiusSquared || !IsCellInsideLevel(X, Y, Centre.Layer))
-			{
-				continue;
-			}
-			const int64 Key = MakeRoomKey(X, Y, Centre.Layer);
-			if (!LoadedRooms.Contains(Key) && !Queued.Contains(Key))
-			{
-				Queued.Add(Key);
-				GenerationQueue.Add(FOstrelStreamingCell{X, Y, Centre.Layer});
-			}
+			OutCentres.Add(FOstrelStreamingCentre{GetPawnStreamingCell(Pawn), GetPawnViewDirection(Pawn)});
 		}
 	}
-	ActiveLayerIndex = SavedLayer;
+	const APawn* Cached = CachedPlayerPawn.Get();
+	const FPlayerThemeState* State = FindPlayerThemeState(Cached);
+	const FOstrelStreamingCell Own{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0};
+	if (!OutCentres.ContainsByPredicate([&Own](const FOstrelStreamingCentre& Listed) { return Listed.Cell == Own; }))
+	{
+		OutCentres.Add(FOstrelStreamingCentre{Own, GetPawnViewDirection(Cached)});
+	}
 }
 
 void AOstrelLevelGenerator::UpdateRoomStreaming()
 {
-	GenerationQueue.Reset();
-	TSet<int64> Queued;
-	TArray<TPair<FOstrelStreamingCell, FVector2D>> Centres;
-	const APawn* Cached = CachedPlayerPawn.Get();
-	PlannedViewDirection = GetPawnViewDirection(Cached);
-
-	for (const TWeakObjectPtr<APawn>& Weak : AllPlayerPawns)
+	PlannedViewDirection = GetPawnViewDirection(CachedPlayerPawn.Get());
+	CollectStreamingCentres(StreamingCentres);
+	// A centre's layer is the active index while its level is tested; the test reads that layer's theme and start.
+	const int32 SavedLayer = ActiveLayerIndex;
+	const auto IsInside = [this](int32 X, int32 Y, int32 Layer)
 	{
-		const APawn* Pawn = Weak.Get();
-		if (!Pawn)
-		{
-			continue;
-		}
-		const FOstrelStreamingCell Cell = GetPawnStreamingCell(Pawn);
-		Centres.Add({Cell, GetPawnViewDirection(Pawn)});
-		ScanStreamingCentre(Cell, RenderRadius, Queued);
-	}
-	// The generator's own centre, unless a pawn already stands on it.
-	const FPlayerThemeState* State = FindPlayerThemeState(Cached);
-	const FOstrelStreamingCell Own{StreamingCentreGridX, StreamingCentreGridY, State ? State->LayerIndex : 0};
-	if (!Centres.ContainsByPredicate([&Own](const TPair<FOstrelStreamingCell, FVector2D>& Listed) { return Listed.Key == Own; }))
-	{
-		Centres.Add({Own, PlannedViewDirection});
-		ScanStreamingCentre(Own, RenderRadius, Queued);
-	}
-	SortGenerationQueue(Centres);
-	LastStreamingCells = CollectPawnStreamingCells();
-}
-
-void AOstrelLevelGenerator::SortGenerationQueue(const TArray<TPair<FOstrelStreamingCell, FVector2D>>& Centres)
-{
-	const bool bDedicated = GetNetMode() == NM_DedicatedServer;
-	struct FRanked
-	{
-		FOstrelStreamingCell Cell;
-		int64 Distance;
-		double Facing;
+		ActiveLayerIndex = Layer;
+		return IsCellInsideLevel(X, Y, Layer);
 	};
-	TArray<FRanked> Ranked;
-	Ranked.Reserve(GenerationQueue.Num());
-	for (const FOstrelStreamingCell& Cell : GenerationQueue)
+	bool bEndless = true;
+	for (const FOstrelStreamingCentre& Centre : StreamingCentres)
 	{
-		FRanked Entry{Cell, std::numeric_limits<int64>::max(), 0.0};
-		for (const TPair<FOstrelStreamingCell, FVector2D>& Centre : Centres)
-		{
-			if (Centre.Key.Layer != Cell.Layer)
-			{
-				continue;
-			}
-			const int64 Distance = SquaredCellDistance(Cell.X, Cell.Y, Centre.Key.X, Centre.Key.Y);
-			double Facing = 0.0;
-			if (Distance > 0 && !bDedicated)
-			{
-				const double DX = static_cast<double>(Cell.X) - Centre.Key.X;
-				const double DY = static_cast<double>(Cell.Y) - Centre.Key.Y;
-				Facing = (DX * Centre.Value.X + DY * Centre.Value.Y) / FMath::Sqrt(static_cast<double>(Distance));
-			}
-			if (Distance < Entry.Distance)
-			{
-				Entry.Distance = Distance;
-				Entry.Facing = Facing;
-			}
-			else if (Distance == Entry.Distance)
-			{
-				Entry.Facing = FMath::Max(Entry.Facing, Facing);
-			}
-		}
-		Ranked.Add(Entry);
+		ActiveLayerIndex = Centre.Cell.Layer;
+		bEndless &= IsLayerEndless(Centre.Cell.Layer);
 	}
-	// Read from the back: nearest first, then the one most in view, then by layer, X and Y.
-	std::sort(Ranked.begin(), Ranked.end(),
-		[](const FRanked& A, const FRanked& B)
-		{
-			if (A.Distance != B.Distance)
-			{
-				return A.Distance > B.Distance;
-			}
-			if (A.Facing != B.Facing)
-			{
-				return A.Facing < B.Facing;
-			}
-			if (A.Cell.Layer != B.Cell.Layer)
-			{
-				return A.Cell.Layer > B.Cell.Layer;
-			}
-			return A.Cell.X != B.Cell.X ? A.Cell.X > B.Cell.X : A.Cell.Y > B.Cell.Y;
-		});
-	GenerationQueue.Reset();
-	for (const FRanked& Entry : Ranked)
-	{
-		GenerationQueue.Add(Entry.Cell);
-	}
+	StreamingPlan.Update(FOstrelStreamingPlanInput{StreamingCentres, LoadedRooms, RenderRadius, GetNetMode() == NM_DedicatedServer, bEndless, IsInside},
+		GenerationQueue);
+	ActiveLayerIndex = SavedLayer;
+	LastStreamingCells = CollectPawnStreamingCells();
 }
 
 TArray<FOstrelStreamingCell> AOstrelLevelGenerator::CollectPawnCells() const
@@ -373,7 +283,7 @@ bool AOstrelLevelGenerator::IsRoomKeptByCells(const FRoomData& Room, const TArra
 {
 	const int64 Keep = static_cast<int64>(RenderRadius) + 1;
 	return Cells.ContainsByPredicate([&Room, Keep](const FOstrelStreamingCell& Cell)
-		{ return Cell.Layer == Room.LayerIndex && SquaredCellDistance(Room.GridX, Room.GridY, Cell.X, Cell.Y) <= Keep * Keep; });
+		{ return Cell.Layer == Room.LayerIndex && FOstrelStreamingPlan::SquaredCellDistance(Room.GridX, Room.GridY, Cell.X, Cell.Y) <= Keep * Keep; });
 }
 
 void AOstrelLevelGenerator::UpdateRoomUnloadSet(bool bDeferred)

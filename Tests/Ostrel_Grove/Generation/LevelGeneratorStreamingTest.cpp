@@ -126,6 +126,56 @@ TEST_F(LevelGeneratorStreamingTest, TwoPawnsInOneCellQueueEachCellOnce)
 	EXPECT_EQ(Queue.Last(), (FOstrelStreamingCell{SX + 50, SY + 50, 0}));
 }
 
+// A pass carries the last pass's plan over; after each kind of change it must queue what a pass from scratch would.
+TEST_F(LevelGeneratorStreamingTest, APassAfterPawnsChangeQueuesWhatAPassFromScratchWould)
+{
+	Generator->UpdateInterval = 0.1f;
+	// One room a frame, so that every step still finds cells queued.
+	Generator->MaxRoomsPerFrame = 1;
+	APawn* Walker = RegisterPawnAt(SX + 40, SY);
+	APawn* Other = RegisterPawnAt(SX + 42, SY + 1);
+	UOstrelLevelTheme* Small = MakeTheme(EOstrelLevelId::Level0);
+	Small->RoomSize = Generator->RoomSize / 2.0f;
+	const auto StateOf = [this](APawn* Pawn) -> FPlayerThemeState&
+	{
+		if (FPlayerThemeState* State = Generator->GetPlayerThemeState(Pawn))
+		{
+			return *State;
+		}
+		FPlayerThemeState& State = Generator->PlayerThemeStates.AddDefaulted_GetRef();
+		State.PlayerPawn = Pawn;
+		return State;
+	};
+	RunFrames(3);
+	const struct
+	{
+		const char* Name;
+		TFunction<void()> Change;
+	} Steps[] = {
+		{"a pawn moves one cell", [&] { Walker->SetActorLocation(CellCentre(SX + 39, SY)); }},
+		{"a pawn moves one cell more", [&] { Walker->SetActorLocation(CellCentre(SX + 39, SY + 1)); }},
+		{"a pawn changes layer", [&] { StateOf(Other).LayerIndex = 1; }},
+		{"a pawn comes back to the layer", [&] { StateOf(Other).LayerIndex = 0; }},
+		{"a pawn changes theme", [&] { StateOf(Walker).CurrentTheme = Small; }},
+		{"a pawn leaves its theme", [&] { StateOf(Walker).CurrentTheme = nullptr; }},
+		{"two pawns come to share a cell", [&] { Other->SetActorLocation(Walker->GetActorLocation()); }},
+		{"one of two pawns sharing a cell leaves", [&] { Generator->AllPlayerPawns.Remove(Other); }},
+		{"the other pawn comes back", [&] { Generator->RegisterPlayerPawn(Other); }},
+	};
+	for (const auto& Step : Steps)
+	{
+		Step.Change();
+		RunFrames(1);
+		const TArray<FOstrelStreamingCell> Carried = Generator->GetGenerationQueue();
+		Generator->ForgetStreamingPlan();
+		Generator->UpdateRoomStreaming();
+		EXPECT_FALSE(Carried.IsEmpty()) << Step.Name;
+		EXPECT_EQ(Carried.Num(), Generator->GetGenerationQueue().Num()) << Step.Name;
+		EXPECT_TRUE(Carried == Generator->GetGenerationQueue()) << Step.Name;
+		RunFrames(1);
+	}
+}
+
 TEST_F(LevelGeneratorStreamingTest, AViewTurnOfMoreThanThirtyDegreesReordersTheQueue)
 {
 	APawn* Pawn = RegisterPawnAt(SX + 50, SY);

@@ -1,0 +1,419 @@
+#include "Ostrel_Grove/Generation/OstrelStreamingPlan.h"
+
+#include "Core/Math/MathUtility.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace
+{
+bool IsCentreBefore(const FOstrelStreamingCentre& A, const FOstrelStreamingCentre& B)
+{
+	return A.Cell.Layer != B.Cell.Layer ? A.Cell.Layer < B.Cell.Layer : A.Cell.X < B.Cell.X;
+}
+} // namespace
+
+void FOstrelStreamingPlan::Update(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue)
+{
+	const bool bCarryOver = CanCarryOver(Input, Queue);
+	Radius = Input.Radius;
+	bDedicated = Input.bDedicated;
+	IndexCentres(Input.Centres);
+	if (!bCarryOver || !CarryOver(Input, Queue))
+	{
+		PlanFromScratch(Input, Queue);
+	}
+	PlannedCentres = Input.Centres;
+	bValid = Input.bEndless;
+}
+
+bool FOstrelStreamingPlan::CanCarryOver(const FOstrelStreamingPlanInput& Input, const TArray<FOstrelStreamingCell>& Queue) const
+{
+	if (!bValid || !Input.bEndless || Input.Radius != Radius || Input.bDedicated != bDedicated || Queue.Num() > Planned.Num())
+	{
+		return false;
+	}
+	// What is left of the queue must be what this plan left there.
+	for (int32 Index = 0; Index < Queue.Num(); ++Index)
+	{
+		if (!(Queue[Index] == Planned[Index].Cell))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void FOstrelStreamingPlan::PlanFromScratch(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue)
+{
+	++Pass;
+	Touched.Reset();
+	Wanted.Empty();
+	Planned.Reset();
+	for (const FOstrelStreamingCentre& Centre : Input.Centres)
+	{
+		CountDisc(Centre, 1, Input);
+	}
+	LoadedWanted.Reset();
+	for (auto& Pair : Wanted)
+	{
+		FWantedCell& Cell = Pair.Value;
+		if (Cell.bLoaded)
+		{
+			LoadedWanted.Add(Pair.Key);
+			continue;
+		}
+		Cell.Ranked = Rank(Cell.Ranked.Cell);
+		Cell.bQueued = true;
+		Planned.Add(Cell.Ranked);
+	}
+	std::sort(Planned.begin(), Planned.end(), &FOstrelStreamingPlan::IsBefore);
+	WriteQueue(Queue);
+}
+
+bool FOstrelStreamingPlan::CarryOver(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue)
+{
+	++Pass;
+	Touched.Reset();
+	Inserted.Reset();
+	Removed.Reset();
+	NotePoppedEntries(Queue.Num());
+	NoteLoadChanges(Input.LoadedRooms);
+	if (!ApplyCentreChanges(Input) || !RequeueTouchedCells(Input))
+	{
+		return false;
+	}
+	if (Inserted.IsEmpty() && Removed.IsEmpty())
+	{
+		return true;
+	}
+	if (!MergeQueueChanges())
+	{
+		return false;
+	}
+	WriteQueue(Queue);
+	return true;
+}
+
+void FOstrelStreamingPlan::NotePoppedEntries(int32 Remaining)
+{
+	// Popped cells left the queue; one that is still wanted and unbuilt comes back.
+	for (int32 Index = Remaining; Index < Planned.Num(); ++Index)
+	{
+		const FOstrelStreamingCell& Cell = Planned[Index].Cell;
+		const int64 Key = AOstrelLevelGenerator::MakeRoomKey(Cell.X, Cell.Y, Cell.Layer);
+		if (FWantedCell* Entry = Wanted.Find(Key))
+		{
+			Entry->bQueued = false;
+			Touch(Key, *Entry);
+		}
+	}
+	Planned.SetNum(Remaining);
+}
+
+void FOstrelStreamingPlan::NoteLoadChanges(const TMap<int64, FRoomData>& LoadedRooms)
+{
+	SeenLoaded.Reset();
+	for (const auto& Pair : LoadedRooms)
+	{
+		FWantedCell* Entry = Wanted.Find(Pair.Key);
+		if (!Entry)
+		{
+			continue;
+		}
+		Entry->SeenPass = Pass;
+		SeenLoaded.Add(Pair.Key);
+		if (!Entry->bLoaded)
+		{
+			Entry->bLoaded = true;
+			Touch(Pair.Key, *Entry);
+		}
+	}
+	for (const int64 Key : LoadedWanted)
+	{
+		FWantedCell* Entry = Wanted.Find(Key);
+		if (Entry && Entry->bLoaded && Entry->SeenPass != Pass)
+		{
+			Entry->bLoaded = false;
+			Touch(Key, *Entry);
+		}
+	}
+	std::swap(LoadedWanted, SeenLoaded);
+}
+
+bool FOstrelStreamingPlan::ApplyCentreChanges(const FOstrelStreamingPlanInput& Input)
+{
+	// Centres are matched by value: a centre that stayed changes nothing, whichever pawn it belongs to.
+	const TArray<FOstrelStreamingCentre>& Centres = Input.Centres;
+	CentreMatched.Reset();
+	CentreMatched.SetNumZeroed(PlannedCentres.Num());
+	NewCentreMatched.Reset();
+	NewCentreMatched.SetNumZeroed(Centres.Num());
+	const auto MatchOld = [this](const FOstrelStreamingCentre& Centre, auto&& Accepts)
+	{
+		for (int32 Index = 0; Index < PlannedCentres.Num(); ++Index)
+		{
+			if (!CentreMatched[Index] && Accepts(PlannedCentres[Index], Centre))
+			{
+				CentreMatched[Index] = 1;
+				return Index;
+			}
+		}
+		return static_cast<int32>(INDEX_NONE);
+	};
+	for (int32 Index = 0; Index < Centres.Num(); ++Index)
+	{
+		const auto Same = [](const FOstrelStreamingCentre& Old, const FOstrelStreamingCentre& New) { return Old == New; };
+		NewCentreMatched[Index] = MatchOld(Centres[Index], Same) != INDEX_NONE;
+	}
+	// A centre that moved a little changes only the cells its old and new discs do not share.
+	bool bConsistent = true;
+	const int32 Reach = Input.Radius;
+	for (int32 Index = 0; Index < Centres.Num(); ++Index)
+	{
+		if (NewCentreMatched[Index])
+		{
+			continue;
+		}
+		const int32 Moved = MatchOld(Centres[Index],
+			[Reach](const FOstrelStreamingCentre& Old, const FOstrelStreamingCentre& New)
+			{
+				return Old.Cell.Layer == New.Cell.Layer && FMath::Abs(Old.Cell.X - New.Cell.X) <= Reach && FMath::Abs(Old.Cell.Y - New.Cell.Y) <= Reach;
+			});
+		if (Moved != INDEX_NONE)
+		{
+			bConsistent &= MoveDisc(PlannedCentres[Moved], Centres[Index], Input);
+		}
+		else
+		{
+			CountDisc(Centres[Index], 1, Input);
+		}
+	}
+	for (int32 Index = 0; Index < PlannedCentres.Num(); ++Index)
+	{
+		if (!CentreMatched[Index])
+		{
+			bConsistent &= CountDisc(PlannedCentres[Index], -1, Input);
+		}
+	}
+	return bConsistent;
+}
+
+bool FOstrelStreamingPlan::MoveDisc(const FOstrelStreamingCentre& From, const FOstrelStreamingCentre& To, const FOstrelStreamingPlanInput& Input)
+{
+	const int64 RadiusSquared = static_cast<int64>(Input.Radius) * Input.Radius;
+	const int32 Layer = To.Cell.Layer;
+	bool bConsistent = true;
+	for (int32 X = FMath::Min(From.Cell.X, To.Cell.X) - Input.Radius; X <= FMath::Max(From.Cell.X, To.Cell.X) + Input.Radius; ++X)
+	{
+		for (int32 Y = FMath::Min(From.Cell.Y, To.Cell.Y) - Input.Radius; Y <= FMath::Max(From.Cell.Y, To.Cell.Y) + Input.Radius; ++Y)
+		{
+			const bool bInFrom = SquaredCellDistance(X, Y, From.Cell.X, From.Cell.Y) <= RadiusSquared;
+			const bool bInTo = SquaredCellDistance(X, Y, To.Cell.X, To.Cell.Y) <= RadiusSquared;
+			if (bInTo && !bInFrom)
+			{
+				CountCell(X, Y, Layer, 1, Input);
+			}
+			else if (bInFrom)
+			{
+				// A cell of both discs keeps its count but may be nearer or farther now.
+				bConsistent &= CountCell(X, Y, Layer, bInTo ? 0 : -1, Input);
+			}
+		}
+	}
+	return bConsistent;
+}
+
+bool FOstrelStreamingPlan::CountDisc(const FOstrelStreamingCentre& Centre, int32 Step, const FOstrelStreamingPlanInput& Input)
+{
+	const FOstrelStreamingCell& C = Centre.Cell;
+	const int64 RadiusSquared = static_cast<int64>(Input.Radius) * Input.Radius;
+	bool bConsistent = true;
+	for (int32 X = C.X - Input.Radius; X <= C.X + Input.Radius; ++X)
+	{
+		for (int32 Y = C.Y - Input.Radius; Y <= C.Y + Input.Radius; ++Y)
+		{
+			if (SquaredCellDistance(X, Y, C.X, C.Y) <= RadiusSquared && (Input.bEndless || Input.IsCellInsideLevel(X, Y, C.Layer)))
+			{
+				bConsistent &= CountCell(X, Y, C.Layer, Step, Input);
+			}
+		}
+	}
+	return bConsistent;
+}
+
+bool FOstrelStreamingPlan::CountCell(int32 X, int32 Y, int32 Layer, int32 Step, const FOstrelStreamingPlanInput& Input)
+{
+	const int64 Key = AOstrelLevelGenerator::MakeRoomKey(X, Y, Layer);
+	FWantedCell* Entry = Wanted.Find(Key);
+	if (!Entry)
+	{
+		if (Step <= 0)
+		{
+			return false;
+		}
+		Entry = &Wanted.Add(Key);
+		Entry->Ranked.Cell = FOstrelStreamingCell{X, Y, Layer};
+		Entry->bLoaded = Input.LoadedRooms.Contains(Key);
+		if (Entry->bLoaded)
+		{
+			LoadedWanted.Add(Key);
+		}
+	}
+	Entry->Count += Step;
+	Touch(Key, *Entry);
+	return true;
+}
+
+void FOstrelStreamingPlan::Touch(int64 Key, FWantedCell& Entry)
+{
+	if (Entry.TouchedPass != Pass)
+	{
+		Entry.TouchedPass = Pass;
+		Touched.Add(Key);
+	}
+}
+
+bool FOstrelStreamingPlan::RequeueTouchedCells(const FOstrelStreamingPlanInput& Input)
+{
+	for (const int64 Key : Touched)
+	{
+		FWantedCell* Entry = Wanted.Find(Key);
+		if (!Entry || Entry->Count < 0)
+		{
+			return false;
+		}
+		const bool bWanted = Entry->Count > 0;
+		if (bWanted && !Entry->bLoaded)
+		{
+			const FRankedCell Ranked = Rank(Entry->Ranked.Cell);
+			const bool bSameRank = Entry->bQueued && Ranked.Distance == Entry->Ranked.Distance && Ranked.Facing == Entry->Ranked.Facing;
+			if (!bSameRank)
+			{
+				if (Entry->bQueued)
+				{
+					Removed.Add(Entry->Ranked);
+				}
+				Inserted.Add(Ranked);
+				Entry->Ranked = Ranked;
+				Entry->bQueued = true;
+			}
+			continue;
+		}
+		if (Entry->bQueued)
+		{
+			Removed.Add(Entry->Ranked);
+			Entry->bQueued = false;
+		}
+		if (!bWanted)
+		{
+			Wanted.Remove(Key);
+		}
+	}
+	return true;
+}
+
+bool FOstrelStreamingPlan::MergeQueueChanges()
+{
+	RemovedAt.Reset();
+	for (const FRankedCell& Gone : Removed)
+	{
+		const auto Found = std::lower_bound(Planned.begin(), Planned.end(), Gone, &FOstrelStreamingPlan::IsBefore);
+		if (Found == Planned.end() || !(Found->Cell == Gone.Cell))
+		{
+			return false;
+		}
+		RemovedAt.Add(static_cast<int32>(Found - Planned.begin()));
+	}
+	std::sort(RemovedAt.begin(), RemovedAt.end());
+	std::sort(Inserted.begin(), Inserted.end(), &FOstrelStreamingPlan::IsBefore);
+	// The kept entries go over in runs between the removed ones, the new ones between the runs.
+	Merged.Reset();
+	Merged.Reserve(Planned.Num() - RemovedAt.Num() + Inserted.Num());
+	int32 From = 0;
+	int32 NextRemoved = 0;
+	const auto CopyKeptUpTo = [this, &From, &NextRemoved](int32 To)
+	{
+		for (; NextRemoved < RemovedAt.Num() && RemovedAt[NextRemoved] < To; ++NextRemoved)
+		{
+			Merged.Append(Planned.GetData() + From, RemovedAt[NextRemoved] - From);
+			From = RemovedAt[NextRemoved] + 1;
+		}
+		Merged.Append(Planned.GetData() + From, To - From);
+		From = To;
+	};
+	auto Search = Planned.begin();
+	for (const FRankedCell& Cell : Inserted)
+	{
+		Search = std::lower_bound(Search, Planned.end(), Cell, &FOstrelStreamingPlan::IsBefore);
+		CopyKeptUpTo(static_cast<int32>(Search - Planned.begin()));
+		Merged.Add(Cell);
+	}
+	CopyKeptUpTo(Planned.Num());
+	std::swap(Planned, Merged);
+	return true;
+}
+
+void FOstrelStreamingPlan::WriteQueue(TArray<FOstrelStreamingCell>& Queue) const
+{
+	Queue.SetNum(Planned.Num());
+	for (int32 Index = 0; Index < Planned.Num(); ++Index)
+	{
+		Queue[Index] = Planned[Index].Cell;
+	}
+}
+
+void FOstrelStreamingPlan::IndexCentres(const TArray<FOstrelStreamingCentre>& Centres)
+{
+	CentresByLayerAndX = Centres;
+	std::sort(CentresByLayerAndX.begin(), CentresByLayerAndX.end(), &IsCentreBefore);
+}
+
+FOstrelStreamingPlan::FRankedCell FOstrelStreamingPlan::Rank(const FOstrelStreamingCell& Cell) const
+{
+	// Only centres within the radius can be nearest to a wanted cell; they lie within the radius in X.
+	const FOstrelStreamingCentre Low{FOstrelStreamingCell{Cell.X - Radius, 0, Cell.Layer}};
+	FRankedCell Ranked{Cell, std::numeric_limits<int64>::max(), 0.0};
+	for (auto Centre = std::lower_bound(CentresByLayerAndX.begin(), CentresByLayerAndX.end(), Low, &IsCentreBefore);
+		 Centre != CentresByLayerAndX.end() && Centre->Cell.Layer == Cell.Layer && Centre->Cell.X <= Cell.X + Radius; ++Centre)
+	{
+		const int64 Distance = SquaredCellDistance(Cell.X, Cell.Y, Centre->Cell.X, Centre->Cell.Y);
+		double Facing = 0.0;
+		if (Distance > 0 && !bDedicated)
+		{
+			const double DX = static_cast<double>(Cell.X) - Centre->Cell.X;
+			const double DY = static_cast<double>(Cell.Y) - Centre->Cell.Y;
+			Facing = (DX * Centre->Direction.X + DY * Centre->Direction.Y) / FMath::Sqrt(static_cast<double>(Distance));
+		}
+		if (Distance < Ranked.Distance)
+		{
+			Ranked.Distance = Distance;
+			Ranked.Facing = Facing;
+		}
+		else if (Distance == Ranked.Distance)
+		{
+			Ranked.Facing = FMath::Max(Ranked.Facing, Facing);
+		}
+	}
+	return Ranked;
+}
+
+bool FOstrelStreamingPlan::IsBefore(const FRankedCell& A, const FRankedCell& B)
+{
+	// In array order; read from the back: nearest first, then the one most in view, then by layer, X and Y.
+	if (A.Distance != B.Distance)
+	{
+		return A.Distance > B.Distance;
+	}
+	if (A.Facing != B.Facing)
+	{
+		return A.Facing < B.Facing;
+	}
+	if (A.Cell.Layer != B.Cell.Layer)
+	{
+		return A.Cell.Layer > B.Cell.Layer;
+	}
+	return A.Cell.X != B.Cell.X ? A.Cell.X > B.Cell.X : A.Cell.Y > B.Cell.Y;
+}
