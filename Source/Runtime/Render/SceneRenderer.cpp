@@ -785,6 +785,9 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 {
 	// Local lights whose reach is in view, relative to the camera for the shaders.
 	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	// Without dynamic global illumination the bounce of local lights is only hinted at.
+	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
+	const float BounceShare = (bIndirect ? IndirectShare : IndirectShare * 0.5f) / UE_PI;
 	for (int32 Index = 0; Index < Lights.Num(); ++Index)
 	{
 		const FRenderLight& Light = Lights[Index];
@@ -796,13 +799,14 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		}
 		Frame.Candidates.Add(Index);
 		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
-		const FLinearColor Color = Light.Color * Light.Candelas;
+		// Candelas over square metres give lux; distances are in centimetres.
+		const FLinearColor Color = Light.Color * (Light.Candelas * 10000.0f);
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
 		const FLightCone Cone = MakeLightCone(Light);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
 			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
-			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted}});
+			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted * BounceShare}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
 }
@@ -1033,9 +1037,6 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
 	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
 	SetFogUniforms(SurfaceProgram, Scene, Frame.View.Location);
-	// Without dynamic global illumination the bounce of local lights is only hinted at.
-	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
-	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);

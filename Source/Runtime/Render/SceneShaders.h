@@ -108,10 +108,11 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
-// squared radius; linear colour times candelas and specular scale; where it shines and whether its cone's edge is
-// smooth (1, a spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1
-// for a point light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its
-// light it sends out (for the bounce). The same for the whole draw, so that they are read once and not per pixel.
+// squared radius; linear colour times candelas over square centimetres per square metre (so that over a squared
+// distance in cm it gives lux) and specular scale; where it shines and whether its cone's edge is smooth (1, a spot)
+// or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light,
+// which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back
+// from the room, over pi (the bounce). The same for the whole draw, so that they are read once and not per pixel.
 uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
@@ -130,7 +131,6 @@ uniform sampler2DShadow ShadowMap;
 uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
-uniform float IndirectShare;
 uniform float SpecularPower;
 uniform vec2 InverseOutputSize;
 
@@ -162,8 +162,10 @@ vec3 Shade(vec3 Diffuse, vec3 F0, vec3 N, vec3 V, vec3 L, vec3 Illuminance, floa
 	return Lit * Illuminance * NoL;
 }
 
-// Bounced is the albedo's share of the bounce light, over pi. Out of reach, the window and so the light are 0.
-vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
+// Adds a local light to what the albedo diffuses of it, over pi and bounce included (Diffused), and to the light of
+// its highlight (Highlight), so that the albedo and the reflectance are applied once for all lights. DiffuseShare is
+// the albedo's diffuse share over pi. Out of reach, the window and so the light are 0.
+void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Diffused, inout vec3 Highlight)
 {
 	vec4 PositionRadius = LightData[Index * 4];
 	vec4 ColorSpecular = LightData[Index * 4 + 1];
@@ -175,22 +177,25 @@ vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
 	float Ratio = DistanceSquared * PositionRadius.w;
 	float InverseDistance = inversesqrt(DistanceSquared);
 	float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-	// Candelas over square metres give lux.
-	float Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
+	float Attenuation = Window * Window * (InverseDistance * InverseDistance);
 #if EXPONENT_FALLOFF
 	if (Shape.z >= 0.0)
 	{
-		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) : 0.0;
+		// The colour's scale to lux belongs to the inverse square law alone.
+		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) * 1e-4 : 0.0;
 	}
 #endif
 	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
-	vec3 Color = ColorSpecular.rgb * Attenuation;
-	vec3 Bounce = Bounced * (Shape.w * Color);
 	float Cone = clamp(dot(-L, DirectionSmooth.xyz) * Shape.x + Shape.y, 0.0, 1.0);
-	Color *= mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
-	return Shade(Diffuse, F0, N, V, L, Color, ColorSpecular.w) + Bounce;
+	Cone = mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
+	float Direct = Attenuation * Cone * max(dot(N, L), 0.0);
+	Diffused += ColorSpecular.rgb * (Direct * DiffuseShare + Attenuation * Shape.w);
+#if SPECULAR
+	float NoH = max(dot(N, normalize(L + V)), 0.0);
+	Highlight += ColorSpecular.rgb * (Direct * ColorSpecular.w * exp2(SpecularPower * log2(max(NoH, 1e-4))));
+#endif
 }
 
 void main()
@@ -239,11 +244,16 @@ void main()
 		Color += Lit * Shade(Diffuse, F0, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
 #endif
-	vec3 Bounced = Albedo.rgb * (IndirectShare / Pi);
+	vec3 Diffused = vec3(0.0);
+	vec3 Highlight = vec3(0.0);
 	for (int I = 0; I < LightCount; ++I)
 	{
-		Color += LocalLight(I, Diffuse, F0, Bounced, N, V);
+		AddLocalLight(I, N, V, (1.0 - Surface.y) / Pi, Diffused, Highlight);
 	}
+	Color += Albedo.rgb * Diffused;
+#if SPECULAR
+	Color += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * Highlight;
+#endif
 #if TRANSLUCENT
 	if (Water.x > 0.5)
 	{
