@@ -166,12 +166,29 @@ struct FViewFrame
 	}
 };
 
-std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
+std::string FogDefines(SceneShaders::EFogKind Fog)
+{
+	return "#define FOG_KIND " + std::to_string(static_cast<int>(Fog)) + "\n";
+}
+
+std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, SceneShaders::EFogKind Fog)
 {
 	using SceneShaders::ESunLighting;
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
 	return Define("TRANSLUCENT", bTranslucent) + Define("SUN_LIGHTS", Sun != ESunLighting::None)
-		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff);
+		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff)
+		+ FogDefines(Fog);
+}
+
+// The cheapest fog program that works out this fog exactly.
+SceneShaders::EFogKind FogKindOf(const FRenderFog& Fog)
+{
+	using SceneShaders::EFogKind;
+	if (!Fog.bEnabled)
+	{
+		return EFogKind::None;
+	}
+	return Fog.SecondDensity == 0.0f && Fog.StartDistance == 0.0f ? EFogKind::OneLayerFromCamera : EFogKind::Full;
 }
 
 // Tone mapping in a pass that draws the scene, which never takes the grading powers.
@@ -408,6 +425,11 @@ void SetFogUniforms(const FGLProgram& Program, const FRenderScene& Scene, const 
 	glUniform1i(Program.Uniform("FogEnabled"), Fog.bEnabled ? 1 : 0);
 	glUniform4f(Program.Uniform("FogLayer0"), Fog.Density, Fog.HeightFalloff, Fog.Height, 0.0f);
 	glUniform4f(Program.Uniform("FogLayer1"), Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight, 0.0f);
+	const auto CameraDensity = [&ViewLocation](float Density, float Falloff, float Height) {
+		return static_cast<float>(FMath::Min(Density * std::exp2(-Falloff * (ViewLocation.Z - Height)), static_cast<double>(FLT_MAX)));
+	};
+	glUniform2f(Program.Uniform("FogCameraDensity"), CameraDensity(Fog.Density, Fog.HeightFalloff, Fog.Height),
+		CameraDensity(Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight));
 	SetColor(Program.Uniform("FogInscattering"), Fog.Inscattering);
 	glUniform4f(Program.Uniform("FogLimits"), Fog.MaxOpacity, Fog.StartDistance, Fog.CutoffDistance, 0.0f);
 	const bool bSun = !Scene.DirectionalLights.IsEmpty();
@@ -440,6 +462,7 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
+	// The full fog's programs are built now; those of a cheaper fog, when a frame first needs them.
 	for (const bool bTranslucent : {false, true})
 	{
 		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
@@ -450,13 +473,7 @@ bool FSceneRenderer::Initialize()
 				{
 					for (const bool bToneMapped : {false, true})
 					{
-						if (bTranslucent && bToneMapped)
-						{
-							continue;
-						}
-						const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff) + ToneDefines(bToneMapped);
-						if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped)].Build(
-								TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment}))
+						if (!(bTranslucent && bToneMapped) && !BuildSurfaceProgram(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, EFogKind::Full))
 						{
 							return false;
 						}
@@ -465,10 +482,11 @@ bool FSceneRenderer::Initialize()
 			}
 		}
 	}
+	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
 	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
-		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
+		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
 	{
 		return false;
 	}
@@ -510,6 +528,29 @@ bool FSceneRenderer::Initialize()
 		return false;
 	}
 	return true;
+}
+
+bool FSceneRenderer::BuildSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
+	SceneShaders::EFogKind Fog)
+{
+	using namespace SceneShaders;
+	const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff, Fog) + ToneDefines(bToneMapped);
+	return SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog)].Build(
+		TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
+}
+
+const FGLProgram& FSceneRenderer::GetSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff,
+	bool bToneMapped, SceneShaders::EFogKind Fog)
+{
+	using namespace SceneShaders;
+	const int32 Index = SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog);
+	if (!SurfacePrograms[Index].IsBuilt() && !bSurfaceProgramFailed[Index])
+	{
+		bSurfaceProgramFailed[Index] = !BuildSurfaceProgram(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog);
+	}
+	// The full fog's program works out every fog, only at a higher cost.
+	return bSurfaceProgramFailed[Index] ? SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, EFogKind::Full)]
+										: SurfacePrograms[Index];
 }
 
 void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
@@ -987,7 +1028,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
+void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent)
 {
 	using SceneShaders::ESunLighting;
 	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
@@ -996,7 +1037,7 @@ void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
 	const bool bToneMapped = Frame.bDrawToneMapped && !bTranslucent;
 	for (const bool bSpecular : {false, true})
 	{
-		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped)];
+		const FGLProgram& Program = GetSurfaceProgram(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped, FogKindOf(Frame.Scene.Fog));
 		Program.Use();
 		SetFrameUniforms(Frame, Program);
 		if (bToneMapped)

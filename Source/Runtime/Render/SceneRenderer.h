@@ -70,7 +70,12 @@ private:
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
 	// Picks the surface programs for opaque or translucent draws of this frame and gives them the frame's uniforms.
-	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const;
+	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent);
+	bool BuildSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
+		SceneShaders::EFogKind Fog);
+	// Built on first use, or (logged) the full fog's program where it does not build.
+	const FGLProgram& GetSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
+		SceneShaders::EFogKind Fog);
 	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
 	// Makes the frame's surface program for a material (with or without a highlight) current, with its uniforms.
 	void UseMaterial(FFrame& Frame, const struct FRenderMaterial& Material) const;
@@ -101,6 +106,7 @@ private:
 
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
+	bool bSurfaceProgramFailed[SceneShaders::SurfaceVariantCount] = {};
 	FGLProgram LuminanceProgram;
 	// Into the linear scene and tone mapped into the output.
 	FGLProgram SkyPrograms[2];

@@ -9,7 +9,7 @@ inline constexpr int MaxLightsPerSurface = 4;
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
 // the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
 // lights whose falloff is an exponent (per view); opaque ones also tone mapped as they are drawn, for views whose
-// output they can be drawn into directly.
+// output they can be drawn into directly; and each with the view's kind of fog.
 enum class ESunLighting : int
 {
 	None,
@@ -17,12 +17,23 @@ enum class ESunLighting : int
 	LitAndShadowed,
 };
 inline constexpr int SunLightingKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2;
-// Translucent draws are never tone mapped in place: they blend over the linear scene.
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped)
+// No fog; one layer that starts at the camera (no second layer, no start distance), whose density at the camera's
+// height is worked out once per frame; or the fog in full.
+enum class EFogKind : int
 {
-	return ((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
-		+ (bToneMapped ? 1 : 0);
+	None,
+	OneLayerFromCamera,
+	Full,
+};
+inline constexpr int FogKinds = 3;
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * FogKinds;
+// Translucent draws are never tone mapped in place: they blend over the linear scene.
+inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped, EFogKind Fog)
+{
+	return (((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
+			   + (bToneMapped ? 1 : 0))
+		* FogKinds
+		+ static_cast<int>(Fog);
 }
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
@@ -56,49 +67,65 @@ void main()
 }
 )GLSL";
 
-// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one).
+// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one),
+// and with FOG_KIND the EFogKind it works out.
 inline constexpr const char* FogFunctions = R"GLSL(
 uniform vec3 CameraPosition;
 uniform int FogEnabled;
 uniform vec4 FogLayer0;       // density, falloff, height
 uniform vec4 FogLayer1;
+// Each layer's density at the camera's height.
+uniform vec2 FogCameraDensity;
 uniform vec3 FogInscattering;
 uniform vec4 FogLimits;       // max opacity, start distance, cutoff distance
 uniform vec3 FogDirectionalColor;
 uniform vec3 FogDirectionalParams; // exponent, start distance
 uniform vec3 SunDirection;    // towards the sun
 
+// The mean of exp2(-Falloff * z) over a ray rising RayZ, relative to its start.
+float FogLayerShare(float Falloff, float RayZ)
+{
+	float Exponent = max(-127.0, Falloff * RayZ);
+	return abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
+}
+
 float FogLayerIntegral(vec4 Layer, float StartZ, float RayZ, float RayLength)
 {
 	float Collapsed = Layer.x * exp2(-Layer.y * (StartZ - Layer.z));
-	float Exponent = max(-127.0, Layer.y * RayZ);
-	float Shared = abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
-	return Collapsed * Shared * RayLength;
+	return Collapsed * FogLayerShare(Layer.y, RayZ) * RayLength;
 }
 
 // rgb: light the fog adds on the way, a: share of the surface's light that gets through.
 vec4 ComputeFog(vec3 Relative, float Distance)
 {
+#if FOG_KIND == 0
+	return vec4(0.0, 0.0, 0.0, 1.0);
+#else
 	if (FogEnabled == 0 || (FogLimits.z > 0.0 && Distance > FogLimits.z))
 	{
 		return vec4(0.0, 0.0, 0.0, 1.0);
 	}
+#if FOG_KIND == 1
+	float Integral = FogCameraDensity.x * FogLayerShare(FogLayer0.y, Relative.z) * Distance;
+#else
 	float Start = min(FogLimits.y, Distance);
 	float Skipped = Start / max(Distance, 1e-3);
 	float StartZ = CameraPosition.z + Relative.z * Skipped;
 	float RayZ = Relative.z * (1.0 - Skipped);
 	float RayLength = Distance - Start;
 	float Integral = FogLayerIntegral(FogLayer0, StartZ, RayZ, RayLength) + FogLayerIntegral(FogLayer1, StartZ, RayZ, RayLength);
+#endif
 	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
-	vec3 Direction = Relative / max(Distance, 1e-3);
 	vec3 Inscattering = FogInscattering;
 #if SUN_LIGHTS
 	if (Distance > FogDirectionalParams.y)
 	{
+		vec3 Direction = Relative / max(Distance, 1e-3);
 		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
 	}
 #endif
 	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
+#endif
 }
 )GLSL";
 

@@ -66,6 +66,35 @@ TEST_F(FRenderWorldTest, FogVeilsDistantRoomsInItsColour)
 	EXPECT_GT(FoggyFar.B - FoggyFar.R, FoggyNear.B - FoggyNear.R);
 }
 
+TEST_F(FRenderWorldTest, FogFromTheCameraLooksTheSameAsTheFullFog)
+{
+	ASSERT_TRUE(Rooms.Build(World, 4));
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -5.0);
+	// Thick fog that thins out fast with height, so that the camera's height counts.
+	Rooms.Fog->SetFogDensity(1.0f);
+	Rooms.Fog->SetFogHeightFalloff(1.0f);
+	Rooms.Fog->SetFogInscatteringColor(FLinearColor(0.1f, 0.3f, 1.0f));
+	const TArray<FColor> FromCamera = Capture(View);
+	// A start distance far below a pixel's depth takes the full fog's program, which must agree.
+	Rooms.Fog->SetStartDistance(0.01f);
+	const TArray<FColor> Full = Capture(View);
+	ASSERT_EQ(FromCamera.Num(), Full.Num());
+	int32 Largest = 0;
+	for (int32 Index = 0; Index < Full.Num(); ++Index)
+	{
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].R - Full[Index].R));
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].G - Full[Index].G));
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].B - Full[Index].B));
+	}
+	EXPECT_LE(Largest, 2);
+	// And the fog shows: the far doorway is bluer than without it.
+	Rooms.Fog->SetFogDensity(0.0f);
+	const TArray<FColor> Clear = Capture(View);
+	const FRegionColor ClearFar = Region(Clear, 0.45, 0.4, 0.55, 0.6);
+	const FRegionColor FoggyFar = Region(FromCamera, 0.45, 0.4, 0.55, 0.6);
+	EXPECT_GT(FoggyFar.B - FoggyFar.R, ClearFar.B - ClearFar.R + 20.0);
+}
+
 TEST_F(FRenderWorldTest, MaterialParametersAndProceduralSectionsAreDrawn)
 {
 	ASSERT_TRUE(Rooms.Build(World, 1));
