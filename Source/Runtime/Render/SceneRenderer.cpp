@@ -166,18 +166,25 @@ struct FViewFrame
 	}
 };
 
+// Tone mapping in a pass that draws the scene, which never takes the grading powers.
+std::string ToneDefines(bool bToneMapped)
+{
+	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
+}
+
 std::string FogDefines(SceneShaders::EFogKind Fog)
 {
 	return "#define FOG_KIND " + std::to_string(static_cast<int>(Fog)) + "\n";
 }
 
-std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, SceneShaders::EFogKind Fog)
+std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 {
 	using SceneShaders::ESunLighting;
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
-	return Define("TRANSLUCENT", bTranslucent) + Define("SUN_LIGHTS", Sun != ESunLighting::None)
-		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff)
-		+ FogDefines(Fog);
+	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
+		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
+		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + "#define LIGHT_COUNT " + std::to_string(Variant.LightCount) + "\n"
+		+ ToneDefines(Variant.bToneMapped);
 }
 
 // The cheapest fog program that works out this fog exactly.
@@ -189,12 +196,6 @@ SceneShaders::EFogKind FogKindOf(const FRenderFog& Fog)
 		return EFogKind::None;
 	}
 	return Fog.SecondDensity == 0.0f && Fog.StartDistance == 0.0f ? EFogKind::OneLayerFromCamera : EFogKind::Full;
-}
-
-// Tone mapping in a pass that draws the scene, which never takes the grading powers.
-std::string ToneDefines(bool bToneMapped)
-{
-	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
 }
 
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
@@ -399,6 +400,17 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 	}
 }
 
+// How many lights a list of PickLights holds.
+int32 CountLights(const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights)
+{
+	int32 Count = 0;
+	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+	{
+		++Count;
+	}
+	return Count;
+}
+
 // Blinn-Phong's exponent for the roughness; 0 for surfaces rougher than about 0.7, which show no highlight.
 float SpecularPowerOf(const FRenderMaterial& Material)
 {
@@ -462,7 +474,8 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
-	// The full fog's programs are built now; those of a cheaper fog, when a frame first needs them.
+	// The programs of the full fog and the most lights are built now: between them they hold every line of the
+	// surface shaders. The others are built when a frame first needs them.
 	for (const bool bTranslucent : {false, true})
 	{
 		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
@@ -473,7 +486,8 @@ bool FSceneRenderer::Initialize()
 				{
 					for (const bool bToneMapped : {false, true})
 					{
-						if (!(bTranslucent && bToneMapped) && !BuildSurfaceProgram(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, EFogKind::Full))
+						const FSurfaceVariant Variant{bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped};
+						if (!(bTranslucent && bToneMapped) && !BuildSurfaceProgram(Variant))
 						{
 							return false;
 						}
@@ -530,27 +544,31 @@ bool FSceneRenderer::Initialize()
 	return true;
 }
 
-bool FSceneRenderer::BuildSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
-	SceneShaders::EFogKind Fog)
+bool FSceneRenderer::BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
 {
 	using namespace SceneShaders;
-	const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff, Fog) + ToneDefines(bToneMapped);
-	return SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog)].Build(
+	const std::string Defines = SurfaceVariantDefines(Variant);
+	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(
 		TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
 }
 
-const FGLProgram& FSceneRenderer::GetSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff,
-	bool bToneMapped, SceneShaders::EFogKind Fog)
+const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
 {
 	using namespace SceneShaders;
-	const int32 Index = SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog);
+	const int32 Index = SurfaceVariantIndex(Variant);
 	if (!SurfacePrograms[Index].IsBuilt() && !bSurfaceProgramFailed[Index])
 	{
-		bSurfaceProgramFailed[Index] = !BuildSurfaceProgram(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, Fog);
+		bSurfaceProgramFailed[Index] = !BuildSurfaceProgram(Variant);
 	}
-	// The full fog's program works out every fog, only at a higher cost.
-	return bSurfaceProgramFailed[Index] ? SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped, EFogKind::Full)]
-										: SurfacePrograms[Index];
+	if (!bSurfaceProgramFailed[Index])
+	{
+		return SurfacePrograms[Index];
+	}
+	// The full fog's program for the most lights works out every fog, and the lights past a draw's own are black.
+	FSurfaceVariant Full = Variant;
+	Full.Fog = EFogKind::Full;
+	Full.LightCount = MaxLightsPerSurface;
+	return SurfacePrograms[SurfaceVariantIndex(Full)];
 }
 
 void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
@@ -757,7 +775,8 @@ struct FSceneRenderer::FFrame
 	FPostProcessSettings Settings;
 	bool bDrawToneMapped = false;
 	// The surface programs of the draws under way, without and with a highlight, and the one in use.
-	const FGLProgram* SurfaceVariants[2] = {};
+	bool bTranslucentSurfaces = false;
+	const FGLProgram* SurfaceVariants[2][SceneShaders::MaxLightsPerSurface + 1] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -1028,35 +1047,47 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent)
+void FSceneRenderer::BeginSurfaces(FFrame& Frame, bool bTranslucent) const
 {
-	using SceneShaders::ESunLighting;
-	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
-		: Frame.bShadow												  ? ESunLighting::LitAndShadowed
-																	  : ESunLighting::Lit;
-	const bool bToneMapped = Frame.bDrawToneMapped && !bTranslucent;
-	for (const bool bSpecular : {false, true})
+	Frame.bTranslucentSurfaces = bTranslucent;
+	for (auto& Programs : Frame.SurfaceVariants)
 	{
-		const FGLProgram& Program = GetSurfaceProgram(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped, FogKindOf(Frame.Scene.Fog));
-		Program.Use();
-		SetFrameUniforms(Frame, Program);
-		if (bToneMapped)
-		{
-			SetToneUniforms(Frame, Program);
-		}
-		Frame.SurfaceVariants[bSpecular ? 1 : 0] = &Program;
+		std::fill(std::begin(Programs), std::end(Programs), nullptr);
 	}
-	Frame.Surface = Frame.SurfaceVariants[1];
+	Frame.Surface = nullptr;
 }
 
-void FSceneRenderer::UseMaterial(FFrame& Frame, const FRenderMaterial& Material) const
+void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount)
 {
-	const FGLProgram* Program = Frame.SurfaceVariants[SpecularPowerOf(Material) > 0.0f ? 1 : 0];
-	if (Program != Frame.Surface)
+	using namespace SceneShaders;
+	const bool bSpecular = SpecularPowerOf(Material) > 0.0f;
+	const FGLProgram*& Program = Frame.SurfaceVariants[bSpecular ? 1 : 0][LightCount];
+	if (!Program)
+	{
+		// A program's first draw of the pass gives it the frame's uniforms.
+		FSurfaceVariant Variant;
+		Variant.bTranslucent = Frame.bTranslucentSurfaces;
+		Variant.Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
+			: Frame.bShadow										 ? ESunLighting::LitAndShadowed
+																 : ESunLighting::Lit;
+		Variant.bSpecular = bSpecular;
+		Variant.bExponentFalloff = Frame.bExponentFalloff;
+		Variant.bToneMapped = Frame.bDrawToneMapped && !Frame.bTranslucentSurfaces;
+		Variant.Fog = FogKindOf(Frame.Scene.Fog);
+		Variant.LightCount = LightCount;
+		Program = &GetSurfaceProgram(Variant);
+		Program->Use();
+		SetFrameUniforms(Frame, *Program);
+		if (Variant.bToneMapped)
+		{
+			SetToneUniforms(Frame, *Program);
+		}
+	}
+	else if (Program != Frame.Surface)
 	{
 		Program->Use();
-		Frame.Surface = Program;
 	}
+	Frame.Surface = Program;
 	SetMaterialUniforms(*Program, Material);
 }
 
@@ -1085,31 +1116,27 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
 }
 
-void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const
+void FSceneRenderer::UseSurface(FFrame& Frame, const FRenderMaterial& Material, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights)
 {
-	FLightData Picked[SceneShaders::MaxLightsPerSurface];
-	int32 Count = 0;
-	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+	// The lights past the draw's own stay black, for a program that works out more of them.
+	FLightData Picked[SceneShaders::MaxLightsPerSurface] = {};
+	const int32 Count = CountLights(Lights);
+	for (int32 Slot = 0; Slot < Count; ++Slot)
 	{
-		Picked[Count] = Frame.LightData[Lights[Count]];
-		++Count;
+		Picked[Slot] = Frame.LightData[Lights[Slot]];
 	}
-	glUniform1i(Frame.Surface->Uniform("LightCount"), Count);
-	if (Count > 0)
-	{
-		glUniform4fv(Frame.Surface->Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
-	}
+	UseSurfaceProgram(Frame, Material, Count);
+	glUniform4fv(Frame.Surface->Uniform("LightData"), SceneShaders::MaxLightsPerSurface * 4, Picked[0].PositionRadius);
 }
 
-void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const
+void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade)
 {
 	glBindVertexArray(CubeVertexArray);
 	for (const FBatch& Batch : Batches)
 	{
 		if (bShade)
 		{
-			UseMaterial(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
-			SetLightUniforms(Frame, Batch.Key.Lights);
+			UseSurface(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.Lights);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
@@ -1139,8 +1166,7 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	UseMaterial(Frame, Frame.Scene.Materials[Drawn.MaterialIndex]);
-	SetLightUniforms(Frame, Lights);
+	UseSurface(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], Lights);
 	const int32 IndexCount = BindSection(Frame, Drawn);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -1165,7 +1191,7 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 		glDepthMask(GL_FALSE);
 		glDepthFunc(GL_EQUAL);
 	}
-	UseSurfacePrograms(Frame, false);
+	BeginSurfaces(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
@@ -1202,7 +1228,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 
 void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 {
-	UseSurfacePrograms(Frame, true);
+	BeginSurfaces(Frame, true);
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);

@@ -69,18 +69,18 @@ private:
 	void PrepareLights(FFrame& Frame) const;
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
-	// Picks the surface programs for opaque or translucent draws of this frame and gives them the frame's uniforms.
-	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent);
-	bool BuildSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
-		SceneShaders::EFogKind Fog);
-	// Built on first use, or (logged) the full fog's program where it does not build.
-	const FGLProgram& GetSurfaceProgram(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped,
-		SceneShaders::EFogKind Fog);
+	// Starts the opaque or translucent draws of a pass, whose surface programs get the frame's uniforms on first use.
+	void BeginSurfaces(FFrame& Frame, bool bTranslucent) const;
 	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
-	// Makes the frame's surface program for a material (with or without a highlight) current, with its uniforms.
-	void UseMaterial(FFrame& Frame, const struct FRenderMaterial& Material) const;
-	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
-	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
+	// Makes the pass's surface program for a material (with or without a highlight) and a number of local lights
+	// current, with the material's uniforms.
+	void UseSurfaceProgram(FFrame& Frame, const struct FRenderMaterial& Material, int32 LightCount);
+	// The same with the lights' uniforms: the local lights a surface is lit by (-1 ends the list).
+	void UseSurface(FFrame& Frame, const struct FRenderMaterial& Material, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
+	bool BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
+	// Built on first use, or (logged) the full fog's program for the most lights where it does not build.
+	const FGLProgram& GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
+	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade);
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
 	// Binds a section's geometry with its matrices; returns its index count.
 	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);

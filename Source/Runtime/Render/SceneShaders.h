@@ -7,9 +7,10 @@ namespace SceneShaders
 inline constexpr int MaxLightsPerSurface = 4;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
-// the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
-// lights whose falloff is an exponent (per view); opaque ones also tone mapped as they are drawn, for views whose
-// output they can be drawn into directly; and each with the view's kind of fog.
+// the first one's shadow; each of those with or without a specular highlight (per material), with or without local
+// lights whose falloff is an exponent (per view), and lit by a fixed number of local lights (per draw); opaque ones
+// also tone mapped as they are drawn, for views whose output they can be drawn into directly; and each with the
+// view's kind of fog.
 enum class ESunLighting : int
 {
 	None,
@@ -26,14 +27,28 @@ enum class EFogKind : int
 	Full,
 };
 inline constexpr int FogKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * FogKinds;
-// Translucent draws are never tone mapped in place: they blend over the linear scene.
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped, EFogKind Fog)
+
+struct FSurfaceVariant
 {
-	return (((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
-			   + (bToneMapped ? 1 : 0))
-		* FogKinds
-		+ static_cast<int>(Fog);
+	bool bTranslucent = false;
+	ESunLighting Sun = ESunLighting::None;
+	bool bSpecular = false;
+	bool bExponentFalloff = false;
+	// Translucent draws are never tone mapped in place: they blend over the linear scene.
+	bool bToneMapped = false;
+	EFogKind Fog = EFogKind::Full;
+	int LightCount = MaxLightsPerSurface;
+};
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
+inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
+{
+	int Index = Variant.bTranslucent ? 1 : 0;
+	Index = Index * SunLightingKinds + static_cast<int>(Variant.Sun);
+	Index = Index * 2 + (Variant.bSpecular ? 1 : 0);
+	Index = Index * 2 + (Variant.bExponentFalloff ? 1 : 0);
+	Index = Index * 2 + (Variant.bToneMapped ? 1 : 0);
+	Index = Index * FogKinds + static_cast<int>(Variant.Fog);
+	return Index * (MaxLightsPerSurface + 1) + Variant.LightCount;
 }
 
 inline constexpr const char* SurfaceVertex = R"GLSL(
@@ -130,8 +145,9 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 )GLSL";
 
 // MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
-// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output): what a draw does not need is left out of its program, since the software rasteriser runs both
-// sides of a branch, even one on a uniform, and so pays for code that never takes effect, too.
+// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output, LIGHT_COUNT): what a draw does not need is
+// left out of its program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so
+// pays for code that never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 #define MAX_LIGHTS 4
 // The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
@@ -140,7 +156,6 @@ inline constexpr const char* SurfaceFragment = R"GLSL(
 // or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light,
 // which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back
 // from the room, over pi (the bounce). The same for the whole draw, so that they are read once and not per pixel.
-uniform int LightCount;
 uniform vec4 LightData[MAX_LIGHTS * 4];
 
 uniform vec4 BaseColor;
@@ -273,7 +288,7 @@ void main()
 #endif
 	vec3 Diffused = vec3(0.0);
 	vec3 Highlight = vec3(0.0);
-	for (int I = 0; I < LightCount; ++I)
+	for (int I = 0; I < LIGHT_COUNT; ++I)
 	{
 		AddLocalLight(I, N, V, (1.0 - Surface.y) / Pi, Diffused, Highlight);
 	}
