@@ -756,6 +756,8 @@ struct FSceneRenderer::FFrame
 	TArray<FLightData> LightData;
 	TArray<FInstanceData> Instances;
 	TArray<FBatch> Opaque;
+	// The same boxes for the depth pass.
+	TArray<FBatch> OpaqueDepths;
 	TArray<FBatch> Translucent;
 	TArray<const FRenderMeshSection*> OpaqueSections;
 	TArray<const FRenderMeshSection*> TranslucentSections;
@@ -994,15 +996,35 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	auto AddInstance = [&Frame, &Scene, &ViewLocation](int32 Index) {
 		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation);
 	};
+	// Near boxes first, so that the depth test turns away what they hide.
+	const auto NearerFirst = [&Scene, &ViewLocation](int32 A, int32 B) {
+		return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
+			< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
+	};
+	TArray<int32> OpaqueByFacing[2];
 	for (auto& [Key, Group] : Groups)
 	{
-		// Near boxes first, so that the depth test turns away what they hide.
-		std::sort(Group.begin(), Group.end(), [&Scene, &ViewLocation](int32 A, int32 B) {
-			return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
-				< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
-		});
+		std::sort(Group.begin(), Group.end(), NearerFirst);
 		Frame.Opaque.Add({Key, Frame.Instances.Num(), Group.Num(), 0.0});
 		for (int32 Index : Group)
+		{
+			AddInstance(Index);
+		}
+		OpaqueByFacing[Key.bMirrored].Append(Group);
+	}
+	// Depths need no material or lights: every opaque box in one call per way its faces turn.
+	for (int32 Mirrored = 0; Mirrored < 2; ++Mirrored)
+	{
+		TArray<int32>& Boxes = OpaqueByFacing[Mirrored];
+		if (Boxes.IsEmpty())
+		{
+			continue;
+		}
+		std::sort(Boxes.begin(), Boxes.end(), NearerFirst);
+		FDrawKey Key;
+		Key.bMirrored = Mirrored;
+		Frame.OpaqueDepths.Add({Key, Frame.Instances.Num(), Boxes.Num(), 0.0});
+		for (int32 Index : Boxes)
 		{
 			AddInstance(Index);
 		}
@@ -1186,7 +1208,7 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 		DepthProgram.Use();
 		glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		DrawBoxes(Frame, Frame.Opaque, false);
+		DrawBoxes(Frame, Frame.OpaqueDepths, false);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 		glDepthMask(GL_FALSE);
 		glDepthFunc(GL_EQUAL);
