@@ -34,23 +34,35 @@ constexpr float ShadowDistances[] = {0.0f, 3000.0f, 5000.0f, 8000.0f, 12000.0f};
 // A light adding less than this share of the strongest light's brightness to a surface is not worth shading.
 constexpr double MinRelativeLightStrength = 0.1;
 
-// One drawn box: the rows of its matrices, camera relative.
+// One drawn box: the rows of its matrices, camera relative, and where its local lights are in the frame's list of
+// lights (0, a black light, past its own).
 struct FInstanceData
 {
 	float ModelRows[3][4];
 	float NormalRows[3][4];
+	int32 Lights[SceneShaders::MaxLightsPerSurface];
 };
-static_assert(sizeof(FInstanceData) == 96);
+static_assert(sizeof(FInstanceData) == 112);
 
-// The local lights a draw is lit by (-1 ends the list) and the rest of what makes its draw state.
+// What makes a draw's state: its boxes' lights travel with each of them, only their number picks the program.
 struct FDrawKey
 {
 	int32 MaterialIndex = 0;
 	int32 bMirrored = 0;
-	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights{};
+	int32 LightCount = 0;
 
 	auto operator<=>(const FDrawKey&) const = default;
 };
+
+// The local lights a surface is lit by, as indices into the scene's lights (-1 ends the list).
+using FSurfaceLights = std::array<int32, SceneShaders::MaxLightsPerSurface>;
+
+FSurfaceLights NoLights()
+{
+	FSurfaceLights Lights;
+	Lights.fill(-1);
+	return Lights;
+}
 
 
 struct FLightData
@@ -172,6 +184,16 @@ std::string ToneDefines(bool bToneMapped)
 	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
 }
 
+std::string LightCountDefine(int32 LightCount)
+{
+	return "#define LIGHT_COUNT " + std::to_string(LightCount) + "\n";
+}
+
+std::string SurfaceVertexDefines(int32 LightCount)
+{
+	return LightCountDefine(LightCount) + "#define FRAME_LIGHT_VECTORS " + std::to_string(SceneShaders::MaxFrameLights * 4) + "\n";
+}
+
 std::string FogDefines(SceneShaders::EFogKind Fog)
 {
 	return "#define FOG_KIND " + std::to_string(static_cast<int>(Fog)) + "\n";
@@ -183,7 +205,7 @@ std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
 	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
 		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
-		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + "#define LIGHT_COUNT " + std::to_string(Variant.LightCount) + "\n"
+		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + LightCountDefine(Variant.LightCount)
 		+ ToneDefines(Variant.bToneMapped);
 }
 
@@ -303,11 +325,20 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 		glVertexAttribPointer(Location, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(sizeof(float) * 4 * Row));
 		glVertexAttribDivisor(Location, 1);
 	}
+	glEnableVertexAttribArray(9);
+	glVertexAttribIPointer(9, SceneShaders::MaxLightsPerSurface, GL_INT, sizeof(FInstanceData), reinterpret_cast<void*>(offsetof(FInstanceData, Lights)));
+	glVertexAttribDivisor(9, 1);
 }
 
-// The matrices of a surface, relative to the camera.
-void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation)
+// The matrices of a surface, relative to the camera, and where its lights are in the frame's list (LightSlots, by
+// scene light).
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation, const FSurfaceLights& Lights,
+	const TArray<int32>& LightSlots)
 {
+	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
+	{
+		Instance.Lights[Slot] = Lights[Slot] >= 0 ? LightSlots[Lights[Slot]] : 0;
+	}
 	const FVector Origin = LocalToWorld.GetOrigin() - ViewLocation;
 	const double Translation[3] = {Origin.X, Origin.Y, Origin.Z};
 	float Normal[3][3];
@@ -358,8 +389,7 @@ FLightCone MakeLightCone(const FRenderLight& Light)
 }
 
 // The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
-void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
-	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
+void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds, FSurfaceLights& OutLights)
 {
 	struct FPick
 	{
@@ -401,7 +431,7 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 }
 
 // How many lights a list of PickLights holds.
-int32 CountLights(const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights)
+int32 CountLights(const FSurfaceLights& Lights)
 {
 	int32 Count = 0;
 	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
@@ -465,8 +495,8 @@ FSceneRenderer::~FSceneRenderer()
 	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
-	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
-	glDeleteBuffers(3, Buffers);
+	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer, LightBuffer};
+	glDeleteBuffers(4, Buffers);
 	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
 	glDeleteVertexArrays(2, Arrays);
 }
@@ -474,6 +504,14 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
+	GLint MaxBlockSize = 0;
+	glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &MaxBlockSize);
+	const int32 LightBlockSize = MaxFrameLights * static_cast<int32>(sizeof(FLightData));
+	if (MaxBlockSize < LightBlockSize)
+	{
+		UE_LOG(LogRender, Error, TEXT("The scene renderer needs uniform blocks of %d bytes; this OpenGL has %d."), LightBlockSize, MaxBlockSize);
+		return false;
+	}
 	// The programs of the full fog and the most lights are built now: between them they hold every line of the
 	// surface shaders. The others are built when a frame first needs them.
 	for (const bool bTranslucent : {false, true})
@@ -497,7 +535,8 @@ bool FSceneRenderer::Initialize()
 		}
 	}
 	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
-	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
+	const std::string DepthDefines = SurfaceVertexDefines(0);
+	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
 		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
@@ -523,6 +562,7 @@ bool FSceneRenderer::Initialize()
 	glGenBuffers(1, &CubeVertexBuffer);
 	glGenBuffers(1, &CubeIndexBuffer);
 	glGenBuffers(1, &InstanceBuffer);
+	glGenBuffers(1, &LightBuffer);
 	glBindVertexArray(CubeVertexArray);
 	glBindBuffer(GL_ARRAY_BUFFER, CubeVertexBuffer);
 	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
@@ -548,8 +588,9 @@ bool FSceneRenderer::BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Va
 {
 	using namespace SceneShaders;
 	const std::string Defines = SurfaceVariantDefines(Variant);
-	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(
-		TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
+	const std::string VertexDefines = SurfaceVertexDefines(Variant.LightCount);
+	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(TEXT("the surfaces"), {Version, VertexDefines.c_str(), SurfaceVertex},
+		{Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
 }
 
 const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
@@ -751,9 +792,11 @@ struct FSceneRenderer::FFrame
 	const FSceneView& View;
 	FIntPoint SceneSize;
 	FViewFrame Camera;
-	// Indices of the local lights whose reach is in view; the shaders' data of every light (by index).
+	// Indices of the local lights whose reach is in view; the shaders' list of them, after a black one; where each
+	// scene light is in that list (0 where it is not).
 	TArray<int32> Candidates;
 	TArray<FLightData> LightData;
+	TArray<int32> LightSlots;
 	TArray<FInstanceData> Instances;
 	TArray<FBatch> Opaque;
 	// The same boxes for the depth pass.
@@ -852,14 +895,27 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 	const float BounceShare = (bIndirect ? IndirectShare : IndirectShare * 0.5f) / UE_PI;
 	for (int32 Index = 0; Index < Lights.Num(); ++Index)
 	{
+		if (Frame.Camera.IsVisible(Lights[Index].Position - Frame.View.Location, FVector(Lights[Index].Radius)))
+		{
+			Frame.Candidates.Add(Index);
+		}
+	}
+	// Past what the frame's list holds, the nearest lights are kept.
+	if (Frame.Candidates.Num() > SceneShaders::MaxFrameLights - 1)
+	{
+		std::sort(Frame.Candidates.begin(), Frame.Candidates.end(), [&Lights, &Frame](int32 A, int32 B) {
+			return FVector::DistSquared(Lights[A].Position, Frame.View.Location) < FVector::DistSquared(Lights[B].Position, Frame.View.Location);
+		});
+		Frame.Candidates.SetNum(SceneShaders::MaxFrameLights - 1);
+	}
+	// The frame's list of lights starts with a black one, for the lights a surface does not have.
+	Frame.LightData.Add(FLightData());
+	Frame.LightSlots.Init(0, Lights.Num());
+	for (const int32 Index : Frame.Candidates)
+	{
 		const FRenderLight& Light = Lights[Index];
 		const FVector Relative = Light.Position - Frame.View.Location;
-		if (!Frame.Camera.IsVisible(Relative, FVector(Light.Radius)))
-		{
-			Frame.LightData.Add(FLightData());
-			continue;
-		}
-		Frame.Candidates.Add(Index);
+		Frame.LightSlots[Index] = Frame.LightData.Num();
 		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
 		// Candelas over square metres give lux; distances are in centimetres.
 		const FLinearColor Color = Light.Color * (Light.Candelas * 10000.0f);
@@ -936,7 +992,7 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 	Frame.Stats.Triangles += 12 * Frame.ShadowCount;
 	for (const FRenderMeshSection* Section : Frame.ShadowSections)
 	{
-		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section), GL_UNSIGNED_INT, nullptr);
+		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section, NoLights()), GL_UNSIGNED_INT, nullptr);
 		++Frame.Stats.DrawCalls;
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
@@ -975,6 +1031,9 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	const FRenderScene& Scene = Frame.Scene;
 	const FVector& ViewLocation = Frame.View.Location;
 	std::map<FDrawKey, TArray<int32>> Groups;
+	// Shadow casters out of view keep no lights.
+	TArray<FSurfaceLights> BoxLights;
+	BoxLights.Init(NoLights(), Scene.Boxes.Num());
 	for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
 	{
 		const FRenderBox& Box = Scene.Boxes[Index];
@@ -982,10 +1041,12 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		{
 			continue;
 		}
+		FSurfaceLights& Lights = BoxLights[Index];
+		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Lights);
 		FDrawKey Key;
 		Key.MaterialIndex = Box.MaterialIndex;
 		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
-		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Key.Lights);
+		Key.LightCount = CountLights(Lights);
 		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
 		{
 			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
@@ -993,8 +1054,8 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		}
 		Groups[Key].Add(Index);
 	}
-	auto AddInstance = [&Frame, &Scene, &ViewLocation](int32 Index) {
-		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation);
+	auto AddInstance = [&Frame, &Scene, &ViewLocation, &BoxLights](int32 Index) {
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation, BoxLights[Index], Frame.LightSlots);
 	};
 	// Near boxes first, so that the depth test turns away what they hide.
 	const auto NearerFirst = [&Scene, &ViewLocation](int32 A, int32 B) {
@@ -1051,6 +1112,10 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
+	// The block is bound whole; only the frame's lights are written, in fresh storage.
+	glBindBufferBase(GL_UNIFORM_BUFFER, 0, LightBuffer);
+	glBufferData(GL_UNIFORM_BUFFER, SceneShaders::MaxFrameLights * sizeof(FLightData), nullptr, GL_STREAM_DRAW);
+	glBufferSubData(GL_UNIFORM_BUFFER, 0, Frame.LightData.Num() * sizeof(FLightData), Frame.LightData.GetData());
 
 	for (const FRenderMeshSection& Section : Scene.MeshSections)
 	{
@@ -1138,19 +1203,6 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
 }
 
-void FSceneRenderer::UseSurface(FFrame& Frame, const FRenderMaterial& Material, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights)
-{
-	// The lights past the draw's own stay black, for a program that works out more of them.
-	FLightData Picked[SceneShaders::MaxLightsPerSurface] = {};
-	const int32 Count = CountLights(Lights);
-	for (int32 Slot = 0; Slot < Count; ++Slot)
-	{
-		Picked[Slot] = Frame.LightData[Lights[Slot]];
-	}
-	UseSurfaceProgram(Frame, Material, Count);
-	glUniform4fv(Frame.Surface->Uniform("LightData"), SceneShaders::MaxLightsPerSurface * 4, Picked[0].PositionRadius);
-}
-
 void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade)
 {
 	glBindVertexArray(CubeVertexArray);
@@ -1158,7 +1210,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			UseSurface(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.Lights);
+			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
@@ -1169,27 +1221,28 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	}
 }
 
-int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn)
+int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const FSurfaceLights& Lights)
 {
 	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 	FInstanceData Instance;
-	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location);
+	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location, Lights, Frame.LightSlots);
 	glBindVertexArray(Buffers->VertexArray);
-	// One section is one instance: its matrices are constant attributes.
+	// One section is one instance: its matrices and lights are constant attributes.
 	for (int32 Row = 0; Row < 3; ++Row)
 	{
 		glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
 		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
 	}
+	glVertexAttribI4iv(9, Instance.Lights);
 	return Buffers->IndexCount;
 }
 
 void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
-	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+	FSurfaceLights Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	UseSurface(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], Lights);
-	const int32 IndexCount = BindSection(Frame, Drawn);
+	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights));
+	const int32 IndexCount = BindSection(Frame, Drawn, Lights);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
 	++Frame.Stats.DrawCalls;

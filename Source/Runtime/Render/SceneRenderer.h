@@ -75,15 +75,13 @@ private:
 	// Makes the pass's surface program for a material (with or without a highlight) and a number of local lights
 	// current, with the material's uniforms.
 	void UseSurfaceProgram(FFrame& Frame, const struct FRenderMaterial& Material, int32 LightCount);
-	// The same with the lights' uniforms: the local lights a surface is lit by (-1 ends the list).
-	void UseSurface(FFrame& Frame, const struct FRenderMaterial& Material, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	bool BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
 	// Built on first use, or (logged) the full fog's program for the most lights where it does not build.
 	const FGLProgram& GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
 	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade);
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
-	// Binds a section's geometry with its matrices; returns its index count.
-	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
+	// Binds a section's geometry with its matrices and local lights (-1 ends the list); returns its index count.
+	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	void DrawShadowMap(FFrame& Frame);
 	// With bDepthFirst, depths are drawn before shading, so that each pixel is shaded once (worth it at full size).
 	void DrawOpaque(FFrame& Frame, bool bDepthFirst);
@@ -116,6 +114,8 @@ private:
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;
 	uint32 InstanceBuffer = 0;
+	// The frame's local lights, for the surface programs' vertex shaders.
+	uint32 LightBuffer = 0;
 	uint32 EmptyVertexArray = 0;
 	FTarget SceneTarget;
 	FTarget OutputTarget;

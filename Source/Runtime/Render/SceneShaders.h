@@ -5,6 +5,9 @@ namespace SceneShaders
 {
 // The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
 inline constexpr int MaxLightsPerSurface = 4;
+// The most local lights a frame's list holds (a black one first, for the lights a surface does not have): one uniform
+// block of 64 KiB.
+inline constexpr int MaxFrameLights = 1024;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
 // the first one's shadow; each of those with or without a specular highlight (per material), with or without local
@@ -51,8 +54,9 @@ inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
 	return Index * (MaxLightsPerSurface + 1) + Variant.LightCount;
 }
 
+// Built with LIGHT_COUNT, the number of local lights of the surface program it goes with (0 for the depth passes), and
+// FRAME_LIGHT_VECTORS, four for each of MaxFrameLights.
 inline constexpr const char* SurfaceVertex = R"GLSL(
-#version 450 core
 layout(location = 0) in vec3 InPosition;
 layout(location = 1) in vec3 InNormal;
 layout(location = 2) in vec4 InColor;
@@ -62,6 +66,8 @@ layout(location = 5) in vec4 InModelRow2;
 layout(location = 6) in vec4 InNormalRow0;
 layout(location = 7) in vec4 InNormalRow1;
 layout(location = 8) in vec4 InNormalRow2;
+// Where the surface's local lights are in the frame's list of lights.
+layout(location = 9) in ivec4 InLights;
 
 uniform mat4 ViewProjection;
 
@@ -71,6 +77,15 @@ out vec3 RelativePosition;
 out vec3 WorldNormal;
 out vec4 VertexColor;
 
+#if LIGHT_COUNT > 0
+// The frame's local lights, four vectors each (as the fragment shader's LightData).
+layout(std140, binding = 0) uniform FrameLights
+{
+	vec4 Lights[FRAME_LIGHT_VECTORS];
+};
+flat out vec4 LightData[LIGHT_COUNT * 4];
+#endif
+
 void main()
 {
 	vec4 Local = vec4(InPosition, 1.0);
@@ -79,6 +94,15 @@ void main()
 	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
 	VertexColor = InColor;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
+#if LIGHT_COUNT > 0
+	for (int I = 0; I < LIGHT_COUNT; ++I)
+	{
+		for (int Row = 0; Row < 4; ++Row)
+		{
+			LightData[I * 4 + Row] = Lights[InLights[I] * 4 + Row];
+		}
+	}
+#endif
 }
 )GLSL";
 
@@ -144,19 +168,21 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
+// Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
 // EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output, LIGHT_COUNT): what a draw does not need is
 // left out of its program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so
 // pays for code that never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
 inline constexpr const char* SurfaceFragment = R"GLSL(
-#define MAX_LIGHTS 4
-// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
-// squared radius; linear colour times candelas over square centimetres per square metre (so that over a squared
-// distance in cm it gives lux) and specular scale; where it shines and whether its cone's edge is smooth (1, a spot)
-// or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light,
-// which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back
-// from the room, over pi (the bounce). The same for the whole draw, so that they are read once and not per pixel.
-uniform vec4 LightData[MAX_LIGHTS * 4];
+// The local lights of the surface, four vectors each: position relative to the camera (cm) and one over the squared
+// radius; linear colour times candelas over square centimetres per square metre (so that over a squared distance in
+// cm it gives lux) and specular scale; where it shines and whether its cone's edge is smooth (1, a spot) or linear
+// (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light, which has
+// none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back from the
+// room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance of a draw has
+// lights of its own.
+#if LIGHT_COUNT > 0
+flat in vec4 LightData[LIGHT_COUNT * 4];
+#endif
 
 uniform vec4 BaseColor;
 uniform vec3 EmissiveColor;
@@ -204,6 +230,7 @@ vec3 Shade(vec3 Diffuse, vec3 F0, vec3 N, vec3 V, vec3 L, vec3 Illuminance, floa
 	return Lit * Illuminance * NoL;
 }
 
+#if LIGHT_COUNT > 0
 // Adds a local light to what the albedo diffuses of it, over pi and bounce included (Diffused), and to the light of
 // its highlight (Highlight), so that the albedo and the reflectance are applied once for all lights. DiffuseShare is
 // the albedo's diffuse share over pi. Out of reach, the window and so the light are 0.
@@ -239,6 +266,7 @@ void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Dif
 	Highlight += ColorSpecular.rgb * (Direct * ColorSpecular.w * exp2(SpecularPower * log2(max(NoH, 1e-4))));
 #endif
 }
+#endif
 
 void main()
 {
@@ -288,10 +316,12 @@ void main()
 #endif
 	vec3 Diffused = vec3(0.0);
 	vec3 Highlight = vec3(0.0);
+#if LIGHT_COUNT > 0
 	for (int I = 0; I < LIGHT_COUNT; ++I)
 	{
 		AddLocalLight(I, N, V, (1.0 - Surface.y) / Pi, Diffused, Highlight);
 	}
+#endif
 	Color += Albedo.rgb * Diffused;
 #if SPECULAR
 	Color += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * Highlight;

@@ -48,6 +48,24 @@ TEST_F(FRenderWorldTest, TheRoomLightLightsItsRoomOnly)
 	EXPECT_GT(LitNear / FMath::Max(LitDoorway, 1.0), 1.2 * DarkNear / FMath::Max(DarkDoorway, 1.0));
 }
 
+TEST_F(FRenderWorldTest, BoxesDrawnTogetherKeepTheirOwnLights)
+{
+	ASSERT_TRUE(Rooms.Build(World, 3));
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -10.0);
+	const TArray<FColor> Warm = Capture(View);
+	// The first room's light turns blue: its own floor turns blue, the rooms seen through its doorway much less.
+	Rooms.FirstLight->SetLightColor(FLinearColor(0.05f, 0.2f, 1.0f));
+	FRenderStats Stats;
+	const TArray<FColor> Blue = Capture(View, &Stats);
+	const auto Blueness = [](const FRegionColor& Part) { return Part.B - Part.R; };
+	const double NearShift = Blueness(Region(Blue, 0.3, 0.85, 0.7, 1.0)) - Blueness(Region(Warm, 0.3, 0.85, 0.7, 1.0));
+	const double FarShift = Blueness(Region(Blue, 0.47, 0.45, 0.53, 0.55)) - Blueness(Region(Warm, 0.47, 0.45, 0.53, 0.55));
+	EXPECT_GT(NearShift, 40.0);
+	EXPECT_GT(NearShift, FarShift + 30.0);
+	// Boxes of one material and as many lights share a draw, whichever lights they are.
+	EXPECT_LT(Stats.DrawCalls, Stats.DrawnBoxes / 2);
+}
+
 TEST_F(FRenderWorldTest, FogVeilsDistantRoomsInItsColour)
 {
 	ASSERT_TRUE(Rooms.Build(World, 6));
