@@ -272,6 +272,12 @@ void SetVector4(int32 Location, const FVector4& Value)
 	glUniform4f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W));
 }
 
+// A grading vector's colour times its overall scale (W).
+void SetScaledColor(int32 Location, const FVector4& Grade)
+{
+	glUniform3f(Location, static_cast<float>(Grade.X * Grade.W), static_cast<float>(Grade.Y * Grade.W), static_cast<float>(Grade.Z * Grade.W));
+}
+
 // The unit cube [-1, 1] with a normal per face; each face's triangles turn so that their front faces outwards.
 void MakeCube(TArray<FVertex>& OutVertices, TArray<uint16>& OutIndices)
 {
@@ -1337,15 +1343,16 @@ void FSceneRenderer::MeterScene(FFrame& Frame)
 void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const
 {
 	const FPostProcessSettings& Settings = Frame.Settings;
-	glUniform1f(Program.Uniform("Exposure"), Frame.Stats.Exposure);
-	SetVector4(Program.Uniform("Saturation"), Settings.ColorSaturation);
+	// White balance acts on the linear scene before grading, as the colour tint does, so the two and the exposure are
+	// one scale. What is the same for every pixel is worked out here once.
+	const FLinearColor Tint = Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint);
+	SetColor(Program.Uniform("SceneScale"), Tint * Frame.Stats.Exposure);
+	SetScaledColor(Program.Uniform("Saturation"), Settings.ColorSaturation);
 	SetVector4(Program.Uniform("Contrast"), Settings.ColorContrast);
 	SetVector4(Program.Uniform("Gamma"), Settings.ColorGamma);
-	SetVector4(Program.Uniform("Gain"), Settings.ColorGain);
-	SetVector4(Program.Uniform("Offset"), Settings.ColorOffset);
-	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
-	SetColor(Program.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
-	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	SetScaledColor(Program.Uniform("Gain"), Settings.ColorGain);
+	SetScaledColor(Program.Uniform("Offset"), Settings.ColorOffset);
+	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f) * 0.6f);
 	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
 }
 

@@ -425,13 +425,13 @@ void main()
 // Exposure, grading and the film curve. Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers
 // cost more than the rest. The result is linear: the output is written through an sRGB view.
 inline constexpr const char* ToneFunctions = R"GLSL(
-uniform float Exposure;
-uniform vec4 Saturation;
+// Each grading vector comes times its overall scale; the vignette as the share it darkens the corners by.
+uniform vec3 SceneScale;      // exposure times tint
+uniform vec3 Saturation;
 uniform vec4 Contrast;
 uniform vec4 Gamma;
-uniform vec4 Gain;
-uniform vec4 Offset;
-uniform vec3 Tint;
+uniform vec3 Gain;
+uniform vec3 Offset;
 uniform float Vignette;
 
 vec3 Filmic(vec3 X)
@@ -443,16 +443,16 @@ vec3 Filmic(vec3 X)
 // ScreenUV runs from 0 to 1 over the output.
 vec3 ToneMap(vec3 Scene, vec2 ScreenUV)
 {
-	vec3 Color = Scene * Exposure * Tint;
+	vec3 Color = Scene * SceneScale;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
-	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+	Color = max(mix(vec3(Luma), Color, Saturation), 0.0);
 #if GRADING_POWERS
 	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
 	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
 #endif
-	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
+	Color = Color * Gain + Offset;
 	vec2 FromCentre = ScreenUV - 0.5;
-	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
+	Color *= 1.0 - Vignette * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
 	return Filmic(max(Color, 0.0));
 }
 )GLSL";
