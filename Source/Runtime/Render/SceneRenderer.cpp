@@ -929,7 +929,7 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		const FLightCone Cone = MakeLightCone(Light);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
 			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted * BounceShare}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();

@@ -175,8 +175,8 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 inline constexpr const char* SurfaceFragment = R"GLSL(
 // The local lights of the surface, four vectors each: position relative to the camera (cm) and one over the squared
 // radius; linear colour times candelas over square centimetres per square metre (so that over a squared distance in
-// cm it gives lux) and specular scale; where it shines and whether its cone's edge is smooth (1, a spot) or linear
-// (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light, which has
+// cm it gives lux) and specular scale; the reverse of where it shines and whether its cone's edge is smooth (1, a
+// spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light, which has
 // none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back from the
 // room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance of a draw has
 // lights of its own.
@@ -254,14 +254,15 @@ void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Dif
 		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) * 1e-4 : 0.0;
 	}
 #endif
-	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
-	float Cone = clamp(dot(-L, DirectionSmooth.xyz) * Shape.x + Shape.y, 0.0, 1.0);
+	// The cosines come from the way to the light as it is, scaled by its inverse length.
+	float Cone = clamp(dot(ToLight, DirectionSmooth.xyz) * (InverseDistance * Shape.x) + Shape.y, 0.0, 1.0);
 	Cone = mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
-	float Direct = Attenuation * Cone * max(dot(N, L), 0.0);
+	float Direct = Attenuation * Cone * max(dot(N, ToLight) * InverseDistance, 0.0);
 	Diffused += ColorSpecular.rgb * (Direct * DiffuseShare + Attenuation * Shape.w);
 #if SPECULAR
+	vec3 L = ToLight * InverseDistance;
 	float NoH = max(dot(N, normalize(L + V)), 0.0);
 	Highlight += ColorSpecular.rgb * (Direct * ColorSpecular.w * exp2(SpecularPower * log2(max(NoH, 1e-4))));
 #endif
