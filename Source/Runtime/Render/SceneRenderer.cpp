@@ -178,10 +178,10 @@ struct FViewFrame
 	}
 };
 
-// Tone mapping in a pass that draws the scene, which never takes the grading powers.
-std::string ToneDefines(bool bToneMapped)
+// Tone mapping in a pass that draws the scene.
+std::string ToneDefines(bool bToneMapped, bool bGradingPowers)
 {
-	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
+	return std::string("#define GRADING_POWERS ") + (bGradingPowers ? "1" : "0") + "\n#define TONE_MAPPED " + (bToneMapped ? "1\n" : "0\n");
 }
 
 std::string LightCountDefine(int32 LightCount)
@@ -206,7 +206,7 @@ std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
 		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
 		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + LightCountDefine(Variant.LightCount)
-		+ ToneDefines(Variant.bToneMapped);
+		+ ToneDefines(Variant.bToneMapped, Variant.bGradingPowers);
 }
 
 // The cheapest fog program that works out this fog exactly.
@@ -544,8 +544,9 @@ bool FSceneRenderer::Initialize()
 	const std::string DepthDefines = SurfaceVertexDefines(0);
 	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
-		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
+		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[2].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
 	{
 		return false;
 	}
@@ -856,7 +857,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 
 	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
 	// every pixel; its exposure is metered on a small picture of it first.
-	const bool bToneMapInPlace = SceneSize == OutputSize && !HasGradingPowers(Frame.Settings) && Frame.Translucent.IsEmpty()
+	const bool bToneMapInPlace = SceneSize == OutputSize && Frame.Translucent.IsEmpty()
 		&& Frame.TranslucentSections.IsEmpty();
 	if (bToneMapInPlace)
 	{
@@ -1166,6 +1167,7 @@ void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Mat
 		Variant.bSpecular = bSpecular;
 		Variant.bExponentFalloff = Frame.bExponentFalloff;
 		Variant.bToneMapped = Frame.bDrawToneMapped && !Frame.bTranslucentSurfaces;
+		Variant.bGradingPowers = Variant.bToneMapped && HasGradingPowers(Frame.Settings);
 		Variant.Fog = FogKindOf(Frame.Scene.Fog);
 		Variant.LightCount = LightCount;
 		Program = &GetSurfaceProgram(Variant);
@@ -1288,7 +1290,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 {
 	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
 	const FRenderSky& Sky = Frame.Scene.Sky;
-	const FGLProgram& SkyProgram = SkyPrograms[Frame.bDrawToneMapped ? 1 : 0];
+	const FGLProgram& SkyProgram = SkyPrograms[!Frame.bDrawToneMapped ? 0 : HasGradingPowers(Frame.Settings) ? 2 : 1];
 	SkyProgram.Use();
 	if (Frame.bDrawToneMapped)
 	{

@@ -106,8 +106,8 @@ private:
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	bool bSurfaceProgramFailed[SceneShaders::SurfaceVariantCount] = {};
 	FGLProgram LuminanceProgram;
-	// Into the linear scene and tone mapped into the output.
-	FGLProgram SkyPrograms[2];
+	// Into the linear scene, tone mapped into the output, and that with the grading powers.
+	FGLProgram SkyPrograms[3];
 	// Without and with the contrast and gamma powers; for a scene of another size than the output and of the same.
 	FGLProgram TonemapPrograms[2][2];
 	uint32 CubeVertexArray = 0;

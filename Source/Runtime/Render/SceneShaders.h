@@ -37,12 +37,14 @@ struct FSurfaceVariant
 	ESunLighting Sun = ESunLighting::None;
 	bool bSpecular = false;
 	bool bExponentFalloff = false;
-	// Translucent draws are never tone mapped in place: they blend over the linear scene.
+	// Translucent draws are never tone mapped in place: they blend over the linear scene. Contrast and gamma other
+	// than 1 take the grading powers.
 	bool bToneMapped = false;
+	bool bGradingPowers = false;
 	EFogKind Fog = EFogKind::Full;
 	int LightCount = MaxLightsPerSurface;
 };
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
 inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
 {
 	int Index = Variant.bTranslucent ? 1 : 0;
@@ -50,6 +52,7 @@ inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
 	Index = Index * 2 + (Variant.bSpecular ? 1 : 0);
 	Index = Index * 2 + (Variant.bExponentFalloff ? 1 : 0);
 	Index = Index * 2 + (Variant.bToneMapped ? 1 : 0);
+	Index = Index * 2 + (Variant.bGradingPowers ? 1 : 0);
 	Index = Index * FogKinds + static_cast<int>(Variant.Fog);
 	return Index * (MaxLightsPerSurface + 1) + Variant.LightCount;
 }
