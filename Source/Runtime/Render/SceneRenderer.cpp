@@ -248,15 +248,15 @@ bool HasGradingPowers(const FPostProcessSettings& Settings)
 	return !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
 }
 
-// Cleared colour and reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer.
+// Cleared reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer. The colour needs no
+// clearing: the sky is drawn wherever no surface is.
 void BeginScenePass()
 {
 	glDisable(GL_SCISSOR_TEST);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClearDepth(0.0);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glClear(GL_DEPTH_BUFFER_BIT);
 	glEnable(GL_DEPTH_TEST);
 }
 
