@@ -616,7 +616,7 @@ const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurface
 	FSurfaceVariant Full = Variant;
 	Full.Fog = EFogKind::Full;
 	Full.LightCount = MaxLightsPerSurface;
-	return SurfacePrograms[SurfaceVariantIndex(Full)];
+	return SurfaceVariantIndex(Full) == Index ? SurfacePrograms[Index] : GetSurfaceProgram(Full);
 }
 
 void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
@@ -826,7 +826,8 @@ struct FSceneRenderer::FFrame
 	// The post-process settings in effect; whether the scene pass draws straight into the output, tone mapped.
 	FPostProcessSettings Settings;
 	bool bDrawToneMapped = false;
-	// The surface programs of the draws under way, without and with a highlight, and the one in use.
+	// Whether the draws under way are translucent; their surface programs, without and with a highlight, by number of
+	// local lights (null until first used in the pass); and the one in use.
 	bool bTranslucentSurfaces = false;
 	const FGLProgram* SurfaceVariants[2][SceneShaders::MaxLightsPerSurface + 1] = {};
 	const FGLProgram* Surface = nullptr;

@@ -171,18 +171,18 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 }
 )GLSL";
 
-// Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
-// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output, LIGHT_COUNT): what a draw does not need is
-// left out of its program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so
-// pays for code that never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
+// Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR, EXPONENT_FALLOFF, TONE_MAPPED for opaque draws
+// straight into the output, GRADING_POWERS, FOG_KIND, LIGHT_COUNT): what a draw does not need is left out of its
+// program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so pays for code that
+// never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 // The local lights of the surface, four vectors each: position relative to the camera (cm) and one over the squared
 // radius; linear colour times candelas over square centimetres per square metre (so that over a squared distance in
 // cm it gives lux) and specular scale; the reverse of where it shines and whether its cone's edge is smooth (1, a
-// spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point light, which has
-// none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes back from the
-// room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance of a draw has
-// lights of its own.
+// spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point
+// light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes
+// back from the room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance
+// of a draw has lights of its own.
 #if LIGHT_COUNT > 0
 flat in vec4 LightData[LIGHT_COUNT * 4];
 #endif
