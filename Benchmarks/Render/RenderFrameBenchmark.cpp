@@ -6,10 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 
 namespace
 {
+double ThreadCpuSeconds()
+{
+	timespec Now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+	return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
 // 81 rooms (9 x 9) seen from a doorway of the corner room, down the rows of doorways: the view of Level 0 the
 // frame budget is set for.
 void BM_RenderFrame1080pOf81Rooms(benchmark::State& State)
@@ -29,11 +37,16 @@ void BM_RenderFrame1080pOf81Rooms(benchmark::State& State)
 	View.Rotation = FRotator(0.0, 30.0, 0.0);
 	// The first frame compiles the shaders' machine code; it is not a frame of play.
 	FRenderStats Stats = Renderer->RenderFrame(World, View);
+	// What this thread spends on a frame (gathering, batching, handing draws over), which no rasteriser thread can
+	// take off it: with the machine busy, it is what the frame cannot go below.
+	const double ThreadSecondsBefore = ThreadCpuSeconds();
 	for (auto _ : State)
 	{
 		// Each frame waits for the one before: its exposure is read back from the scene it drew.
 		Stats = Renderer->RenderFrame(World, View);
 	}
+	State.counters["MainThreadCpuMs"] =
+		benchmark::Counter((ThreadCpuSeconds() - ThreadSecondsBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 	State.counters["DrawCalls"] = Stats.DrawCalls;
 	State.counters["Triangles"] = static_cast<double>(Stats.Triangles);
 	State.counters["DrawnBoxes"] = Stats.DrawnBoxes;

@@ -16,6 +16,7 @@ public:
 	// False (with the compiler's log written to the render log) when a stage does not compile or the program does
 	// not link.
 	bool Build(const TCHAR* Name, std::initializer_list<const char*> VertexSources, std::initializer_list<const char*> FragmentSources);
+	bool IsBuilt() const { return Program != 0; }
 	void Use() const;
 	// -1 for a uniform the program does not use.
 	int32 Uniform(const char* Name) const;

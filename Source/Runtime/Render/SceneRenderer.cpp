@@ -34,23 +34,35 @@ constexpr float ShadowDistances[] = {0.0f, 3000.0f, 5000.0f, 8000.0f, 12000.0f};
 // A light adding less than this share of the strongest light's brightness to a surface is not worth shading.
 constexpr double MinRelativeLightStrength = 0.1;
 
-// One drawn box: the rows of its matrices, camera relative.
+// One drawn box: the rows of its matrices, camera relative, and where its local lights are in the frame's list of
+// lights (0, a black light, past its own).
 struct FInstanceData
 {
 	float ModelRows[3][4];
 	float NormalRows[3][4];
+	int32 Lights[SceneShaders::MaxLightsPerSurface];
 };
-static_assert(sizeof(FInstanceData) == 96);
+static_assert(sizeof(FInstanceData) == 112);
 
-// The local lights a draw is lit by (-1 ends the list) and the rest of what makes its draw state.
+// What makes a draw's state: its boxes' lights travel with each of them, only their number picks the program.
 struct FDrawKey
 {
 	int32 MaterialIndex = 0;
 	int32 bMirrored = 0;
-	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights{};
+	int32 LightCount = 0;
 
 	auto operator<=>(const FDrawKey&) const = default;
 };
+
+// The local lights a surface is lit by, as indices into the scene's lights (-1 ends the list).
+using FSurfaceLights = std::array<int32, SceneShaders::MaxLightsPerSurface>;
+
+FSurfaceLights NoLights()
+{
+	FSurfaceLights Lights;
+	Lights.fill(-1);
+	return Lights;
+}
 
 
 struct FLightData
@@ -166,18 +178,46 @@ struct FViewFrame
 	}
 };
 
-std::string SurfaceVariantDefines(bool bTranslucent, SceneShaders::ESunLighting Sun, bool bSpecular, bool bExponentFalloff)
+// Tone mapping in a pass that draws the scene.
+std::string ToneDefines(bool bToneMapped, bool bGradingPowers)
+{
+	return std::string("#define GRADING_POWERS ") + (bGradingPowers ? "1" : "0") + "\n#define TONE_MAPPED " + (bToneMapped ? "1\n" : "0\n");
+}
+
+std::string LightCountDefine(int32 LightCount)
+{
+	return "#define LIGHT_COUNT " + std::to_string(LightCount) + "\n";
+}
+
+std::string SurfaceVertexDefines(int32 LightCount)
+{
+	return LightCountDefine(LightCount) + "#define FRAME_LIGHT_VECTORS " + std::to_string(SceneShaders::MaxFrameLights * 4) + "\n";
+}
+
+std::string FogDefines(SceneShaders::EFogKind Fog)
+{
+	return "#define FOG_KIND " + std::to_string(static_cast<int>(Fog)) + "\n";
+}
+
+std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 {
 	using SceneShaders::ESunLighting;
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
-	return Define("TRANSLUCENT", bTranslucent) + Define("SUN_LIGHTS", Sun != ESunLighting::None)
-		+ Define("SUN_SHADOW", Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", bSpecular) + Define("EXPONENT_FALLOFF", bExponentFalloff);
+	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
+		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
+		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + LightCountDefine(Variant.LightCount)
+		+ ToneDefines(Variant.bToneMapped, Variant.bGradingPowers);
 }
 
-// Tone mapping in a pass that draws the scene, which never takes the grading powers.
-std::string ToneDefines(bool bToneMapped)
+// The cheapest fog program that works out this fog exactly.
+SceneShaders::EFogKind FogKindOf(const FRenderFog& Fog)
 {
-	return std::string("#define GRADING_POWERS 0\n#define TONE_MAPPED ") + (bToneMapped ? "1\n" : "0\n");
+	using SceneShaders::EFogKind;
+	if (!Fog.bEnabled)
+	{
+		return EFogKind::None;
+	}
+	return Fog.SecondDensity == 0.0f && Fog.StartDistance == 0.0f ? EFogKind::OneLayerFromCamera : EFogKind::Full;
 }
 
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
@@ -208,15 +248,15 @@ bool HasGradingPowers(const FPostProcessSettings& Settings)
 	return !IsIdentityGrade(Settings.ColorContrast) || !IsIdentityGrade(Settings.ColorGamma);
 }
 
-// Cleared colour and reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer.
+// Cleared reversed depth (0 is infinitely far), for drawing a scene into the bound frame buffer. The colour needs no
+// clearing: the sky is drawn wherever no surface is.
 void BeginScenePass()
 {
 	glDisable(GL_SCISSOR_TEST);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClearDepth(0.0);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	glClear(GL_DEPTH_BUFFER_BIT);
 	glEnable(GL_DEPTH_TEST);
 }
 
@@ -230,6 +270,12 @@ void EndScenePass()
 void SetVector4(int32 Location, const FVector4& Value)
 {
 	glUniform4f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W));
+}
+
+// A grading vector's colour times its overall scale (W).
+void SetScaledColor(int32 Location, const FVector4& Grade)
+{
+	glUniform3f(Location, static_cast<float>(Grade.X * Grade.W), static_cast<float>(Grade.Y * Grade.W), static_cast<float>(Grade.Z * Grade.W));
 }
 
 // The unit cube [-1, 1] with a normal per face; each face's triangles turn so that their front faces outwards.
@@ -285,11 +331,20 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 		glVertexAttribPointer(Location, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(sizeof(float) * 4 * Row));
 		glVertexAttribDivisor(Location, 1);
 	}
+	glEnableVertexAttribArray(9);
+	glVertexAttribIPointer(9, SceneShaders::MaxLightsPerSurface, GL_INT, sizeof(FInstanceData), reinterpret_cast<void*>(offsetof(FInstanceData, Lights)));
+	glVertexAttribDivisor(9, 1);
 }
 
-// The matrices of a surface, relative to the camera.
-void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation)
+// The matrices of a surface, relative to the camera, and where its lights are in the frame's list (LightSlots, by
+// scene light).
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation, const FSurfaceLights& Lights,
+	const TArray<int32>& LightSlots)
 {
+	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
+	{
+		Instance.Lights[Slot] = Lights[Slot] >= 0 ? LightSlots[Lights[Slot]] : 0;
+	}
 	const FVector Origin = LocalToWorld.GetOrigin() - ViewLocation;
 	const double Translation[3] = {Origin.X, Origin.Y, Origin.Z};
 	float Normal[3][3];
@@ -340,8 +395,7 @@ FLightCone MakeLightCone(const FRenderLight& Light)
 }
 
 // The strongest local lights that reach a box, strongest first; lights far weaker than the strongest are left out.
-void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds,
-	std::array<int32, SceneShaders::MaxLightsPerSurface>& OutLights)
+void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candidates, const FBox& Bounds, FSurfaceLights& OutLights)
 {
 	struct FPick
 	{
@@ -382,6 +436,17 @@ void PickLights(const TArray<FRenderLight>& Lights, const TArray<int32>& Candida
 	}
 }
 
+// How many lights a list of PickLights holds.
+int32 CountLights(const FSurfaceLights& Lights)
+{
+	int32 Count = 0;
+	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
+	{
+		++Count;
+	}
+	return Count;
+}
+
 // Blinn-Phong's exponent for the roughness; 0 for surfaces rougher than about 0.7, which show no highlight.
 float SpecularPowerOf(const FRenderMaterial& Material)
 {
@@ -408,6 +473,11 @@ void SetFogUniforms(const FGLProgram& Program, const FRenderScene& Scene, const 
 	glUniform1i(Program.Uniform("FogEnabled"), Fog.bEnabled ? 1 : 0);
 	glUniform4f(Program.Uniform("FogLayer0"), Fog.Density, Fog.HeightFalloff, Fog.Height, 0.0f);
 	glUniform4f(Program.Uniform("FogLayer1"), Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight, 0.0f);
+	const auto CameraDensity = [&ViewLocation](float Density, float Falloff, float Height) {
+		return static_cast<float>(FMath::Min(Density * std::exp2(-Falloff * (ViewLocation.Z - Height)), static_cast<double>(FLT_MAX)));
+	};
+	glUniform2f(Program.Uniform("FogCameraDensity"), CameraDensity(Fog.Density, Fog.HeightFalloff, Fog.Height),
+		CameraDensity(Fog.SecondDensity, Fog.SecondHeightFalloff, Fog.SecondHeight));
 	SetColor(Program.Uniform("FogInscattering"), Fog.Inscattering);
 	glUniform4f(Program.Uniform("FogLimits"), Fog.MaxOpacity, Fog.StartDistance, Fog.CutoffDistance, 0.0f);
 	const bool bSun = !Scene.DirectionalLights.IsEmpty();
@@ -431,8 +501,8 @@ FSceneRenderer::~FSceneRenderer()
 	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
-	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer};
-	glDeleteBuffers(3, Buffers);
+	const GLuint Buffers[] = {CubeVertexBuffer, CubeIndexBuffer, InstanceBuffer, LightBuffer};
+	glDeleteBuffers(4, Buffers);
 	const GLuint Arrays[] = {CubeVertexArray, EmptyVertexArray};
 	glDeleteVertexArrays(2, Arrays);
 }
@@ -440,6 +510,16 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
+	GLint MaxBlockSize = 0;
+	glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &MaxBlockSize);
+	const int32 LightBlockSize = MaxFrameLights * static_cast<int32>(sizeof(FLightData));
+	if (MaxBlockSize < LightBlockSize)
+	{
+		UE_LOG(LogRender, Error, TEXT("The scene renderer needs uniform blocks of %d bytes; this OpenGL has %d."), LightBlockSize, MaxBlockSize);
+		return false;
+	}
+	// The programs of the full fog and the most lights are built now: between them they hold every line of the
+	// surface shaders. The others are built when a frame first needs them.
 	for (const bool bTranslucent : {false, true})
 	{
 		for (const ESunLighting Sun : {ESunLighting::None, ESunLighting::Lit, ESunLighting::LitAndShadowed})
@@ -450,13 +530,8 @@ bool FSceneRenderer::Initialize()
 				{
 					for (const bool bToneMapped : {false, true})
 					{
-						if (bTranslucent && bToneMapped)
-						{
-							continue;
-						}
-						const std::string Defines = SurfaceVariantDefines(bTranslucent, Sun, bSpecular, bExponentFalloff) + ToneDefines(bToneMapped);
-						if (!SurfacePrograms[SurfaceVariantIndex(bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped)].Build(
-								TEXT("the surfaces"), {SurfaceVertex}, {Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment}))
+						const FSurfaceVariant Variant{bTranslucent, Sun, bSpecular, bExponentFalloff, bToneMapped};
+						if (!(bTranslucent && bToneMapped) && !BuildSurfaceProgram(Variant))
 						{
 							return false;
 						}
@@ -465,10 +540,13 @@ bool FSceneRenderer::Initialize()
 			}
 		}
 	}
-	if (!DepthProgram.Build(TEXT("the depth pass"), {SurfaceVertex}, {DepthFragment})
+	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
+	const std::string DepthDefines = SurfaceVertexDefines(0);
+	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
-		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
-		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, "#define SUN_LIGHTS 1\n", ToneDefines(true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
+		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
+		|| !SkyPrograms[2].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, true).c_str(), FogFunctions, ToneFunctions, SkyFragment}))
 	{
 		return false;
 	}
@@ -491,6 +569,7 @@ bool FSceneRenderer::Initialize()
 	glGenBuffers(1, &CubeVertexBuffer);
 	glGenBuffers(1, &CubeIndexBuffer);
 	glGenBuffers(1, &InstanceBuffer);
+	glGenBuffers(1, &LightBuffer);
 	glBindVertexArray(CubeVertexArray);
 	glBindBuffer(GL_ARRAY_BUFFER, CubeVertexBuffer);
 	glBufferData(GL_ARRAY_BUFFER, Vertices.Num() * sizeof(FVertex), Vertices.GetData(), GL_STATIC_DRAW);
@@ -510,6 +589,34 @@ bool FSceneRenderer::Initialize()
 		return false;
 	}
 	return true;
+}
+
+bool FSceneRenderer::BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
+{
+	using namespace SceneShaders;
+	const std::string Defines = SurfaceVariantDefines(Variant);
+	const std::string VertexDefines = SurfaceVertexDefines(Variant.LightCount);
+	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(TEXT("the surfaces"), {Version, VertexDefines.c_str(), SurfaceVertex},
+		{Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
+}
+
+const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
+{
+	using namespace SceneShaders;
+	const int32 Index = SurfaceVariantIndex(Variant);
+	if (!SurfacePrograms[Index].IsBuilt() && !bSurfaceProgramFailed[Index])
+	{
+		bSurfaceProgramFailed[Index] = !BuildSurfaceProgram(Variant);
+	}
+	if (!bSurfaceProgramFailed[Index])
+	{
+		return SurfacePrograms[Index];
+	}
+	// The full fog's program for the most lights works out every fog, and the lights past a draw's own are black.
+	FSurfaceVariant Full = Variant;
+	Full.Fog = EFogKind::Full;
+	Full.LightCount = MaxLightsPerSurface;
+	return SurfaceVariantIndex(Full) == Index ? SurfacePrograms[Index] : GetSurfaceProgram(Full);
 }
 
 void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth)
@@ -692,11 +799,15 @@ struct FSceneRenderer::FFrame
 	const FSceneView& View;
 	FIntPoint SceneSize;
 	FViewFrame Camera;
-	// Indices of the local lights whose reach is in view; the shaders' data of every light (by index).
+	// Indices of the local lights whose reach is in view; the shaders' list of them, after a black one; where each
+	// scene light is in that list (0 where it is not).
 	TArray<int32> Candidates;
 	TArray<FLightData> LightData;
+	TArray<int32> LightSlots;
 	TArray<FInstanceData> Instances;
 	TArray<FBatch> Opaque;
+	// The same boxes for the depth pass.
+	TArray<FBatch> OpaqueDepths;
 	TArray<FBatch> Translucent;
 	TArray<const FRenderMeshSection*> OpaqueSections;
 	TArray<const FRenderMeshSection*> TranslucentSections;
@@ -715,8 +826,10 @@ struct FSceneRenderer::FFrame
 	// The post-process settings in effect; whether the scene pass draws straight into the output, tone mapped.
 	FPostProcessSettings Settings;
 	bool bDrawToneMapped = false;
-	// The surface programs of the draws under way, without and with a highlight, and the one in use.
-	const FGLProgram* SurfaceVariants[2] = {};
+	// Whether the draws under way are translucent; their surface programs, without and with a highlight, by number of
+	// local lights (null until first used in the pass); and the one in use.
+	bool bTranslucentSurfaces = false;
+	const FGLProgram* SurfaceVariants[2][SceneShaders::MaxLightsPerSurface + 1] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -745,7 +858,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 
 	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
 	// every pixel; its exposure is metered on a small picture of it first.
-	const bool bToneMapInPlace = SceneSize == OutputSize && !HasGradingPowers(Frame.Settings) && Frame.Translucent.IsEmpty()
+	const bool bToneMapInPlace = SceneSize == OutputSize && Frame.Translucent.IsEmpty()
 		&& Frame.TranslucentSections.IsEmpty();
 	if (bToneMapInPlace)
 	{
@@ -785,24 +898,41 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 {
 	// Local lights whose reach is in view, relative to the camera for the shaders.
 	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	// Without dynamic global illumination the bounce of local lights is only hinted at.
+	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
+	const float BounceShare = (bIndirect ? IndirectShare : IndirectShare * 0.5f) / UE_PI;
 	for (int32 Index = 0; Index < Lights.Num(); ++Index)
+	{
+		if (Frame.Camera.IsVisible(Lights[Index].Position - Frame.View.Location, FVector(Lights[Index].Radius)))
+		{
+			Frame.Candidates.Add(Index);
+		}
+	}
+	// Past what the frame's list holds, the nearest lights are kept.
+	if (Frame.Candidates.Num() > SceneShaders::MaxFrameLights - 1)
+	{
+		std::sort(Frame.Candidates.begin(), Frame.Candidates.end(), [&Lights, &Frame](int32 A, int32 B) {
+			return FVector::DistSquared(Lights[A].Position, Frame.View.Location) < FVector::DistSquared(Lights[B].Position, Frame.View.Location);
+		});
+		Frame.Candidates.SetNum(SceneShaders::MaxFrameLights - 1);
+	}
+	// The frame's list of lights starts with a black one, for the lights a surface does not have.
+	Frame.LightData.Add(FLightData());
+	Frame.LightSlots.Init(0, Lights.Num());
+	for (const int32 Index : Frame.Candidates)
 	{
 		const FRenderLight& Light = Lights[Index];
 		const FVector Relative = Light.Position - Frame.View.Location;
-		if (!Frame.Camera.IsVisible(Relative, FVector(Light.Radius)))
-		{
-			Frame.LightData.Add(FLightData());
-			continue;
-		}
-		Frame.Candidates.Add(Index);
+		Frame.LightSlots[Index] = Frame.LightData.Num();
 		Frame.bExponentFalloff |= !Light.bInverseSquaredFalloff;
-		const FLinearColor Color = Light.Color * Light.Candelas;
+		// Candelas over square metres give lux; distances are in centimetres.
+		const FLinearColor Color = Light.Color * (Light.Candelas * 10000.0f);
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
 		const FLightCone Cone = MakeLightCone(Light);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(Light.Direction.X), static_cast<float>(Light.Direction.Y), static_cast<float>(Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
-			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted}});
+			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted * BounceShare}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
 }
@@ -870,7 +1000,7 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 	Frame.Stats.Triangles += 12 * Frame.ShadowCount;
 	for (const FRenderMeshSection* Section : Frame.ShadowSections)
 	{
-		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section), GL_UNSIGNED_INT, nullptr);
+		glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section, NoLights()), GL_UNSIGNED_INT, nullptr);
 		++Frame.Stats.DrawCalls;
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
@@ -909,6 +1039,9 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	const FRenderScene& Scene = Frame.Scene;
 	const FVector& ViewLocation = Frame.View.Location;
 	std::map<FDrawKey, TArray<int32>> Groups;
+	// Shadow casters out of view keep no lights.
+	TArray<FSurfaceLights> BoxLights;
+	BoxLights.Init(NoLights(), Scene.Boxes.Num());
 	for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
 	{
 		const FRenderBox& Box = Scene.Boxes[Index];
@@ -916,10 +1049,12 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		{
 			continue;
 		}
+		FSurfaceLights& Lights = BoxLights[Index];
+		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Lights);
 		FDrawKey Key;
 		Key.MaterialIndex = Box.MaterialIndex;
 		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
-		PickLights(Scene.Lights, Frame.Candidates, Box.WorldBounds, Key.Lights);
+		Key.LightCount = CountLights(Lights);
 		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
 		{
 			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
@@ -927,18 +1062,38 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		}
 		Groups[Key].Add(Index);
 	}
-	auto AddInstance = [&Frame, &Scene, &ViewLocation](int32 Index) {
-		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation);
+	auto AddInstance = [&Frame, &Scene, &ViewLocation, &BoxLights](int32 Index) {
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation, BoxLights[Index], Frame.LightSlots);
 	};
+	// Near boxes first, so that the depth test turns away what they hide.
+	const auto NearerFirst = [&Scene, &ViewLocation](int32 A, int32 B) {
+		return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
+			< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
+	};
+	TArray<int32> OpaqueByFacing[2];
 	for (auto& [Key, Group] : Groups)
 	{
-		// Near boxes first, so that the depth test turns away what they hide.
-		std::sort(Group.begin(), Group.end(), [&Scene, &ViewLocation](int32 A, int32 B) {
-			return Scene.Boxes[A].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation)
-				< Scene.Boxes[B].WorldBounds.ComputeSquaredDistanceToPoint(ViewLocation);
-		});
+		std::sort(Group.begin(), Group.end(), NearerFirst);
 		Frame.Opaque.Add({Key, Frame.Instances.Num(), Group.Num(), 0.0});
 		for (int32 Index : Group)
+		{
+			AddInstance(Index);
+		}
+		OpaqueByFacing[Key.bMirrored].Append(Group);
+	}
+	// Depths need no material or lights: every opaque box in one call per way its faces turn.
+	for (int32 Mirrored = 0; Mirrored < 2; ++Mirrored)
+	{
+		TArray<int32>& Boxes = OpaqueByFacing[Mirrored];
+		if (Boxes.IsEmpty())
+		{
+			continue;
+		}
+		std::sort(Boxes.begin(), Boxes.end(), NearerFirst);
+		FDrawKey Key;
+		Key.bMirrored = Mirrored;
+		Frame.OpaqueDepths.Add({Key, Frame.Instances.Num(), Boxes.Num(), 0.0});
+		for (int32 Index : Boxes)
 		{
 			AddInstance(Index);
 		}
@@ -965,6 +1120,10 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
+	// The block is bound whole; only the frame's lights are written, in fresh storage.
+	glBindBufferBase(GL_UNIFORM_BUFFER, 0, LightBuffer);
+	glBufferData(GL_UNIFORM_BUFFER, SceneShaders::MaxFrameLights * sizeof(FLightData), nullptr, GL_STREAM_DRAW);
+	glBufferSubData(GL_UNIFORM_BUFFER, 0, Frame.LightData.Num() * sizeof(FLightData), Frame.LightData.GetData());
 
 	for (const FRenderMeshSection& Section : Scene.MeshSections)
 	{
@@ -983,35 +1142,48 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 	});
 }
 
-void FSceneRenderer::UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const
+void FSceneRenderer::BeginSurfaces(FFrame& Frame, bool bTranslucent) const
 {
-	using SceneShaders::ESunLighting;
-	const ESunLighting Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
-		: Frame.bShadow												  ? ESunLighting::LitAndShadowed
-																	  : ESunLighting::Lit;
-	const bool bToneMapped = Frame.bDrawToneMapped && !bTranslucent;
-	for (const bool bSpecular : {false, true})
+	Frame.bTranslucentSurfaces = bTranslucent;
+	for (auto& Programs : Frame.SurfaceVariants)
 	{
-		const FGLProgram& Program = SurfacePrograms[SceneShaders::SurfaceVariantIndex(bTranslucent, Sun, bSpecular, Frame.bExponentFalloff, bToneMapped)];
-		Program.Use();
-		SetFrameUniforms(Frame, Program);
-		if (bToneMapped)
-		{
-			SetToneUniforms(Frame, Program);
-		}
-		Frame.SurfaceVariants[bSpecular ? 1 : 0] = &Program;
+		std::fill(std::begin(Programs), std::end(Programs), nullptr);
 	}
-	Frame.Surface = Frame.SurfaceVariants[1];
+	Frame.Surface = nullptr;
 }
 
-void FSceneRenderer::UseMaterial(FFrame& Frame, const FRenderMaterial& Material) const
+void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount)
 {
-	const FGLProgram* Program = Frame.SurfaceVariants[SpecularPowerOf(Material) > 0.0f ? 1 : 0];
-	if (Program != Frame.Surface)
+	using namespace SceneShaders;
+	const bool bSpecular = SpecularPowerOf(Material) > 0.0f;
+	const FGLProgram*& Program = Frame.SurfaceVariants[bSpecular ? 1 : 0][LightCount];
+	if (!Program)
+	{
+		// A program's first draw of the pass gives it the frame's uniforms.
+		FSurfaceVariant Variant;
+		Variant.bTranslucent = Frame.bTranslucentSurfaces;
+		Variant.Sun = Frame.Scene.DirectionalLights.IsEmpty() ? ESunLighting::None
+			: Frame.bShadow										 ? ESunLighting::LitAndShadowed
+																 : ESunLighting::Lit;
+		Variant.bSpecular = bSpecular;
+		Variant.bExponentFalloff = Frame.bExponentFalloff;
+		Variant.bToneMapped = Frame.bDrawToneMapped && !Frame.bTranslucentSurfaces;
+		Variant.bGradingPowers = Variant.bToneMapped && HasGradingPowers(Frame.Settings);
+		Variant.Fog = FogKindOf(Frame.Scene.Fog);
+		Variant.LightCount = LightCount;
+		Program = &GetSurfaceProgram(Variant);
+		Program->Use();
+		SetFrameUniforms(Frame, *Program);
+		if (Variant.bToneMapped)
+		{
+			SetToneUniforms(Frame, *Program);
+		}
+	}
+	else if (Program != Frame.Surface)
 	{
 		Program->Use();
-		Frame.Surface = Program;
 	}
+	Frame.Surface = Program;
 	SetMaterialUniforms(*Program, Material);
 }
 
@@ -1033,9 +1205,6 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
 	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
 	SetFogUniforms(SurfaceProgram, Scene, Frame.View.Location);
-	// Without dynamic global illumination the bounce of local lights is only hinted at.
-	const bool bIndirect = ConsoleFloat(TEXT("r.Lumen.DiffuseIndirect.Allow"), 1.0f) != 0.0f;
-	glUniform1f(SurfaceProgram.Uniform("IndirectShare"), bIndirect ? IndirectShare : IndirectShare * 0.5f);
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);
@@ -1043,31 +1212,14 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
 }
 
-void FSceneRenderer::SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const
-{
-	FLightData Picked[SceneShaders::MaxLightsPerSurface];
-	int32 Count = 0;
-	while (Count < SceneShaders::MaxLightsPerSurface && Lights[Count] >= 0)
-	{
-		Picked[Count] = Frame.LightData[Lights[Count]];
-		++Count;
-	}
-	glUniform1i(Frame.Surface->Uniform("LightCount"), Count);
-	if (Count > 0)
-	{
-		glUniform4fv(Frame.Surface->Uniform("LightData"), Count * 4, Picked[0].PositionRadius);
-	}
-}
-
-void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const
+void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade)
 {
 	glBindVertexArray(CubeVertexArray);
 	for (const FBatch& Batch : Batches)
 	{
 		if (bShade)
 		{
-			UseMaterial(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex]);
-			SetLightUniforms(Frame, Batch.Key.Lights);
+			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
@@ -1078,28 +1230,28 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	}
 }
 
-int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn)
+int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const FSurfaceLights& Lights)
 {
 	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 	FInstanceData Instance;
-	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location);
+	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location, Lights, Frame.LightSlots);
 	glBindVertexArray(Buffers->VertexArray);
-	// One section is one instance: its matrices are constant attributes.
+	// One section is one instance: its matrices and lights are constant attributes.
 	for (int32 Row = 0; Row < 3; ++Row)
 	{
 		glVertexAttrib4fv(static_cast<GLuint>(3 + Row), Instance.ModelRows[Row]);
 		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
 	}
+	glVertexAttribI4iv(9, Instance.Lights);
 	return Buffers->IndexCount;
 }
 
 void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
-	std::array<int32, SceneShaders::MaxLightsPerSurface> Lights;
+	FSurfaceLights Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	UseMaterial(Frame, Frame.Scene.Materials[Drawn.MaterialIndex]);
-	SetLightUniforms(Frame, Lights);
-	const int32 IndexCount = BindSection(Frame, Drawn);
+	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights));
+	const int32 IndexCount = BindSection(Frame, Drawn, Lights);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
 	++Frame.Stats.DrawCalls;
@@ -1118,12 +1270,12 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 		DepthProgram.Use();
 		glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		DrawBoxes(Frame, Frame.Opaque, false);
+		DrawBoxes(Frame, Frame.OpaqueDepths, false);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 		glDepthMask(GL_FALSE);
 		glDepthFunc(GL_EQUAL);
 	}
-	UseSurfacePrograms(Frame, false);
+	BeginSurfaces(Frame, false);
 	DrawBoxes(Frame, Frame.Opaque, true);
 	glDepthMask(GL_TRUE);
 	glDepthFunc(GL_GREATER);
@@ -1139,7 +1291,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 {
 	// Only where nothing was drawn: the depth buffer still holds the cleared infinity there.
 	const FRenderSky& Sky = Frame.Scene.Sky;
-	const FGLProgram& SkyProgram = SkyPrograms[Frame.bDrawToneMapped ? 1 : 0];
+	const FGLProgram& SkyProgram = SkyPrograms[!Frame.bDrawToneMapped ? 0 : HasGradingPowers(Frame.Settings) ? 2 : 1];
 	SkyProgram.Use();
 	if (Frame.bDrawToneMapped)
 	{
@@ -1160,7 +1312,7 @@ void FSceneRenderer::DrawSky(FFrame& Frame) const
 
 void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 {
-	UseSurfacePrograms(Frame, true);
+	BeginSurfaces(Frame, true);
 	glDepthFunc(GL_GREATER);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_SRC1_COLOR);
@@ -1194,15 +1346,16 @@ void FSceneRenderer::MeterScene(FFrame& Frame)
 void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const
 {
 	const FPostProcessSettings& Settings = Frame.Settings;
-	glUniform1f(Program.Uniform("Exposure"), Frame.Stats.Exposure);
-	SetVector4(Program.Uniform("Saturation"), Settings.ColorSaturation);
+	// White balance acts on the linear scene before grading, as the colour tint does, so the two and the exposure are
+	// one scale. What is the same for every pixel is worked out here once.
+	const FLinearColor Tint = Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint);
+	SetColor(Program.Uniform("SceneScale"), Tint * Frame.Stats.Exposure);
+	SetScaledColor(Program.Uniform("Saturation"), Settings.ColorSaturation);
 	SetVector4(Program.Uniform("Contrast"), Settings.ColorContrast);
 	SetVector4(Program.Uniform("Gamma"), Settings.ColorGamma);
-	SetVector4(Program.Uniform("Gain"), Settings.ColorGain);
-	SetVector4(Program.Uniform("Offset"), Settings.ColorOffset);
-	// White balance acts on the linear scene before grading, as the colour tint does, so the two are one scale.
-	SetColor(Program.Uniform("Tint"), Settings.SceneColorTint * FWhiteBalance::ComputeScale(Settings.WhiteTemp, Settings.WhiteTint));
-	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
+	SetScaledColor(Program.Uniform("Gain"), Settings.ColorGain);
+	SetScaledColor(Program.Uniform("Offset"), Settings.ColorOffset);
+	glUniform1f(Program.Uniform("Vignette"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f) * 0.6f);
 	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
 }
 

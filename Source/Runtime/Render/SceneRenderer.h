@@ -69,16 +69,19 @@ private:
 	void PrepareLights(FFrame& Frame) const;
 	void PrepareShadow(FFrame& Frame) const;
 	void BatchSurfaces(FFrame& Frame) const;
-	// Picks the surface programs for opaque or translucent draws of this frame and gives them the frame's uniforms.
-	void UseSurfacePrograms(FFrame& Frame, bool bTranslucent) const;
+	// Starts the opaque or translucent draws of a pass, whose surface programs get the frame's uniforms on first use.
+	void BeginSurfaces(FFrame& Frame, bool bTranslucent) const;
 	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
-	// Makes the frame's surface program for a material (with or without a highlight) current, with its uniforms.
-	void UseMaterial(FFrame& Frame, const struct FRenderMaterial& Material) const;
-	void SetLightUniforms(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights) const;
-	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade) const;
+	// Makes the pass's surface program for a material (with or without a highlight) and a number of local lights
+	// current, with the material's uniforms.
+	void UseSurfaceProgram(FFrame& Frame, const struct FRenderMaterial& Material, int32 LightCount);
+	bool BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
+	// Built on first use, or (logged) the full fog's program for the most lights where it does not build.
+	const FGLProgram& GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
+	void DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade);
 	void DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn);
-	// Binds a section's geometry with its matrices; returns its index count.
-	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn);
+	// Binds a section's geometry with its matrices and local lights (-1 ends the list); returns its index count.
+	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	void DrawShadowMap(FFrame& Frame);
 	// With bDepthFirst, depths are drawn before shading, so that each pixel is shaded once (worth it at full size).
 	void DrawOpaque(FFrame& Frame, bool bDepthFirst);
@@ -101,15 +104,18 @@ private:
 
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
+	bool bSurfaceProgramFailed[SceneShaders::SurfaceVariantCount] = {};
 	FGLProgram LuminanceProgram;
-	// Into the linear scene and tone mapped into the output.
-	FGLProgram SkyPrograms[2];
+	// Into the linear scene, tone mapped into the output, and that with the grading powers.
+	FGLProgram SkyPrograms[3];
 	// Without and with the contrast and gamma powers; for a scene of another size than the output and of the same.
 	FGLProgram TonemapPrograms[2][2];
 	uint32 CubeVertexArray = 0;
 	uint32 CubeVertexBuffer = 0;
 	uint32 CubeIndexBuffer = 0;
 	uint32 InstanceBuffer = 0;
+	// The frame's local lights, for the surface programs' vertex shaders.
+	uint32 LightBuffer = 0;
 	uint32 EmptyVertexArray = 0;
 	FTarget SceneTarget;
 	FTarget OutputTarget;

@@ -5,11 +5,15 @@ namespace SceneShaders
 {
 // The most local lights one surface is lit by; the renderer picks the strongest for each box or section.
 inline constexpr int MaxLightsPerSurface = 4;
+// The most local lights a frame's list holds (a black one first, for the lights a surface does not have): one uniform
+// block of 64 KiB.
+inline constexpr int MaxFrameLights = 1024;
 
 // The surface programs there are: opaque or translucent, each without directional lights, with them, or with them and
-// the first one's shadow; each of those with or without a specular highlight (per material) and with or without local
-// lights whose falloff is an exponent (per view); opaque ones also tone mapped as they are drawn, for views whose
-// output they can be drawn into directly.
+// the first one's shadow; each of those with or without a specular highlight (per material), with or without local
+// lights whose falloff is an exponent (per view), and lit by a fixed number of local lights (per draw); opaque ones
+// also tone mapped as they are drawn, for views whose output they can be drawn into directly; and each with the
+// view's kind of fog.
 enum class ESunLighting : int
 {
 	None,
@@ -17,16 +21,45 @@ enum class ESunLighting : int
 	LitAndShadowed,
 };
 inline constexpr int SunLightingKinds = 3;
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2;
-// Translucent draws are never tone mapped in place: they blend over the linear scene.
-inline constexpr int SurfaceVariantIndex(bool bTranslucent, ESunLighting Sun, bool bSpecular, bool bExponentFalloff, bool bToneMapped)
+// No fog; one layer that starts at the camera (no second layer, no start distance), whose density at the camera's
+// height is worked out once per frame; or the fog in full.
+enum class EFogKind : int
 {
-	return ((((bTranslucent ? SunLightingKinds : 0) + static_cast<int>(Sun)) * 2 + (bSpecular ? 1 : 0)) * 2 + (bExponentFalloff ? 1 : 0)) * 2
-		+ (bToneMapped ? 1 : 0);
+	None,
+	OneLayerFromCamera,
+	Full,
+};
+inline constexpr int FogKinds = 3;
+
+struct FSurfaceVariant
+{
+	bool bTranslucent = false;
+	ESunLighting Sun = ESunLighting::None;
+	bool bSpecular = false;
+	bool bExponentFalloff = false;
+	// Translucent draws are never tone mapped in place: they blend over the linear scene. Contrast and gamma other
+	// than 1 take the grading powers.
+	bool bToneMapped = false;
+	bool bGradingPowers = false;
+	EFogKind Fog = EFogKind::Full;
+	int LightCount = MaxLightsPerSurface;
+};
+inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
+inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
+{
+	int Index = Variant.bTranslucent ? 1 : 0;
+	Index = Index * SunLightingKinds + static_cast<int>(Variant.Sun);
+	Index = Index * 2 + (Variant.bSpecular ? 1 : 0);
+	Index = Index * 2 + (Variant.bExponentFalloff ? 1 : 0);
+	Index = Index * 2 + (Variant.bToneMapped ? 1 : 0);
+	Index = Index * 2 + (Variant.bGradingPowers ? 1 : 0);
+	Index = Index * FogKinds + static_cast<int>(Variant.Fog);
+	return Index * (MaxLightsPerSurface + 1) + Variant.LightCount;
 }
 
+// Built with LIGHT_COUNT, the number of local lights of the surface program it goes with (0 for the depth passes), and
+// FRAME_LIGHT_VECTORS, four for each of MaxFrameLights.
 inline constexpr const char* SurfaceVertex = R"GLSL(
-#version 450 core
 layout(location = 0) in vec3 InPosition;
 layout(location = 1) in vec3 InNormal;
 layout(location = 2) in vec4 InColor;
@@ -36,6 +69,8 @@ layout(location = 5) in vec4 InModelRow2;
 layout(location = 6) in vec4 InNormalRow0;
 layout(location = 7) in vec4 InNormalRow1;
 layout(location = 8) in vec4 InNormalRow2;
+// Where the surface's local lights are in the frame's list of lights.
+layout(location = 9) in ivec4 InLights;
 
 uniform mat4 ViewProjection;
 
@@ -45,6 +80,15 @@ out vec3 RelativePosition;
 out vec3 WorldNormal;
 out vec4 VertexColor;
 
+#if LIGHT_COUNT > 0
+// The frame's local lights, four vectors each (as the fragment shader's LightData).
+layout(std140, binding = 0) uniform FrameLights
+{
+	vec4 Lights[FRAME_LIGHT_VECTORS];
+};
+flat out vec4 LightData[LIGHT_COUNT * 4];
+#endif
+
 void main()
 {
 	vec4 Local = vec4(InPosition, 1.0);
@@ -53,67 +97,95 @@ void main()
 	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
 	VertexColor = InColor;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
+#if LIGHT_COUNT > 0
+	for (int I = 0; I < LIGHT_COUNT; ++I)
+	{
+		for (int Row = 0; Row < 4; ++Row)
+		{
+			LightData[I * 4 + Row] = Lights[InLights[I] * 4 + Row];
+		}
+	}
+#endif
 }
 )GLSL";
 
-// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one).
+// Built with SUN_LIGHTS 1 where a directional light may brighten the fog towards it (its colour is black without one),
+// and with FOG_KIND the EFogKind it works out.
 inline constexpr const char* FogFunctions = R"GLSL(
 uniform vec3 CameraPosition;
 uniform int FogEnabled;
 uniform vec4 FogLayer0;       // density, falloff, height
 uniform vec4 FogLayer1;
+// Each layer's density at the camera's height.
+uniform vec2 FogCameraDensity;
 uniform vec3 FogInscattering;
 uniform vec4 FogLimits;       // max opacity, start distance, cutoff distance
 uniform vec3 FogDirectionalColor;
 uniform vec3 FogDirectionalParams; // exponent, start distance
 uniform vec3 SunDirection;    // towards the sun
 
+// The mean of exp2(-Falloff * z) over a ray rising RayZ, relative to its start.
+float FogLayerShare(float Falloff, float RayZ)
+{
+	float Exponent = max(-127.0, Falloff * RayZ);
+	return abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
+}
+
 float FogLayerIntegral(vec4 Layer, float StartZ, float RayZ, float RayLength)
 {
 	float Collapsed = Layer.x * exp2(-Layer.y * (StartZ - Layer.z));
-	float Exponent = max(-127.0, Layer.y * RayZ);
-	float Shared = abs(Exponent) > 0.01 ? (1.0 - exp2(-Exponent)) / Exponent : 0.69314718 - 0.24022650 * Exponent;
-	return Collapsed * Shared * RayLength;
+	return Collapsed * FogLayerShare(Layer.y, RayZ) * RayLength;
 }
 
 // rgb: light the fog adds on the way, a: share of the surface's light that gets through.
 vec4 ComputeFog(vec3 Relative, float Distance)
 {
+#if FOG_KIND == 0
+	return vec4(0.0, 0.0, 0.0, 1.0);
+#else
 	if (FogEnabled == 0 || (FogLimits.z > 0.0 && Distance > FogLimits.z))
 	{
 		return vec4(0.0, 0.0, 0.0, 1.0);
 	}
+#if FOG_KIND == 1
+	float Integral = FogCameraDensity.x * FogLayerShare(FogLayer0.y, Relative.z) * Distance;
+#else
 	float Start = min(FogLimits.y, Distance);
 	float Skipped = Start / max(Distance, 1e-3);
 	float StartZ = CameraPosition.z + Relative.z * Skipped;
 	float RayZ = Relative.z * (1.0 - Skipped);
 	float RayLength = Distance - Start;
 	float Integral = FogLayerIntegral(FogLayer0, StartZ, RayZ, RayLength) + FogLayerIntegral(FogLayer1, StartZ, RayZ, RayLength);
+#endif
 	float Transmittance = max(clamp(exp2(-Integral), 0.0, 1.0), 1.0 - FogLimits.x);
-	vec3 Direction = Relative / max(Distance, 1e-3);
 	vec3 Inscattering = FogInscattering;
 #if SUN_LIGHTS
 	if (Distance > FogDirectionalParams.y)
 	{
+		vec3 Direction = Relative / max(Distance, 1e-3);
 		Inscattering += FogDirectionalColor * pow(clamp(dot(Direction, SunDirection), 0.0, 1.0), FogDirectionalParams.x);
 	}
 #endif
 	return vec4(Inscattering * (1.0 - Transmittance), Transmittance);
+#endif
 }
 )GLSL";
 
-// MAX_LIGHTS is MaxLightsPerSurface; change both together. Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR,
-// EXPONENT_FALLOFF, TONE_MAPPED for opaque draws straight into the output): what a draw does not need is left out of its program, since the software rasteriser runs both
-// sides of a branch, even one on a uniform, and so pays for code that never takes effect, too.
+// Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR, EXPONENT_FALLOFF, TONE_MAPPED for opaque draws
+// straight into the output, GRADING_POWERS, FOG_KIND, LIGHT_COUNT): what a draw does not need is left out of its
+// program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so pays for code that
+// never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
 inline constexpr const char* SurfaceFragment = R"GLSL(
-#define MAX_LIGHTS 4
-// The local lights of the surfaces drawn, four vectors each: position relative to the camera (cm) and one over the
-// squared radius; linear colour times candelas and specular scale; where it shines and whether its cone's edge is
-// smooth (1, a spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1
-// for a point light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its
-// light it sends out (for the bounce). The same for the whole draw, so that they are read once and not per pixel.
-uniform int LightCount;
-uniform vec4 LightData[MAX_LIGHTS * 4];
+// The local lights of the surface, four vectors each: position relative to the camera (cm) and one over the squared
+// radius; linear colour times candelas over square centimetres per square metre (so that over a squared distance in
+// cm it gives lux) and specular scale; the reverse of where it shines and whether its cone's edge is smooth (1, a
+// spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point
+// light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes
+// back from the room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance
+// of a draw has lights of its own.
+#if LIGHT_COUNT > 0
+flat in vec4 LightData[LIGHT_COUNT * 4];
+#endif
 
 uniform vec4 BaseColor;
 uniform vec3 EmissiveColor;
@@ -130,7 +202,6 @@ uniform sampler2DShadow ShadowMap;
 uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
-uniform float IndirectShare;
 uniform float SpecularPower;
 uniform vec2 InverseOutputSize;
 
@@ -162,8 +233,11 @@ vec3 Shade(vec3 Diffuse, vec3 F0, vec3 N, vec3 V, vec3 L, vec3 Illuminance, floa
 	return Lit * Illuminance * NoL;
 }
 
-// Bounced is the albedo's share of the bounce light, over pi. Out of reach, the window and so the light are 0.
-vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
+#if LIGHT_COUNT > 0
+// Adds a local light to what the albedo diffuses of it, over pi and bounce included (Diffused), and to the light of
+// its highlight (Highlight), so that the albedo and the reflectance are applied once for all lights. DiffuseShare is
+// the albedo's diffuse share over pi. Out of reach, the window and so the light are 0.
+void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Diffused, inout vec3 Highlight)
 {
 	vec4 PositionRadius = LightData[Index * 4];
 	vec4 ColorSpecular = LightData[Index * 4 + 1];
@@ -175,23 +249,28 @@ vec3 LocalLight(int Index, vec3 Diffuse, vec3 F0, vec3 Bounced, vec3 N, vec3 V)
 	float Ratio = DistanceSquared * PositionRadius.w;
 	float InverseDistance = inversesqrt(DistanceSquared);
 	float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-	// Candelas over square metres give lux.
-	float Attenuation = Window * Window * 10000.0 * (InverseDistance * InverseDistance);
+	float Attenuation = Window * Window * (InverseDistance * InverseDistance);
 #if EXPONENT_FALLOFF
 	if (Shape.z >= 0.0)
 	{
-		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) : 0.0;
+		// The colour's scale to lux belongs to the inverse square law alone.
+		Attenuation = Ratio < 1.0 ? pow(1.0 - Ratio, Shape.z) * 1e-4 : 0.0;
 	}
 #endif
-	vec3 L = ToLight * InverseDistance;
 	// Light that bounced once off the room reaches surfaces turned away from the light (and out of its cone) too,
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
-	vec3 Color = ColorSpecular.rgb * Attenuation;
-	vec3 Bounce = Bounced * (Shape.w * Color);
-	float Cone = clamp(dot(-L, DirectionSmooth.xyz) * Shape.x + Shape.y, 0.0, 1.0);
-	Color *= mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
-	return Shade(Diffuse, F0, N, V, L, Color, ColorSpecular.w) + Bounce;
+	// The cosines come from the way to the light as it is, scaled by its inverse length.
+	float Cone = clamp(dot(ToLight, DirectionSmooth.xyz) * (InverseDistance * Shape.x) + Shape.y, 0.0, 1.0);
+	Cone = mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
+	float Direct = Attenuation * Cone * max(dot(N, ToLight) * InverseDistance, 0.0);
+	Diffused += ColorSpecular.rgb * (Direct * DiffuseShare + Attenuation * Shape.w);
+#if SPECULAR
+	vec3 L = ToLight * InverseDistance;
+	float NoH = max(dot(N, normalize(L + V)), 0.0);
+	Highlight += ColorSpecular.rgb * (Direct * ColorSpecular.w * exp2(SpecularPower * log2(max(NoH, 1e-4))));
+#endif
 }
+#endif
 
 void main()
 {
@@ -239,11 +318,18 @@ void main()
 		Color += Lit * Shade(Diffuse, F0, N, V, -DirectionalDirection[I], DirectionalIlluminance[I], 1.0);
 	}
 #endif
-	vec3 Bounced = Albedo.rgb * (IndirectShare / Pi);
-	for (int I = 0; I < LightCount; ++I)
+	vec3 Diffused = vec3(0.0);
+	vec3 Highlight = vec3(0.0);
+#if LIGHT_COUNT > 0
+	for (int I = 0; I < LIGHT_COUNT; ++I)
 	{
-		Color += LocalLight(I, Diffuse, F0, Bounced, N, V);
+		AddLocalLight(I, N, V, (1.0 - Surface.y) / Pi, Diffused, Highlight);
 	}
+#endif
+	Color += Albedo.rgb * Diffused;
+#if SPECULAR
+	Color += F0 * ((SpecularPower + 8.0) / (8.0 * Pi)) * Highlight;
+#endif
 #if TRANSLUCENT
 	if (Water.x > 0.5)
 	{
@@ -343,13 +429,13 @@ void main()
 // Exposure, grading and the film curve. Built with GRADING_POWERS 1 for contrast or gamma other than 1, whose powers
 // cost more than the rest. The result is linear: the output is written through an sRGB view.
 inline constexpr const char* ToneFunctions = R"GLSL(
-uniform float Exposure;
-uniform vec4 Saturation;
+// Each grading vector comes times its overall scale; the vignette as the share it darkens the corners by.
+uniform vec3 SceneScale;      // exposure times tint
+uniform vec3 Saturation;
 uniform vec4 Contrast;
 uniform vec4 Gamma;
-uniform vec4 Gain;
-uniform vec4 Offset;
-uniform vec3 Tint;
+uniform vec3 Gain;
+uniform vec3 Offset;
 uniform float Vignette;
 
 vec3 Filmic(vec3 X)
@@ -361,16 +447,16 @@ vec3 Filmic(vec3 X)
 // ScreenUV runs from 0 to 1 over the output.
 vec3 ToneMap(vec3 Scene, vec2 ScreenUV)
 {
-	vec3 Color = Scene * Exposure * Tint;
+	vec3 Color = Scene * SceneScale;
 	float Luma = dot(Color, vec3(0.2126, 0.7152, 0.0722));
-	Color = max(mix(vec3(Luma), Color, Saturation.rgb * Saturation.a), 0.0);
+	Color = max(mix(vec3(Luma), Color, Saturation), 0.0);
 #if GRADING_POWERS
 	Color = pow(Color / 0.18, Contrast.rgb * Contrast.a) * 0.18;
 	Color = pow(Color, 1.0 / max(Gamma.rgb * Gamma.a, vec3(0.01)));
 #endif
-	Color = Color * Gain.rgb * Gain.a + Offset.rgb * Offset.a;
+	Color = Color * Gain + Offset;
 	vec2 FromCentre = ScreenUV - 0.5;
-	Color *= 1.0 - Vignette * 0.6 * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
+	Color *= 1.0 - Vignette * smoothstep(0.15, 0.75, dot(FromCentre, FromCentre) * 2.0);
 	return Filmic(max(Color, 0.0));
 }
 )GLSL";

@@ -230,6 +230,31 @@ TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
 	EXPECT_NEAR(HalfLuma, PlainLuma, PlainLuma * 0.1);
 }
 
+TEST_F(FRenderWorldTest, ContrastAndGammaLookTheSameDrawnInPlaceOrInAPassOfTheirOwn)
+{
+	ASSERT_TRUE(Rooms.Build(World, 2));
+	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	Volume->Settings.bOverride_ColorGamma = Volume->Settings.bOverride_ColorContrast = true;
+	Volume->Settings.ColorGamma = FVector4(1.0, 1.0, 1.0, 1.4);
+	Volume->Settings.ColorContrast = FVector4(0.9, 1.0, 1.2, 1.0);
+	// A full-size scene is tone mapped as it is drawn; a scene of another size in a pass of its own.
+	const TArray<FColor> InPlace = Capture(CornerView());
+	IConsoleVariable* ScreenPercentage = IConsoleManager::Get().FindConsoleVariable(TEXT("r.ScreenPercentage"));
+	ASSERT_NE(ScreenPercentage, nullptr);
+	ScreenPercentage->Set(TEXT("99"));
+	const TArray<FColor> OwnPass = Capture(CornerView());
+	ScreenPercentage->Set(TEXT("100"));
+	const double Parts[][4] = {{0.3, 0.85, 0.7, 1.0}, {0.0, 0.4, 0.15, 0.7}, {0.35, 0.0, 0.65, 0.15}};
+	for (const auto& Part : Parts)
+	{
+		const FRegionColor Drawn = Region(InPlace, Part[0], Part[1], Part[2], Part[3]);
+		const FRegionColor Passed = Region(OwnPass, Part[0], Part[1], Part[2], Part[3]);
+		EXPECT_NEAR(Drawn.R, Passed.R, 2.0);
+		EXPECT_NEAR(Drawn.G, Passed.G, 2.0);
+		EXPECT_NEAR(Drawn.B, Passed.B, 2.0);
+	}
+}
+
 TEST_F(FRenderWorldTest, ASpotLightLightsItsConeAndInstancesAreDrawnWhereTheyStand)
 {
 	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));

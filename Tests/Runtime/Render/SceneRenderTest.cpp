@@ -48,6 +48,24 @@ TEST_F(FRenderWorldTest, TheRoomLightLightsItsRoomOnly)
 	EXPECT_GT(LitNear / FMath::Max(LitDoorway, 1.0), 1.2 * DarkNear / FMath::Max(DarkDoorway, 1.0));
 }
 
+TEST_F(FRenderWorldTest, BoxesDrawnTogetherKeepTheirOwnLights)
+{
+	ASSERT_TRUE(Rooms.Build(World, 3));
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -10.0);
+	const TArray<FColor> Warm = Capture(View);
+	// The first room's light turns blue: its own floor turns blue, the rooms seen through its doorway much less.
+	Rooms.FirstLight->SetLightColor(FLinearColor(0.05f, 0.2f, 1.0f));
+	FRenderStats Stats;
+	const TArray<FColor> Blue = Capture(View, &Stats);
+	const auto Blueness = [](const FRegionColor& Part) { return Part.B - Part.R; };
+	const double NearShift = Blueness(Region(Blue, 0.3, 0.85, 0.7, 1.0)) - Blueness(Region(Warm, 0.3, 0.85, 0.7, 1.0));
+	const double FarShift = Blueness(Region(Blue, 0.47, 0.45, 0.53, 0.55)) - Blueness(Region(Warm, 0.47, 0.45, 0.53, 0.55));
+	EXPECT_GT(NearShift, 40.0);
+	EXPECT_GT(NearShift, FarShift + 30.0);
+	// Boxes of one material and as many lights share a draw, whichever lights they are.
+	EXPECT_LT(Stats.DrawCalls, Stats.DrawnBoxes / 2);
+}
+
 TEST_F(FRenderWorldTest, FogVeilsDistantRoomsInItsColour)
 {
 	ASSERT_TRUE(Rooms.Build(World, 6));
@@ -64,6 +82,35 @@ TEST_F(FRenderWorldTest, FogVeilsDistantRoomsInItsColour)
 	EXPECT_GT(FoggyFar.B - FoggyFar.R, ClearFar.B - ClearFar.R + 30.0);
 	const FRegionColor FoggyNear = Region(Foggy, 0.0, 0.3, 0.1, 0.7);
 	EXPECT_GT(FoggyFar.B - FoggyFar.R, FoggyNear.B - FoggyNear.R);
+}
+
+TEST_F(FRenderWorldTest, FogFromTheCameraLooksTheSameAsTheFullFog)
+{
+	ASSERT_TRUE(Rooms.Build(World, 4));
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -5.0);
+	// Thick fog that thins out fast with height, so that the camera's height counts.
+	Rooms.Fog->SetFogDensity(1.0f);
+	Rooms.Fog->SetFogHeightFalloff(1.0f);
+	Rooms.Fog->SetFogInscatteringColor(FLinearColor(0.1f, 0.3f, 1.0f));
+	const TArray<FColor> FromCamera = Capture(View);
+	// A start distance far below a pixel's depth takes the full fog's program, which must agree.
+	Rooms.Fog->SetStartDistance(0.01f);
+	const TArray<FColor> Full = Capture(View);
+	ASSERT_EQ(FromCamera.Num(), Full.Num());
+	int32 Largest = 0;
+	for (int32 Index = 0; Index < Full.Num(); ++Index)
+	{
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].R - Full[Index].R));
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].G - Full[Index].G));
+		Largest = FMath::Max(Largest, FMath::Abs(FromCamera[Index].B - Full[Index].B));
+	}
+	EXPECT_LE(Largest, 2);
+	// And the fog shows: the far doorway is bluer than without it.
+	Rooms.Fog->SetFogDensity(0.0f);
+	const TArray<FColor> Clear = Capture(View);
+	const FRegionColor ClearFar = Region(Clear, 0.45, 0.4, 0.55, 0.6);
+	const FRegionColor FoggyFar = Region(FromCamera, 0.45, 0.4, 0.55, 0.6);
+	EXPECT_GT(FoggyFar.B - FoggyFar.R, ClearFar.B - ClearFar.R + 20.0);
 }
 
 TEST_F(FRenderWorldTest, MaterialParametersAndProceduralSectionsAreDrawn)
