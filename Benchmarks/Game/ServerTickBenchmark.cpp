@@ -36,10 +36,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -93,14 +93,12 @@ FString GetCommandLineText()
 	return FString(TEXT("-server -SavedDir=")) + FString(GetSavedDir().string().c_str());
 }
 
-// Resident memory of the process, in bytes.
-int64 ResidentBytes()
+// Heap memory the process holds in use, in bytes: unlike the resident size, it does not hide what a run allocates
+// in memory an earlier run freed.
+int64 HeapBytesInUse()
 {
-	std::ifstream Statm("/proc/self/statm");
-	int64 Pages = 0;
-	int64 Resident = 0;
-	Statm >> Pages >> Resident;
-	return Resident * 4096;
+	const struct mallinfo2 Info = ::mallinfo2();
+	return static_cast<int64>(Info.uordblks + Info.hblkhd);
 }
 
 class FOfficialServer
@@ -381,7 +379,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 {
 	const int32 NumPlayers = static_cast<int32>(State.range(0));
 	const bool bSpread = static_cast<EStart>(State.range(1)) == EStart::Arrivals;
-	const int64 MemoryBefore = ResidentBytes();
+	const int64 MemoryBefore = HeapBytesInUse();
 	FOfficialServer Server(NumPlayers);
 	double JoinSeconds = 0.0;
 	if (!Server.JoinAll(JoinSeconds))
@@ -389,7 +387,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 		State.SkipWithError("not every player joined and got its pawn");
 		return;
 	}
-	const int64 MemoryJoined = ResidentBytes();
+	const int64 MemoryJoined = HeapBytesInUse();
 	if (bSpread)
 	{
 		Server.SpreadAsArrivals();
