@@ -249,11 +249,11 @@ bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
 
 void FRepFrameValues::BeginPass()
 {
-	// Objects no pass asked about since the last one are forgotten (gone, or not replicating for now).
+	// Objects that are gone, or long not asked about, are forgotten.
 	TArray<const UObject*> Stale;
 	for (const auto& Pair : Entries)
 	{
-		if (Pair.Value.Pass != Pass)
+		if (Pass - Pair.Value.Pass > MaxIdlePasses || Pair.Value.Object.Get(true) != Pair.Key)
 		{
 			Stale.Add(Pair.Key);
 		}
@@ -270,8 +270,13 @@ FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32
 	FEntry& Entry = Entries.FindOrAdd(Object);
 	if (Entry.Pass != Pass)
 	{
+		// The values of an object gone since the last pass are not this one's, whose class may differ.
+		if (Entry.Object.Get(true) != Object)
+		{
+			Entry = FEntry();
+			Entry.Object = Object;
+		}
 		Entry.Pass = Pass;
-		// Another object may have had this address before: the layout decides the size.
 		Entry.Slots.SetNum(NumSlots);
 		Entry.SlotPasses.SetNumZeroed(NumSlots);
 	}

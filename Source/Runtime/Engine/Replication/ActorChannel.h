@@ -126,13 +126,16 @@ struct FActorUpdate
 
 // The bits of each replicated slot of the objects compared in one replication pass, serialized once however many
 // connections compare them: a slot's bits do not depend on the receiver (conditions only choose which slots go).
-// Good only while nothing changes, so the server starts a new pass each frame.
+// Good only while nothing changes, so the server starts a new pass each frame. An object's values stay between passes,
+// so bits that did not change keep their stamp even for an object not compared every pass.
 class FRepFrameValues
 {
 public:
 	// One object's values in the current pass.
 	struct FEntry
 	{
+		// The object these values are of: another object may take the address of one that is gone.
+		FWeakObjectPtr Object;
 		uint64 Pass = 0;
 		TArray<FRepShadowValue> Slots;
 		TArray<uint64> SlotPasses;
@@ -172,6 +175,9 @@ public:
 private:
 	// Stamps new bits: never reused, so a stamp names one value even across objects and passes.
 	uint64 Stamp(FRepShadowValue& Value) { return Value.Version = ++LastVersion; }
+
+	// An object not compared for this many passes is forgotten.
+	static constexpr uint64 MaxIdlePasses = 1024;
 
 	TMap<const UObject*, FEntry> Entries;
 	uint64 Pass = 0;
