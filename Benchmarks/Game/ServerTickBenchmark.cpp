@@ -421,7 +421,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	State.counters["Connected"] = Server.GetNumConnected();
 	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumPlayers;
 	// With the IPv4 and UDP headers of every datagram (the packets already carry their GCM tag).
-	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * 28.0) / Seconds / NumPlayers;
+	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * FPacketConnection::UdpIpHeaderBytes) / Seconds / NumPlayers;
 	// The copies follow: how far (cm) a client's copy of another walker is behind it, on average and at worst
 	// (walkers cover 10 cm a frame), and copies of walkers within relevance a client did not have.
 	State.counters["CopyLagCm"] = LagSamples > 0 ? LagSum / static_cast<double>(LagSamples) : 0.0;

@@ -21,9 +21,6 @@
 namespace
 {
 constexpr double FrameSeconds = 1.0 / 30.0;
-// What every datagram costs on the wire beyond what the connection counts: IPv4 and UDP headers, and the GCM tag of
-// an encrypted session (the in-process network carries the packets in clear).
-constexpr int32 IpUdpHeaderBytes = 20 + 8;
 
 class FReplicationScene
 {
@@ -194,7 +191,9 @@ void BM_ReplicateMovingActors(benchmark::State& State)
 	const double Payload = static_cast<double>(BytesAfter - BytesBefore);
 	State.counters["SecondsToArrive"] = Warmup;
 	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumClients;
-	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * (IpUdpHeaderBytes + FAesGcm256::TagBytes)) / Seconds / NumClients;
+	// Every datagram also carries IPv4 and UDP headers and, in an encrypted session, the GCM tag (the in-process
+	// network carries the packets in clear).
+	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * (FPacketConnection::UdpIpHeaderBytes + FAesGcm256::TagBytes)) / Seconds / NumClients;
 	State.counters["CopiesFollowing"] = static_cast<double>(Scene.CountFollowing()) / Scene.NumExpected();
 	State.counters["ActorConnections"] = static_cast<double>(Scene.NumExpected());
 	if (Scene.CountFollowing() < Scene.NumExpected())

@@ -13,8 +13,6 @@ constexpr uint64 LossReorderThreshold = 3;
 constexpr int32 MaxBunchesPerPacket = 256;
 constexpr int32 MaxCloseReasonChars = 512;
 constexpr int32 AckEveryPackets = 8;
-// What every datagram also costs on the wire: its IPv4 and UDP headers.
-constexpr int32 UdpIpHeaderBytes = 28;
 
 FPacketConnectionSettings ClampSettings(FPacketConnectionSettings Settings)
 {

@@ -67,6 +67,8 @@ class FPacketConnection : public TSharedFromThis<FPacketConnection>
 {
 public:
 	static constexpr uint32 ControlChannelIndex = 0;
+	// What every datagram also costs on the wire: its IPv4 and UDP headers (the rate cap counts them).
+	static constexpr int32 UdpIpHeaderBytes = 20 + 8;
 
 	FPacketConnection(INetTransport& InTransport, const FNetAddress& InRemoteAddress, bool bInIsServer,
 		const FPacketConnectionSettings& InSettings, double Now);

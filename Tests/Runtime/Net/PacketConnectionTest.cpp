@@ -448,7 +448,7 @@ TEST_F(PacketConnectionTest, SendRateStaysUnderTheCap)
 	const FPacketConnectionStats Before = Pair.Client->GetStats();
 	Pair.Run(500, 0.01);
 	const FPacketConnectionStats& After = Pair.Client->GetStats();
-	const int64 Wire = (After.BytesSent - Before.BytesSent) + 28 * (After.PacketsSent - Before.PacketsSent);
+	const int64 Wire = (After.BytesSent - Before.BytesSent) + FPacketConnection::UdpIpHeaderBytes * (After.PacketsSent - Before.PacketsSent);
 	EXPECT_LE(Wire, 20000 * 5 + 2 * Settings.MaxPacketBytes + 1200);
 	EXPECT_GE(Wire, 20000 * 5 * 8 / 10);
 	EXPECT_LT(Reliable.Num(), 300);

@@ -99,7 +99,7 @@ TEST_F(FReplicationPriorityTest, EveryCopyArrivesAndFollowsWithinTheRate)
 	}
 	const FPacketConnectionStats& After = ServerSide()->GetStats();
 	const double Seconds = Ticks * Step;
-	const double Wire = static_cast<double>(After.BytesSent - Before.BytesSent) + 28.0 * static_cast<double>(After.PacketsSent - Before.PacketsSent);
+	const double Wire = static_cast<double>(After.BytesSent - Before.BytesSent) + FPacketConnection::UdpIpHeaderBytes * static_cast<double>(After.PacketsSent - Before.PacketsSent);
 	EXPECT_LE(Wire, ClientRate * Seconds + 2.0 * ServerSide()->GetSettings().MaxPacketBytes);
 	EXPECT_GE(Wire, ClientRate * Seconds * 0.8);
 	// A centimetre a frame: every copy is updated at least once a second.
