@@ -428,8 +428,9 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	State.counters["MaxCopyLagCm"] = LagMax;
 	State.counters["MissingCopies"] = static_cast<double>(Missing);
 	State.counters["JoinServerMsPerPlayer"] = JoinSeconds * 1e3 / NumPlayers;
-	// The client worlds live in the same process: this is the server's share and the client's together.
-	State.counters["ProcessKBPerPlayer"] = static_cast<double>(MemoryJoined - MemoryBefore) / 1024.0 / NumPlayers;
+	// Heap in use after the joins, per player; the client worlds live in the same process, so this is the server's
+	// share and the client's together.
+	State.counters["HeapKBPerPlayer"] = static_cast<double>(MemoryJoined - MemoryBefore) / 1024.0 / NumPlayers;
 }
 BENCHMARK(BM_DedicatedServerWithWalkingPlayers)
 	->ArgNames({"players", "spread"})
