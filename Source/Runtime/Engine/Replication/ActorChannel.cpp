@@ -370,7 +370,7 @@ uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackag
 	return Entry.Version;
 }
 
-const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write)
+const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write)
 {
 	const bool bMovementAlone = !Update.bInitial && Update.bHasMovement && Update.Properties.IsEmpty() && Update.Subobjects.IsEmpty() &&
 		Update.RemovedSubobjects.IsEmpty();
@@ -389,7 +389,10 @@ const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, co
 		Entry->MessagePass = Pass;
 		Entry->MessageRole = Update.Role;
 		Entry->MessageMovement = Movement;
-		Entry->MessageBytes = Write();
+		FBitWriter& Writer = GetCompareWriter();
+		Write(Writer);
+		Entry->MessageBytes.Reset();
+		Entry->MessageBytes.Append(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
 	}
 	return &Entry->MessageBytes;
 }

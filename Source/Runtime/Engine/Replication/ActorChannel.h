@@ -173,7 +173,7 @@ public:
 	const FRepShadowValue& GetMovement(FEntry& Entry, const AActor* Actor, FRepMovementUpdate& OutWhole);
 	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
 	// that role and movement; null for any other update, which each channel writes itself.
-	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write);
+	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write);
 
 	// The newest stamp among all of Object's slots in this pass, which changes whenever any of its values does:
 	// a channel that had every slot at this version has nothing to compare.
