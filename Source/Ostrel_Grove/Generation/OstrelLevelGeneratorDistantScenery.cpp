@@ -803,7 +803,8 @@ void AOstrelLevelGenerator::UpdateWallStreamingFades()
 		{
 			continue;
 		}
-		const double Progress = FMath::Clamp((Now - Room.StreamingFadeStartTime) / FMath::Max(static_cast<double>(Room.StreamingFadeDuration), 0.1), 0.0, 1.0);
+		const double Duration = FMath::Max(static_cast<double>(Room.StreamingFadeDuration), 0.1);
+		const double Progress = FMath::Clamp((Now - Room.StreamingFadeStartTime) / Duration, 0.0, 1.0);
 		const float Shown = static_cast<float>(Progress * Progress * (3.0 - 2.0 * Progress));
 		for (const TWeakObjectPtr<UPrimitiveComponent>& Component : Room.StreamingFadeComponents)
 		{

@@ -47,21 +47,21 @@ protected:
 	// A viewer pawn standing at a point of a cell (fractions of the cell), registered as the cached pawn.
 	APawn* PlaceViewer(int32 X, int32 Y, double FX = 0.5, double FY = 0.5)
 	{
-		const double S = Theme->RoomSize;
+		const double Size = Theme->RoomSize;
 		if (!Viewer)
 		{
 			Viewer = SpawnPawnAt(FVector::ZeroVector);
 			Generator->CachedPlayerPawn = Viewer;
 		}
-		Viewer->SetActorLocation(FVector((X + FX) * S, (Y + FY) * S, 90.0));
+		Viewer->SetActorLocation(FVector((X + FX) * Size, (Y + FY) * Size, 90.0));
 		return Viewer;
 	}
 
 	// The viewer cell's centre at the floor, as the frame passes it to the instanced builds.
 	FVector CellCentre(int32 X, int32 Y) const
 	{
-		const double S = Theme->RoomSize;
-		return FVector((X + 0.5) * S, (Y + 0.5) * S, Generator->CurrentLevelZOffset + Generator->FloorZOffset);
+		const double Size = Theme->RoomSize;
+		return FVector((X + 0.5) * Size, (Y + 0.5) * Size, Generator->CurrentLevelZOffset + Generator->FloorZOffset);
 	}
 
 	TArray<FTransform> Instances(const UInstancedStaticMeshComponent* Component) const
@@ -94,6 +94,17 @@ protected:
 		return Instance ? Instance->K2_GetVectorParameterValue(FName(Name)) : FLinearColor(-1.0f, -1.0f, -1.0f, -1.0f);
 	}
 
+	// Applies and seeds the theme, loads its distant assets and notes the start cell; a small render radius.
+	void StartLevel(int32 Seed)
+	{
+		Prepare(*Generator, Seed);
+		ASSERT_TRUE(Generator->PrepareDistantIndoorAssets(*Theme));
+		Generator->RenderRadius = 3;
+		SX = Generator->GetActiveStartGridX();
+		SY = Generator->GetActiveStartGridY();
+		S = Generator->RoomSize;
+	}
+
 	bool HasAnyDistantScenery() const
 	{
 		return !Generator->DistantIndoorShell.IsEmpty() || Generator->DistantMazeWalls || Generator->DistantMazeFixtures ||
@@ -101,6 +112,9 @@ protected:
 	}
 
 	APawn* Viewer = nullptr;
+	int32 SX = 0;
+	int32 SY = 0;
+	double S = 0.0;
 };
 
 TEST_F(LevelGeneratorDistantSceneryTest, ShellPlanesFollowTheLevelShape)
@@ -272,12 +286,7 @@ TEST_F(LevelGeneratorDistantSceneryTest, DistantWallsStandOnlyWhereNoSettledRoom
 {
 	EnableMazeWalls(*Theme);
 	Theme->LightType = EOstrelLightType::NoLights;
-	Prepare(*Generator, 4242);
-	ASSERT_TRUE(Generator->PrepareDistantIndoorAssets(*Theme));
-	Generator->RenderRadius = 3;
-	const int32 SX = Generator->GetActiveStartGridX();
-	const int32 SY = Generator->GetActiveStartGridY();
-	const double S = Generator->RoomSize;
+	ASSERT_NO_FATAL_FAILURE(StartLevel(4242));
 	const FVector Centre = CellCentre(SX, SY);
 	const FVector2D Position(Centre.X, Centre.Y);
 	Generator->BuildDistantMazeWalls(Theme, Centre, 0, true, Position);
@@ -375,12 +384,7 @@ TEST_F(LevelGeneratorDistantSceneryTest, DistantWallBuildIsKeptUntilItsInputsCha
 {
 	EnableMazeWalls(*Theme);
 	Theme->LightType = EOstrelLightType::RectLight;
-	Prepare(*Generator, 77);
-	ASSERT_TRUE(Generator->PrepareDistantIndoorAssets(*Theme));
-	Generator->RenderRadius = 3;
-	const int32 SX = Generator->GetActiveStartGridX();
-	const int32 SY = Generator->GetActiveStartGridY();
-	const double S = Generator->RoomSize;
+	ASSERT_NO_FATAL_FAILURE(StartLevel(77));
 	const FVector Centre = CellCentre(SX, SY);
 	const FVector2D Position(Centre.X, Centre.Y);
 	Generator->BuildDistantMazeWalls(Theme, Centre, 0, true, Position);
@@ -436,12 +440,7 @@ TEST_F(LevelGeneratorDistantSceneryTest, PoolCeilingsCoverUnloadedCellsAndCloseT
 	Theme->bVariableCeilingHeight = true;
 	Theme->MinCeilingHeight = 520.0f;
 	Theme->MaxCeilingHeight = 900.0f;
-	Prepare(*Generator, 9001);
-	ASSERT_TRUE(Generator->PrepareDistantIndoorAssets(*Theme));
-	Generator->RenderRadius = 3;
-	const int32 SX = Generator->GetActiveStartGridX();
-	const int32 SY = Generator->GetActiveStartGridY();
-	const double S = Generator->RoomSize;
+	ASSERT_NO_FATAL_FAILURE(StartLevel(9001));
 	const FVector Centre = CellCentre(SX, SY);
 	const auto Height = [&](int32 X, int32 Y) { return static_cast<double>(Generator->GetCellCeilingHeight(X, Y)); };
 	Generator->GenerateRoom(SX, SY);
@@ -524,9 +523,7 @@ TEST_F(LevelGeneratorDistantSceneryTest, PoolCeilingsCoverUnloadedCellsAndCloseT
 
 TEST_F(LevelGeneratorDistantSceneryTest, StreamedWallsFadeInSmoothlyAndThenSettle)
 {
-	Prepare(*Generator, 5);
-	const int32 SX = Generator->GetActiveStartGridX();
-	const int32 SY = Generator->GetActiveStartGridY();
+	ASSERT_NO_FATAL_FAILURE(StartLevel(5));
 	Generator->GenerateRoom(SX, SY);
 	FRoomData& Room = *Generator->FindLoadedRoom(Generator->GetRoomKey(SX, SY));
 	ASSERT_FALSE(Room.MeshComponents.IsEmpty());
@@ -647,7 +644,8 @@ TEST_F(LevelGeneratorDistantSceneryTest, ClearingTheLevelOrEndingPlayTakesEveryt
 		EXPECT_TRUE(Generator->DistantWallCells.IsEmpty());
 		TArray<UStaticMeshComponent*> Meshes;
 		Generator->GetComponents(Meshes);
-		EXPECT_FALSE(Meshes.ContainsByPredicate([](const UStaticMeshComponent* Mesh) { return Mesh->IsA<UInstancedStaticMeshComponent>() && !Mesh->IsBeingDestroyed(); }));
+		EXPECT_FALSE(Meshes.ContainsByPredicate(
+			[](const UStaticMeshComponent* Mesh) { return Mesh->IsA<UInstancedStaticMeshComponent>() && !Mesh->IsBeingDestroyed(); }));
 	};
 	Generator->ClearLevel();
 	ExpectCleared();
