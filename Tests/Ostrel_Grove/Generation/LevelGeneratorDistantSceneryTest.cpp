@@ -657,4 +657,29 @@ TEST_F(LevelGeneratorDistantSceneryTest, ClearingTheLevelOrEndingPlayTakesEveryt
 	ExpectCleared();
 	EXPECT_TRUE(Plane->IsBeingDestroyed());
 }
+
+TEST_F(LevelGeneratorDistantSceneryTest, TheFrameBuildsItAroundThePawnAndDropsItWithoutOne)
+{
+	EnableMazeWalls(*Theme);
+	Generator->RenderRadius = 3;
+	StartPlay();
+	ASSERT_TRUE(Generator->IsGeneratorInitialized());
+	const double Size = Generator->RoomSize;
+	APawn* Pawn = SpawnPawnAt(Generator->GetCellWorldLocation(Generator->GetActiveStartGridX(), Generator->GetActiveStartGridY()) +
+							  FVector(Size / 2.0, Size / 2.0, 90.0));
+	Generator->RegisterPlayerPawn(Pawn);
+	Generator->Tick(1.0f / 30.0f);
+	EXPECT_EQ(Generator->DistantIndoorShell.Num(), 6);
+	ASSERT_NE(Generator->DistantMazeWalls, nullptr);
+	EXPECT_GT(Generator->DistantMazeWalls->GetInstanceCount(), 0);
+	// The generator's layer switches for the build are undone within the frame.
+	EXPECT_EQ(Generator->GetLayerContextDepth(), 0);
+	EXPECT_EQ(Generator->CurrentTheme, Theme);
+
+	Generator->UnregisterPlayerPawn(Pawn);
+	Generator->CachedPlayerPawn = nullptr;
+	Pawn->Destroy();
+	Generator->Tick(1.0f / 30.0f);
+	EXPECT_FALSE(HasAnyDistantScenery());
+}
 } // namespace
