@@ -73,8 +73,7 @@ FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot)
 	FSlotLookup& Lookup = ChannelsBySlot[Slot];
 	// A slot passes to another actor once its own stops replicating.
 	const bool bHolds = Lookup.Actor == Actor && Lookup.Generation == (Lookup.Channel ? ActorChannels.GetRelocations() : ChannelsAdded);
-	// An actor gone since the look-up may share its address with a new one, which gets its own channel.
-	if (bHolds && (!Lookup.Channel || Lookup.Channel->Actor.Get() == Actor))
+	if (bHolds)
 	{
 		return Lookup.Channel;
 	}

@@ -40,7 +40,8 @@ public:
 	// Both by hash: the server looks up every relevant actor on every connection each frame.
 	FActorChannel* FindActorChannel(const AActor* Actor);
 	// The same through the driver's slot for the actor: a plain index once the slot was looked up, as channels
-	// of other actors come and go.
+	// of other actors come and go. A slot names one actor object while it holds it (another object at its address
+	// gets another slot).
 	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
 	FActorChannel& AddActorChannel(FActorChannel&& Channel);
@@ -70,6 +71,8 @@ private:
 	void ClearSlotLookup(const FActorChannel& Channel);
 	TArray<FSlotLookup> ChannelsBySlot;
 	uint64 ChannelsAdded = 1;
+	// The driver's count of passes in which actors left, when this connection's channels were last looked over.
+	uint64 LeftActorsChecked = 0;
 	// Server: actors whose channel the client refused (it had too many open); not offered again while they stay
 	// relevant to this connection.
 	TMap<const AActor*, TWeakObjectPtr<AActor>> RefusedActors;

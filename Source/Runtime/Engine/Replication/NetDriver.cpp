@@ -699,34 +699,44 @@ void UNetDriver::ServerReplicateActors(double Now)
 	ActiveFrameValues = nullptr;
 	ReleaseActorSlots(NextTimes);
 	NextUpdateTimes = std::move(NextTimes);
-	// Channels of actors that are gone: the client destroys its copy when the channel closes.
 	for (UNetConnection* Connection : Ready)
 	{
-		TArray<uint32> Gone;
-		for (const auto& Pair : Connection->GetActorChannels())
+		CloseChannelsOfLeftActors(Connection);
+	}
+}
+
+void UNetDriver::CloseChannelsOfLeftActors(UNetConnection* Connection)
+{
+	if (Connection->LeftActorsChecked == ActorsLeftCount)
+	{
+		return;
+	}
+	Connection->LeftActorsChecked = ActorsLeftCount;
+	// The client destroys its copy when the channel closes.
+	TArray<uint32> Gone;
+	for (const auto& Pair : Connection->GetActorChannels())
+	{
+		const AActor* Actor = Pair.Value.Actor.Get();
+		if (!Actor || Actor->IsPendingKillPending() || !Actor->GetIsReplicated())
 		{
-			const AActor* Actor = Pair.Value.Actor.Get();
-			if (!Actor || Actor->IsPendingKillPending() || !Actor->GetIsReplicated())
-			{
-				Gone.Add(Pair.Key);
-			}
+			Gone.Add(Pair.Key);
 		}
-		for (uint32 ChIndex : Gone)
+	}
+	for (uint32 ChIndex : Gone)
+	{
+		CloseActorChannel(Connection, ChIndex);
+	}
+	TArray<const AActor*> Forgotten;
+	for (const auto& Pair : Connection->RefusedActors)
+	{
+		if (!Pair.Value.IsValid())
 		{
-			CloseActorChannel(Connection, ChIndex);
+			Forgotten.Add(Pair.Key);
 		}
-		TArray<const AActor*> Forgotten;
-		for (const auto& Pair : Connection->RefusedActors)
-		{
-			if (!Pair.Value.IsValid())
-			{
-				Forgotten.Add(Pair.Key);
-			}
-		}
-		for (const AActor* Actor : Forgotten)
-		{
-			Connection->RefusedActors.Remove(Actor);
-		}
+	}
+	for (const AActor* Actor : Forgotten)
+	{
+		Connection->RefusedActors.Remove(Actor);
 	}
 }
 
@@ -787,14 +797,32 @@ float UNetDriver::GetReplicationPriority(const AActor* Actor, const UNetConnecti
 	return static_cast<float>(Waited) * Actor->NetPriority * Closeness;
 }
 
-int32 UNetDriver::GetActorSlot(const AActor* Actor)
+int32 UNetDriver::GetActorSlot(AActor* Actor)
 {
+	int32 Reused = INDEX_NONE;
 	if (const int32* Slot = ActorSlots.Find(Actor))
 	{
-		return *Slot;
+		if (SlotActors[*Slot].Get(true) == Actor)
+		{
+			return *Slot;
+		}
+		// The actor that had the address is gone; its channels close at the end of the pass, and its slot is free
+		// once this actor has another.
+		Reused = *Slot;
+		++ActorsLeftCount;
 	}
-	const int32 Slot = FreeActorSlots.IsEmpty() ? ActorSlots.Num() : FreeActorSlots.Pop();
+	const int32 Slot = FreeActorSlots.IsEmpty() ? SlotActors.Num() : FreeActorSlots.Pop();
+	if (Slot == SlotActors.Num())
+	{
+		SlotActors.AddDefaulted();
+	}
+	SlotActors[Slot] = Actor;
 	ActorSlots.Add(Actor, Slot);
+	if (Reused != INDEX_NONE)
+	{
+		SlotActors[Reused].Reset();
+		FreeActorSlots.Add(Reused);
+	}
 	return Slot;
 }
 
@@ -810,9 +838,12 @@ void UNetDriver::ReleaseActorSlots(const TMap<const AActor*, double>& Replicated
 	}
 	for (const AActor* Actor : Left)
 	{
-		FreeActorSlots.Add(ActorSlots.FindChecked(Actor));
+		const int32 Slot = ActorSlots.FindChecked(Actor);
+		SlotActors[Slot].Reset();
+		FreeActorSlots.Add(Slot);
 		ActorSlots.Remove(Actor);
 	}
+	ActorsLeftCount += Left.IsEmpty() ? 0 : 1;
 }
 
 void UNetDriver::CloseActorChannel(UNetConnection* Connection, uint32 ChIndex)

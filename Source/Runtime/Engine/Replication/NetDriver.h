@@ -115,10 +115,12 @@ private:
 	// The actor's channel on the connection (and the transport's channel under it), opened now if it has none; null
 	// when none can be had.
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot = -1);
-	// The actor's slot for this and later passes, a new one when it has none.
-	int32 GetActorSlot(const AActor* Actor);
+	// The actor's slot for this and later passes, a new one when it has none (or its address was a gone actor's).
+	int32 GetActorSlot(AActor* Actor);
 	// Gives back the slots of actors that left replication (not among Replicated).
 	void ReleaseActorSlots(const TMap<const AActor*, double>& Replicated);
+	// Closes the connection's channels of actors that are gone or no longer replicate, once for each time some left.
+	void CloseChannelsOfLeftActors(UNetConnection* Connection);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
 	bool SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
@@ -145,8 +147,14 @@ private:
 	TMap<const AActor*, double> NextUpdateTimes;
 	// A small number for each replicated actor while it replicates, under which every connection keeps its channel
 	// for that actor: a pass looks each actor up once instead of once per connection.
+	// A slot names one actor object for as long as it holds the slot (another at the same address gets its own),
+	// so the connections' look-ups by slot need not check the object again.
 	TMap<const AActor*, int32> ActorSlots;
+	TArray<TWeakObjectPtr<AActor>> SlotActors;
 	TArray<int32> FreeActorSlots;
+	// Counts the passes in which a replicated actor left (went, or stopped replicating): only then can a connection
+	// hold channels to close.
+	uint64 ActorsLeftCount = 0;
 	struct FPrioritizedActor
 	{
 		AActor* Actor = nullptr;

@@ -314,6 +314,58 @@ TEST_F(FReplicationTest, ActorsThatComeAndGoEachKeepTheirOwnCopyOnEveryClient)
 	}
 }
 
+// An actor destroyed and collected, and a new one made at its address, all between two passes: the new one is a
+// new actor to every client (its own copy, its own values), not an update of the old one's copy.
+TEST_F(FReplicationTest, NewActorAtAGoneActorsAddressBeforeTheNextPassGetsItsOwnCopy)
+{
+	FClient& First = AddClient(FString(), TEXT("first"));
+	FClient& Second = AddClient(FString(), TEXT("second"));
+	AReplTestActor* Old = SpawnServerActor();
+	Old->PublicCount = 5;
+	Run(0.2);
+	const void* const OldAddress = Old;
+	TArray<TWeakObjectPtr<AActor>> OldCopies;
+	for (FClient* Client : {&First, &Second})
+	{
+		OldCopies.Add(ClientCopy<AReplTestActor>(*Client, Old));
+		ASSERT_TRUE(OldCopies.Last().IsValid());
+	}
+
+	Old->Destroy();
+	CollectGarbage();
+	TArray<AReplTestActor*> Spawned;
+	AReplTestActor* AtOldAddress = nullptr;
+	for (int32 Index = 0; Index < 8 && !AtOldAddress; ++Index)
+	{
+		Spawned.Add(SpawnServerActor());
+		Spawned.Last()->PublicCount = 100 + Index;
+		AtOldAddress = static_cast<const void*>(Spawned.Last()) == OldAddress ? Spawned.Last() : nullptr;
+	}
+	ASSERT_NE(AtOldAddress, nullptr) << "no new actor took the collected one's address";
+	Run(0.3);
+
+	for (const TWeakObjectPtr<AActor>& Copy : OldCopies)
+	{
+		EXPECT_FALSE(Copy.IsValid());
+	}
+	for (FClient* Client : {&First, &Second})
+	{
+		for (AReplTestActor* Actor : Spawned)
+		{
+			const AReplTestActor* Copy = ClientCopy<AReplTestActor>(*Client, Actor);
+			ASSERT_NE(Copy, nullptr);
+			EXPECT_EQ(Copy->PublicCount, Actor->PublicCount);
+		}
+	}
+	// Still its own channel afterwards: changes reach the copy.
+	AtOldAddress->PublicCount = 77;
+	Run(0.3);
+	for (FClient* Client : {&First, &Second})
+	{
+		EXPECT_EQ(ClientCopy<AReplTestActor>(*Client, AtOldAddress)->PublicCount, 77);
+	}
+}
+
 TEST_F(FReplicationTest, NetUpdateFrequencyLimitsUpdatesAndForceNetUpdateOverridesIt)
 {
 	FClient& Client = AddClient();
