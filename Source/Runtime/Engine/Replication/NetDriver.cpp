@@ -25,11 +25,21 @@
 #include "Net/UdpTransport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace
 {
+// Priority (highest first) and slot as one unsigned number: the float's bits flipped into unsigned order, then
+// reversed.
+uint64 MakeReplicationOrder(float Priority, int32 Slot)
+{
+	const uint32 Bits = std::bit_cast<uint32>(Priority);
+	const uint32 Ascending = (Bits & 0x80000000u) != 0 ? ~Bits : (Bits | 0x80000000u);
+	return (static_cast<uint64>(~Ascending) << 32) | static_cast<uint32>(Slot);
+}
+
 const FName ActorChannelName(TEXT("Actor"));
 constexpr int32 MaxFunctionNameChars = 256;
 
@@ -751,7 +761,8 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 		if (IsActorRelevantTo(Actor, Connection))
 		{
 			const FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value);
-			Candidates.Add(FPrioritizedActor{Actor, Entry.Value, GetReplicationPriority(Actor, Connection, Channel, Viewer, Now)});
+			const float Priority = GetReplicationPriority(Actor, Connection, Channel, Viewer, Now);
+			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Value), Actor, Entry.Value});
 			continue;
 		}
 		// An actor the client refused gets one more offer once it has been out of relevance.
@@ -765,9 +776,7 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 		}
 	}
 	// Slots are unique, so the order is total and a plain sort is as deterministic as a stable one.
-	std::sort(Candidates.begin(), Candidates.end(), [](const FPrioritizedActor& A, const FPrioritizedActor& B) {
-		return A.Priority != B.Priority ? A.Priority > B.Priority : A.Slot < B.Slot;
-	});
+	std::sort(Candidates.begin(), Candidates.end(), [](const FPrioritizedActor& A, const FPrioritizedActor& B) { return A.Order < B.Order; });
 	const FPacketConnection* Packet = Connection->GetPacketConnection();
 	for (const FPrioritizedActor& Candidate : Candidates)
 	{

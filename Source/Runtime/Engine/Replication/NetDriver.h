@@ -157,9 +157,10 @@ private:
 	uint64 ActorsLeftCount = 0;
 	struct FPrioritizedActor
 	{
+		// Priority, highest first, then slot, as one unsigned number: the order is total and cheap to sort by.
+		uint64 Order = 0;
 		AActor* Actor = nullptr;
 		int32 Slot = -1;
-		float Priority = 0.0f;
 	};
 	// Reused by each connection's pass, so steady replication does not allocate.
 	TArray<FPrioritizedActor> ScratchCandidates;
