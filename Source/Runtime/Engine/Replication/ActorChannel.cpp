@@ -290,6 +290,25 @@ FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object)
 	return Entry;
 }
 
+FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32 Slot)
+{
+	if (Slot < 0)
+	{
+		return FindEntry(Object);
+	}
+	if (Slot >= EntriesBySlot.Num())
+	{
+		EntriesBySlot.SetNum(Slot + 1);
+	}
+	// Entries are only forgotten as a pass begins, so one found in this pass stays good through it.
+	FSlotEntry& Found = EntriesBySlot[Slot];
+	if (Found.Pass != Pass || Found.Object != Object)
+	{
+		Found = FSlotEntry{Object, &FindEntry(Object), Pass};
+	}
+	return *Found.Entry;
+}
+
 namespace
 {
 void FindReplicatedComponents(const AActor* Actor, TArray<UActorComponent*>& OutComponents)
@@ -437,7 +456,7 @@ bool FActorUpdate::Serialize(FArchive& Ar)
 }
 
 bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate,
-	FRepFrameValues* FrameValues)
+	FRepFrameValues* FrameValues, int32 Slot)
 {
 	OutUpdate.bInitial = Flags.bNetInitial;
 	if (OutUpdate.bInitial)
@@ -451,7 +470,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// Most actors change few values between passes: a channel whose every slot is at the actor's current version,
 	// under the same conditions, has nothing to compare.
 	const uint8 Conditions = static_cast<uint8>(1 | (Flags.bNetInitial ? 2 : 0) | (Flags.bNetOwner ? 4 : 0) | (Flags.bAutonomous ? 8 : 0));
-	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(InActor) : nullptr;
+	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(InActor, Slot) : nullptr;
 	const uint64 Version = Entry ? FrameValues->GetObjectVersion(*Entry, InActor, Map) : 0;
 	if (Version == 0 || Version != MatchedVersion || Conditions != MatchedConditions)
 	{
@@ -544,7 +563,14 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		if (!IsSentAlready(*Compared, MovementShadow))
 		{
 			OutUpdate.bHasMovement = true;
-			OutUpdate.MovementShadow = *Compared;
+			if (Compared == &Local)
+			{
+				OutUpdate.MovementShadow = std::move(Local);
+			}
+			else
+			{
+				OutUpdate.PassMovementShadow = Compared;
+			}
 			OutUpdate.Movement = Whole;
 			if (bHasMovementBase)
 			{
@@ -604,7 +630,15 @@ void FActorChannel::CommitState(FActorUpdate& Update)
 	}
 	if (Update.bHasMovement)
 	{
-		MovementShadow = std::move(Update.MovementShadow);
+		// Copied into the channel's own bytes, which keep their room from update to update.
+		if (Update.PassMovementShadow)
+		{
+			MovementShadow = *Update.PassMovementShadow;
+		}
+		else
+		{
+			MovementShadow = std::move(Update.MovementShadow);
+		}
 		MovementBase = Update.Movement.bStep ? MovementBase + Update.Movement.Location : Update.Movement.Location;
 		bHasMovementBase = true;
 	}

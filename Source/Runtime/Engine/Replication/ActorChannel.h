@@ -115,8 +115,10 @@ struct FActorUpdate
 	TArray<FRepSubobjectUpdate> Subobjects;
 	// Components the sender no longer replicates.
 	TArray<FName> RemovedSubobjects;
-	// Sender only, not on the wire: the movement in its whole form, as the channel compares it.
+	// Sender only, not on the wire: the movement in its whole form, as the channel compares it; or, when the pass's
+	// values served it, where they hold it (good for the pass).
 	FRepShadowValue MovementShadow;
+	const FRepShadowValue* PassMovementShadow = nullptr;
 	// Sender only: the version of the actor's values this update brings the channel up to (0 for none), under the
 	// conditions it was compared with.
 	uint64 PropertiesVersion = 0;
@@ -163,6 +165,9 @@ public:
 	void BeginPass();
 	// Object's values; valid until the next pass, however many other objects are looked up meanwhile.
 	FEntry& FindEntry(const UObject* Object);
+	// The same through a slot that names Object alone while it holds it (the driver's actor slots): a plain index
+	// after the pass's first look-up.
+	FEntry& FindEntry(const UObject* Object, int32 Slot);
 	// The current bits of the slot Cmd (slot Index of Object's layout), serialized on the pass's first request.
 	const FRepShadowValue& GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map);
 	// The actor's components that replicate (the actor's entry is Entry), found with their entries on the pass's
@@ -187,6 +192,13 @@ private:
 	static constexpr uint64 MaxIdlePasses = 1024;
 
 	TMap<const UObject*, std::unique_ptr<FEntry>> Entries;
+	struct FSlotEntry
+	{
+		const UObject* Object = nullptr;
+		FEntry* Entry = nullptr;
+		uint64 Pass = 0;
+	};
+	TArray<FSlotEntry> EntriesBySlot;
 	uint64 Pass = 0;
 	uint64 LastVersion = 0;
 };
@@ -231,8 +243,9 @@ struct FActorChannel
 	// Server: compares the actor, its movement and its replicated components with what this channel last sent and
 	// fills OutUpdate with the differences; false when the receiver already has everything.
 	// FrameValues, when given, serves the current bits of the slots.
+	// Slot, when not INDEX_NONE, names the actor in FrameValues alone (see FRepFrameValues::FindEntry).
 	bool CompareState(AActor* InActor, const FReplicationFlags& Flags, ENetRole ClientRole, UPackageMap& Map, FActorUpdate& OutUpdate,
-		FRepFrameValues* FrameValues = nullptr);
+		FRepFrameValues* FrameValues = nullptr, int32 Slot = INDEX_NONE);
 	// Server: the update is queued on the reliable channel, so the receiver will have its values.
 	void CommitState(FActorUpdate& Update);
 

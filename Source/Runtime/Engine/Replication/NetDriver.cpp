@@ -944,7 +944,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, boo
 	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
 	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
 	FActorUpdate Update;
-	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update, ActiveFrameValues))
+	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update, ActiveFrameValues, Slot))
 	{
 		return State->ChIndex;
 	}
