@@ -200,6 +200,21 @@ void AOstrelLevelGenerator::StartBlackout()
 	UE_LOG(LogTemp, Log, TEXT("Blackout started. Duration: %.1f seconds"), Duration);
 }
 
+void AOstrelLevelGenerator::ForceEndBlackout()
+{
+	if (!HasAuthority() || !bBlackoutActive)
+	{
+		return;
+	}
+	bBlackoutActive = false;
+	BlackoutElapsed = 0.0f;
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	const float U = RandFraction();
+	NextBlackoutDelay = Theme ? Theme->BlackoutMinInterval + U * (Theme->BlackoutMaxInterval - Theme->BlackoutMinInterval) : 60.0f + 120.0f * U;
+	MulticastEndBlackout();
+	UE_LOG(LogTemp, Log, TEXT("Blackout ended. Next blackout in: %.1f seconds"), NextBlackoutDelay);
+}
+
 void AOstrelLevelGenerator::StartNoclipGlitch()
 {
 	if (!NoclipPostProcess)
@@ -226,7 +241,7 @@ void AOstrelLevelGenerator::StartNoclipGlitch()
 			return;
 		}
 	}
-	GlitchIntensity = 1.0f;
+	CurrentGlitchIntensity = 1.0f;
 	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), 1.0f);
 	// A glitch that faded out left its volume disabled.
 	NoclipPostProcess->bEnabled = true;
@@ -363,15 +378,15 @@ void AOstrelLevelGenerator::UpdateGlitchFade()
 		return;
 	}
 	const float Step = GlitchFadeStep / FMath::Max(GlitchFadeDuration, 0.01f);
-	const float Remaining = TargetGlitchIntensity - GlitchIntensity;
-	GlitchIntensity += FMath::Clamp(Remaining, -Step, Step);
+	const float Remaining = TargetGlitchIntensity - CurrentGlitchIntensity;
+	CurrentGlitchIntensity += FMath::Clamp(Remaining, -Step, Step);
 	// Within a thousandth the fade is done; it lands on its target exactly, so a faded glitch is really off.
-	const bool bDone = FMath::Abs(TargetGlitchIntensity - GlitchIntensity) <= 0.001f;
+	const bool bDone = FMath::Abs(TargetGlitchIntensity - CurrentGlitchIntensity) <= 0.001f;
 	if (bDone)
 	{
-		GlitchIntensity = TargetGlitchIntensity;
+		CurrentGlitchIntensity = TargetGlitchIntensity;
 	}
-	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), GlitchIntensity);
+	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), CurrentGlitchIntensity);
 	if (!bDone)
 	{
 		return;
@@ -380,7 +395,7 @@ void AOstrelLevelGenerator::UpdateGlitchFade()
 	{
 		World->GetTimerManager().ClearTimer(GlitchFadeTimer);
 	}
-	if (GlitchIntensity <= 0.0f && NoclipPostProcess)
+	if (CurrentGlitchIntensity <= 0.0f && NoclipPostProcess)
 	{
 		NoclipPostProcess->Settings.WeightedBlendables.Array.Empty();
 		NoclipPostProcess->bEnabled = false;
