@@ -1245,6 +1245,13 @@ public:
 	void ForceEndBlackout();
 	// The loaded room under a room key; null when none is loaded there.
 	FRoomData* FindLoadedRoom(int64 RoomKey);
+	// On a low-end machine a room lit by a rect light gets a point fill light beneath it (unless it has a point
+	// light already); otherwise the fill light it got goes.
+	void UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpec);
+	// The generator-wide blackout's sound at every registered pawn, and its fogs and sky lights (out, or back to the
+	// current theme's).
+	void PlaySoundAtEveryPawn(USoundBase* Sound);
+	void ApplyGeneratorWideAtmosphere(bool bBlackout);
 
 private:
 	// A travel's arrival: the cells a fresh arrival may use (in order), the cell and point of a destination, and the
@@ -1331,7 +1338,6 @@ private:
 	// A room light of any kind, recorded in the room's light list with its intensity.
 	template <typename T>
 	T* AddRoomLight(FRoomData& Room, const FString& Name, const FVector& Location);
-	void UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpec);
 	void EnrolSurfaceLighting(FRoomData& Room);
 	void StartWallFadeIn(FRoomData& Room);
 	FString MakePieceName(const TCHAR* Kind, int32 Serial) const;

@@ -1,6 +1,6 @@
 // The per-frame life of room lights near the players: the alarm pulse, the seeded fluorescent flicker events (a
 // surge goes above full light), the steady rooms' recovery after a darkening, a blackout that holds every light
-// dark, the distant-lighting blend on the ceiling hand-off, and the forced end of a generator-wide blackout.
+// dark, the distant-lighting blend on the ceiling hand-off, and the generator-wide blackout with its forced end.
 
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
@@ -8,7 +8,9 @@
 #include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/SoundWave.h"
 #include "Engine/Components/AudioComponent.h"
+#include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/RectLightComponent.h"
+#include "Engine/Components/SkyLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 
 namespace
@@ -316,6 +318,40 @@ TEST_F(LevelGeneratorLightFlickerTest, ADedicatedServerAnimatesNoLight)
 	Animate(1.0f);
 	EXPECT_FLOAT_EQ(Near.RectLight->Intensity, Intensity);
 	EXPECT_EQ(Near.FlickerEventCount, Surge);
+}
+
+TEST_F(LevelGeneratorLightFlickerTest, AGeneratorWideBlackoutDarkensRoomsFogsAndSkyAndItsEndBringsThemBack)
+{
+	Theme->FogDensity = 0.03f;
+	Theme->SkyLightIntensity = 2.0f;
+	Theme->bEnableVolumetricFog = true;
+	Start();
+	// The generator-wide blackout serves a generator without layer records.
+	Generator->LevelLayers.Empty();
+	FRoomData& Near = Room(SX, SY);
+	Near.FlickerLevel = 0.4f;
+	Generator->MulticastStartBlackout_Implementation(6.0f);
+	EXPECT_TRUE(Generator->IsBlackoutActive());
+	EXPECT_FLOAT_EQ(Generator->GetBlackoutDuration(), 6.0f);
+	EXPECT_FLOAT_EQ(Near.RectLight->Intensity, 0.0f);
+	EXPECT_FLOAT_EQ(Generator->AtmosphericFogComponent->FogDensity, 0.0f);
+	EXPECT_FALSE(Generator->AtmosphericFogComponent->bEnableVolumetricFog);
+	EXPECT_FLOAT_EQ(Generator->SkyLightComponent->Intensity, 0.0f);
+
+	// Animated frames keep the rooms dark until the end.
+	Animate(0.5f);
+	EXPECT_FLOAT_EQ(Near.RectLight->Intensity, 0.0f);
+	Generator->MulticastEndBlackout_Implementation();
+	EXPECT_FALSE(Generator->IsBlackoutActive());
+	EXPECT_FLOAT_EQ(Near.RectLight->Intensity, Near.LightDistanceFade * Near.RectLightBaseIntensity);
+	EXPECT_TRUE(Near.RectLight->IsVisible());
+	EXPECT_TRUE(ShowsGlowMaterial(Near));
+	EXPECT_FLOAT_EQ(Glow(Near), 1.0f);
+	EXPECT_FLOAT_EQ(Near.HumAudio->VolumeMultiplier, Generator->ThemeCache.Lights.FluorescentHumVolume);
+	EXPECT_FLOAT_EQ(Near.FlickerLevel, 1.0f);
+	EXPECT_FLOAT_EQ(Generator->AtmosphericFogComponent->FogDensity, 0.03f);
+	EXPECT_TRUE(Generator->AtmosphericFogComponent->bEnableVolumetricFog);
+	EXPECT_FLOAT_EQ(Generator->SkyLightComponent->Intensity, 2.0f);
 }
 
 TEST_F(LevelGeneratorLightFlickerTest, ForcingTheEndOfABlackoutSchedulesTheNextOne)
