@@ -93,10 +93,11 @@ void SetHumVolume(FRoomData& Room, float Volume)
 	}
 }
 
-// The material an unlit fixture shows: the theme's ceiling material, else the generator's.
+// The material an unlit fixture shows: the theme's ceiling material, else the generator's. Only a material already
+// in memory counts, so a missing asset is not looked for on disk every frame.
 UMaterialInterface* GetUnlitFixtureMaterial(const AOstrelLevelGenerator& Generator, const UOstrelLevelTheme* Theme)
 {
-	UMaterialInterface* Material = Theme && !Theme->CeilingMaterial.IsNull() ? Theme->CeilingMaterial.LoadSynchronous() : nullptr;
+	UMaterialInterface* Material = Theme ? Theme->CeilingMaterial.Get() : nullptr;
 	return Material ? Material : Generator.CeilingMaterial.Get();
 }
 
