@@ -2,11 +2,14 @@
 // repetitions, and rooms per second), and one streaming pass of a dedicated server with 64 players spread over the
 // level (goal: under 1 ms, so 64 players fit in a tenth of a 30 Hz frame beside the room building). Beside them, a
 // room's 85 collision boxes registered as components and removed again, one by one and in one collision batch, in a
-// world that already holds a few hundred rooms' boxes.
+// world that already holds a few hundred rooms' boxes. Last, one rebuild of a client's distant maze walls (the
+// sightline cells, their wall queries and the instances) around rooms loaded at a render radius.
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/Assets/MaterialInterface.h"
 #include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/GameFramework/Pawn.h"
@@ -141,6 +144,41 @@ void BM_RoomLightUpdate_Client(benchmark::State& State)
 	CollectGarbage();
 }
 
+// The distant walls of a connected maze, rebuilt as a room streaming in forces it, with the near rooms loaded.
+void BM_DistantMazeWallRebuild_Client(benchmark::State& State)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	World->SetNetMode(NM_Client);
+	AOstrelLevelGenerator* Generator = MakeGenerator(World);
+	UOstrelLevelTheme* Theme = Generator->CurrentTheme;
+	Theme->bConnectedMazeTopology = true;
+	Theme->bEnableDistantMazeWalls = true;
+	Theme->DistantMazeWallMesh = Theme->WallMesh;
+	const FSoftObjectPath Grid(TEXT("/Engine/EngineMaterials/WorldGridMaterial.WorldGridMaterial"));
+	Theme->DistantMazeWallMaterial = TSoftObjectPtr<UMaterialInterface>(Grid);
+	Generator->ApplyTheme();
+	Generator->PrepareDistantIndoorAssets(*Theme);
+	Generator->RenderRadius = static_cast<int32>(State.range(0));
+	const FVector Centre = Generator->GetCellWorldLocation(0, 0) + FVector(400.0, 400.0, 0.0);
+	Generator->RegisterPlayerPawn(SpawnPawnAt(World, Centre + FVector(0.0, 0.0, 90.0)));
+	Generator->UpdateRoomStreaming();
+	Generator->MaxRoomsPerFrame = 1 << 20;
+	while (!Generator->GetGenerationQueue().IsEmpty())
+	{
+		Generator->ProcessRoomGenerationQueue();
+	}
+	for (auto _ : State)
+	{
+		Generator->DistantWallsRoomCount = -1;
+		Generator->BuildDistantMazeWalls(Theme, Centre, 0, true, FVector2D(Centre.X, Centre.Y));
+		benchmark::ClobberMemory();
+	}
+	State.counters["cells"] = static_cast<double>(Generator->DistantWallCells.Num());
+	State.counters["walls"] = Generator->DistantMazeWalls ? static_cast<double>(Generator->DistantMazeWalls->GetInstanceCount()) : 0.0;
+	World->DestroyWorld(false);
+	CollectGarbage();
+}
+
 constexpr int32 BoxesPerRoom = 85;
 
 // One room's boxes on a grid cell: floor tiles, wall pieces and fittings of assorted sizes.
@@ -211,5 +249,6 @@ BENCHMARK(BM_BuildLevel0Room_Client)->Repetitions(15)->ComputeStatistics("p95", 
 BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoomLightUpdate_Client)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DistantMazeWallRebuild_Client)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -199,19 +199,12 @@ void AOstrelLevelGenerator::BeginPlay()
 
 void AOstrelLevelGenerator::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	// The shadow twins, the distant shell and the navigation bounds are ours; none outlives the play session.
+	// The shadow twins, the distant scenery and the navigation bounds are ours; none outlives the play session.
 	if (RoomShadowOutput)
 	{
 		RoomShadowOutput->Clear(EOstrelShadowReleaseReason::EndPlay);
 	}
-	for (UStaticMeshComponent* Shell : DistantIndoorShell)
-	{
-		if (Shell)
-		{
-			Shell->DestroyComponent();
-		}
-	}
-	DistantIndoorShell.Empty();
+	ClearDistantIndoorShell();
 	ClearRuntimeNavigation();
 	Super::EndPlay(EndPlayReason);
 }

@@ -92,10 +92,10 @@ struct FRoomData
 
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> StreamingFadeComponents;
 	// The wall components of each side, so streaming can show one of two facing walls.
-	TArray<TWeakObjectPtr<USceneComponent>> NorthWallComponents;
-	TArray<TWeakObjectPtr<USceneComponent>> SouthWallComponents;
-	TArray<TWeakObjectPtr<USceneComponent>> EastWallComponents;
-	TArray<TWeakObjectPtr<USceneComponent>> WestWallComponents;
+	TArray<TWeakObjectPtr<USceneComponent>> WallComponentsPlusY;
+	TArray<TWeakObjectPtr<USceneComponent>> WallComponentsMinusY;
+	TArray<TWeakObjectPtr<USceneComponent>> WallComponentsPlusX;
+	TArray<TWeakObjectPtr<USceneComponent>> WallComponentsMinusX;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> SurfaceLightingComponents;
 	// -1 while no fade runs.
 	double StreamingFadeStartTime = -1.0;
@@ -1082,6 +1082,73 @@ public:
 		const FVector2D& ViewerFraction);
 	static bool SightlineCellOrderLambda(int32 CenterX, int32 CenterY, int32 Radius, const TSet<FIntPoint>& RayEndCells,
 		const FIntPoint& A, const FIntPoint& B);
+
+	// ---- Distant indoor scenery (OstrelLevelGeneratorDistantScenery.cpp) ----
+	// Every frame on machines that render: the far floor, ceiling and walls around the viewer's cell, the instanced
+	// walls, lamps and pool ceilings of the unloaded cells it can see, shown or hidden with its layer's blackout and
+	// rebuilt only when the viewer's theme, cell, layer, render radius or the loaded rooms change. A dedicated
+	// server clears it.
+	void UpdateDistantIndoorShell();
+	// Loads the theme's distant meshes and materials the first time the theme is asked for (another theme's scenery
+	// is cleared first); true once they are in memory. Content loads synchronously, so that is on the first call;
+	// the builds then only use what is in memory and never load again.
+	bool PrepareDistantIndoorAssets(const UOstrelLevelTheme& Theme);
+	// The instanced walls and lamps of the cells the viewer can see that no settled room covers; Centre is the
+	// viewer cell's centre at its floor height, ViewerPosition where the viewer stands.
+	void BuildDistantMazeWalls(UOstrelLevelTheme* Theme, const FVector& Centre, int32 LayerIndex, bool bVisible, const FVector2D& ViewerPosition);
+	// The instanced ceilings, height risers and end walls of unloaded cells of a pool level with varying ceilings.
+	void UpdateDistantPoolProxies(UOstrelLevelTheme* Theme, const FVector& Centre, int32 LayerIndex, bool bVisible);
+	// Walls of streamed-in rooms fade in (custom data 31 from 0 to 1); a finished fade lets its room's walls replace
+	// the distant ones.
+	void UpdateWallStreamingFades();
+	void ClearDistantIndoorShell();
+	void ClearDistantMazeWalls();
+	void ClearDistantPoolProxies();
+	FRoomData* FindLoadedRoom(int64 RoomKey) { return LoadedRooms.Find(RoomKey); }
+	// The pawn of the world's first locally controlled player controller.
+	static APawn* FindLocalViewerPawn(const UWorld& World);
+	// Distant scenery is only ever seen: it neither collides nor takes part in shadows or the indirect lighting.
+	static void MakeDistantSceneryOnly(UPrimitiveComponent& Component);
+
+	// The theme whose distant assets were prepared.
+	TWeakObjectPtr<const UOstrelLevelTheme> DistantAssetsTheme;
+	// The shell's last placement.
+	TWeakObjectPtr<const UOstrelLevelTheme> DistantShellTheme;
+	FVector DistantShellCentre = FVector::ZeroVector;
+	double DistantShellExtent = 0.0;
+	// The last distant wall build; a room count of -1 forces the next build.
+	TWeakObjectPtr<const UOstrelLevelTheme> DistantWallsTheme;
+	FVector DistantWallsCentre = FVector::ZeroVector;
+	FVector2D DistantWallsViewer = FVector2D::ZeroVector;
+	int32 DistantWallsRenderRadius = -1;
+	int32 DistantWallsLayer = -1;
+	int32 DistantWallsRoomCount = -1;
+	int32 DistantWallsBuiltRooms = -1;
+	TArray<FIntPoint> DistantWallCells;
+	// The last distant pool ceiling build.
+	TWeakObjectPtr<const UOstrelLevelTheme> DistantPoolTheme;
+	FVector DistantPoolCentre = FVector::ZeroVector;
+	FVector2D DistantPoolViewer = FVector2D::ZeroVector;
+	int32 DistantPoolRenderRadius = -1;
+	int32 DistantPoolLayer = -1;
+	int32 DistantPoolRoomCount = -1;
+	int32 DistantPoolBuiltRooms = -1;
+
+private:
+	// Shell steps: the six planes of a first build, and their placement around the viewer's cell.
+	bool CreateDistantShellPlanes(const UOstrelLevelTheme& Theme, bool bVisible);
+	void PlaceDistantShell(const UOstrelLevelTheme& Theme, const FVector& Centre, int32 LayerIndex, double Extent, bool bVisible);
+	// The shell's half extent around the viewer's cell.
+	double GetDistantShellExtent(const UOstrelLevelTheme& Theme) const;
+	// Makes the layer and theme the active ones, so wall and ceiling queries answer for them; paired with
+	// RestoreActiveLayer.
+	void EnterDistantLayer(UOstrelLevelTheme* Theme, int32 LayerIndex);
+	// The viewer cell under a centre in the active theme's cells.
+	FIntPoint GetDistantViewerCell(const FVector& Centre) const;
+	// Whether a settled room (no fade running) keeps a live wall on one of its sides.
+	static bool HasSettledWall(const FRoomData* Room, const TArray<TWeakObjectPtr<USceneComponent>> FRoomData::*Side);
+
+public:
 
 	// ---- Streaming ----
 	// Keeps RenderRadius in step with the player's setting (capped at 12, at least 3, 6 outdoors, never above the

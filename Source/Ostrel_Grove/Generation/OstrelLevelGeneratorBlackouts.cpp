@@ -24,20 +24,6 @@
 
 namespace
 {
-// The pawn of the world's first locally controlled player controller.
-APawn* FindLocalViewerPawn(const UWorld& World)
-{
-	for (FConstPlayerControllerIterator It = World.GetPlayerControllerIterator(); It; ++It)
-	{
-		const APlayerController* Controller = It->Get();
-		if (Controller && Controller->IsLocalController())
-		{
-			return Controller->GetPawn();
-		}
-	}
-	return nullptr;
-}
-
 FLevelLayerInfo* FindLayer(TArray<FLevelLayerInfo>& Layers, int32 LayerIndex)
 {
 	return Layers.FindByPredicate([LayerIndex](const FLevelLayerInfo& Info) { return Info.LayerIndex == LayerIndex; });

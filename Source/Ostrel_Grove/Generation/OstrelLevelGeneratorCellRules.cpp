@@ -157,10 +157,7 @@ UInstancedStaticMeshComponent* AOstrelLevelGenerator::NewMeshComponentLambda(UMa
 	Component->SetMobility(EComponentMobility::Movable);
 	Component->SetStaticMesh(Mesh);
 	Component->SetMaterial(0, UMaterialInstanceDynamic::Create(Material, this));
-	// Distant scenery is only seen: nothing collides with it or casts shadows from it.
-	Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-	Component->SetGenerateOverlapEvents(false);
-	Component->SetCastShadow(false);
+	MakeDistantSceneryOnly(*Component);
 	Component->SetVisibility(bVisible, true);
 	Component->RegisterComponent();
 	return Component;

@@ -58,12 +58,14 @@ void StopAndForget(TObjectPtr<UAudioComponent>& Component)
 
 void AOstrelLevelGenerator::ClearLevel()
 {
-	// The shadow twins go before the light sweeps, then navigation, then say what is being cleared.
+	// The shadow twins go before the light sweeps, then navigation and the distant scenery, then say what is being
+	// cleared.
 	if (RoomShadowOutput)
 	{
 		RoomShadowOutput->Clear(EOstrelShadowReleaseReason::LevelCleared);
 	}
 	ClearRuntimeNavigation();
+	ClearDistantIndoorShell();
 	UE_LOG(LogTemp, Verbose, TEXT("ClearLevel: Starting cleanup. bGeneratorInitialized=%d, LoadedRooms=%d, HasAuthority=%d"),
 		bGeneratorInitialized ? 1 : 0, LoadedRooms.Num(), HasAuthority() ? 1 : 0);
 	if (!bGeneratorInitialized)

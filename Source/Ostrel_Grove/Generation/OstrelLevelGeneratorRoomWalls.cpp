@@ -177,7 +177,7 @@ void AOstrelLevelGenerator::BuildWalls(FOstrelRoomBuild& Build)
 	const FVector Points[] = {FVector(S / 2.0 + JitterNS, S, 0.0), FVector(S / 2.0 + JitterNS, 0.0, 0.0), FVector(S, S / 2.0 + JitterEW, 0.0),
 		FVector(0.0, S / 2.0 + JitterEW, 0.0)};
 	TArray<TWeakObjectPtr<USceneComponent>>* Lists[] = {
-		&Build.Room->NorthWallComponents, &Build.Room->SouthWallComponents, &Build.Room->EastWallComponents, &Build.Room->WestWallComponents};
+		&Build.Room->WallComponentsPlusY, &Build.Room->WallComponentsMinusY, &Build.Room->WallComponentsPlusX, &Build.Room->WallComponentsMinusX};
 
 	for (int32 Index = 0; Index < 4; ++Index)
 	{

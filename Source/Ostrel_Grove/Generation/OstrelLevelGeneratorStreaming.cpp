@@ -65,6 +65,7 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	}
 	if (!CachedPlayerPawn.IsValid())
 	{
+		ClearDistantIndoorShell();
 		return;
 	}
 
@@ -72,6 +73,10 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	// waits in the air.
 	if (bLocalLevelDirty || (!HasAuthority() && bClientArrivalGeometryPending))
 	{
+		if (bLocalLevelDirty)
+		{
+			ClearDistantIndoorShell();
+		}
 		if (bWorldSeedReady)
 		{
 			OnRep_WorldSeed();
@@ -100,6 +105,8 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 	StreamingCentreGridX = Centre.X;
 	StreamingCentreGridY = Centre.Y;
 	const bool bCentreChanged = StreamingCentreGridX != PlannedCentreGridX || StreamingCentreGridY != PlannedCentreGridY;
+	UpdateWallStreamingFades();
+	UpdateDistantIndoorShell();
 	TickRoomEffects(DeltaSeconds, bCentreChanged);
 
 	ProcessRoomGenerationQueue();
@@ -448,7 +455,7 @@ void AOstrelLevelGenerator::RefreshNeighbourRooms(int32 GridX, int32 GridY, int3
 	const auto SideList = [](FRoomData& Room, int32 Side) -> TArray<TWeakObjectPtr<USceneComponent>>&
 	{
 		TArray<TWeakObjectPtr<USceneComponent>>* Lists[] = {
-			&Room.NorthWallComponents, &Room.SouthWallComponents, &Room.EastWallComponents, &Room.WestWallComponents};
+			&Room.WallComponentsPlusY, &Room.WallComponentsMinusY, &Room.WallComponentsPlusX, &Room.WallComponentsMinusX};
 		return *Lists[Side];
 	};
 	const auto HasLiveWall = [](const TArray<TWeakObjectPtr<USceneComponent>>& List)

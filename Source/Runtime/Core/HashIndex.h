@@ -16,6 +16,9 @@ class THashIndex
 {
 public:
 	int32 Num() const { return static_cast<int32>(Index.size()); }
+	// Counts the times entries may have moved in memory: a pointer to an entry stays good while this does not change
+	// and the entry is not removed.
+	uint64 GetRelocations() const { return Relocations; }
 
 	EntryType* Find(const KeyType& Key)
 	{
@@ -40,6 +43,7 @@ public:
 			Slot.emplace(std::move(Entry));
 			return *Slot;
 		}
+		Relocations += Slots.size() == Slots.capacity() ? 1 : 0;
 		Slots.emplace_back(std::move(Entry));
 		Index.emplace(KeyOf()(*Slots.back()), static_cast<int32>(Slots.size() - 1));
 		return *Slots.back();
@@ -64,6 +68,7 @@ public:
 
 	void Empty()
 	{
+		++Relocations;
 		Slots.clear();
 		Index.clear();
 		Holes = 0;
@@ -71,6 +76,7 @@ public:
 
 	void Reserve(int32 Count)
 	{
+		Relocations += static_cast<size_t>(Count) > Slots.capacity() ? 1 : 0;
 		Slots.reserve(static_cast<size_t>(Count));
 		Index.reserve(static_cast<size_t>(Count));
 	}
@@ -128,9 +134,11 @@ private:
 		}
 		Slots = std::move(Kept);
 		Holes = 0;
+		++Relocations;
 	}
 
 	FSlots Slots;
 	std::unordered_map<KeyType, int32, FTypeHasher> Index;
 	size_t Holes = 0;
+	uint64 Relocations = 0;
 };

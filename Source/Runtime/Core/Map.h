@@ -36,6 +36,8 @@ public:
 
 	int32 Num() const { return Storage.Num(); }
 	bool IsEmpty() const { return Storage.Num() == 0; }
+	// Pointers to values stay good while this does not change (and their keys are not removed).
+	uint64 GetRelocations() const { return Storage.GetRelocations(); }
 
 	ValueType& Add(const KeyType& Key, const ValueType& Value) { return Storage.Put(ElementType{Key, Value}).Value; }
 	ValueType& Add(const KeyType& Key, ValueType&& Value) { return Storage.Put(ElementType{Key, std::move(Value)}).Value; }

@@ -76,6 +76,7 @@ void FNetChannel::QueueBunch(FNetBunch&& Bunch)
 		Entry.Bunch = std::move(Bunch);
 		Entry.bPlaintextAllowed = Connection.CanSendPlaintextNow();
 		OutReliable.push_back(std::move(Entry));
+		++NumReliableNeverSent;
 		MarkDue(OutReliable.back());
 		return;
 	}

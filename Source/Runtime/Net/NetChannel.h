@@ -45,7 +45,7 @@ public:
 	// Reliable bunches sent or queued and not yet acknowledged.
 	int32 GetReliableBacklog() const { return static_cast<int32>(OutReliable.size()); }
 	// A reliable bunch waits for its first send (the connection's rate cap holds it back).
-	bool HasUnsentReliable() const { return !OutReliable.empty() && OutReliable.back().LastSentTime < 0.0; }
+	bool HasUnsentReliable() const { return NumReliableNeverSent > 0; }
 
 	// Called for every payload from the peer (by the default ReceivedPayload).
 	TFunction<void(FNetChannel& Channel, const TArray<uint8>& Payload, bool bReliable)> OnReceive;
@@ -117,6 +117,8 @@ private:
 	// filling a packet starts there instead of walking the bunches waiting for their acknowledgement.
 	int32 NumReliableDue = 0;
 	uint32 FirstDueSequence = 1;
+	// Reliable bunches not sent even once: counted here, as the server asks for every channel it replicates to.
+	int32 NumReliableNeverSent = 0;
 	// Bytes of the bunches waiting for a packet (their payloads and headers), part of the connection's total.
 	int64 DueBytes = 0;
 	// On the connection's sets of channels with reliable or unreliable bunches to send.

@@ -577,6 +577,7 @@ bool FPacketConnection::WriteReliable(FNetChannel& Channel, bool bRestricted, TA
 		}
 		Entry.Bunch.Write(BodyWriter);
 		Channel.ClearDue(Entry);
+		Channel.NumReliableNeverSent -= Entry.LastSentTime < 0.0 ? 1 : 0;
 		Entry.LastSentTime = Now;
 		// SendPacket numbers the packet being filled.
 		Entry.LastSentPacket = NextSequence;

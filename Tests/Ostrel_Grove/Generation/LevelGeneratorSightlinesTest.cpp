@@ -50,4 +50,37 @@ TEST(LevelGeneratorSightlinesTest, RadiusAndViewpointAreClamped)
 	EXPECT_EQ(Cells.Num(), 625);
 	EXPECT_EQ(Cells[0], FIntPoint(5, -7));
 }
+
+TEST(LevelGeneratorSightlinesTest, SightlinesRunDownAnOpenCorridorAndStopAtWalls)
+{
+	// One row open along X, walled on both long sides, and closed by a wall across it 3 cells west of the viewer.
+	const auto Corridor = [](int32 X, int32 Y)
+	{
+		if (Y != -7)
+		{
+			return 15;
+		}
+		return 1 | 2 | (X == 2 ? 8 : 0);
+	};
+	const TArray<FIntPoint> Cells = Collect(3, Corridor, 0.5, 0.5);
+	// Eastward the sightlines reach 32 cells and no further; westward they end at the cross wall.
+	EXPECT_TRUE(Cells.Contains(FIntPoint(5 + 32, -7)));
+	EXPECT_FALSE(Cells.Contains(FIntPoint(5 + 33, -7)));
+	EXPECT_FALSE(Cells.Contains(FIntPoint(1 - 3, -7)));
+	// The cross wall belongs to the cell beyond it, which is kept though the sightlines never enter it.
+	EXPECT_TRUE(Cells.Contains(FIntPoint(1, -7)));
+	// Cells behind the long walls, outside the near disc, stay out, but the owner of a -Y wall a sightline met
+	// comes in: the shallowest one down (2.8 degrees) meets the wall 10 cells east.
+	EXPECT_FALSE(Cells.Contains(FIntPoint(25, -6)));
+	EXPECT_FALSE(Cells.Contains(FIntPoint(25, -8)));
+	EXPECT_TRUE(Cells.Contains(FIntPoint(15, -8)));
+	// The near disc first, then the walls met, nearest first and west before east on a tie.
+	const int32 FirstFar = Cells.IndexOfByPredicate([](const FIntPoint& Cell)
+		{ return (Cell.X - 5) * (Cell.X - 5) + (Cell.Y + 7) * (Cell.Y + 7) > 9; });
+	ASSERT_EQ(FirstFar, 29);
+	EXPECT_EQ(Cells[FirstFar], FIntPoint(2, -8));
+	EXPECT_EQ(Cells[FirstFar + 1], FIntPoint(8, -8));
+	// The same inputs give the same order.
+	EXPECT_EQ(Collect(3, Corridor, 0.5, 0.5), Cells);
+}
 } // namespace

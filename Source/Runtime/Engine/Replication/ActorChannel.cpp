@@ -198,13 +198,13 @@ bool IsSentAlready(const FRepShadowValue& Current, FRepShadowValue& Sent)
 	return true;
 }
 
-// The slots of Object's class whose value differs from what Shadow holds, with their new bits.
+// The slots of Object's class whose value differs from what Shadow holds, with their new bits; Entry, when given,
+// serves the current bits (it is Object's in FrameValues).
 void DiffProperties(UObject* Object, const FReplicationFlags& Flags, TArray<FRepShadowValue>& Shadow, UPackageMap& Map, FRepPropertyBlock& OutBlock,
-	FRepFrameValues* FrameValues)
+	FRepFrameValues* FrameValues, FRepFrameValues::FEntry* Entry)
 {
-	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+	const TArray<FRepLayoutCmd>& Cmds = Entry ? Entry->Layout->GetCmds() : FRepLayout::Get(Object).GetCmds();
 	Shadow.SetNum(Cmds.Num());
-	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(Object, Cmds.Num()) : nullptr;
 	for (int32 Index = 0; Index < Cmds.Num(); ++Index)
 	{
 		const FRepLayoutCmd& Cmd = Cmds[Index];
@@ -253,7 +253,7 @@ void FRepFrameValues::BeginPass()
 	TArray<const UObject*> Stale;
 	for (const auto& Pair : Entries)
 	{
-		if (Pass - Pair.Value.Pass > MaxIdlePasses || Pair.Value.Object.Get(true) != Pair.Key)
+		if (Pass - Pair.Value->Pass > MaxIdlePasses || Pair.Value->Object.Get(true) != Pair.Key)
 		{
 			Stale.Add(Pair.Key);
 		}
@@ -265,9 +265,14 @@ void FRepFrameValues::BeginPass()
 	++Pass;
 }
 
-FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32 NumSlots)
+FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object)
 {
-	FEntry& Entry = Entries.FindOrAdd(Object);
+	std::unique_ptr<FEntry>& Found = Entries.FindOrAdd(Object);
+	if (!Found)
+	{
+		Found = std::make_unique<FEntry>();
+	}
+	FEntry& Entry = *Found;
 	if (Entry.Pass != Pass)
 	{
 		// The values of an object gone since the last pass are not this one's, whose class may differ.
@@ -277,6 +282,8 @@ FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object, int32
 			Entry.Object = Object;
 		}
 		Entry.Pass = Pass;
+		Entry.Layout = &FRepLayout::Get(Object);
+		const int32 NumSlots = Entry.Layout->GetCmds().Num();
 		Entry.Slots.SetNum(NumSlots);
 		Entry.SlotPasses.SetNumZeroed(NumSlots);
 	}
@@ -298,20 +305,23 @@ void FindReplicatedComponents(const AActor* Actor, TArray<UActorComponent*>& Out
 }
 } // namespace
 
-const TArray<UActorComponent*>& FRepFrameValues::GetReplicatedComponents(const AActor* Actor)
+const TArray<UActorComponent*>& FRepFrameValues::GetReplicatedComponents(FEntry& Entry, const AActor* Actor)
 {
-	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
 	if (Entry.ComponentsPass != Pass)
 	{
 		Entry.ComponentsPass = Pass;
 		FindReplicatedComponents(Actor, Entry.ReplicatedComponents);
+		Entry.ComponentEntries.Reset();
+		for (const UActorComponent* Component : Entry.ReplicatedComponents)
+		{
+			Entry.ComponentEntries.Add(&FindEntry(Component));
+		}
 	}
 	return Entry.ReplicatedComponents;
 }
 
-const FRepShadowValue& FRepFrameValues::GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole)
+const FRepShadowValue& FRepFrameValues::GetMovement(FEntry& Entry, const AActor* Actor, FRepMovementUpdate& OutWhole)
 {
-	FEntry& Entry = FindEntry(Actor, FRepLayout::Get(Actor).GetCmds().Num());
 	if (Entry.MovementPass != Pass)
 	{
 		Entry.MovementPass = Pass;
@@ -351,7 +361,7 @@ uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackag
 	{
 		Entry.VersionPass = Pass;
 		Entry.Version = 0;
-		const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
+		const TArray<FRepLayoutCmd>& Cmds = Entry.Layout->GetCmds();
 		for (int32 Index = 0; Index < Cmds.Num(); ++Index)
 		{
 			Entry.Version = std::max(Entry.Version, GetSlot(Entry, Object, Cmds[Index], Index, Map).Version);
@@ -360,11 +370,12 @@ uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackag
 	return Entry.Version;
 }
 
-const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write)
+const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write)
 {
 	const bool bMovementAlone = !Update.bInitial && Update.bHasMovement && Update.Properties.IsEmpty() && Update.Subobjects.IsEmpty() &&
 		Update.RemovedSubobjects.IsEmpty();
-	FEntry* Entry = bMovementAlone ? Entries.Find(Actor) : nullptr;
+	const std::unique_ptr<FEntry>* Found = bMovementAlone ? Entries.Find(Actor) : nullptr;
+	FEntry* Entry = Found ? Found->get() : nullptr;
 	if (!Entry || Entry->MovementPass != Pass)
 	{
 		return nullptr;
@@ -378,7 +389,10 @@ const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, co
 		Entry->MessagePass = Pass;
 		Entry->MessageRole = Update.Role;
 		Entry->MessageMovement = Movement;
-		Entry->MessageBytes = Write();
+		FBitWriter& Writer = GetCompareWriter();
+		Write(Writer);
+		Entry->MessageBytes.Reset();
+		Entry->MessageBytes.Append(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
 	}
 	return &Entry->MessageBytes;
 }
@@ -437,11 +451,11 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// Most actors change few values between passes: a channel whose every slot is at the actor's current version,
 	// under the same conditions, has nothing to compare.
 	const uint8 Conditions = static_cast<uint8>(1 | (Flags.bNetInitial ? 2 : 0) | (Flags.bNetOwner ? 4 : 0) | (Flags.bAutonomous ? 8 : 0));
-	const uint64 Version =
-		FrameValues ? FrameValues->GetObjectVersion(FrameValues->FindEntry(InActor, FRepLayout::Get(InActor).GetCmds().Num()), InActor, Map) : 0;
+	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(InActor) : nullptr;
+	const uint64 Version = Entry ? FrameValues->GetObjectVersion(*Entry, InActor, Map) : 0;
 	if (Version == 0 || Version != MatchedVersion || Conditions != MatchedConditions)
 	{
-		DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues);
+		DiffProperties(InActor, Flags, Shadow, Map, OutUpdate.Properties, FrameValues, Entry);
 		OutUpdate.PropertiesVersion = Version;
 		OutUpdate.PropertiesConditions = Conditions;
 		if (OutUpdate.Properties.IsEmpty())
@@ -458,7 +472,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	{
 		FindReplicatedComponents(InActor, Found);
 	}
-	const TArray<UActorComponent*>& Replicated = FrameValues ? FrameValues->GetReplicatedComponents(InActor) : Found;
+	const TArray<UActorComponent*>& Replicated = Entry ? FrameValues->GetReplicatedComponents(*Entry, InActor) : Found;
 	int32 NumStillSent = 0;
 	for (int32 ComponentIndex = 0; ComponentIndex < Replicated.Num(); ++ComponentIndex)
 	{
@@ -469,15 +483,14 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		Subobject.bFirst = Sent == nullptr;
 		NumStillSent += Sent ? 1 : 0;
 		// As the actor's own values: a component whose values are all at the version last matched has nothing new.
-		const int32 NumSlots = FRepLayout::Get(Component).GetCmds().Num();
-		const uint64 ComponentVersion =
-			FrameValues ? FrameValues->GetObjectVersion(FrameValues->FindEntry(Component, NumSlots), Component, Map) : 0;
+		FRepFrameValues::FEntry* ComponentEntry = Entry ? Entry->ComponentEntries[ComponentIndex] : nullptr;
+		const uint64 ComponentVersion = ComponentEntry ? FrameValues->GetObjectVersion(*ComponentEntry, Component, Map) : 0;
 		if (Sent && ComponentVersion != 0 && ComponentVersion == Sent->MatchedVersion && Conditions == Sent->MatchedConditions)
 		{
 			continue;
 		}
 		TArray<FRepShadowValue> Empty;
-		DiffProperties(Component, Flags, Sent ? Sent->Values : Empty, Map, Subobject.Properties, FrameValues);
+		DiffProperties(Component, Flags, Sent ? Sent->Values : Empty, Map, Subobject.Properties, FrameValues, ComponentEntry);
 		Subobject.PropertiesVersion = ComponentVersion;
 		Subobject.PropertiesConditions = Conditions;
 		if (Sent && Subobject.Properties.IsEmpty())
@@ -492,7 +505,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 				// A component the actor made at run time has no counterpart on the client until this makes one.
 				Subobject.ClassPath = Component->GetClass()->GetPathName();
 			}
-			Subobject.NumSlots = NumSlots;
+			Subobject.NumSlots = ComponentEntry ? ComponentEntry->Layout->GetCmds().Num() : FRepLayout::Get(Component).GetCmds().Num();
 			OutUpdate.Subobjects.Add(std::move(Subobject));
 		}
 	}
@@ -519,7 +532,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		// Compared in its whole form: the step form differs with its base.
 		FRepMovementUpdate Whole;
 		FRepShadowValue Local;
-		const FRepShadowValue* Compared = FrameValues ? &FrameValues->GetMovement(InActor, Whole) : nullptr;
+		const FRepShadowValue* Compared = Entry ? &FrameValues->GetMovement(*Entry, InActor, Whole) : nullptr;
 		if (!Compared)
 		{
 			Whole = MakeWholeMovement(InActor);

@@ -10,10 +10,12 @@
 #include "Engine/GameFramework/EngineTypes.h"
 
 #include <functional>
+#include <memory>
 
 class AActor;
 class FArchive;
 class FBitWriter;
+class FRepLayout;
 class UObject;
 class UActorComponent;
 class UPackageMap;
@@ -137,6 +139,8 @@ public:
 		// The object these values are of: another object may take the address of one that is gone.
 		FWeakObjectPtr Object;
 		uint64 Pass = 0;
+		// The replication layout of the object's class, taken on the pass's first request.
+		const FRepLayout* Layout = nullptr;
 		TArray<FRepShadowValue> Slots;
 		TArray<uint64> SlotPasses;
 		uint64 MovementPass = 0;
@@ -150,23 +154,26 @@ public:
 		TArray<uint8> MessageBytes;
 		uint64 ComponentsPass = 0;
 		TArray<UActorComponent*> ReplicatedComponents;
+		// Each replicated component's own values, in the same order; good for this pass.
+		TArray<FEntry*> ComponentEntries;
 		uint64 VersionPass = 0;
 		uint64 Version = 0;
 	};
 
 	void BeginPass();
-	// Object's values, for a layout of NumSlots slots; valid until the next pass.
-	FEntry& FindEntry(const UObject* Object, int32 NumSlots);
+	// Object's values; valid until the next pass, however many other objects are looked up meanwhile.
+	FEntry& FindEntry(const UObject* Object);
 	// The current bits of the slot Cmd (slot Index of Object's layout), serialized on the pass's first request.
 	const FRepShadowValue& GetSlot(FEntry& Entry, UObject* Object, const FRepLayoutCmd& Cmd, int32 Index, UPackageMap& Map);
-	// The actor's components that replicate, found on the pass's first request: an actor such as the level's
-	// generator owns every room's pieces, and is compared for every connection.
-	const TArray<UActorComponent*>& GetReplicatedComponents(const AActor* Actor);
+	// The actor's components that replicate (the actor's entry is Entry), found with their entries on the pass's
+	// first request: an actor such as the level's generator owns every room's pieces, and is compared for every
+	// connection.
+	const TArray<UActorComponent*>& GetReplicatedComponents(FEntry& Entry, const AActor* Actor);
 	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
-	const FRepShadowValue& GetMovement(const AActor* Actor, FRepMovementUpdate& OutWhole);
+	const FRepShadowValue& GetMovement(FEntry& Entry, const AActor* Actor, FRepMovementUpdate& OutWhole);
 	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
 	// that role and movement; null for any other update, which each channel writes itself.
-	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<TArray<uint8>()>& Write);
+	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write);
 
 	// The newest stamp among all of Object's slots in this pass, which changes whenever any of its values does:
 	// a channel that had every slot at this version has nothing to compare.
@@ -179,7 +186,7 @@ private:
 	// An object not compared for this many passes is forgotten.
 	static constexpr uint64 MaxIdlePasses = 1024;
 
-	TMap<const UObject*, FEntry> Entries;
+	TMap<const UObject*, std::unique_ptr<FEntry>> Entries;
 	uint64 Pass = 0;
 	uint64 LastVersion = 0;
 };
@@ -195,6 +202,8 @@ struct FActorChannel
 	TWeakObjectPtr<AActor> Actor;
 	// The actor's address when the connection indexed the channel: its key there, even once the actor is gone.
 	const AActor* IndexedActor = nullptr;
+	// Server: the connection's look-up slot that points here, if any.
+	int32 LookupSlot = INDEX_NONE;
 	uint32 NetGUID = 0;
 	bool bInitialSent = false;
 	// Server: when the driver last considered the actor for this connection (its replication priority grows with

@@ -72,13 +72,29 @@ FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot)
 	}
 	FSlotLookup& Lookup = ChannelsBySlot[Slot];
 	// A slot passes to another actor once its own stops replicating.
-	if (Lookup.Generation != ChannelsGeneration || Lookup.Actor != Actor)
+	const bool bHolds = Lookup.Actor == Actor && Lookup.Generation == (Lookup.Channel ? ActorChannels.GetRelocations() : ChannelsAdded);
+	// An actor gone since the look-up may share its address with a new one, which gets its own channel.
+	if (bHolds && (!Lookup.Channel || Lookup.Channel->Actor.Get() == Actor))
 	{
-		Lookup = FSlotLookup{Actor, FindActorChannel(Actor), ChannelsGeneration};
 		return Lookup.Channel;
 	}
-	// An actor gone since the look-up may share its address with a new one.
-	return Lookup.Channel && Lookup.Channel->Actor.Get() == Actor ? Lookup.Channel : nullptr;
+	FActorChannel* Channel = FindActorChannel(Actor);
+	if (Channel)
+	{
+		// One look-up per channel, so that removing the channel has one to clear.
+		ClearSlotLookup(*Channel);
+		Channel->LookupSlot = Slot;
+	}
+	Lookup = FSlotLookup{Actor, Channel, Channel ? ActorChannels.GetRelocations() : ChannelsAdded};
+	return Channel;
+}
+
+void UNetConnection::ClearSlotLookup(const FActorChannel& Channel)
+{
+	if (ChannelsBySlot.IsValidIndex(Channel.LookupSlot) && ChannelsBySlot[Channel.LookupSlot].Channel == &Channel)
+	{
+		ChannelsBySlot[Channel.LookupSlot] = FSlotLookup();
+	}
 }
 
 FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
@@ -94,8 +110,9 @@ FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
 	{
 		ChannelIndexByActor.Add(Channel.IndexedActor, Channel.ChIndex);
 	}
+	Channel.LookupSlot = INDEX_NONE;
 	const uint32 ChIndex = Channel.ChIndex;
-	++ChannelsGeneration;
+	++ChannelsAdded;
 	return ActorChannels.Add(ChIndex, std::move(Channel));
 }
 
@@ -111,14 +128,15 @@ void UNetConnection::RemoveActorChannel(uint32 ChIndex)
 	{
 		ChannelIndexByActor.Remove(Channel->IndexedActor);
 	}
+	ClearSlotLookup(*Channel);
 	ActorChannels.Remove(ChIndex);
-	++ChannelsGeneration;
 }
 
 void UNetConnection::ClearActorChannels()
 {
 	ActorChannels.Empty();
 	ChannelIndexByActor.Empty();
-	++ChannelsGeneration;
+	ChannelsBySlot.Empty();
+	++ChannelsAdded;
 	RefusedActors.Empty();
 }

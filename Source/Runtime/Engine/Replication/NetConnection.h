@@ -39,8 +39,8 @@ public:
 
 	// Both by hash: the server looks up every relevant actor on every connection each frame.
 	FActorChannel* FindActorChannel(const AActor* Actor);
-	// The same through the driver's slot for the actor: a plain index while no channel came or went since the
-	// slot was last looked up.
+	// The same through the driver's slot for the actor: a plain index once the slot was looked up, as channels
+	// of other actors come and go.
 	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
 	FActorChannel& AddActorChannel(FActorChannel&& Channel);
@@ -58,16 +58,18 @@ private:
 	FString PendingCloseReason;
 	TMap<uint32, FActorChannel> ActorChannels;
 	TMap<const AActor*, uint32> ChannelIndexByActor;
-	// Look-ups by actor slot, each valid for its actor while ChannelsGeneration is what it was (adding or removing a
-	// channel moves the others).
+	// Look-ups by actor slot, each for its actor. One that found a channel holds while ActorChannels keeps its
+	// entries in place (removing that channel clears it); one that found none holds until a channel is added.
 	struct FSlotLookup
 	{
 		const AActor* Actor = nullptr;
 		FActorChannel* Channel = nullptr;
+		// ActorChannels' relocation count for a found channel, ChannelsAdded for none.
 		uint64 Generation = 0;
 	};
+	void ClearSlotLookup(const FActorChannel& Channel);
 	TArray<FSlotLookup> ChannelsBySlot;
-	uint64 ChannelsGeneration = 1;
+	uint64 ChannelsAdded = 1;
 	// Server: actors whose channel the client refused (it had too many open); not offered again while they stay
 	// relevant to this connection.
 	TMap<const AActor*, TWeakObjectPtr<AActor>> RefusedActors;

@@ -870,20 +870,20 @@ FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNe
 
 bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update)
 {
-	const auto Write = [&Update] {
-		FBitWriter Writer(0, true);
+	const auto Write = [&Update](FBitWriter& Writer) {
 		uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
 		Writer.SerializeInt(Message, 2);
 		Update.Serialize(Writer);
-		return TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
 	};
 	// Most updates of a moving actor are its movement alone, the same for every connection in step with it.
 	if (const TArray<uint8>* Shared = ActiveFrameValues ? ActiveFrameValues->GetMovementMessage(Actor, Update, Write) : nullptr)
 	{
 		return Channel.SendBunch(Shared->GetData(), Shared->Num(), true);
 	}
-	const TArray<uint8> Bytes = Write();
-	return Channel.SendBunch(Bytes.GetData(), Bytes.Num(), true);
+	// The channel copies the bytes, so one writer serves every update.
+	UpdateWriter.Reset();
+	Write(UpdateWriter);
+	return Channel.SendBunch(UpdateWriter.GetData(), static_cast<int32>(UpdateWriter.GetNumBytes()), true);
 }
 
 uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated, int32 Slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Map.h"
+#include "Core/Serialization/BitWriter.h"
 #include "CoreUObject/Object.h"
 #include "CoreUObject/ObjectPtr.h"
 #include "Engine/GameFramework/EngineTypes.h"
@@ -154,6 +155,7 @@ private:
 	};
 	// Reused by each connection's pass, so steady replication does not allocate.
 	TArray<FPrioritizedActor> ScratchCandidates;
+	FBitWriter UpdateWriter{0, true};
 	// Server: the slots' current bits, shared by the connections within one replication pass (null outside one).
 	std::unique_ptr<FRepFrameValues> FrameValues;
 	FRepFrameValues* ActiveFrameValues = nullptr;

@@ -22,7 +22,7 @@ int32 FindSlot(const UObject* Object, const TCHAR* PropertyName)
 FRepShadowValue ReadSlot(FRepFrameValues& Values, UObject* Object, int32 Slot, UPackageMap& Map)
 {
 	const TArray<FRepLayoutCmd>& Cmds = FRepLayout::Get(Object).GetCmds();
-	FRepFrameValues::FEntry& Entry = Values.FindEntry(Object, Cmds.Num());
+	FRepFrameValues::FEntry& Entry = Values.FindEntry(Object);
 	return Values.GetSlot(Entry, Object, Cmds[Slot], Slot, Map);
 }
 } // namespace
@@ -73,7 +73,7 @@ TEST(FRepFrameValuesTest, ObjectAtAnAddressOfACollectedOneGetsItsOwnValues)
 		Component->OwnerOnlyCount = 1000 + Round;
 		Values.BeginPass();
 		const int32 NumSlots = FRepLayout::Get(Component).GetCmds().Num();
-		EXPECT_EQ(Values.FindEntry(Component, NumSlots).Slots.Num(), NumSlots);
+		EXPECT_EQ(Values.FindEntry(Component).Slots.Num(), NumSlots);
 		const int32 ComponentSlot = FindSlot(Component, TEXT("OwnerOnlyCount"));
 		const FRepShadowValue New = ReadSlot(Values, Component, ComponentSlot, Map);
 		EXPECT_NE(New.Version, Old.Version) << "round " << Round;
