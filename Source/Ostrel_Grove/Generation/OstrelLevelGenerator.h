@@ -1310,8 +1310,6 @@ public:
 	float GetDistantLightLevel(const FRoomData& Room, const UOstrelLevelTheme& Theme, bool bForceOff) const;
 	// Server: a running generator-wide blackout ends at once and the next one is scheduled.
 	void ForceEndBlackout();
-	// The loaded room under a room key; null when none is loaded there.
-	FRoomData* FindLoadedRoom(int64 RoomKey);
 	// On a low-end machine a room lit by a rect light gets a point fill light beneath it (unless it has a point
 	// light already); otherwise the fill light it got goes.
 	void UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpec);

@@ -193,11 +193,6 @@ bool AOstrelLevelGenerator::TrySpawnSpecialRoom(int32 GridX, int32 GridY)
 	return true;
 }
 
-FRoomData* AOstrelLevelGenerator::FindLoadedRoom(int64 RoomKey)
-{
-	return LoadedRooms.Find(RoomKey);
-}
-
 const FRoomData* AOstrelLevelGenerator::FindExitRoomNearPawn(const APawn* Pawn, const UOstrelLevelTheme* Theme, int32 LayerIndex) const
 {
 	if (!Pawn || !Theme)
