@@ -205,6 +205,19 @@ TEST_F(LevelGeneratorLightFlickerTest, ASurgeRaisesTheLightAboveFullAndUnschedul
 	EXPECT_GT(Near.RectLight->Intensity, Near.RectLightBaseIntensity);
 }
 
+TEST_F(LevelGeneratorLightFlickerTest, TheFrameAnimatesTheRoomsNearThePawn)
+{
+	Theme->bLightsFlicker = true;
+	Start();
+	FRoomData& Near = Room(SX, SY);
+	FRoomData& Beyond = Room(SX + 6, SY);
+	Near.NextFlickerTime = 0.0f;
+	Beyond.NextFlickerTime = 0.0f;
+	Generator->Tick(0.01f);
+	EXPECT_GT(Near.NextFlickerTime, 0.0f);
+	EXPECT_FLOAT_EQ(Beyond.NextFlickerTime, 0.0f);
+}
+
 TEST_F(LevelGeneratorLightFlickerTest, SteadyRoomsRecoverFastAfterADarkeningAndSettledRoomsAreLeftAlone)
 {
 	Start();
