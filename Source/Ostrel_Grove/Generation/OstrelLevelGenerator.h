@@ -957,7 +957,7 @@ public:
 	// One step of the fade; at its end the timer stops and a glitch faded to nothing leaves the view.
 	void UpdateGlitchFade();
 	bool IsGlitchFading() const;
-	float GetGlitchIntensity() const { return GlitchIntensity; }
+	float GetGlitchIntensity() const { return CurrentGlitchIntensity; }
 	// Server, every frame: the stalker cadence (held while a hallway's start lies in its chase's safe zone; then the
 	// level's grace, the first delay, the interval; faster at night).
 	void UpdateStalkerSchedule(float DeltaSeconds);
@@ -1281,6 +1281,43 @@ public:
 	// The remainder of Value by N in 0..N-1.
 	static int32 PosMod(int32 Value, int32 N);
 
+	// ---- Water surface, water sound and mist around the local pawn (OstrelLevelGeneratorWater.cpp) ----
+	// The water plane under the pawn's level: shown when the level has water, its height bobbing, and, when
+	// following, sized to the water's reach and moved under the pawn; also animates the water material and the pool
+	// surfaces of the pawn's rooms. Nothing on a dedicated server.
+	void UpdateWaterSurface(const APawn* Pawn, bool bFollowPawn);
+	// The water ambience eases toward the volume the player's level gives it (while wading or swimming where it
+	// needs movement) and starts when it becomes audible.
+	void UpdateWaterAmbience(const APawn* Pawn, float DeltaSeconds);
+	// Rings the pawn with as many mist emitters as the atmosphere quality allows; the others are hidden and stopped.
+	void UpdateMistParticles(const APawn* Pawn);
+	// The pawn's level for its water: its theme state's theme and level offset and layer, or the generator's own
+	// in a standalone game; null for a pawn without a state elsewhere.
+	const UOstrelLevelTheme* FindPawnWaterTheme(const APawn* Pawn, float& OutZOffset, int32& OutLayer) const;
+	// The wave time last written to the water material.
+	float WaterWaveTime = 0.0f;
+
+	// ---- Room light animation (OstrelLevelGeneratorLightFlicker.cpp) ----
+	// Per frame on machines that render: rooms near pawns pulse (alarm levels), flicker (fluorescent levels) or
+	// ease to their steady level as they recover from darkening; rooms in a blackout stay dark. Every room's
+	// distant-lighting blend is refreshed.
+	void UpdateLightFlicker(float DeltaSeconds, const TArray<FOstrelStreamingCell>& PawnCells);
+	// The room's surfaces and its ceiling hand-off material get the distant-lighting blend.
+	void ApplyDistantBlendParameters(FRoomData& Room);
+	// Where the distant-lighting blend ends (world units from the viewer), and the light it blends to for a room:
+	// none when forced off or in a blackout.
+	float GetDistantBlendEnd(const UOstrelLevelTheme& Theme) const;
+	float GetDistantLightLevel(const FRoomData& Room, const UOstrelLevelTheme& Theme, bool bForceOff) const;
+	// Server: a running generator-wide blackout ends at once and the next one is scheduled.
+	void ForceEndBlackout();
+	// On a low-end machine a room lit by a rect light gets a point fill light beneath it (unless it has a point
+	// light already); otherwise the fill light it got goes.
+	void UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpec);
+	// The generator-wide blackout's sound at every registered pawn, and its fogs and sky lights (out, or back to the
+	// current theme's).
+	void PlaySoundAtEveryPawn(USoundBase* Sound);
+	void ApplyGeneratorWideAtmosphere(bool bBlackout);
+
 private:
 	// A travel's arrival: the cells a fresh arrival may use (in order), the cell and point of a destination, and the
 	// distance kept from the other players.
@@ -1366,7 +1403,6 @@ private:
 	// A room light of any kind, recorded in the room's light list with its intensity.
 	template <typename T>
 	T* AddRoomLight(FRoomData& Room, const FString& Name, const FVector& Location);
-	void UpdateRoomFillLight(FRoomData& Room, bool bLowSpec);
 	void EnrolSurfaceLighting(FRoomData& Room);
 	void StartWallFadeIn(FRoomData& Room);
 	FString MakePieceName(const TCHAR* Kind, int32 Serial) const;
@@ -1424,7 +1460,7 @@ private:
 	float BlackoutDuration = 0.0f;
 	float BlackoutElapsed = 0.0f;
 	float NextBlackoutDelay = 0.0f;
-	float GlitchIntensity = 0.0f;
+	float CurrentGlitchIntensity = 0.0f;
 	float TargetGlitchIntensity = 0.0f;
 	FTimerHandle GlitchFadeTimer;
 	// The stalker cadence: seconds since the last stalker (or the grace's end).

@@ -7,9 +7,13 @@
 #include "Core/Logging.h"
 #include "Engine/Assets/MaterialInstanceDynamic.h"
 #include "Engine/Assets/SoundBase.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
+#include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/PostProcessComponent.h"
+#include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/SkyLightComponent.h"
+#include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/TimerManager.h"
@@ -158,15 +162,101 @@ void AOstrelLevelGenerator::RefreshLayerLighting()
 	}
 }
 
+void AOstrelLevelGenerator::PlaySoundAtEveryPawn(USoundBase* Sound)
+{
+	if (!Sound)
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
+	{
+		if (Pawn.IsValid())
+		{
+			UOstrelAudioSubsystem::PlayEffectAtLocation(this, Sound, Pawn->GetActorLocation(), 1.0f, 1.0f);
+		}
+	}
+}
+
+void AOstrelLevelGenerator::ApplyGeneratorWideAtmosphere(bool bBlackout)
+{
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	if (!bBlackout && !Theme)
+	{
+		return;
+	}
+	TArray<UExponentialHeightFogComponent*> Fogs;
+	CollectHeightFogComponents(Fogs);
+	for (UExponentialHeightFogComponent* Fog : Fogs)
+	{
+		if (Fog != VoidFogComponent)
+		{
+			Fog->SetFogDensity(bBlackout ? 0.0f : Theme->FogDensity);
+			Fog->SetVolumetricFog(!bBlackout && Theme->bEnableVolumetricFog);
+		}
+	}
+	SelectVisibleHeightFog();
+	TArray<USkyLightComponent*> SkyLights;
+	CollectSkyLightComponents(SkyLights);
+	for (USkyLightComponent* SkyLight : SkyLights)
+	{
+		SkyLight->SetIntensity(bBlackout ? 0.0f : Theme->SkyLightIntensity);
+		SkyLight->RecaptureSky();
+	}
+}
+
 void AOstrelLevelGenerator::MulticastStartBlackout_Implementation(float Duration)
 {
 	bGlobalBlackout = true;
-	UE_LOG(LogTemp, Verbose, TEXT("OstrelGenerator: blackout for %.1f s"), Duration);
+	BlackoutDuration = Duration;
+	bBlackoutActive = true;
+	BlackoutElapsed = 0.0f;
+	PlaySoundAtEveryPawn(BlackoutStartSound);
+	for (TPair<int64, FRoomData>& Entry : LoadedRooms)
+	{
+		for (ULightComponent* Light : {static_cast<ULightComponent*>(Entry.Value.Light.Get()), static_cast<ULightComponent*>(Entry.Value.RectLight.Get())})
+		{
+			if (Light)
+			{
+				ApplyLightIntensity(Light, 0.0f);
+			}
+		}
+	}
+	ApplyGeneratorWideAtmosphere(true);
 }
 
 void AOstrelLevelGenerator::MulticastEndBlackout_Implementation()
 {
 	bGlobalBlackout = false;
+	bBlackoutActive = false;
+	BlackoutElapsed = 0.0f;
+	PlaySoundAtEveryPawn(BlackoutEndSound);
+	ApplyGeneratorWideAtmosphere(false);
+	// Every room comes back at its distance fade.
+	for (TPair<int64, FRoomData>& Entry : LoadedRooms)
+	{
+		FRoomData& Room = Entry.Value;
+		const float Fade = Room.LightDistanceFade;
+		const TPair<ULightComponent*, float> Lights[] = {{Room.Light.Get(), Room.LightBaseIntensity}, {Room.RectLight.Get(), Room.RectLightBaseIntensity}};
+		for (const TPair<ULightComponent*, float>& Light : Lights)
+		{
+			if (Light.Key)
+			{
+				ApplyLightIntensity(Light.Key, Fade * Light.Value);
+				ApplyLightVisibility(Light.Key, Fade > 0.0f);
+			}
+		}
+		if (Room.LightFixture && Room.LightFixtureMID)
+		{
+			Room.LightFixture->SetMaterial(0, Room.LightFixtureMID);
+			Room.LightFixtureMID->SetScalarParameterValue(FName(TEXT("EmissiveMultiplier")), ComputeFixtureGlow(Room, Fade, Room.LightDimFactor));
+		}
+		const float Hum = FMath::Clamp(Fade, 0.0f, 1.0f) * ThemeCache.Lights.FluorescentHumVolume;
+		if (Room.HumAudio && Room.HumAudio->VolumeMultiplier != Hum)
+		{
+			Room.HumAudio->SetVolumeMultiplier(Hum);
+		}
+		Room.FlickerLevel = 1.0f;
+	}
 }
 
 void AOstrelLevelGenerator::StartBlackout()
@@ -184,6 +274,21 @@ void AOstrelLevelGenerator::StartBlackout()
 	BlackoutElapsed = 0.0f;
 	MulticastStartBlackout(Duration);
 	UE_LOG(LogTemp, Log, TEXT("Blackout started. Duration: %.1f seconds"), Duration);
+}
+
+void AOstrelLevelGenerator::ForceEndBlackout()
+{
+	if (!HasAuthority() || !bBlackoutActive)
+	{
+		return;
+	}
+	bBlackoutActive = false;
+	BlackoutElapsed = 0.0f;
+	const UOstrelLevelTheme* Theme = CurrentTheme;
+	const float U = RandFraction();
+	NextBlackoutDelay = Theme ? Theme->BlackoutMinInterval + U * (Theme->BlackoutMaxInterval - Theme->BlackoutMinInterval) : 60.0f + 120.0f * U;
+	MulticastEndBlackout();
+	UE_LOG(LogTemp, Log, TEXT("Blackout ended. Next blackout in: %.1f seconds"), NextBlackoutDelay);
 }
 
 void AOstrelLevelGenerator::StartNoclipGlitch()
@@ -212,7 +317,7 @@ void AOstrelLevelGenerator::StartNoclipGlitch()
 			return;
 		}
 	}
-	GlitchIntensity = 1.0f;
+	CurrentGlitchIntensity = 1.0f;
 	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), 1.0f);
 	// A glitch that faded out left its volume disabled.
 	NoclipPostProcess->bEnabled = true;
@@ -349,15 +454,15 @@ void AOstrelLevelGenerator::UpdateGlitchFade()
 		return;
 	}
 	const float Step = GlitchFadeStep / FMath::Max(GlitchFadeDuration, 0.01f);
-	const float Remaining = TargetGlitchIntensity - GlitchIntensity;
-	GlitchIntensity += FMath::Clamp(Remaining, -Step, Step);
+	const float Remaining = TargetGlitchIntensity - CurrentGlitchIntensity;
+	CurrentGlitchIntensity += FMath::Clamp(Remaining, -Step, Step);
 	// Within a thousandth the fade is done; it lands on its target exactly, so a faded glitch is really off.
-	const bool bDone = FMath::Abs(TargetGlitchIntensity - GlitchIntensity) <= 0.001f;
+	const bool bDone = FMath::Abs(TargetGlitchIntensity - CurrentGlitchIntensity) <= 0.001f;
 	if (bDone)
 	{
-		GlitchIntensity = TargetGlitchIntensity;
+		CurrentGlitchIntensity = TargetGlitchIntensity;
 	}
-	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), GlitchIntensity);
+	VHSGlitchMID->SetScalarParameterValue(FName(TEXT("GlitchIntensity")), CurrentGlitchIntensity);
 	if (!bDone)
 	{
 		return;
@@ -366,7 +471,7 @@ void AOstrelLevelGenerator::UpdateGlitchFade()
 	{
 		World->GetTimerManager().ClearTimer(GlitchFadeTimer);
 	}
-	if (GlitchIntensity <= 0.0f && NoclipPostProcess)
+	if (CurrentGlitchIntensity <= 0.0f && NoclipPostProcess)
 	{
 		NoclipPostProcess->Settings.WeightedBlendables.Array.Empty();
 		NoclipPostProcess->bEnabled = false;

@@ -364,7 +364,7 @@ void AOstrelLevelGenerator::BuildRoomLight(FOstrelRoomBuild& Build)
 		}
 		if (Room.RectLight)
 		{
-			UpdateRoomFillLight(Room, NeedsLowSpecLighting());
+			UpdateLowSpecFillLight(Room, NeedsLowSpecLighting());
 		}
 	}
 
@@ -477,11 +477,8 @@ void AOstrelLevelGenerator::ApplyRoomSurfaceLighting(FRoomData& Room, bool bForc
 	{
 		return;
 	}
-	// The blend reaches from a little over half the render radius to one cell inside it.
-	const float Far = static_cast<float>(FMath::Max(RenderRadius - 1, 1)) * Theme->RoomSize;
-	const float Flicker = Theme->bLightsFlicker ? FMath::Clamp(Room.FlickerLevel, 0.0f, 1.0f) : 1.0f;
-	const float Level = bForceOff || IsLayerInBlackout(Room.LayerIndex) ? 0.0f : FMath::Clamp(Room.LightDimFactor, 0.0f, 1.0f) * Flicker;
-	const float Values[] = {0.55f * Far, Far, Level};
+	const float Far = GetDistantBlendEnd(*Theme);
+	const float Values[] = {0.55f * Far, Far, GetDistantLightLevel(Room, *Theme, bForceOff)};
 	for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : Room.SurfaceLightingComponents)
 	{
 		UPrimitiveComponent* Surface = Weak.Get();
@@ -499,6 +496,40 @@ void AOstrelLevelGenerator::ApplyRoomSurfaceLighting(FRoomData& Room, bool bForc
 			}
 		}
 	}
+}
+
+float AOstrelLevelGenerator::GetDistantBlendEnd(const UOstrelLevelTheme& Theme) const
+{
+	// The blend reaches from a little over half the render radius to one cell inside it.
+	return static_cast<float>(FMath::Max(RenderRadius - 1, 1)) * Theme.RoomSize;
+}
+
+float AOstrelLevelGenerator::GetDistantLightLevel(const FRoomData& Room, const UOstrelLevelTheme& Theme, bool bForceOff) const
+{
+	if (bForceOff || IsLayerInBlackout(Room.LayerIndex))
+	{
+		return 0.0f;
+	}
+	const float Flicker = Theme.bLightsFlicker ? FMath::Clamp(Room.FlickerLevel, 0.0f, 1.0f) : 1.0f;
+	return FMath::Clamp(Room.LightDimFactor, 0.0f, 1.0f) * Flicker;
+}
+
+void AOstrelLevelGenerator::ApplyDistantBlendParameters(FRoomData& Room)
+{
+	ApplyRoomSurfaceLighting(Room, false);
+	const UOstrelLevelTheme* Theme = GetLayerTheme(Room.LayerIndex);
+	if (GetNetMode() == NM_DedicatedServer || !Room.CeilingHandoffMID || !Theme)
+	{
+		return;
+	}
+	const float Far = GetDistantBlendEnd(*Theme);
+	const FVector Origin = GetActorLocation();
+	UMaterialInstanceDynamic& Handoff = *Room.CeilingHandoffMID;
+	Handoff.SetScalarParameterValue(FName(TEXT("BlendStart")), 0.55f * Far);
+	Handoff.SetScalarParameterValue(FName(TEXT("BlendEnd")), Far);
+	Handoff.SetScalarParameterValue(FName(TEXT("RoomSize")), Theme->RoomSize);
+	Handoff.SetVectorParameterValue(FName(TEXT("RoomOrigin")), FLinearColor(static_cast<float>(Origin.X), static_cast<float>(Origin.Y), 0.0f, 0.0f));
+	Handoff.SetScalarParameterValue(FName(TEXT("DistantLightEnabled")), GetDistantLightLevel(Room, *Theme, false));
 }
 
 void AOstrelLevelGenerator::StartWallFadeIn(FRoomData& Room)
@@ -533,14 +564,19 @@ void AOstrelLevelGenerator::StartWallFadeIn(FRoomData& Room)
 	}
 }
 
-void AOstrelLevelGenerator::UpdateRoomFillLight(FRoomData& Room, bool bLowSpec)
+void AOstrelLevelGenerator::UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpec)
 {
 	if (GetNetMode() == NM_DedicatedServer)
 	{
 		return;
 	}
-	if (bLowSpec && Room.RectLight && Room.LowSpecFillLumens > 0.0f && !Room.bLightIsLowSpecFill)
+	if (bLowSpec && Room.RectLight && Room.LowSpecFillLumens > 0.0f)
 	{
+		// A room that already has a point light (its own or the fill) keeps it.
+		if (Room.Light)
+		{
+			return;
+		}
 		const FString Name = FString::Printf(TEXT("FillLight_G%d_%d_%d_%d"), LevelGeneration, Room.GridX, Room.GridY, TakeComponentSerial());
 		UPointLightComponent* Fill = AddRoomLight<UPointLightComponent>(Room, Name, Room.LowSpecFillOffset);
 		if (!Fill)
@@ -570,6 +606,7 @@ void AOstrelLevelGenerator::UpdateRoomFillLight(FRoomData& Room, bool bLowSpec)
 			Room.RoomLights.RemoveAt(Index);
 			Room.RoomLightBaseIntensities.RemoveAt(Index);
 		}
+		ForgetRoomLight(Room.Light);
 		Room.Light->DestroyComponent();
 		Room.Light = nullptr;
 		Room.bLightIsLowSpecFill = false;
@@ -622,8 +659,8 @@ int32 AOstrelLevelGenerator::GetShadowQualityIndex()
 
 int32 AOstrelLevelGenerator::GetShadowBudgetForQuality(int32 QualityIndex)
 {
-	static constexpr int32 BudgetByQuality[] = {0, 2, 4, 8, 8};
-	return BudgetByQuality[FMath::Clamp(QualityIndex, 0, 4)];
+	static constexpr int32 ShadowBudgetByQuality[] = {0, 2, 4, 8, 8};
+	return ShadowBudgetByQuality[FMath::Clamp(QualityIndex, 0, 4)];
 }
 
 void AOstrelLevelGenerator::RefreshShadowLightBudget()

@@ -1,6 +1,6 @@
 // The generator's smaller per-frame duties: stalkers a level forbids, rooms darkened around smilers and their slow
 // recovery, the sanity darkness costs, the room lights' distance fade and their choice of shadow casters, the sealer
-// plane and particle emitters that follow the local pawn, the effects quality and low-end lighting switches, and the
+// plane, water and particle emitters that follow the local pawn, the effects quality and low-end lighting switches, and the
 // day and night of outdoor levels.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -60,11 +60,12 @@ void AOstrelLevelGenerator::TickRoomEffects(float DeltaSeconds, bool bCentreChan
 		LightUpdateAccumulator = 0.0f;
 		UpdateRoomLights(CollectPawnCells());
 	}
+	UpdateLocalFollowers(DeltaSeconds);
+	UpdateLightFlicker(DeltaSeconds, CollectPawnCells());
 	if (RoomShadowOutput)
 	{
 		RoomShadowOutput->Tick(DeltaSeconds);
 	}
-	UpdateLocalFollowers(DeltaSeconds);
 }
 
 void AOstrelLevelGenerator::RemoveForbiddenStalkers()
@@ -290,6 +291,7 @@ void AOstrelLevelGenerator::PushShadowCandidates(TArray<FShadowCandidate>& Candi
 void AOstrelLevelGenerator::UpdateLocalFollowers(float DeltaSeconds)
 {
 	const APawn* Pawn = FindLocalPawn(GetWorld());
+	UpdateWaterAmbience(Pawn, DeltaSeconds);
 	if (!Pawn)
 	{
 		return;
@@ -299,11 +301,14 @@ void AOstrelLevelGenerator::UpdateLocalFollowers(float DeltaSeconds)
 	const double Moved = FVector2D(Location.X - LastFollowerLocation.X, Location.Y - LastFollowerLocation.Y).SizeSquared();
 	if (bFollowerPlaced && Moved < 2500.0 && VisualFollowerAccumulator < FMath::Max(VisualFollowerUpdateInterval, 0.0f))
 	{
+		// Between follower steps the water still bobs and animates where it is.
+		UpdateWaterSurface(Pawn, false);
 		return;
 	}
 	LastFollowerLocation = Location;
 	bFollowerPlaced = true;
 	VisualFollowerAccumulator = 0.0f;
+	UpdateWaterSurface(Pawn, true);
 	if (IsLive(SealerPlaneComponent.Get()))
 	{
 		const double Depth = ThemeCache.Pool.bSpawnDeepPools ? ThemeCache.Pool.DeepPoolDepth : 0.0;
@@ -311,6 +316,10 @@ void AOstrelLevelGenerator::UpdateLocalFollowers(float DeltaSeconds)
 		SealerPlaneComponent->SetWorldLocation(FVector(Location.X, Location.Y, Z));
 	}
 	PlaceDustEmitters(Location);
+	if (bMistActive)
+	{
+		UpdateMistParticles(Pawn);
+	}
 	const int32 Count = AmbientFXComponents.Num();
 	const double Radius = ThemeCache.Particles.AmbientFXSpawnRadius / 2.0;
 	for (int32 Index = 0; Index < Count; ++Index)
@@ -377,7 +386,7 @@ void AOstrelLevelGenerator::RefreshLowSpecLighting()
 	bLowSpecLighting = bLowSpec;
 	for (auto& Pair : LoadedRooms)
 	{
-		UpdateRoomFillLight(Pair.Value, bLowSpec);
+		UpdateLowSpecFillLight(Pair.Value, bLowSpec);
 	}
 }
 

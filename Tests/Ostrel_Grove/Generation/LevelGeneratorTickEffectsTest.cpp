@@ -9,6 +9,7 @@
 #include "Engine/Components/DirectionalLightComponent.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/NiagaraComponent.h"
+#include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
@@ -231,6 +232,25 @@ TEST_F(LevelGeneratorTickEffectsTest, SwitchingIndirectLightingOffAndOnAddsAndRe
 	EXPECT_FALSE(Lit.bLightIsLowSpecFill);
 	EXPECT_EQ(Lit.Light, nullptr);
 	EXPECT_EQ(Lit.RoomLights.Num(), Lights);
+}
+
+TEST_F(LevelGeneratorTickEffectsTest, ARoomWithItsOwnPointLightGetsNoFillLight)
+{
+	Start();
+	FRoomData& Lit = Room(SX, SY);
+	ASSERT_NE(Lit.RectLight, nullptr);
+	UPointLightComponent* Own = NewObject<UPointLightComponent>(Generator);
+	Own->SetupAttachment(Generator->GetRootComponent());
+	Own->RegisterComponent();
+	Lit.Light = Own;
+	Lit.LowSpecFillLumens = 800.0f;
+	Generator->UpdateLowSpecFillLight(Lit, true);
+	EXPECT_EQ(Lit.Light, Own);
+	EXPECT_FALSE(Lit.bLightIsLowSpecFill);
+	// Switching back leaves a light the room made itself.
+	Generator->UpdateLowSpecFillLight(Lit, false);
+	EXPECT_EQ(Lit.Light, Own);
+	EXPECT_FALSE(Own->IsBeingDestroyed());
 }
 
 TEST_F(LevelGeneratorTickEffectsTest, DustEmittersRingTheLocation)
