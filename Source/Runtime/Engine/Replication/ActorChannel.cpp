@@ -329,7 +329,12 @@ const TArray<UActorComponent*>& FRepFrameValues::GetReplicatedComponents(FEntry&
 	if (Entry.ComponentsPass != Pass)
 	{
 		Entry.ComponentsPass = Pass;
-		FindReplicatedComponents(Actor, Entry.ReplicatedComponents);
+		FindReplicatedComponents(Actor, ScratchComponents);
+		if (ScratchComponents != Entry.ReplicatedComponents)
+		{
+			std::swap(ScratchComponents, Entry.ReplicatedComponents);
+			Stamp(Entry.ComponentsListVersion);
+		}
 		Entry.ComponentEntries.Reset();
 		for (const UActorComponent* Component : Entry.ReplicatedComponents)
 		{
@@ -372,6 +377,21 @@ const FRepShadowValue& FRepFrameValues::GetSlot(FEntry& Entry, UObject* Object, 
 		}
 	}
 	return Slot;
+}
+
+uint64 FRepFrameValues::GetComponentsVersion(FEntry& Entry, const AActor* Actor, UPackageMap& Map)
+{
+	const TArray<UActorComponent*>& Components = GetReplicatedComponents(Entry, Actor);
+	if (Entry.ComponentsVersionPass != Pass)
+	{
+		Entry.ComponentsVersionPass = Pass;
+		Entry.ComponentsVersion = Entry.ComponentsListVersion;
+		for (int32 Index = 0; Index < Components.Num(); ++Index)
+		{
+			Entry.ComponentsVersion = std::max(Entry.ComponentsVersion, GetObjectVersion(*Entry.ComponentEntries[Index], Components[Index], Map));
+		}
+	}
+	return Entry.ComponentsVersion;
 }
 
 uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackageMap& Map)
@@ -485,6 +505,60 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 		}
 	}
 
+	// As the actor's own values: components all at the version a comparison last found nothing new in.
+	const uint64 ComponentsVersion = Entry ? FrameValues->GetComponentsVersion(*Entry, InActor, Map) : 0;
+	if (ComponentsVersion == 0 || ComponentsVersion != MatchedComponentsVersion || Conditions != MatchedComponentsConditions)
+	{
+		CompareComponents(InActor, Flags, Conditions, Map, OutUpdate, FrameValues, Entry);
+		if (OutUpdate.Subobjects.IsEmpty() && OutUpdate.RemovedSubobjects.IsEmpty())
+		{
+			MatchedComponentsVersion = ComponentsVersion;
+			MatchedComponentsConditions = Conditions;
+		}
+	}
+
+	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
+	// corrections from its own movement's calls instead.
+	if (InActor->IsReplicatingMovement() && InActor->GetRootComponent() && !Flags.bAutonomous)
+	{
+		// Compared in its whole form: the step form differs with its base.
+		FRepMovementUpdate Whole;
+		FRepShadowValue Local;
+		const FRepShadowValue* Compared = Entry ? &FrameValues->GetMovement(*Entry, InActor, Whole) : nullptr;
+		if (!Compared)
+		{
+			Whole = MakeWholeMovement(InActor);
+			FBitWriter& MovementWriter = GetCompareWriter();
+			SerializeMovement(MovementWriter, Whole);
+			Local = ToShadow(MovementWriter);
+			Compared = &Local;
+		}
+		if (!IsSentAlready(*Compared, MovementShadow))
+		{
+			OutUpdate.bHasMovement = true;
+			if (Compared == &Local)
+			{
+				OutUpdate.MovementShadow = std::move(Local);
+			}
+			else
+			{
+				OutUpdate.PassMovementShadow = Compared;
+			}
+			OutUpdate.Movement = Whole;
+			if (bHasMovementBase)
+			{
+				OutUpdate.Movement.bStep = true;
+				OutUpdate.Movement.Location = Whole.Location - MovementBase;
+			}
+		}
+	}
+	return !bInitialSent || !OutUpdate.Properties.IsEmpty() || !OutUpdate.Subobjects.IsEmpty() || !OutUpdate.RemovedSubobjects.IsEmpty() ||
+		OutUpdate.bHasMovement || SentRole != ClientRole;
+}
+
+void FActorChannel::CompareComponents(AActor* InActor, const FReplicationFlags& Flags, uint8 Conditions, UPackageMap& Map, FActorUpdate& OutUpdate,
+	FRepFrameValues* FrameValues, FRepFrameValues::FEntry* Entry)
+{
 	// Replicated components follow their actor's conditions: a component of an owned actor is owned too.
 	TArray<UActorComponent*> Found;
 	if (!FrameValues)
@@ -543,44 +617,6 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 			}
 		}
 	}
-
-	// As the engine's replicated movement (simulated or physics only): an autonomous proxy moves itself and takes
-	// corrections from its own movement's calls instead.
-	if (InActor->IsReplicatingMovement() && InActor->GetRootComponent() && !Flags.bAutonomous)
-	{
-		// Compared in its whole form: the step form differs with its base.
-		FRepMovementUpdate Whole;
-		FRepShadowValue Local;
-		const FRepShadowValue* Compared = Entry ? &FrameValues->GetMovement(*Entry, InActor, Whole) : nullptr;
-		if (!Compared)
-		{
-			Whole = MakeWholeMovement(InActor);
-			FBitWriter& MovementWriter = GetCompareWriter();
-			SerializeMovement(MovementWriter, Whole);
-			Local = ToShadow(MovementWriter);
-			Compared = &Local;
-		}
-		if (!IsSentAlready(*Compared, MovementShadow))
-		{
-			OutUpdate.bHasMovement = true;
-			if (Compared == &Local)
-			{
-				OutUpdate.MovementShadow = std::move(Local);
-			}
-			else
-			{
-				OutUpdate.PassMovementShadow = Compared;
-			}
-			OutUpdate.Movement = Whole;
-			if (bHasMovementBase)
-			{
-				OutUpdate.Movement.bStep = true;
-				OutUpdate.Movement.Location = Whole.Location - MovementBase;
-			}
-		}
-	}
-	return !bInitialSent || !OutUpdate.Properties.IsEmpty() || !OutUpdate.Subobjects.IsEmpty() || !OutUpdate.RemovedSubobjects.IsEmpty() ||
-		OutUpdate.bHasMovement || SentRole != ClientRole;
 }
 
 FRepSubobjectShadow* FActorChannel::FindSubobjectShadow(FName Name, int32 Hint)

@@ -158,6 +158,10 @@ public:
 		TArray<UActorComponent*> ReplicatedComponents;
 		// Each replicated component's own values, in the same order; good for this pass.
 		TArray<FEntry*> ComponentEntries;
+		// Stamped whenever the list of replicated components changes.
+		uint64 ComponentsListVersion = 0;
+		uint64 ComponentsVersionPass = 0;
+		uint64 ComponentsVersion = 0;
 		uint64 VersionPass = 0;
 		uint64 Version = 0;
 	};
@@ -183,10 +187,14 @@ public:
 	// The newest stamp among all of Object's slots in this pass, which changes whenever any of its values does:
 	// a channel that had every slot at this version has nothing to compare.
 	uint64 GetObjectVersion(FEntry& Entry, UObject* Object, UPackageMap& Map);
+	// The same over the actor's replicated components and their list (the actor's entry is Entry): a channel that
+	// found nothing new in them at this version has nothing to compare.
+	uint64 GetComponentsVersion(FEntry& Entry, const AActor* Actor, UPackageMap& Map);
 
 private:
 	// Stamps new bits: never reused, so a stamp names one value even across objects and passes.
-	uint64 Stamp(FRepShadowValue& Value) { return Value.Version = ++LastVersion; }
+	uint64 Stamp(FRepShadowValue& Value) { return Stamp(Value.Version); }
+	uint64 Stamp(uint64& Version) { return Version = ++LastVersion; }
 
 	// An object not compared for this many passes is forgotten.
 	static constexpr uint64 MaxIdlePasses = 1024;
@@ -199,6 +207,7 @@ private:
 		uint64 Pass = 0;
 	};
 	TArray<FSlotEntry> EntriesBySlot;
+	TArray<UActorComponent*> ScratchComponents;
 	uint64 Pass = 0;
 	uint64 LastVersion = 0;
 };
@@ -229,6 +238,9 @@ struct FActorChannel
 	// FRepFrameValues::GetObjectVersion); 0 for not known.
 	uint64 MatchedVersion = 0;
 	uint8 MatchedConditions = 0;
+	// The same for its replicated components (see FRepFrameValues::GetComponentsVersion).
+	uint64 MatchedComponentsVersion = 0;
+	uint8 MatchedComponentsConditions = 0;
 	// Replicated movement's location travels as the change from the last one this channel carried (server: sent,
 	// client: received), which both ends hold in whole centimetres.
 	bool bHasMovementBase = false;
@@ -250,6 +262,10 @@ struct FActorChannel
 	void CommitState(FActorUpdate& Update);
 
 private:
+	// Fills OutUpdate's parts for the replicated components: what changed in each, those new to the receiver and
+	// those no longer replicated. Entry, when given, is the actor's in FrameValues.
+	void CompareComponents(AActor* InActor, const FReplicationFlags& Flags, uint8 Conditions, UPackageMap& Map, FActorUpdate& OutUpdate,
+		FRepFrameValues* FrameValues, FRepFrameValues::FEntry* Entry);
 	// The shadow of the component of that name, looked for at Hint first; null when none was sent.
 	FRepSubobjectShadow* FindSubobjectShadow(FName Name, int32 Hint);
 };

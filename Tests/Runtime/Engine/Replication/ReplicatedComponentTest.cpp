@@ -190,6 +190,32 @@ TEST_F(FReplicatedComponentTest, ComponentAddedAtRunTimeArrivesWithItsValuesAndL
 	EXPECT_NE(CopyPart(*Other, VoiceName), nullptr);
 }
 
+// The server skips comparing components whose values are all as last matched; a component that goes while its
+// values are older than a sibling's must still be taken off every client.
+TEST_F(FReplicatedComponentTest, ComponentThatGoesLeavesEvenWhenASiblingChangedSinceIt)
+{
+	UReplTestComponent* Extra = NewObject<UReplTestComponent>(ServerActor, UReplTestComponent::StaticClass(), FName(TEXT("Extra")));
+	ServerActor->AddInstanceComponent(Extra);
+	Extra->RegisterComponent();
+	Extra->Topic = TEXT("soon gone");
+	Run(0.3);
+	ServerActor->FindPart(ChatName)->Topic = TEXT("newer");
+	Run(0.3);
+	for (FClient* Client : {Owner, Other})
+	{
+		ASSERT_NE(CopyPart(*Client, FName(TEXT("Extra"))), nullptr);
+		EXPECT_EQ(CopyPart(*Client, ChatName)->Topic, FString(TEXT("newer")));
+	}
+
+	Extra->DestroyComponent();
+	Run(0.3);
+	for (FClient* Client : {Owner, Other})
+	{
+		EXPECT_EQ(CopyPart(*Client, FName(TEXT("Extra"))), nullptr);
+		EXPECT_NE(CopyPart(*Client, ChatName), nullptr);
+	}
+}
+
 TEST_F(FReplicatedComponentTest, ComponentAddedBeforeTheActorFirstReplicatesArrivesWithIt)
 {
 	UReplTestComponent* Extra = NewObject<UReplTestComponent>(ServerActor, UReplTestComponent::StaticClass(), FName(TEXT("Extra")));
