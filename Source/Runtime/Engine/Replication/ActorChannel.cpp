@@ -239,12 +239,20 @@ FRepShadowValue ToShadow(const FBitWriter& Writer)
 	Value.bValid = true;
 	Value.NumBits = Writer.GetNumBits();
 	Value.Bytes = TArray<uint8>(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
+	// FNV-1a over the bytes, never 0.
+	uint64 Hash = 14695981039346656037ull ^ static_cast<uint64>(Value.NumBits);
+	for (const uint8 Byte : Value.Bytes)
+	{
+		Hash = (Hash ^ Byte) * 1099511628211ull;
+	}
+	Value.Hash = Hash != 0 ? Hash : 1;
 	return Value;
 }
 
 bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
 {
-	return A.bValid && B.bValid && A.NumBits == B.NumBits && A.Bytes == B.Bytes;
+	const bool bHashesDiffer = A.Hash != 0 && B.Hash != 0 && A.Hash != B.Hash;
+	return A.bValid && B.bValid && A.NumBits == B.NumBits && !bHashesDiffer && A.Bytes == B.Bytes;
 }
 
 void FRepFrameValues::BeginPass()

@@ -39,6 +39,9 @@ struct FRepShadowValue
 	// Sender only, not on the wire: the pass values' stamp of these bits (0 for none). Equal stamps mean equal
 	// bits, so a channel that sent a shared value compares it again without reading the bytes.
 	uint64 Version = 0;
+	// Of the bits, when written here (0 for not known): values whose hashes differ differ, without a look at the
+	// bytes, which a channel keeps out of the way of the cache.
+	uint64 Hash = 0;
 };
 
 // A written value as a shadow value.
