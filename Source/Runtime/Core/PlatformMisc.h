@@ -23,6 +23,11 @@ struct FPlatformMisc
 
 	// Empty when the variable is not set.
 	static FString GetEnvironmentVariable(const TCHAR* VariableName);
+	// Asks the processor to bring the cache line at Address + Offset in ahead of its use; never faults.
+	static void Prefetch(const void* Address, int32 Offset = 0)
+	{
+		__builtin_prefetch(static_cast<const uint8*>(Address) + Offset);
+	}
 	// An empty or null Value removes the variable.
 	static void SetEnvironmentVar(const TCHAR* VariableName, const TCHAR* Value);
 };

@@ -1,5 +1,6 @@
 #include "Net/NetChannel.h"
 
+#include "Core/PlatformMisc.h"
 #include "Net/NetLog.h"
 #include "Net/PacketConnection.h"
 
@@ -65,6 +66,21 @@ bool FNetChannel::SendBunch(const uint8* Data, int32 NumBytes, bool bReliable)
 		QueueBunch(std::move(Bunch));
 	}
 	return true;
+}
+
+void FNetChannel::Prefetch() const
+{
+	FPlatformMisc::Prefetch(this);
+	FPlatformMisc::Prefetch(&OutReliable);
+	FPlatformMisc::Prefetch(&NumReliableNeverSent);
+}
+
+void FNetChannel::PrefetchOldestReliable() const
+{
+	if (!OutReliable.empty())
+	{
+		FPlatformMisc::Prefetch(&OutReliable.front());
+	}
 }
 
 void FNetChannel::QueueBunch(FNetBunch&& Bunch)

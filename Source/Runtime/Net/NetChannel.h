@@ -46,6 +46,10 @@ public:
 	int32 GetReliableBacklog() const { return static_cast<int32>(OutReliable.size()); }
 	// A reliable bunch waits for its first send (the connection's rate cap holds it back).
 	bool HasUnsentReliable() const { return NumReliableNeverSent > 0; }
+	// Bring the channel's send and acknowledgement state, or its oldest reliable bunch still waiting for its
+	// acknowledgement, into the cache ahead of their use.
+	void Prefetch() const;
+	void PrefetchOldestReliable() const;
 
 	// Called for every payload from the peer (by the default ReceivedPayload).
 	TFunction<void(FNetChannel& Channel, const TArray<uint8>& Payload, bool bReliable)> OnReceive;

@@ -314,11 +314,22 @@ void FPacketConnection::AckPacket(uint64 Sequence, double Now, bool bSampleRtt)
 			SmoothedRtt = 0.875 * SmoothedRtt + 0.125 * Sample;
 		}
 	}
-	for (const FReliableRef& Ref : Record.Reliable)
+	// A packet acknowledges bunches of many channels, each long out of the cache: two ahead the channel, one
+	// ahead its oldest unacknowledged bunch.
+	const TArray<FReliableRef>& Refs = Record.Reliable;
+	for (int32 Index = 0; Index < Refs.Num(); ++Index)
 	{
-		if (FNetChannel* Channel = GetChannel(Ref.ChIndex))
+		if (const FNetChannel* Later = Refs.IsValidIndex(Index + 2) ? GetChannel(Refs[Index + 2].ChIndex) : nullptr)
 		{
-			Channel->ReceivedAck(Ref.ChSequence);
+			Later->Prefetch();
+		}
+		if (const FNetChannel* Next = Refs.IsValidIndex(Index + 1) ? GetChannel(Refs[Index + 1].ChIndex) : nullptr)
+		{
+			Next->PrefetchOldestReliable();
+		}
+		if (FNetChannel* Channel = GetChannel(Refs[Index].ChIndex))
+		{
+			Channel->ReceivedAck(Refs[Index].ChSequence);
 		}
 	}
 	Record.bInUse = false;

@@ -1,5 +1,6 @@
 #include "Engine/Replication/ActorChannel.h"
 
+#include "Core/PlatformMisc.h"
 #include "Core/Serialization/BitWriter.h"
 #include "Core/Serialization/RotatorNetSerialization.h"
 #include "CoreUObject/Class.h"
@@ -625,6 +626,13 @@ void FActorChannel::CompareComponents(AActor* InActor, const FReplicationFlags& 
 			}
 		}
 	}
+}
+
+void FActorChannel::Prefetch() const
+{
+	FPlatformMisc::Prefetch(this);
+	FPlatformMisc::Prefetch(&MovementShadow);
+	FPlatformMisc::Prefetch(&SubobjectShadows);
 }
 
 FRepSubobjectShadow* FActorChannel::FindSubobjectShadow(FName Name, int32 Hint)

@@ -263,6 +263,8 @@ struct FActorChannel
 		FRepFrameValues* FrameValues = nullptr, int32 Slot = INDEX_NONE);
 	// Server: the update is queued on the reliable channel, so the receiver will have its values.
 	void CommitState(FActorUpdate& Update);
+	// Server: brings what a comparison reads first into the cache.
+	void Prefetch() const;
 
 private:
 	// Fills OutUpdate's parts for the replicated components: what changed in each, those new to the receiver and

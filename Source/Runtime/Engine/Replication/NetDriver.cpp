@@ -760,9 +760,9 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 		AActor* Actor = Entry.Key;
 		if (IsActorRelevantTo(Actor, Connection))
 		{
-			const FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value);
+			FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value);
 			const float Priority = GetReplicationPriority(Actor, Connection, Channel, Viewer, Now);
-			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Value), Actor, Entry.Value});
+			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Value), Actor, Entry.Value, Channel});
 			continue;
 		}
 		// An actor the client refused gets one more offer once it has been out of relevance.
@@ -777,15 +777,18 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 	}
 	// Slots are unique, so the order is total and a plain sort is as deterministic as a stable one.
 	std::sort(Candidates.begin(), Candidates.end(), [](const FPrioritizedActor& A, const FPrioritizedActor& B) { return A.Order < B.Order; });
-	const FPacketConnection* Packet = Connection->GetPacketConnection();
-	for (const FPrioritizedActor& Candidate : Candidates)
+	FPacketConnection* Packet = Connection->GetPacketConnection();
+	// Each update touches the channels' state in memory the last pass left long ago: it is fetched ahead.
+	const uint64 Relocations = Connection->ActorChannels.GetRelocations();
+	for (int32 Index = 0; Index < Candidates.Num(); ++Index)
 	{
 		// Past the rate cap, the rest wait for a later pass; their priority grows with the wait, so none starves.
 		if (!Packet || Packet->IsSaturated(Now))
 		{
 			break;
 		}
-		ReplicateActor(Candidate.Actor, Connection, true, Candidate.Slot);
+		PrefetchChannels(Candidates, Index, *Packet, Relocations == Connection->ActorChannels.GetRelocations());
+		ReplicateActor(Candidates[Index].Actor, Connection, true, Candidates[Index].Slot);
 	}
 }
 
@@ -897,6 +900,26 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
 	return &Connection->AddActorChannel(std::move(State));
+}
+
+void UNetDriver::PrefetchChannels(const TArray<FPrioritizedActor>& Candidates, int32 Index, FPacketConnection& Packet, bool bChannelsInPlace)
+{
+	// Two ahead the actor channel, one ahead (its actor channel in the cache by now) the transport's channel.
+	if (!bChannelsInPlace)
+	{
+		return;
+	}
+	if (Candidates.IsValidIndex(Index + 2) && Candidates[Index + 2].Channel)
+	{
+		Candidates[Index + 2].Channel->Prefetch();
+	}
+	if (Candidates.IsValidIndex(Index + 1) && Candidates[Index + 1].Channel)
+	{
+		if (const FNetChannel* Next = Packet.GetChannel(Candidates[Index + 1].Channel->ChIndex))
+		{
+			Next->Prefetch();
+		}
+	}
 }
 
 FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const

@@ -161,7 +161,12 @@ private:
 		uint64 Order = 0;
 		AActor* Actor = nullptr;
 		int32 Slot = -1;
+		// Good while the connection's channels stay in place.
+		FActorChannel* Channel = nullptr;
 	};
+	// Fetches the channels of the candidates after Index ahead of their updates (bChannelsInPlace: the candidates'
+	// channel pointers are still good).
+	void PrefetchChannels(const TArray<FPrioritizedActor>& Candidates, int32 Index, FPacketConnection& Packet, bool bChannelsInPlace);
 	// Reused by each connection's pass, so steady replication does not allocate.
 	TArray<FPrioritizedActor> ScratchCandidates;
 	FBitWriter UpdateWriter{0, true};
