@@ -88,12 +88,11 @@ void FNetChannel::QueueBunch(FNetBunch&& Bunch)
 	if (Bunch.bReliable)
 	{
 		Bunch.ChSequence = NextOutReliable++;
-		FOutReliable Entry;
+		FOutReliable& Entry = OutReliable.emplace_back();
 		Entry.Bunch = std::move(Bunch);
 		Entry.bPlaintextAllowed = Connection.CanSendPlaintextNow();
-		OutReliable.push_back(std::move(Entry));
 		++NumReliableNeverSent;
-		MarkDue(OutReliable.back());
+		MarkDue(Entry);
 		return;
 	}
 	if (Bunch.bPartial)
