@@ -1,5 +1,3 @@
-#include <unistd.h>
-#include <cstdio>
 // The official server in one process: a dedicated-server world with the game's game mode and level generator, and N
 // players who each join as a real client would (encrypted handshake, join credential redeemed and session validated
 // against scripted account replies), are released onto the start cell, and then walk through the streamed rooms (the
@@ -410,8 +408,6 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	double LagMax = 0.0;
 	int64 LagSamples = 0;
 	int64 Missing = 0;
-	auto Ctl = [](const char* W) { if (const char* F = getenv("PERF_CTL")) { FILE* f = fopen(F, "w"); fputs(W, f); fclose(f); usleep(100000);} };
-	Ctl("enable\n");
 	for (auto _ : State)
 	{
 		Server.Walk();
@@ -419,7 +415,6 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 		Server.SampleCopyLag(LagSum, LagMax, LagSamples, Missing);
 		++Frames;
 	}
-	Ctl("disable\n");
 	const double Seconds = static_cast<double>(Frames) * FrameSeconds;
 	const double Payload = static_cast<double>(Server.GetBytesSent() - BytesBefore);
 	const double Packets = static_cast<double>(Server.GetPacketsSent() - PacketsBefore);
