@@ -80,8 +80,24 @@ void FBitWriter::Serialize(void* Data, int64 NumBytes)
 
 void FBitWriter::WriteBit(uint8 Bit)
 {
-	uint8 Value = Bit ? 1 : 0;
-	SerializeBits(&Value, 1);
+	if (IsError())
+	{
+		return;
+	}
+	if (!AllowAppend(1))
+	{
+		SetOverflowed(1);
+		return;
+	}
+	PutBit(Bit != 0);
+}
+
+void FBitWriter::PutBit(bool bBit)
+{
+	uint8& Byte = Buffer[static_cast<int32>(Num >> 3)];
+	const uint8 Mask = static_cast<uint8>(1u << (Num & 7));
+	Byte = bBit ? static_cast<uint8>(Byte | Mask) : static_cast<uint8>(Byte & ~Mask);
+	++Num;
 }
 
 void FBitWriter::SerializeBool(bool& Value)
@@ -105,10 +121,9 @@ void FBitWriter::SerializeInt(uint32& Value, uint32 ValueMax)
 	uint32 Written = 0;
 	for (uint64 Mask = 1; Written + Mask < ValueMax; Mask <<= 1)
 	{
-		const uint8 Bit = (WriteValue & Mask) ? 1 : 0;
-		BitStream::CopyBits(Buffer.GetData(), Num, &Bit, 0, 1);
-		++Num;
-		if (Bit)
+		const bool bBit = (WriteValue & Mask) != 0;
+		PutBit(bBit);
+		if (bBit)
 		{
 			Written += static_cast<uint32>(Mask);
 		}

@@ -41,6 +41,9 @@ public:
 	int64 GetMaxBits() const { return Max; }
 
 private:
+	// One bit at the end, where room was made already: the many single bits of headers skip the general copy.
+	void PutBit(bool bBit);
+
 	TArray<uint8> Buffer;
 	int64 Num = 0;
 	int64 Max = 0;
