@@ -109,10 +109,15 @@ void AOstrelLevelGenerator::CollectPawnPointsLambda(TArray<double>& OutPoints, c
 
 void AOstrelLevelGenerator::CollectPawnPoints(TArray<double>& OutPoints) const
 {
-	CollectPawnPointsLambda(OutPoints, CachedPlayerPawn.Get());
+	// The local pawn is usually registered as well; it counts once.
+	const APawn* Local = CachedPlayerPawn.Get();
+	CollectPawnPointsLambda(OutPoints, Local);
 	for (const TWeakObjectPtr<APawn>& Pawn : AllPlayerPawns)
 	{
-		CollectPawnPointsLambda(OutPoints, Pawn.Get());
+		if (Pawn.Get() != Local)
+		{
+			CollectPawnPointsLambda(OutPoints, Pawn.Get());
+		}
 	}
 }
 

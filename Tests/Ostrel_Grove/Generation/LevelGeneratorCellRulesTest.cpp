@@ -91,9 +91,10 @@ TEST_F(LevelGeneratorCellRulesTest, PawnPointsKeepDuplicatesOnCellCentres)
 	Generator->RegisterPlayerPawn(Second);
 	TArray<double> Points;
 	Generator->CollectPawnPoints(Points);
-	// The cached pawn, then every registered pawn: three entries of (x, y, layer), the centre of cell (2, -1).
-	ASSERT_EQ(Points.Num(), 9);
-	for (int32 Index = 0; Index < 9; Index += 3)
+	// The cached pawn, then every other registered pawn: two pawns on one spot give two entries of (x, y, layer), the
+	// centre of cell (2, -1), and the cached pawn is not counted again as a registered one.
+	ASSERT_EQ(Points.Num(), 6);
+	for (int32 Index = 0; Index < 6; Index += 3)
 	{
 		EXPECT_DOUBLE_EQ(Points[Index], 2.0);
 		EXPECT_DOUBLE_EQ(Points[Index + 1], -1.0);

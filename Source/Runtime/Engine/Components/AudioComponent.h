@@ -38,6 +38,11 @@ public:
 	TObjectPtr<USoundBase> Sound;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float VolumeMultiplier = 1.0f;
+	// The random volume spread of each play; setting the volume multiplier resets both to 1.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float VolumeModulationMin = 1.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float VolumeModulationMax = 1.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float PitchMultiplier = 1.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
@@ -80,7 +85,12 @@ public:
 
 	// Stops what plays; the new sound starts when the old one was playing.
 	void SetSound(USoundBase* NewSound);
-	void SetVolumeMultiplier(float NewVolumeMultiplier) { VolumeMultiplier = NewVolumeMultiplier; }
+	void SetVolumeMultiplier(float NewVolumeMultiplier)
+	{
+		VolumeMultiplier = NewVolumeMultiplier;
+		VolumeModulationMin = 1.0f;
+		VolumeModulationMax = 1.0f;
+	}
 	void SetPitchMultiplier(float NewPitchMultiplier) { PitchMultiplier = NewPitchMultiplier; }
 	void SetUISound(bool bInUISound) { bIsUISound = bInUISound; }
 	void AdjustAttenuation(const FSoundAttenuationSettings& InAttenuationSettings);

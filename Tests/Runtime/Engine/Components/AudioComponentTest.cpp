@@ -55,6 +55,8 @@ TEST_F(AudioComponentTest, DefaultsMatchTheEngine)
 	EXPECT_TRUE(Audio->bAutoActivate);
 	EXPECT_FLOAT_EQ(Audio->VolumeMultiplier, 1.0f);
 	EXPECT_FLOAT_EQ(Audio->PitchMultiplier, 1.0f);
+	EXPECT_FLOAT_EQ(Audio->VolumeModulationMin, 1.0f);
+	EXPECT_FLOAT_EQ(Audio->VolumeModulationMax, 1.0f);
 	EXPECT_TRUE(Audio->bAllowSpatialization);
 	EXPECT_FALSE(Audio->bIsUISound);
 	EXPECT_FALSE(Audio->bOverrideAttenuation);
@@ -227,6 +229,19 @@ TEST_F(AudioComponentTest, AttenuationOverrideAndUiSound)
 	Gaze->SetPitchMultiplier(1.3f);
 	EXPECT_FLOAT_EQ(Gaze->GetEffectiveVolume(), 0.25f);
 	EXPECT_FLOAT_EQ(Gaze->GetEffectivePitch(), 1.3f);
+}
+
+TEST_F(AudioComponentTest, SettingTheVolumeResetsItsModulation)
+{
+	UAudioComponent* Hum = NewAudio(NewSound(3.0f, true));
+	Hum->VolumeModulationMin = 0.6f;
+	Hum->VolumeModulationMax = 0.8f;
+	Hum->VolumeMultiplier = 0.5f;
+	EXPECT_FLOAT_EQ(Hum->VolumeModulationMin, 0.6f);
+	Hum->SetVolumeMultiplier(0.5f);
+	EXPECT_FLOAT_EQ(Hum->VolumeMultiplier, 0.5f);
+	EXPECT_FLOAT_EQ(Hum->VolumeModulationMin, 1.0f);
+	EXPECT_FLOAT_EQ(Hum->VolumeModulationMax, 1.0f);
 }
 
 TEST_F(AudioComponentTest, FinishedOneShotDestroysItselfAndUnregisteringStops)
