@@ -395,7 +395,6 @@ void FDistantShellRun::RealRoomsReplaceProxies(int32 WallCount, int32 FixtureCou
 	Generator.RestoreActiveLayer();
 	Check.TestTrue(TEXT("Handoff fixture finds a distant wall cell"), bFound);
 
-	UInstancedStaticMeshComponent* OldWalls = Generator.DistantMazeWalls.Get();
 	AddLoadedRoom(Cell);
 	Update();
 	Check.TestTrue(TEXT("Full gameplay room replaces its distant wall proxies"), CountOf(Generator.DistantMazeWalls) < WallCount);
@@ -405,7 +404,7 @@ void FDistantShellRun::RealRoomsReplaceProxies(int32 WallCount, int32 FixtureCou
 	Update();
 	Check.TestEqual(TEXT("Retiring full room restores its distant wall proxies"), CountOf(Generator.DistantMazeWalls), WallCount);
 
-	OldWalls = Generator.DistantMazeWalls.Get();
+	UInstancedStaticMeshComponent* OldWalls = Generator.DistantMazeWalls.Get();
 	T.bEnableDistantMazeWalls = false;
 	Update();
 	Check.TestNull(TEXT("Disabling distant walls removes its batch"), Generator.DistantMazeWalls.Get());
