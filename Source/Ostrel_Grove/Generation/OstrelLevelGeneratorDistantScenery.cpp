@@ -108,6 +108,7 @@ void AOstrelLevelGenerator::MakeDistantSceneryOnly(UPrimitiveComponent& Componen
 	Component.SetCastShadow(false);
 	Component.bAffectDynamicIndirectLighting = false;
 	Component.bAffectDistanceFieldLighting = false;
+	Component.bEmissiveLightSource = false;
 }
 
 APawn* AOstrelLevelGenerator::FindLocalViewerPawn(const UWorld& World)

@@ -78,6 +78,17 @@ UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
 	return SlotMaterials.IsValidIndex(MaterialIndex) ? SlotMaterials[MaterialIndex].Get() : nullptr;
 }
 
+int32 UStaticMesh::GetNumTriangles() const
+{
+	int32 Triangles = 0;
+	for (const FStaticMeshCollisionBox& Box : SimpleBoxes)
+	{
+		const int32 FlatAxes = int32(Box.HalfExtent.X <= 0.0) + int32(Box.HalfExtent.Y <= 0.0) + int32(Box.HalfExtent.Z <= 0.0);
+		Triangles += FlatAxes == 0 ? 12 : (FlatAxes == 1 ? 2 : 0);
+	}
+	return Triangles;
+}
+
 void UStaticMesh::AddSimpleCollisionBox(const FVector& Center, const FVector& HalfExtent)
 {
 	FStaticMeshCollisionBox& Box = SimpleBoxes.AddDefaulted_GetRef();

@@ -38,6 +38,9 @@ public:
 
 	const TArray<FStaticMeshCollisionBox>& GetSimpleCollisionBoxes() const { return SimpleBoxes; }
 	void AddSimpleCollisionBox(const FVector& Center, const FVector& HalfExtent);
+	// The triangles of the surface its boxes give it: 12 for a solid box, 2 for a flat one (one quad), none for a
+	// box that has collapsed to a line or a point.
+	int32 GetNumTriangles() const;
 
 	const TArray<FName>& GetMaterialSlotNames() const { return MaterialSlots; }
 	int32 GetNumMaterialSlots() const { return MaterialSlots.Num(); }

@@ -66,6 +66,9 @@ public:
 	bool bAffectDynamicIndirectLighting = true;
 	UPROPERTY(EditAnywhere)
 	bool bAffectDistanceFieldLighting = true;
+	// Whether its emissive surfaces count as light sources of the dynamic global illumination.
+	UPROPERTY(EditAnywhere)
+	bool bEmissiveLightSource = false;
 
 	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }

@@ -46,6 +46,24 @@ TEST_F(StaticMeshTest, BasicShapesLoadWithTheirBoundsAndBoxes)
 	UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane"));
 	ASSERT_NE(Plane, nullptr);
 	EXPECT_EQ(Plane->GetBounds().BoxExtent, FVector(50.0, 50.0, 0.0));
+	// The plane, like the engine's, shows the basic shape material where its component sets none.
+	EXPECT_EQ(Plane->GetMaterial(0), LoadObject<UMaterialInterface>(nullptr, TEXT("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial")));
+	EXPECT_NE(Plane->GetMaterial(0), nullptr);
+}
+
+TEST_F(StaticMeshTest, TrianglesFollowTheShapeOfEachBox)
+{
+	EXPECT_EQ(Cube()->GetNumTriangles(), 12);
+	EXPECT_EQ(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane"))->GetNumTriangles(), 2);
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	EXPECT_EQ(Mesh->GetNumTriangles(), 0);
+	Mesh->AddSimpleCollisionBox(FVector::ZeroVector, FVector(5.0, 0.0, 5.0));
+	EXPECT_EQ(Mesh->GetNumTriangles(), 2);
+	Mesh->AddSimpleCollisionBox(FVector(20.0, 0.0, 0.0), FVector(5.0));
+	EXPECT_EQ(Mesh->GetNumTriangles(), 14);
+	// A box collapsed to a line has no surface.
+	Mesh->AddSimpleCollisionBox(FVector::ZeroVector, FVector(5.0, 0.0, 0.0));
+	EXPECT_EQ(Mesh->GetNumTriangles(), 14);
 }
 
 TEST_F(StaticMeshTest, MalformedMeshSectionsAreRefusedAndChangeNothing)
