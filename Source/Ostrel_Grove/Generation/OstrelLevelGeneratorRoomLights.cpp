@@ -585,6 +585,8 @@ void AOstrelLevelGenerator::UpdateLowSpecFillLight(FRoomData& Room, bool bLowSpe
 		}
 		Fill->SetUseInverseSquaredFalloff(true);
 		Fill->SetCastShadows(false);
+		// The fill stands in for the missing indirect light; it must not add indirect light of its own.
+		Fill->SetIndirectLightingIntensity(0.0f);
 		Fill->SetIntensityUnits(ELightUnits::Lumens);
 		Fill->SetSourceRadius(60.0f);
 		Fill->SetAttenuationRadius(Room.LowSpecFillRadius);

@@ -227,6 +227,9 @@ TEST_F(LevelGeneratorTickEffectsTest, SwitchingIndirectLightingOffAndOnAddsAndRe
 	Generator->Tick(0.01f);
 	EXPECT_TRUE(Lit.bLightIsLowSpecFill);
 	EXPECT_EQ(Lit.RoomLights.Num(), Lights + 1);
+	ASSERT_NE(Lit.Light, nullptr);
+	EXPECT_FALSE(Lit.Light->CastShadows);
+	EXPECT_FLOAT_EQ(Lit.Light->IndirectLightingIntensity, 0.0f);
 	Indirect->Set(TEXT("1"));
 	Generator->Tick(0.01f);
 	EXPECT_FALSE(Lit.bLightIsLowSpecFill);
