@@ -167,7 +167,7 @@ void CheckSharedBoundary(FAutomationTestBase& Check, const OstrelChecks::FCheckW
 	}
 	UOstrelLevelTheme* Theme = FadingCopy(*Source);
 	AOstrelLevelGenerator* Spawned = OstrelChecks::SpawnGenerator(World, Theme);
-	if (!Spawned)
+	if (!Check.TestNotNull(TEXT("Shared boundary fixture has a generator"), Spawned))
 	{
 		return;
 	}
