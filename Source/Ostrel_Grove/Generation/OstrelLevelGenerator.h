@@ -1107,6 +1107,9 @@ public:
 	FRoomData* FindLoadedRoom(int64 RoomKey) { return LoadedRooms.Find(RoomKey); }
 	// The pawn of the world's first locally controlled player controller.
 	static APawn* FindLocalViewerPawn(const UWorld& World);
+	// The pawn this machine views the level through: the local controller's, or on a standalone game without one
+	// the cached local pawn.
+	APawn* GetLocalViewerPawn() const;
 	// Distant scenery is only ever seen: it neither collides nor takes part in shadows or the indirect lighting.
 	static void MakeDistantSceneryOnly(UPrimitiveComponent& Component);
 
@@ -1178,6 +1181,7 @@ public:
 	const TArray<FOstrelStreamingCell>& GetGenerationQueue() const { return GenerationQueue; }
 	TArray<FOstrelStreamingCell>& GetGenerationQueue() { return GenerationQueue; }
 	const TArray<int64>& GetUnloadQueue() const { return UnloadQueue; }
+	TArray<int64>& GetUnloadQueue() { return UnloadQueue; }
 	// The next streaming pass plans from scratch rather than from the last pass's plan.
 	void ForgetStreamingPlan() { StreamingPlan.Forget(); }
 	// The streaming centre; the frame sets it to the cached pawn's cell, travel and level preparation move it.

@@ -124,6 +124,17 @@ APawn* AOstrelLevelGenerator::FindLocalViewerPawn(const UWorld& World)
 	return nullptr;
 }
 
+APawn* AOstrelLevelGenerator::GetLocalViewerPawn() const
+{
+	const UWorld* World = GetWorld();
+	APawn* Viewer = World ? FindLocalViewerPawn(*World) : nullptr;
+	if (!Viewer && GetNetMode() == NM_Standalone)
+	{
+		Viewer = CachedPlayerPawn.Get();
+	}
+	return Viewer;
+}
+
 void AOstrelLevelGenerator::UpdateDistantIndoorShell()
 {
 	UWorld* World = GetWorld();
@@ -134,11 +145,7 @@ void AOstrelLevelGenerator::UpdateDistantIndoorShell()
 	}
 
 	// The viewer and its level.
-	APawn* Viewer = FindLocalViewerPawn(*World);
-	if (!Viewer && GetNetMode() == NM_Standalone)
-	{
-		Viewer = CachedPlayerPawn.Get();
-	}
+	APawn* Viewer = GetLocalViewerPawn();
 	const FPlayerThemeState* State = Viewer ? FindPlayerThemeState(Viewer) : nullptr;
 	UOstrelLevelTheme* Theme = State ? State->CurrentTheme.LoadSynchronous() : CurrentTheme.Get();
 	const int32 Layer = State ? State->LayerIndex : ActiveLayerIndex;

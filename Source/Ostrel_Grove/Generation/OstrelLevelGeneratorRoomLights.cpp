@@ -17,7 +17,6 @@
 #include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/SpotLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
-#include "Engine/GameFramework/GameplayStatics.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
 
@@ -541,7 +540,7 @@ void AOstrelLevelGenerator::StartWallFadeIn(FRoomData& Room)
 		return;
 	}
 	// Walls that appear in the distance fade in; those next to the player are simply there.
-	const APawn* Local = UGameplayStatics::GetPlayerPawn(this, 0);
+	const APawn* Local = GetLocalViewerPawn();
 	const double S = RoomSize;
 	const FVector Centre = GetCellWorldLocation(Room.GridX, Room.GridY) + FVector(S / 2.0, S / 2.0, 0.0);
 	const bool bFade = Local && FVector::DistSquared2D(Local->GetActorLocation(), Centre) > 4.0 * S * S;
