@@ -1293,6 +1293,9 @@ public:
 	// The water ambience eases toward the volume the player's level gives it (while wading or swimming where it
 	// needs movement) and starts when it becomes audible.
 	void UpdateWaterAmbience(const APawn* Pawn, float DeltaSeconds);
+	// The loop volume the pawn's own water level gives it: 0 off that level's shown water, and standing still
+	// where the loop needs movement.
+	float GetWaterAmbienceVolume(const APawn* Pawn) const;
 	// Rings the pawn with as many mist emitters as the atmosphere quality allows; the others are hidden and stopped.
 	void UpdateMistParticles(const APawn* Pawn);
 	// The pawn's level for its water: its theme state's theme and level offset and layer, or the generator's own

@@ -196,6 +196,23 @@ void AOstrelLevelGenerator::UpdateWaterSurface(const APawn* Pawn, bool bFollowPa
 	}
 }
 
+float AOstrelLevelGenerator::GetWaterAmbienceVolume(const APawn* Pawn) const
+{
+	const AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn);
+	const FPlayerThemeState* State = Player ? FindPlayerThemeState(Player) : nullptr;
+	const UOstrelLevelTheme* Theme = State ? State->CurrentTheme.Get() : nullptr;
+	if (!Theme || !Theme->bSpawnWater || Theme != WaterAmbienceTheme.Get() || !FMath::IsFinite(Theme->WaterAmbienceVolume))
+	{
+		return 0.0f;
+	}
+	const bool bInWater = Player->bIsWading || Player->bIsSwimming;
+	if (Theme->bWaterAmbienceRequiresMovement && !(bInWater && Player->GetVelocity().SizeSquared() > 100.0))
+	{
+		return 0.0f;
+	}
+	return FMath::Clamp(Theme->WaterAmbienceVolume, 0.0f, 2.0f);
+}
+
 void AOstrelLevelGenerator::UpdateWaterAmbience(const APawn* Pawn, float DeltaSeconds)
 {
 	UAudioComponent* Ambience = WaterAmbienceComponent.Get();
@@ -203,18 +220,7 @@ void AOstrelLevelGenerator::UpdateWaterAmbience(const APawn* Pawn, float DeltaSe
 	{
 		return;
 	}
-	float Target = 0.0f;
-	const AOstrelPlayer* Player = Cast<AOstrelPlayer>(Pawn);
-	const FPlayerThemeState* State = Player ? FindPlayerThemeState(Player) : nullptr;
-	const UOstrelLevelTheme* Theme = State ? State->CurrentTheme.Get() : nullptr;
-	if (Theme && Theme->bSpawnWater && Theme == WaterAmbienceTheme.Get() && FMath::IsFinite(Theme->WaterAmbienceVolume))
-	{
-		const bool bInWater = Player->bIsWading || Player->bIsSwimming;
-		if (!Theme->bWaterAmbienceRequiresMovement || (bInWater && Player->GetVelocity().SizeSquared() > 100.0))
-		{
-			Target = FMath::Clamp(Theme->WaterAmbienceVolume, 0.0f, 2.0f);
-		}
-	}
+	const float Target = GetWaterAmbienceVolume(Pawn);
 	const float Current = Ambience->VolumeMultiplier;
 	const float Difference = Target - Current;
 	float Volume = Difference * Difference < 1e-8f ? Target : Current + FMath::Clamp(DeltaSeconds * 5.0f, 0.0f, 1.0f) * Difference;

@@ -268,7 +268,8 @@ void AOstrelPlayer::ServerSwimAction_Implementation()
 
 bool AOstrelPlayer::TryBeginWaterSplash(double Now, float Duration)
 {
-	if (Now < NextSplashTime)
+	// A non-finite time or length would leave the gate open for good.
+	if (!std::isfinite(Now) || !std::isfinite(Duration) || Now < NextSplashTime)
 	{
 		return false;
 	}

@@ -11,6 +11,7 @@
 #include "Ostrel_Grove/Player/OstrelPlayerTestFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -355,6 +356,11 @@ TEST_F(OstrelWaterTest, SplashesKeepTheirGapAndNeverPlayOnADedicatedServer)
 	EXPECT_TRUE(Pawn->TryBeginWaterSplash(10.75, 5.0f));
 	EXPECT_FALSE(Pawn->TryBeginWaterSplash(13.7, 0.2f)) << "at most 3 s";
 	EXPECT_TRUE(Pawn->TryBeginWaterSplash(13.75, 0.2f));
+	// A broken time or sound length is refused and leaves the gate as it was.
+	EXPECT_FALSE(Pawn->TryBeginWaterSplash(std::nan(""), 0.2f));
+	EXPECT_FALSE(Pawn->TryBeginWaterSplash(20.0, std::numeric_limits<float>::infinity()));
+	EXPECT_FALSE(Pawn->TryBeginWaterSplash(14.0, 0.2f)) << "the last splash still holds the gate";
+	EXPECT_TRUE(Pawn->TryBeginWaterSplash(14.5, 0.2f));
 
 	UOstrelLevelTheme* Theme = EnterWater(500.0f);
 	USoundWave* Splash = NewObject<USoundWave>(GetTransientPackage());
