@@ -661,7 +661,7 @@ void UNetDriver::ForceNetUpdate(AActor* Actor)
 {
 	if (Server && Actor)
 	{
-		NextUpdateTimes.Add(Actor, 0.0);
+		NextUpdateTimes.FindOrAdd(Actor).NextTime = 0.0;
 	}
 }
 
@@ -683,22 +683,24 @@ void UNetDriver::ServerReplicateActors(double Now)
 	}
 	FrameValues->BeginPass();
 	ActiveFrameValues = FrameValues.get();
-	TMap<const AActor*, double> NextTimes;
-	TArray<TPair<AActor*, int32>> Due;
+	++SchedulePass;
+	TArray<TPair<AActor*, int32>>& Due = ScratchDue;
+	Due.Reset();
 	for (AActor* Actor : World->GetAllActors())
 	{
 		if (!Actor || !Actor->GetIsReplicated() || Actor->IsPendingKillPending())
 		{
 			continue;
 		}
-		const double* Scheduled = NextUpdateTimes.Find(Actor);
-		if (Scheduled && Now < *Scheduled)
+		// An actor new to replication is due at once.
+		FUpdateSchedule& Schedule = NextUpdateTimes.FindOrAdd(Actor);
+		Schedule.Pass = SchedulePass;
+		if (Now < Schedule.NextTime)
 		{
-			NextTimes.Add(Actor, *Scheduled);
 			continue;
 		}
 		const double Frequency = Actor->NetUpdateFrequency > 0.01f ? Actor->NetUpdateFrequency : 0.01;
-		NextTimes.Add(Actor, Now + 1.0 / Frequency);
+		Schedule.NextTime = Now + 1.0 / Frequency;
 		Due.Add(TPair<AActor*, int32>(Actor, GetActorSlot(Actor)));
 	}
 	// One connection at a time, so its channels and their states stay in the cache through its pass.
@@ -707,8 +709,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 		ReplicateDueActorsTo(Connection, Due, Now);
 	}
 	ActiveFrameValues = nullptr;
-	ReleaseActorSlots(NextTimes);
-	NextUpdateTimes = std::move(NextTimes);
+	ReleaseActorSlots();
 	for (UNetConnection* Connection : Ready)
 	{
 		CloseChannelsOfLeftActors(Connection);
@@ -838,12 +839,25 @@ int32 UNetDriver::GetActorSlot(AActor* Actor)
 	return Slot;
 }
 
-void UNetDriver::ReleaseActorSlots(const TMap<const AActor*, double>& Replicated)
+void UNetDriver::ReleaseActorSlots()
 {
 	TArray<const AActor*> Left;
+	for (const auto& Pair : NextUpdateTimes)
+	{
+		if (Pair.Value.Pass != SchedulePass)
+		{
+			Left.Add(Pair.Key);
+		}
+	}
+	for (const AActor* Actor : Left)
+	{
+		NextUpdateTimes.Remove(Actor);
+	}
+	Left.Reset();
 	for (const auto& Pair : ActorSlots)
 	{
-		if (!Replicated.Contains(Pair.Key))
+		const FUpdateSchedule* Schedule = NextUpdateTimes.Find(Pair.Key);
+		if (!Schedule)
 		{
 			Left.Add(Pair.Key);
 		}

@@ -117,8 +117,8 @@ private:
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot = -1);
 	// The actor's slot for this and later passes, a new one when it has none (or its address was a gone actor's).
 	int32 GetActorSlot(AActor* Actor);
-	// Gives back the slots of actors that left replication (not among Replicated).
-	void ReleaseActorSlots(const TMap<const AActor*, double>& Replicated);
+	// Forgets the schedules of actors that left replication (not seen in this pass) and gives back their slots.
+	void ReleaseActorSlots();
 	// Closes the connection's channels of actors that are gone or no longer replicate, once for each time some left.
 	void CloseChannelsOfLeftActors(UNetConnection* Connection);
 	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
@@ -143,8 +143,16 @@ private:
 	std::unique_ptr<FNetClient> Client;
 	TMap<FPacketConnection*, UNetConnection*> ConnectionMap;
 	UPackageMap PackageMap;
-	// Server: when each replicated actor is next considered.
-	TMap<const AActor*, double> NextUpdateTimes;
+	// Server: when each replicated actor is next considered, and the last pass that saw it replicating. Kept in
+	// place from pass to pass, so a steady set of actors costs no allocation.
+	struct FUpdateSchedule
+	{
+		double NextTime = 0.0;
+		uint64 Pass = 0;
+	};
+	TMap<const AActor*, FUpdateSchedule> NextUpdateTimes;
+	uint64 SchedulePass = 0;
+	TArray<TPair<AActor*, int32>> ScratchDue;
 	// A small number for each replicated actor while it replicates, under which every connection keeps its channel
 	// for that actor: a pass looks each actor up once instead of once per connection.
 	// A slot names one actor object for as long as it holds the slot (another at the same address gets its own),
