@@ -1324,6 +1324,9 @@ public:
 	// current theme's).
 	void PlaySoundAtEveryPawn(USoundBase* Sound);
 	void ApplyGeneratorWideAtmosphere(bool bBlackout);
+	// The fogs (but the void fog) and sky lights out in a blackout, else at the theme's values (Theme may be null
+	// only in a blackout); with bWithMist the water mist's second fog density too.
+	void ApplyAtmosphere(const UOstrelLevelTheme* Theme, bool bBlackout, bool bWithMist);
 
 private:
 	// A travel's arrival: the cells a fresh arrival may use (in order), the cell and point of a destination, and the

@@ -139,9 +139,14 @@ void AOstrelLevelGenerator::RefreshLayerLighting()
 	}
 	bLastLightingBlackout = bBlackout;
 	LastLightingLayer = Layer;
+	ApplyAtmosphere(Theme, bBlackout, true);
+}
+
+void AOstrelLevelGenerator::ApplyAtmosphere(const UOstrelLevelTheme* Theme, bool bBlackout, bool bWithMist)
+{
 	TArray<UExponentialHeightFogComponent*> Fogs;
 	CollectHeightFogComponents(Fogs);
-	const bool bMist = Theme->bWaterSurfaceMist && Theme->bSpawnWater;
+	const bool bMist = !bBlackout && Theme->bWaterSurfaceMist && Theme->bSpawnWater;
 	for (UExponentialHeightFogComponent* Fog : Fogs)
 	{
 		if (Fog == VoidFogComponent)
@@ -149,7 +154,10 @@ void AOstrelLevelGenerator::RefreshLayerLighting()
 			continue;
 		}
 		Fog->SetFogDensity(bBlackout ? 0.0f : Theme->FogDensity);
-		Fog->SetSecondFogDensity(!bBlackout && bMist ? FMath::Clamp(Theme->WaterSurfaceMistDensity, 0.0f, 0.1f) : 0.0f);
+		if (bWithMist)
+		{
+			Fog->SetSecondFogDensity(bMist ? FMath::Clamp(Theme->WaterSurfaceMistDensity, 0.0f, 0.1f) : 0.0f);
+		}
 		Fog->SetVolumetricFog(!bBlackout && Theme->bEnableVolumetricFog);
 	}
 	SelectVisibleHeightFog();
@@ -184,24 +192,8 @@ void AOstrelLevelGenerator::ApplyGeneratorWideAtmosphere(bool bBlackout)
 	{
 		return;
 	}
-	TArray<UExponentialHeightFogComponent*> Fogs;
-	CollectHeightFogComponents(Fogs);
-	for (UExponentialHeightFogComponent* Fog : Fogs)
-	{
-		if (Fog != VoidFogComponent)
-		{
-			Fog->SetFogDensity(bBlackout ? 0.0f : Theme->FogDensity);
-			Fog->SetVolumetricFog(!bBlackout && Theme->bEnableVolumetricFog);
-		}
-	}
-	SelectVisibleHeightFog();
-	TArray<USkyLightComponent*> SkyLights;
-	CollectSkyLightComponents(SkyLights);
-	for (USkyLightComponent* SkyLight : SkyLights)
-	{
-		SkyLight->SetIntensity(bBlackout ? 0.0f : Theme->SkyLightIntensity);
-		SkyLight->RecaptureSky();
-	}
+	// The generator-wide blackout leaves the water mist as the layer lighting set it.
+	ApplyAtmosphere(Theme, bBlackout, false);
 }
 
 void AOstrelLevelGenerator::MulticastStartBlackout_Implementation(float Duration)
