@@ -35,14 +35,20 @@ public:
 			::_exit(127);
 		}
 		::close(Pipe[1]);
-		char Number[32] = {};
-		const ssize_t Read = Server > 0 ? ::read(Pipe[0], Number, sizeof(Number) - 1) : -1;
+		// Read up to the newline: Xvfb may write the number and the newline apart, and dies if the pipe is gone by
+		// the second write.
+		std::string Number;
+		char Byte = 0;
+		while (Server > 0 && Number.size() < 32 && ::read(Pipe[0], &Byte, 1) == 1 && Byte != '\n')
+		{
+			Number += Byte;
+		}
 		::close(Pipe[0]);
-		if (Read <= 0)
+		if (Byte != '\n' || Number.empty())
 		{
 			return;
 		}
-		Display = ":" + std::to_string(std::atoi(Number));
+		Display = ":" + std::to_string(std::atoi(Number.c_str()));
 		bReady = true;
 		PreviousDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 		::setenv("DISPLAY", Display.c_str(), 1);
