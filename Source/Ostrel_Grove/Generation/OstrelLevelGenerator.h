@@ -1247,6 +1247,8 @@ public:
 	void ResolveThemeAssets();
 	// The sky light and the two height fogs; once per actor, at start-up.
 	void EnsureAtmosphereComponents();
+	// Destroys the terrain chunks, the castle, the sun and the sky atmosphere, and resets the outdoor state.
+	void ClearTerrainChunks();
 	// Shows exactly one height fog of the world: the level's own while it is dense enough, else the last dense
 	// one, else the void fog.
 	void SelectVisibleHeightFog();
@@ -1450,7 +1452,6 @@ private:
 	void SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme);
 	// A particle emitter of the generator with the shared user parameters; not yet registered.
 	UNiagaraComponent* AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate, float Radius, float Size);
-	void ClearTerrainChunks();
 	// Supply steps: the dormant records of a cell, one fresh slot (false once the claim store failed), the water
 	// rule of a surface, and the stop of a server whose claim store cannot be trusted.
 	void RestoreDormantSupplies(const FOstrelStreamingCell& Key, FRoomData& Room);
