@@ -1273,6 +1273,8 @@ public:
 	float DrainZOffset = 0.5f;
 	int32 MaxDrainsPerTile = 2;
 	float CastleInteractionRadius = 500.0f;
+	// Where the castle stands next: the highest terrain point seen so far (world position).
+	FVector HighestTerrainLocation = FVector::ZeroVector;
 
 	// The hallway cache; theme application writes it, tests may set it directly.
 	bool bLinearHallway = false;
@@ -1481,7 +1483,6 @@ private:
 	// The highest terrain point seen: height, world position and cell.
 	bool bHasHighestTerrainPoint = false;
 	double HighestTerrainZ = 0.0;
-	FVector HighestTerrainLocation = FVector::ZeroVector;
 	FIntPoint HighestTerrainCell = FIntPoint(0, 0);
 	FRandomStream GenerationStream;
 	int32 LevelGeneration = 0;
