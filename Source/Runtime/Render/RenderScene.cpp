@@ -233,13 +233,15 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 		LocalBoxes.Add({FRenderAffine::FromBox(Bounds.Origin, Bounds.BoxExtent), SlotMaterial(0)});
 	}
 	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
-	auto AddBoxes = [this, &LocalBoxes](const FRenderAffine& MeshToWorld) {
+	const bool bCastShadow = Mesh.CastShadow;
+	auto AddBoxes = [this, &LocalBoxes, bCastShadow](const FRenderAffine& MeshToWorld) {
 		for (const FLocalBox& Local : LocalBoxes)
 		{
 			FRenderBox& Box = Boxes.AddDefaulted_GetRef();
 			Box.LocalToWorld = MeshToWorld * Local.LocalToMesh;
 			Box.WorldBounds = BoundsOfUnitCube(Box.LocalToWorld);
 			Box.MaterialIndex = Local.MaterialIndex;
+			Box.bCastShadow = bCastShadow;
 		}
 	};
 	if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Mesh))
@@ -272,6 +274,7 @@ void FRenderScene::GatherProceduralMesh(UProceduralMeshComponent& Mesh)
 		const FBox& Local = Section->SectionLocalBox;
 		Drawn.WorldBounds = BoundsOfUnitCube(ComponentToWorld * FRenderAffine::FromBox(Local.GetCenter(), Local.GetExtent()));
 		Drawn.MaterialIndex = AddMaterial(Mesh.GetMaterial(Index));
+		Drawn.bCastShadow = Mesh.CastShadow;
 	}
 }
 

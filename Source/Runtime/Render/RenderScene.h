@@ -21,6 +21,8 @@ struct FRenderBox
 	FRenderAffine LocalToWorld;
 	FBox WorldBounds = FBox(ForceInit);
 	int32 MaterialIndex = 0;
+	// The component's own shadow switch.
+	bool bCastShadow = true;
 };
 
 // One visible section of a procedural mesh.
@@ -31,6 +33,7 @@ struct FRenderMeshSection
 	FRenderAffine LocalToWorld;
 	FBox WorldBounds = FBox(ForceInit);
 	int32 MaterialIndex = 0;
+	bool bCastShadow = true;
 };
 
 enum class ERenderLightKind : uint8

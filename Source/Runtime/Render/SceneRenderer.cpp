@@ -1105,14 +1105,15 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Batch.First = Frame.Instances.Num();
 		AddInstance(Index);
 	}
-	// Shadow casters need not be in view: everything opaque near the shadowed area.
+	// Shadow casters need not be in view: everything opaque near the shadowed area that casts shadows.
 	const double CasterReach = Frame.ShadowRadius * 2.0;
 	const FVector ShadowCenter = ViewLocation + Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
 	Frame.ShadowFirst = Frame.Instances.Num();
 	for (int32 Index = 0; Frame.bShadow && Index < Scene.Boxes.Num(); ++Index)
 	{
 		const FRenderBox& Box = Scene.Boxes[Index];
-		if (!Scene.Materials[Box.MaterialIndex].IsTranslucent() && Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		if (Box.bCastShadow && !Scene.Materials[Box.MaterialIndex].IsTranslucent() &&
+			Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
 		{
 			AddInstance(Index);
 		}
@@ -1132,7 +1133,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		{
 			(bTranslucent ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
 		}
-		if (Frame.bShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		if (Frame.bShadow && Section.bCastShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
 		{
 			Frame.ShadowSections.Add(&Section);
 		}
