@@ -234,7 +234,8 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 	}
 	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
 	const bool bCastShadow = Mesh.CastShadow;
-	auto AddBoxes = [this, &LocalBoxes, bCastShadow](const FRenderAffine& MeshToWorld) {
+	const float Reveal = GetReveal(Mesh);
+	auto AddBoxes = [this, &LocalBoxes, bCastShadow, Reveal](const FRenderAffine& MeshToWorld) {
 		for (const FLocalBox& Local : LocalBoxes)
 		{
 			FRenderBox& Box = Boxes.AddDefaulted_GetRef();
@@ -242,6 +243,7 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 			Box.WorldBounds = BoundsOfUnitCube(Box.LocalToWorld);
 			Box.MaterialIndex = Local.MaterialIndex;
 			Box.bCastShadow = bCastShadow;
+			Box.Reveal = Reveal;
 		}
 	};
 	if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Mesh))
@@ -275,7 +277,18 @@ void FRenderScene::GatherProceduralMesh(UProceduralMeshComponent& Mesh)
 		Drawn.WorldBounds = BoundsOfUnitCube(ComponentToWorld * FRenderAffine::FromBox(Local.GetCenter(), Local.GetExtent()));
 		Drawn.MaterialIndex = AddMaterial(Mesh.GetMaterial(Index));
 		Drawn.bCastShadow = Mesh.CastShadow;
+		Drawn.Reveal = GetReveal(Mesh);
 	}
+}
+
+float FRenderScene::GetReveal(const UPrimitiveComponent& Primitive)
+{
+	const TArray<float>& Data = Primitive.GetCustomPrimitiveData();
+	if (!Data.IsValidIndex(RevealDataSlot) || !FMath::IsFinite(Data[RevealDataSlot]))
+	{
+		return 1.0f;
+	}
+	return FMath::Clamp(Data[RevealDataSlot], 0.0f, 1.0f);
 }
 
 void FRenderScene::FinishSky(const USkyAtmosphereComponent* Atmosphere, const USkyLightComponent* SkyLight)
