@@ -1,8 +1,9 @@
 // The inventory screen on a player's own pawn: the rows and the details it shows of filled and empty slots, the
 // selection, keyboard, mouse and controller input, closing back to the game, and the one-request-at-a-time guard of
-// use and drop with the server's replies.
+// use and drop with the server's replies, here and over the network.
 
 #include "Core/PlatformTime.h"
+#include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Items/OstrelInventoryTestFixture.h"
 #include "Ostrel_Grove/UI/OstrelInventoryUI.h"
 #include "Slate/Application/SlateApplication.h"
@@ -572,5 +573,86 @@ TEST_F(OstrelInventoryUITest, TheSlowNoticeComesFromTheScreensOwnTick)
 	FSlateApplication::Get().TickWidgetTree(ScreenRoot(), FVector2D(1920.0, 1080.0), FPlatformTime::Seconds(), 0.1f);
 	EXPECT_TRUE(Screen->bSlowNoticeShown);
 	EXPECT_TRUE(Screen->bAwaitingServer);
+}
+
+// A player's own screen on its client, asking the server over the in-process network.
+class OstrelInventoryUINetworkTest : public FOstrelGameModeJoinTest
+{
+protected:
+	void SetUp() override
+	{
+		FOstrelGameModeJoinTest::SetUp();
+		Stone = NewObject<UOstrelItem>(GetTransientPackage());
+		Stone->ItemId = FName(TEXT("stone"));
+		Stone->DisplayName = FText::FromString(TEXT("Stone"));
+		Stone->bUsable = true;
+		Stone->AddToRoot();
+	}
+
+	void TearDown() override
+	{
+		Stone->RemoveFromRoot();
+		FOstrelGameModeJoinTest::TearDown();
+	}
+
+	// The first player joined with three stones, and its screen on its client bound to its own pawn.
+	UOstrelInventoryUI* JoinWithScreen()
+	{
+		APlayerController* ClientPC = JoinAndRelease(0, true);
+		ServerPawn = ServerController(0) ? Cast<AOstrelPlayer>(ServerController(0)->GetPawn()) : nullptr;
+		OwnPawn = ClientPC ? Cast<AOstrelPlayer>(ClientPC->GetPawn()) : nullptr;
+		if (!ServerPawn || !OwnPawn)
+		{
+			return nullptr;
+		}
+		EXPECT_EQ(ServerPawn->Inventory->AddItem(Stone, 3, -1.0f), EInventoryResult::Success);
+		EXPECT_TRUE(RunUntil([this] { return OwnPawn->Inventory->Items.Num() == 1 && OwnPawn->CanAcceptGameplayInput(); }, 5.0));
+		UOstrelInventoryUI* Screen = NewObject<UOstrelInventoryUI>(ClientWorld);
+		Screen->SetupInventory(OwnPawn);
+		Root = Screen->TakeWidget();
+		// What the status line says the moment the reply arrives.
+		OwnPawn->Inventory->OnActionResult.AddLambda([this, Screen](const FGuid&, const FOstrelItemInstance&, bool, bool)
+			{ StatusAtReply = Screen->StatusText->GetText().ToString().ToUtf8(); });
+		return Screen;
+	}
+
+	UOstrelItem* Stone = nullptr;
+	AOstrelPlayer* ServerPawn = nullptr;
+	AOstrelPlayer* OwnPawn = nullptr;
+	TSharedPtr<SWidget> Root;
+	std::string StatusAtReply;
+};
+
+TEST_F(OstrelInventoryUINetworkTest, UseAndDropReachTheServerAndTheListFollowsItsAnswer)
+{
+	UOstrelInventoryUI* Screen = JoinWithScreen();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(VisibleTexts(Screen->RowWidgets[0]), (TArray<FString>{TEXT("> 1"), TEXT("M"), TEXT("Stone"), TEXT("x3"), TEXT("Use")}));
+
+	Screen->UseItemAtSlot(0);
+	EXPECT_TRUE(Screen->bAwaitingServer);
+	EXPECT_FALSE(Screen->bPendingIsDrop);
+	EXPECT_EQ(Screen->StatusText->GetText().ToString().ToUtf8(), "Requesting item use...");
+	Screen->UseItemAtSlot(0);
+	Screen->DropItemAtSlot(0);
+	// No answer yet: after eight seconds the screen says so, and still waits.
+	Screen->UpdateConfirmationTimeout(Screen->PendingSinceSeconds + UOstrelInventoryUI::SlowConfirmationSeconds);
+	EXPECT_TRUE(Screen->bSlowNoticeShown);
+	ASSERT_TRUE(RunUntil([Screen] { return !Screen->bAwaitingServer; }, 3.0));
+	EXPECT_EQ(StatusAtReply, "Used Stone.");
+	ASSERT_TRUE(RunUntil([Screen] { return VisibleTexts(Screen->RowWidgets[0]).Contains(TEXT("x2")); }, 3.0)) << "the rows follow the replicated stack";
+	RunUntil([] { return false; }, 0.3);
+	EXPECT_EQ(ServerPawn->Inventory->CountItemsOfType(Stone), 2) << "one request, one use";
+	EXPECT_EQ(Screen->TitleText->GetText().ToString().ToUtf8(), "Inventory  1 / 20");
+
+	// The server refuses the drop: the guard is released and the stack stays.
+	ServerPawn->Inventory->bAllowDropping = false;
+	Screen->DropItemAtSlot(0);
+	EXPECT_TRUE(Screen->bPendingIsDrop);
+	EXPECT_EQ(Screen->StatusText->GetText().ToString().ToUtf8(), "Requesting item drop...");
+	ASSERT_TRUE(RunUntil([Screen] { return !Screen->bAwaitingServer; }, 3.0));
+	EXPECT_EQ(Screen->StatusText->GetText().ToString().ToUtf8(), "Could not drop that item. Stand on clear ground and retry. It remains in your inventory.");
+	EXPECT_EQ(ServerPawn->Inventory->CountItemsOfType(Stone), 2);
+	EXPECT_EQ(OwnPawn->Inventory->Items[0].StackCount, 2);
 }
 } // namespace
