@@ -102,3 +102,26 @@ TEST(WindowInputRouterTest, LosingTheFocusReachesThePlayersPastAFocusedWidgetAnd
 	EXPECT_FALSE(Probe->bShiftWithW);
 	FSlateApplication::Get().ClearKeyboardFocus();
 }
+
+TEST(WindowInputRouterTest, TheLeftStickPressesAndReleasesItsUpAndDownButtonsOnce)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	FSlateApplication::Get().ClearKeyboardFocus();
+	const auto Lean = [&Router](float Value)
+	{
+		FWindowInputEvent Stick = KeyEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"));
+		Stick.AxisValue = Value;
+		Router.OnWindowInput(Stick);
+	};
+	for (const float Value : {0.3f, 0.6f, 0.9f, 0.2f, -0.7f, -1.0f, 0.0f})
+	{
+		Lean(Value);
+	}
+	const FName Stick(TEXT("Gamepad_LeftY"));
+	const FName Up(TEXT("Gamepad_LeftStick_Up"));
+	const FName Down(TEXT("Gamepad_LeftStick_Down"));
+	// Every axis sample still reaches the players, with a button press on leaning past half way and its release on
+	// coming back.
+	EXPECT_EQ(Players.Keys, (TArray<FName>{Stick, Stick, Up, Stick, Stick, Up, Stick, Down, Stick, Stick, Down}));
+}

@@ -1,4 +1,5 @@
-// The progress bar's fill, the switcher's single active child and the scroll box's clipped, bounded offset.
+// The progress bar's fill, the switcher's single active child and the scroll box's clipped, bounded offset and its
+// scrolling to a descendant.
 
 #include "Runtime/Slate/SlateTestSupport.h"
 
@@ -79,5 +80,38 @@ TEST(SlateScrollBox, ScrollsWithinItsContentAndClipsToItself)
 
 	EXPECT_TRUE(Scroll->OnMouseWheel(Scroll->GetCachedGeometry(), FPointerEvent(FVector2D(50, 50), EKeys::Invalid, -1.0f)).IsEventHandled());
 	EXPECT_NEAR(Scroll->GetScrollOffset(), 48.0f, 1e-3);
+}
+
+TEST(SlateScrollBox, ScrollsADescendantIntoViewByTheLeastAmount)
+{
+	TSharedPtr<SScrollBox> Scroll;
+	TArray<TSharedRef<SWidget>> Rows;
+	const TSharedRef<SScrollBox> List = SAssignNew(Scroll, SScrollBox);
+	for (int32 Index = 0; Index < 10; ++Index)
+	{
+		Rows.Add(SNew(SBox).HeightOverride(50.0f)[SNew(SProgressBar)]);
+		List->AddSlot().Padding(0.0f, 5.0f)[Rows.Last()];
+	}
+	const TSharedRef<SWidget> Root = SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.0f).HeightOverride(200.0f)[List]];
+	PaintTree(Root, FVector2D(800, 600));
+
+	// Row 5 spans 305..355 of the content: it ends at the box's bottom.
+	Scroll->ScrollDescendantIntoView(Rows[5]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 155.0f, 1e-3);
+	// Without a layout in between, a row above lands at the top, one already in view changes nothing.
+	Scroll->ScrollDescendantIntoView(Rows[2]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 125.0f, 1e-3);
+	Scroll->ScrollDescendantIntoView(Rows[3]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 125.0f, 1e-3);
+	PaintTree(Root, FVector2D(800, 600));
+	EXPECT_NEAR(Rows[2]->GetCachedGeometry().GetAbsolutePosition().Y, 0.0, 1e-3);
+	Scroll->ScrollDescendantIntoView(Rows[0], 10.0f);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 0.0f, 1e-3) << "never before the start";
+
+	// A widget outside the box is not followed.
+	const TSharedRef<SWidget> Stranger = SNew(SBox).HeightOverride(50.0f);
+	Scroll->ScrollDescendantIntoView(Stranger);
+	Scroll->ScrollDescendantIntoView(nullptr);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 0.0f, 1e-3);
 }
 } // namespace

@@ -41,6 +41,34 @@ void SScrollBox::SetScrollOffset(float NewScrollOffset)
 	ScrollOffset = std::clamp(NewScrollOffset, 0.0f, GetScrollOffsetOfEnd());
 }
 
+void SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant, float ScrollPadding)
+{
+	bool bInside = false;
+	for (TSharedPtr<SWidget> Ancestor = Descendant ? Descendant->GetParentWidget() : nullptr; Ancestor && !bInside;
+		 Ancestor = Ancestor->GetParentWidget())
+	{
+		bInside = Ancestor.Get() == this;
+	}
+	if (!bInside)
+	{
+		return;
+	}
+	const FGeometry& Mine = GetCachedGeometry();
+	const FGeometry& Theirs = Descendant->GetCachedGeometry();
+	const float Scale = Mine.GetAccumulatedLayoutScale() > 0.0f ? Mine.GetAccumulatedLayoutScale() : 1.0f;
+	// Where the descendant starts and ends along the content, independent of the current offset.
+	const float Start = GetAlong(Theirs.GetAbsolutePosition() - Mine.GetAbsolutePosition()) / Scale + ArrangedScrollOffset;
+	const float End = Start + GetAlong(Theirs.GetAbsoluteSize()) / Scale;
+	if (Start - ScrollPadding < ScrollOffset)
+	{
+		SetScrollOffset(Start - ScrollPadding);
+	}
+	else if (End + ScrollPadding > ScrollOffset + LastViewLength)
+	{
+		SetScrollOffset(End + ScrollPadding - LastViewLength);
+	}
+}
+
 FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
 	const float Before = ScrollOffset;
@@ -70,7 +98,8 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 {
 	const bool bVertical = Orientation == Orient_Vertical;
 	LastViewLength = GetAlong(AllottedGeometry.GetLocalSize());
-	float Position = -std::min(ScrollOffset, GetScrollOffsetOfEnd());
+	ArrangedScrollOffset = std::min(ScrollOffset, GetScrollOffsetOfEnd());
+	float Position = -ArrangedScrollOffset;
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{
 		const FSlot& Slot = Children[Index];

@@ -34,6 +34,9 @@ public:
 	void ScrollToEnd() { SetScrollOffset(GetScrollOffsetOfEnd()); }
 	// The largest offset: the content's length beyond the box's, as of the last layout.
 	float GetScrollOffsetOfEnd() const;
+	// Scrolls at once, by the least amount, so that the descendant lies inside the box with ScrollPadding to spare
+	// at its near edge, as both were placed by the last layout. A widget outside the box changes nothing.
+	void ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant, float ScrollPadding = 0.0f);
 
 	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 
@@ -49,4 +52,6 @@ private:
 	float WheelScrollMultiplier = 48.0f;
 	float ScrollOffset = 0.0f;
 	mutable float LastViewLength = 0.0f;
+	// The offset the children were last arranged with: their cached places are shifted by it.
+	mutable float ArrangedScrollOffset = 0.0f;
 };
