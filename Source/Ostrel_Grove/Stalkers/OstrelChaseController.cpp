@@ -119,7 +119,8 @@ void AOstrelChaseController::InitializeChase(AOstrelLevelGenerator* InGenerator,
 
 void AOstrelChaseController::AdvanceChase(float DeltaSeconds)
 {
-	if (!Generator.IsValid() || !Theme || !FMath::IsFinite(DeltaSeconds) || DeltaSeconds <= 0.0f)
+	// Only the server decides the chase; clients see it through replication.
+	if (!HasAuthority() || !Generator.IsValid() || !Theme || !FMath::IsFinite(DeltaSeconds) || DeltaSeconds <= 0.0f)
 	{
 		return;
 	}
