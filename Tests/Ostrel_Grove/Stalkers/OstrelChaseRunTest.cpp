@@ -1,6 +1,7 @@
 // A hallway chase as the server runs it: the wall's start and speed, the safe-zone grace, who the wall catches, who
 // finishes and where the finishers and the side doors send them, and a new group reusing the corridor.
 
+#include "Engine/Assets/Material.h"
 #include "Engine/Assets/SoundWave.h"
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
@@ -481,6 +482,32 @@ TEST_F(OstrelChaseRunTest, FrameTimesThatAreNoTimeAreIgnored)
 	EXPECT_EQ(Chase->Progress, 0.0f);
 }
 
+TEST_F(OstrelChaseRunTest, AHordeHallwayEnteredByTravelRunsItsChaseOnTheWorldsTicks)
+{
+	UOstrelLevelTheme* Horde = MakeLevel(TEXT("ChaseHordeHallway"), -20000.0f);
+	Horde->LevelId = EOstrelLevelId::LevelBang;
+	Horde->bLinearHallway = true;
+	Horde->bHordeChase = true;
+	Horde->HallwaySafeZoneTiles = 0;
+	Horde->HordeStartDelay = 1.0f;
+	Horde->HordeSpeed = 300.0f;
+	Generator->NoclipToLevel(Horde, Pawn);
+	ASSERT_EQ(LevelOf(Pawn), Horde);
+	AOstrelChaseController* Running = Generator->GetChaseControllerForPawn(Pawn);
+	ASSERT_NE(Running, nullptr) << "the hallway's layer has its chase";
+	ASSERT_TRUE(Running->IsChaseInitialized());
+	EXPECT_FALSE(Running->bStarted);
+
+	for (int32 Frame = 0; Frame < 90; ++Frame)
+	{
+		Tick(1.0f / 60.0f);
+	}
+	EXPECT_TRUE(Running->bStarted) << "a second and a half of play is past the start delay";
+	EXPECT_NEAR(Running->Progress, 0.5f * 300.0f, 300.0f / 60.0f);
+	EXPECT_TRUE(Pawn->IsChaseSprintForced());
+	EXPECT_TRUE(Running->Wall->IsVisible()) << "this machine's player runs it";
+}
+
 // The wall and its sound as the local player sees and hears them.
 class OstrelChasePresentationTest : public OstrelChaseRunTest
 {
@@ -494,9 +521,12 @@ public:
 		Sound->Duration = 2.0f;
 		Sound->bLooping = true;
 		Hallway->HordeSound = Sound;
+		Material = NewObject<UMaterial>(GetTransientPackage());
+		Hallway->CeilingMaterial = Material;
 	}
 
 	USoundWave* Sound = nullptr;
+	UMaterial* Material = nullptr;
 };
 
 TEST_F(OstrelChasePresentationTest, TheWallShowsOnlyToALocalRunnerOfARunningChase)
@@ -517,6 +547,7 @@ TEST_F(OstrelChasePresentationTest, TheWallShowsOnlyToALocalRunnerOfARunningChas
 	EXPECT_NE(Chase->Wall->GetStaticMesh(), nullptr);
 	const FVector MeshSize = Chase->Wall->GetStaticMesh()->GetBoundingBox().GetSize();
 	EXPECT_EQ(Chase->Wall->GetComponentScale(), FVector(RoomSize / MeshSize.X, 100.0 / MeshSize.Y, 900.0 / MeshSize.Z));
+	EXPECT_EQ(Chase->Wall->GetMaterial(0), Material);
 	EXPECT_EQ(Chase->Audio->Sound, Sound);
 	EXPECT_TRUE(Chase->Audio->IsPlaying());
 
