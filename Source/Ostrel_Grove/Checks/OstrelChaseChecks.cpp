@@ -49,7 +49,6 @@ void AddLayerRecord(AOstrelLevelGenerator& Generator, UOstrelLevelTheme* Theme, 
 	Layer.Theme = Theme;
 	Layer.LayerIndex = LayerIndex;
 	Layer.ChaseController = Chase;
-	Layer.bInitialized = true;
 	Generator.LevelLayers.Add(Layer);
 }
 
