@@ -38,7 +38,48 @@ float SScrollBox::GetScrollOffsetOfEnd() const
 
 void SScrollBox::SetScrollOffset(float NewScrollOffset)
 {
+	bStickToEnd = false;
 	ScrollOffset = std::clamp(NewScrollOffset, 0.0f, GetScrollOffsetOfEnd());
+}
+
+void SScrollBox::ScrollToEnd()
+{
+	SetScrollOffset(GetScrollOffsetOfEnd());
+	bStickToEnd = true;
+}
+
+void SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant)
+{
+	PendingIntoView = Descendant;
+}
+
+void SScrollBox::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
+{
+	const TSharedPtr<SWidget> Descendant = PendingIntoView.Pin();
+	const float Scale = AllottedGeometry.GetAccumulatedLayoutScale();
+	if (!Descendant || Scale <= 0.0f)
+	{
+		PendingIntoView.Reset();
+		return;
+	}
+	const FGeometry& Geometry = Descendant->GetCachedGeometry();
+	const float Length = GetAlong(Geometry.GetLocalSize());
+	if (Length <= 0.0f)
+	{
+		return;
+	}
+	PendingIntoView.Reset();
+	// Where the descendant starts in the content, from its last paint.
+	const float Start = GetAlong(Geometry.GetAbsolutePosition() - AllottedGeometry.GetAbsolutePosition()) / Scale + ScrollOffset;
+	const float ViewLength = GetAlong(AllottedGeometry.GetLocalSize());
+	if (Start < ScrollOffset || Length > ViewLength)
+	{
+		SetScrollOffset(Start);
+	}
+	else if (Start + Length > ScrollOffset + ViewLength)
+	{
+		SetScrollOffset(Start + Length - ViewLength);
+	}
 }
 
 FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
@@ -70,6 +111,10 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 {
 	const bool bVertical = Orientation == Orient_Vertical;
 	LastViewLength = GetAlong(AllottedGeometry.GetLocalSize());
+	if (bStickToEnd)
+	{
+		ScrollOffset = GetScrollOffsetOfEnd();
+	}
 	float Position = -std::min(ScrollOffset, GetScrollOffsetOfEnd());
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{

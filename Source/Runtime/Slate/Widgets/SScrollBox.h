@@ -31,11 +31,17 @@ public:
 	float GetScrollOffset() const { return ScrollOffset; }
 	void SetScrollOffset(float NewScrollOffset);
 	void ScrollToStart() { SetScrollOffset(0.0f); }
-	void ScrollToEnd() { SetScrollOffset(GetScrollOffsetOfEnd()); }
+	// Scrolls to the end and keeps to it as the content grows (a text that wraps only once laid out, lines added
+	// later), until the offset is set again or the wheel scrolls.
+	void ScrollToEnd();
+	// Scrolls the least that brings the descendant wholly into view (its start first when it is longer than the
+	// box), as soon as a paint has laid it out.
+	void ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant);
 	// The largest offset: the content's length beyond the box's, as of the last layout.
 	float GetScrollOffsetOfEnd() const;
 
 	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 
 protected:
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
@@ -47,6 +53,8 @@ private:
 	TPanelChildren<FSlot> Children;
 	EOrientation Orientation = Orient_Vertical;
 	float WheelScrollMultiplier = 48.0f;
-	float ScrollOffset = 0.0f;
+	mutable float ScrollOffset = 0.0f;
 	mutable float LastViewLength = 0.0f;
+	bool bStickToEnd = false;
+	TWeakPtr<SWidget> PendingIntoView;
 };
