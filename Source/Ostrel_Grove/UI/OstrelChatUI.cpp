@@ -120,8 +120,7 @@ TSharedRef<SWidget> UOstrelChatUI::RebuildWidget()
 			  [SAssignNew(ChatControls, SVerticalBox).Visibility(bOpen ? EVisibility::Visible : EVisibility::Collapsed)
 				  + SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 8.0f)[ChannelButton]
 				  + SVerticalBox::Slot().AutoHeight()[Label(TEXT("Nearby voice · mute controls"), TEXT("Bold"), 14.0f, HeadingColor, false)]
-				  + SVerticalBox::Slot().AutoHeight()[Label(TEXT("Only players within 30 m can be heard. Muting lasts for their current connection. "
-																 "Tab / controller navigation selects controls."),
+				  + SVerticalBox::Slot().AutoHeight()[Label(TEXT("Only players within 30 m can be heard. Muting lasts for their current connection. Tab / controller navigation selects controls."),
 						TEXT("Regular"), 12.0f, QuietColor, true)]
 				  + SVerticalBox::Slot().AutoHeight().Padding(0.0f, 4.0f)
 						[SNew(SBox).MaxDesiredHeight(RosterHeight)
