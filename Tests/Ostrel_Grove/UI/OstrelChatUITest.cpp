@@ -112,6 +112,7 @@ TEST_F(OstrelChatUITest, TheComponentShowsTheWidgetWhileSignedInAndRemovesItAfte
 	EXPECT_EQ(View->GetOwningPlayer(), Controller);
 	EXPECT_FALSE(View->IsFocusable());
 	EXPECT_EQ(View->GetVisibility(), ESlateVisibility::HitTestInvisible) << "closed, it ignores the mouse";
+	EXPECT_EQ(View->TakeWidget()->GetVisibility(), EVisibility::HitTestInvisible);
 	Tick(0.6f);
 	EXPECT_EQ(Chat->View, View) << "one widget, not one per tick";
 
@@ -125,6 +126,8 @@ TEST_F(OstrelChatUITest, TheComponentShowsTheWidgetWhileSignedInAndRemovesItAfte
 	EXPECT_FALSE(View->bOpen) << "its text entry closed first";
 	EXPECT_FALSE(Controller->ShouldShowMouseCursor());
 	EXPECT_TRUE(Chat->History.IsEmpty());
+	EXPECT_FALSE(View->InputBox) << "its Slate pieces went with it";
+	EXPECT_TRUE(View->RosterPlayers.IsEmpty());
 }
 
 TEST_F(OstrelChatUITest, ClosedItShowsTheHintsTheNewestLinesAndThePosition)
@@ -197,6 +200,7 @@ TEST_F(OstrelChatUITest, OpeningMovesInputToTheEntryAndClosingGivesItBack)
 	EXPECT_TRUE(Pawn->GetPendingMovementInputVector().IsNearlyZero(0.0)) << "the walk was cancelled";
 	EXPECT_TRUE(View->IsFocusable());
 	EXPECT_EQ(View->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(View->TakeWidget()->GetVisibility(), EVisibility::Visible);
 	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::UIOnly);
 	EXPECT_EQ(Controller->GetCurrentInputMode().WidgetToFocus, StaticCastSharedPtr<SWidget>(View->InputBox));
 	EXPECT_EQ(Controller->GetCurrentInputMode().MouseLockMode, EMouseLockMode::LockInFullscreen);
