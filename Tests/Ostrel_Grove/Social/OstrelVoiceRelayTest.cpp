@@ -454,4 +454,13 @@ TEST_F(OstrelVoiceRelayTest, AStalledCaptureIsReopenedOnTheNextTick)
 	EXPECT_EQ(Microphone.Created, 2);
 }
 
+TEST_F(OstrelVoiceRelayTest, TheMicrophoneIsReleasedWhenTheVoiceEndsPlay)
+{
+	LocalVoice(0)->StartTransmitting();
+	Session.Run(0.02);
+	ASSERT_TRUE(Microphone.bCapturing);
+	Session.Shutdown();
+	EXPECT_FALSE(Microphone.bCapturing);
+	EXPECT_EQ(Microphone.Stopped, 1);
+}
 } // namespace
