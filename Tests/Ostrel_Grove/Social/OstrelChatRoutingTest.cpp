@@ -145,6 +145,13 @@ TEST_F(OstrelChatRoutingTest, LocalReachesTheSameLevelWithinRangeAndGlobalReache
 	Place(2, FVector(5000.0, 0.0, 100.0));
 	EXPECT_EQ(Send(0, EOstrelChatChannel::Local, TEXT("anyone?")), TEXT("Sent. No other connected players are within 30 m on this level. Try Global."));
 	EXPECT_EQ(HistoryOf(0), 4);
+
+	Session.Run(1.0);
+	Place(1, FVector(1000.0, 0.0, 100.0));
+	Players[0].ServerState->SetLastKnownLevelId(TEXT(""));
+	EXPECT_EQ(Send(0, EOstrelChatChannel::Local, TEXT("where am I")), TEXT("Sent. No other connected players are within 30 m on this level. Try Global."));
+	EXPECT_EQ(HistoryOf(0), 4) << "without a level the sender does not even hear itself";
+	EXPECT_EQ(HistoryOf(1), 2);
 }
 
 TEST_F(OstrelChatRoutingTest, ReceiversMustBeSignedInButOnlyTheSenderMustBeAbleToAct)
