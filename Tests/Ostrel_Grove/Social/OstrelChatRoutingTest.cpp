@@ -125,6 +125,9 @@ TEST_F(OstrelChatRoutingTest, LocalReachesTheSameLevelWithinRangeAndGlobalReache
 	ASSERT_EQ(HistoryOf(0), 1) << "the sender's own line stands in its history";
 	ASSERT_EQ(HistoryOf(1), 1);
 	EXPECT_EQ(HistoryOf(2), 0) << "another level never hears Local";
+	const UOstrelChat* ServerChat = Players[1].ServerState->FindComponentByClass<UOstrelChat>();
+	EXPECT_EQ(ServerChat->View, nullptr) << "the dedicated server only routes";
+	EXPECT_TRUE(ServerChat->History.IsEmpty());
 	const FOstrelChatMessage& Line = Players[1].ClientChat->History[0];
 	EXPECT_EQ(Line.Channel, EOstrelChatChannel::Local);
 	EXPECT_EQ(Line.Sender, TEXT("Player0"));

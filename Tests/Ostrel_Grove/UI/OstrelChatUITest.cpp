@@ -338,6 +338,11 @@ protected:
 
 TEST_F(OstrelChatRosterTest, NearbyPlayersAreListedByIdWithMuteButtons)
 {
+	const FString VoiceStatus = Voice->GetVoiceStatusText().ToString();
+	ASSERT_FALSE(VoiceStatus.IsEmpty());
+	EXPECT_TRUE(Shows(*VoiceStatus)) << "the own voice status stands under the hints";
+	EXPECT_TRUE(View->RosterPlayers.IsEmpty()) << "closed, no roster is kept";
+
 	PressChatKey(EKeys::T);
 	ASSERT_EQ(View->RosterPlayers.Num(), 2);
 	EXPECT_EQ(View->RosterPlayers[0].Get(), Others[1]) << "sorted by player id";
