@@ -254,6 +254,12 @@ TEST_F(OstrelChatUITest, EnterSendsAValidLineAndKeepsARefusedOne)
 	EXPECT_TRUE(Chat->History.IsEmpty()) << "nothing left the client";
 	EXPECT_EQ(Chat->SendTokens, 4.0);
 
+	View->InputBox->SetText(FText::FromString(TEXT("not yet")));
+	FSlateApplication::Get().ClearKeyboardFocus();
+	EXPECT_TRUE(View->bOpen) << "losing focus commits without sending";
+	EXPECT_TRUE(Chat->History.IsEmpty());
+	FSlateApplication::Get().SetKeyboardFocus(View->InputBox);
+
 	// No network here: the server's half runs in place and answers at once.
 	View->InputBox->SetText(FText::FromString(TEXT("  hi there ")));
 	EXPECT_TRUE(PressKey(EKeys::Enter));
