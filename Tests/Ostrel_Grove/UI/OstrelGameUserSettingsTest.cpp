@@ -2,6 +2,7 @@
 // performance presets and graphics groups, section resets and the display preview with its automatic revert.
 
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+#include "Ostrel_Grove/UI/OstrelSettingsTestFixture.h"
 
 #include "Core/ConfigCacheIni.h"
 #include "Core/ConsoleManager.h"
@@ -20,72 +21,8 @@
 
 namespace
 {
-const TCHAR* const Section = TEXT("/Script/Ostrel_Grove.OstrelGameUserSettings");
+using OstrelGameUserSettingsTest = FOstrelSettingsTest;
 
-// An engine whose user settings are the game's, loaded from what the user-settings file holds when the test asks.
-class OstrelGameUserSettingsTest : public ::testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		SavedEngine = GEngine;
-		IFileManager::Get().Delete(*SettingsFilename());
-		FConfigCacheIni::InitializeConfigSystem();
-	}
-
-	void TearDown() override
-	{
-		DropEngine();
-		GEngine = SavedEngine;
-		IFileManager::Get().Delete(*SettingsFilename());
-		FConfigCacheIni::InitializeConfigSystem();
-	}
-
-	static FString SettingsFilename() { return FConfigCacheIni::GetDestIniFilename(TEXT("GameUserSettings")); }
-
-	// The engine's settings as a fresh start reads them from the file on disk.
-	UOstrelGameUserSettings* Load()
-	{
-		DropEngine();
-		FConfigCacheIni::InitializeConfigSystem();
-		Engine = NewObject<UGameEngine>(GetTransientPackage());
-		Engine->AddToRoot();
-		Engine->GameUserSettingsClassName = TEXT("/Script/Ostrel_Grove.OstrelGameUserSettings");
-		GEngine = Engine;
-		return UOstrelGameUserSettings::GetOstrelGameUserSettings();
-	}
-
-	// A file of this build's version whose graphics were set up before, with the given lines in the game's section.
-	UOstrelGameUserSettings* LoadFile(const FString& Lines)
-	{
-		const FString Text = FString(TEXT("[/Script/Ostrel_Grove.OstrelGameUserSettings]\nVersion=1\nbGraphicsInitialized=True\n")) + Lines + TEXT("\n");
-		EXPECT_TRUE(FFileHelper::SaveStringToFile(Text, *SettingsFilename()));
-		return Load();
-	}
-
-	static FString SavedString(const TCHAR* Key)
-	{
-		FConfigCacheIni::InitializeConfigSystem();
-		FString Value;
-		GConfig->GetString(Section, Key, Value, GGameUserSettingsIni);
-		return Value;
-	}
-
-	void DropEngine()
-	{
-		if (Engine)
-		{
-			Engine->RemoveFromRoot();
-			Engine = nullptr;
-		}
-		GEngine = SavedEngine;
-	}
-
-	UEngine* SavedEngine = nullptr;
-	UGameEngine* Engine = nullptr;
-};
-
-// Each float key with its default and another value inside its range.
 struct FFloatDefault
 {
 	const char* Name;
