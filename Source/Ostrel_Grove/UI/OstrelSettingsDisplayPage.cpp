@@ -50,7 +50,7 @@ bool CanChooseDisplay()
 TSharedRef<SWidget> MakeCombo(const TArray<FLabel>* Options, int32* Selected)
 {
 	const FLabel Initial = Options->IsValidIndex(*Selected) ? (*Options)[*Selected] : FLabel();
-	return SNew(SComboBox<FLabel>)
+	return SNew(SComboBox<TSharedPtr<FString>>)
 		.ComboBoxStyle(&GetDisplayComboStyle())
 		.OptionsSource(Options)
 		.InitiallySelectedItem(Initial)

@@ -557,7 +557,7 @@ TEST_F(OstrelDisplayPreviewTest, DuringAPreviewTheFileKeepsTheOldDisplayAndEvery
 	EXPECT_EQ(SavedString(TEXT("ResolutionSizeX")), TEXT("1920"));
 	EXPECT_EQ(SavedString(TEXT("ResolutionSizeY")), TEXT("1080"));
 	EXPECT_EQ(SavedString(TEXT("FullscreenMode")), TEXT("2"));
-	EXPECT_EQ(FCString::Atof(*SavedString(TEXT("ControllerSensitivity"))), 2.5f);
+	EXPECT_EQ(SavedFloat(TEXT("ControllerSensitivity")), 2.5f);
 	EXPECT_EQ(SavedString(TEXT("bVoiceOpenMic")), TEXT("True"));
 
 	// A section reset saves too, and still not the candidate.

@@ -11,7 +11,10 @@
 #include "Engine/World/WorldContext.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SButton.h"
+#include "Slate/Widgets/SCheckBox.h"
+#include "WidgetTreeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,19 @@ TEST_F(OstrelPauseMenuTest, AHeldBackKeyIsSwallowedAndAFreshOneResumesFromAFocus
 		EXPECT_FALSE(Pawn->IsPauseMenuOpen());
 		EXPECT_EQ(Pawn->PauseMenuWidget, nullptr);
 	}
+}
+
+TEST_F(OstrelPauseMenuTest, TheMenuShowsTheSettingsPanelAndABackKeyResumesFromInsideIt)
+{
+	Pawn->TogglePauseMenu();
+	ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+	const TArray<TSharedRef<SOstrelSettingsSections>> Panels =
+		FindWidgets<SOstrelSettingsSections>(Pawn->PauseMenuWidget->TakeWidget(), TEXT("SOstrelSettingsSections"));
+	ASSERT_EQ(Panels.Num(), 1);
+	EXPECT_EQ(Panels[0]->GetActiveSection(), 0);
+	FSlateApplication::Get().SetKeyboardFocus(FindWidgets<SCheckBox>(Panels[0], TEXT("SCheckBox"))[0]);
+	EXPECT_TRUE(PressBack(EKeys::Escape, false));
+	EXPECT_FALSE(Pawn->IsPauseMenuOpen());
 }
 
 TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // An engine whose user settings are the game's, loaded from what the user-settings file on disk holds when the test
 // asks; the file starts absent (a first run) and is removed again afterwards.
 class FOstrelSettingsTest : public ::testing::Test
@@ -60,6 +62,13 @@ protected:
 		FString Value;
 		GConfig->GetString(Section, Key, Value, GGameUserSettingsIni);
 		return Value;
+	}
+
+	// A number the file holds; NaN when it holds none.
+	static float SavedFloat(const TCHAR* Key)
+	{
+		const FString Value = SavedString(Key);
+		return Value.IsEmpty() ? NAN : FCString::Atof(*Value);
 	}
 
 	void DropEngine()
