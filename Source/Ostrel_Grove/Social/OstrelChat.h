@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Math/Vector.h"
+#include "Core/String.h"
 #include "Engine/Components/ActorComponent.h"
 
 #include "OstrelChat.generated.h"
@@ -20,6 +22,11 @@ class UOstrelChat : public UActorComponent
 
 public:
 	explicit UOstrelChat(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	// Local range, shared by local chat and voice: A's level id is not empty and equals B's ignoring the case of ASCII
+	// letters, A's position is finite, B's has no NaN, and the two are at most 30 m apart (the boundary included).
+	static bool IsWithinLocalRange(const FString& LevelIdA, const FVector& PositionA, const FString& LevelIdB, const FVector& PositionB);
+	static constexpr double LocalRangeCentimetres = 3000.0;
 
 	// The local player opens the chat text entry on a channel: only on the owning machine, while the mouse cursor is
 	// hidden (no menu has it) and the player may act; the player's movement actions are cancelled first, so keys

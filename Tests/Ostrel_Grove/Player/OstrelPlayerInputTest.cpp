@@ -320,15 +320,15 @@ TEST_F(OstrelPlayerInputTest, TalkStartsOnlyThroughTheGateButAlwaysStops)
 
 	Key(EKeys::V, IE_Pressed);
 	Controller->PlayerTick(1.0f / 60.0f);
-	EXPECT_TRUE(Voice->IsTransmitting());
+	EXPECT_TRUE(Voice->IsPushToTalkHeld());
 
 	Pawn->GetCharacterMovement()->DisableMovement();
 	Key(EKeys::V, IE_Released);
 	Controller->PlayerTick(1.0f / 60.0f);
-	EXPECT_FALSE(Voice->IsTransmitting()) << "releasing the talk key stops whatever the gate says";
+	EXPECT_FALSE(Voice->IsPushToTalkHeld()) << "releasing the talk key stops whatever the gate says";
 	Key(EKeys::Gamepad_DPad_Down, IE_Pressed);
 	Controller->PlayerTick(1.0f / 60.0f);
-	EXPECT_FALSE(Voice->IsTransmitting()) << "a closed gate starts nothing";
+	EXPECT_FALSE(Voice->IsPushToTalkHeld()) << "a closed gate starts nothing";
 }
 
 TEST_F(OstrelPlayerInputTest, ChatKeysOpenEntryExceptUnderAnOverlay)

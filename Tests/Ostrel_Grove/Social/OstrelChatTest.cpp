@@ -113,7 +113,7 @@ TEST_F(OstrelVoiceParticipantTest, OnlyAFullyAdmittedPlayerWhoseGateIsOpenTakesP
 		Case.Break(*this);
 		EXPECT_FALSE(UOstrelVoiceChat::IsActiveParticipant(State)) << Case.Name;
 		Voice->StartTransmitting();
-		EXPECT_FALSE(Voice->IsTransmitting()) << Case.Name;
+		EXPECT_FALSE(Voice->IsPushToTalkHeld()) << Case.Name;
 	}
 
 	EXPECT_FALSE(UOstrelVoiceChat::IsActiveParticipant(nullptr));
@@ -125,28 +125,28 @@ TEST_F(OstrelVoiceParticipantTest, OnlyAFullyAdmittedPlayerWhoseGateIsOpenTakesP
 TEST_F(OstrelVoiceParticipantTest, TransmissionStartsForAParticipantAndAlwaysStops)
 {
 	Voice->StartTransmitting();
-	EXPECT_TRUE(Voice->IsTransmitting());
+	EXPECT_TRUE(Voice->IsPushToTalkHeld());
 	Voice->StopTransmitting();
-	EXPECT_FALSE(Voice->IsTransmitting());
+	EXPECT_FALSE(Voice->IsPushToTalkHeld());
 
 	// Losing the right to speak does not keep the microphone open: stopping needs no check.
 	Voice->StartTransmitting();
 	State->SetAuthenticatedProfile(TEXT("acc-1"), TEXT("Wanderer"), false);
 	Voice->StopTransmitting();
-	EXPECT_FALSE(Voice->IsTransmitting());
+	EXPECT_FALSE(Voice->IsPushToTalkHeld());
 }
 
 TEST_F(OstrelVoiceParticipantTest, ThePawnsFreezeStopsItsVoice)
 {
 	Voice->StartTransmitting();
-	ASSERT_TRUE(Voice->IsTransmitting());
+	ASSERT_TRUE(Voice->IsPushToTalkHeld());
 	Pawn->bIsSprinting = true;
 	Pawn->bIsDiving = true;
 	Pawn->GetCharacterMovement()->Velocity = FVector(300.0, 0.0, 0.0);
 
 	Pawn->CancelMovementActions();
 
-	EXPECT_FALSE(Voice->IsTransmitting());
+	EXPECT_FALSE(Voice->IsPushToTalkHeld());
 	EXPECT_FALSE(Pawn->bIsSprinting);
 	EXPECT_FALSE(Pawn->bIsDiving);
 	EXPECT_EQ(Pawn->GetCharacterMovement()->Velocity, FVector::ZeroVector);
@@ -183,7 +183,7 @@ TEST_F(OstrelVoiceNetTest, AClientSpeaksOnlyOnceItsLevelGeneratorExists)
 
 	Voice->StartTransmitting();
 	EXPECT_FALSE(ClientPawn->CanAcceptGameplayInput());
-	EXPECT_FALSE(Voice->IsTransmitting()) << "no generator: the client has no rooms yet";
+	EXPECT_FALSE(Voice->IsPushToTalkHeld()) << "no generator: the client has no rooms yet";
 
 	// Left unfinished, so its start-up (which would look for a theme and a world seed) never runs.
 	FActorSpawnParameters Deferred;
@@ -192,7 +192,7 @@ TEST_F(OstrelVoiceNetTest, AClientSpeaksOnlyOnceItsLevelGeneratorExists)
 		ClientWorld->SpawnActor(AOstrelLevelGenerator::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Deferred));
 	ASSERT_TRUE(ClientPawn->LevelGenerator.IsValid());
 	Voice->StartTransmitting();
-	EXPECT_TRUE(Voice->IsTransmitting());
+	EXPECT_TRUE(Voice->IsPushToTalkHeld());
 }
 // On the dedicated server the gate also asks the game mode: only a validated session whose lease was confirmed less
 // than 35 s ago lets the player speak.
