@@ -3,6 +3,7 @@
 #include "Core/PlatformMisc.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/Social/OstrelMicrophoneCheckModel.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Styling/CoreStyle.h"
@@ -41,6 +42,8 @@ void UOstrelPauseMenu::SetOwningOstrelPlayer(AOstrelPlayer* Player)
 
 FReply UOstrelPauseMenu::Resume()
 {
+	// Leaving the menu ends a running microphone check of its settings.
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	if (AOstrelPlayer* Player = OwningPlayer.Get())
 	{
 		Player->ClosePauseMenu();
@@ -50,6 +53,7 @@ FReply UOstrelPauseMenu::Resume()
 
 FReply UOstrelPauseMenu::QuitToDesktop()
 {
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	const AOstrelPlayer* Player = OwningPlayer.Get();
 	if (Player && Cast<APlayerController>(Player->GetController()))
 	{

@@ -1,5 +1,6 @@
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 
+#include "Ostrel_Grove/Social/OstrelMicrophoneCheckModel.h"
 #include "Ostrel_Grove/UI/OstrelDeferredSettingCommit.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
@@ -143,6 +144,8 @@ FText SOstrelSettingsSections::GetDefaultsText() const
 
 void SOstrelSettingsSections::ShowSection(int32 Section)
 {
+	// A check runs only on the Sound & chat page.
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	ActiveSection = Section;
 }
 

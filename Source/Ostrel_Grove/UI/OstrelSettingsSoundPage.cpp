@@ -3,6 +3,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Ostrel_Grove/UI/OstrelDeferredSettingCommit.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
+#include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPages.h"
 #include "Ostrel_Grove/UI/OstrelSettingsRows.h"
 #include "Slate/Widgets/SBoxPanel.h"
@@ -65,6 +66,7 @@ TSharedRef<SWidget> OstrelSettingsPages::BuildSoundPage(const TSharedRef<FOstrel
 		FText::FromString(TEXT("Nearby players in your level hear you within 30 m. Hold V / D-pad down to speak. Open mic is optional. Voice pauses while a menu "
 							   "is open.")),
 		14.0f);
+	Page->AddSlot().AutoHeight().Padding(0.0f, 8.0f)[SNew(SOstrelMicrophoneCheck)];
 	AddCheckBox(
 		*Page, TEXT("Enable voice"), IsVoiceOn, true, [](UOstrelGameUserSettings& Settings, bool bOn) { Settings.bVoiceEnabled = bOn; }, ESave::AtOnce, nullptr,
 		BindEnabled(), 6.0f);

@@ -159,6 +159,13 @@ void FSdlWindow::HandleEvent(const SDL_Event& Event, IWindowInputSink* Sink)
 			FocusLost.MousePosition = MousePosition;
 			Sink->OnWindowInput(FocusLost);
 		}
+		else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Event.window.windowID == SDL_GetWindowID(Window) && Sink)
+		{
+			FWindowInputEvent FocusGained;
+			FocusGained.Kind = EWindowInputKind::FocusGained;
+			FocusGained.MousePosition = MousePosition;
+			Sink->OnWindowInput(FocusGained);
+		}
 		break;
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:

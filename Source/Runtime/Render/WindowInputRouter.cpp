@@ -7,9 +7,15 @@ void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 {
 	TrackModifiers(Event);
 	// Letting go of what is held is everyone's business: no widget may keep it from the players.
+	if (Event.Kind == EWindowInputKind::FocusGained)
+	{
+		FSlateApplication::Get().SetApplicationActive(true);
+		return;
+	}
 	if (Event.Kind == EWindowInputKind::FocusLost)
 	{
 		FSlateApplication::Get().ReleaseAllPointerCapture();
+		FSlateApplication::Get().SetApplicationActive(false);
 		if (Unhandled)
 		{
 			Unhandled->OnWindowInput(Event);
@@ -89,6 +95,7 @@ bool FWindowInputRouter::RouteToWidgets(const FWindowInputEvent& Event)
 		return bHandled;
 	}
 	case EWindowInputKind::FocusLost:
+	case EWindowInputKind::FocusGained:
 		return false;
 	}
 	return false;
