@@ -11,6 +11,8 @@
 #include "Engine/World/WorldContext.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
+#include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SCheckBox.h"
@@ -104,9 +106,14 @@ TEST_F(OstrelPauseMenuTest, TheMenuShowsTheSettingsPanelAndABackKeyResumesFromIn
 		FindWidgets<SOstrelSettingsSections>(Pawn->PauseMenuWidget->TakeWidget(), TEXT("SOstrelSettingsSections"));
 	ASSERT_EQ(Panels.Num(), 1);
 	EXPECT_EQ(Panels[0]->GetActiveSection(), 0);
+	const TSharedRef<SOstrelMicrophoneCheck> Check = SNew(SOstrelMicrophoneCheck)
+		.CaptureFactory(OstrelMicrophoneChecks::MakeFakeCaptureFactory(MakeShared<FOstrelFakeMicrophoneState>()));
+	Check->OnButtonClicked();
+	ASSERT_EQ(Check->GetModel().GetState(), EOstrelMicrophoneCheckState::Listening);
 	FSlateApplication::Get().SetKeyboardFocus(FindWidgets<SCheckBox>(Panels[0], TEXT("SCheckBox"))[0]);
 	EXPECT_TRUE(PressBack(EKeys::Escape, false));
 	EXPECT_FALSE(Pawn->IsPauseMenuOpen());
+	EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation) << "resuming ends a microphone check";
 }
 
 TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)
