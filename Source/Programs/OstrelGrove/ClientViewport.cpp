@@ -4,6 +4,7 @@
 #include "Core/Parse.h"
 #include "Core/PlatformMisc.h"
 #include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameUserSettings.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Render/RenderLog.h"
@@ -49,6 +50,15 @@ std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLin
 	{
 		UE_LOG(LogRender, Error, TEXT("The client has no OpenGL 4.5 to draw with; it runs without drawing."));
 		return nullptr;
+	}
+	if (const FSdlWindow* Window = Viewport->Renderer->GetWindow())
+	{
+		const FIntPoint Desktop = Window->GetDesktopSize();
+		if (Desktop.X > 0 && Desktop.Y > 0)
+		{
+			// What the settings' Borderless mode and display choices offer.
+			UGameUserSettings::SetDesktopResolution(Desktop);
+		}
 	}
 	UE_LOG(LogRender, Display, TEXT("The client draws %s at %dx%d."), Viewport->HasWindow() ? TEXT("in a window") : TEXT("headless"),
 		Size.X, Size.Y);

@@ -103,6 +103,17 @@ FIntPoint FSdlWindow::GetSize() const
 	return FIntPoint(Width, Height);
 }
 
+FIntPoint FSdlWindow::GetDesktopSize() const
+{
+	SDL_DisplayMode Mode;
+	const int Display = SDL_GetWindowDisplayIndex(Window);
+	if (Display < 0 || SDL_GetDesktopDisplayMode(Display, &Mode) != 0)
+	{
+		return FIntPoint(0, 0);
+	}
+	return FIntPoint(Mode.w, Mode.h);
+}
+
 void FSdlWindow::Present()
 {
 	SDL_GL_SwapWindow(Window);

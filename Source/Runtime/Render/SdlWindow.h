@@ -20,6 +20,8 @@ public:
 
 	bool MakeCurrent() override;
 	FIntPoint GetSize() const override;
+	// The size of the desktop of the display the window is on; zero when SDL cannot tell.
+	FIntPoint GetDesktopSize() const;
 	bool HasScreen() const override { return true; }
 	void Present() override;
 

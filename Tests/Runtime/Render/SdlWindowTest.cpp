@@ -106,6 +106,7 @@ TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
 	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove input test"), FIntPoint(320, 200));
 	ASSERT_NE(Window, nullptr);
 	EXPECT_EQ(Window->GetSize(), FIntPoint(320, 200));
+	EXPECT_EQ(Window->GetDesktopSize(), FIntPoint(1280, 720)) << "the private server's screen";
 	FRecordingSink Sink;
 	Window->PumpEvents(&Sink);
 	const std::string Target = "$(xdotool search --name 'Ostrel Grove input test' | head -1)";
@@ -171,4 +172,9 @@ TEST(SdlWindowTest, AnotherWindowTakingTheFocusIsReported)
 	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")); });
 	EXPECT_TRUE(Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")));
 	Session.Run("xdotool keyup w");
+
+	// Coming back is reported too.
+	ASSERT_TRUE(Session.Run("xdotool windowfocus --sync " + Target));
+	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::FocusGained, TEXT("None")); });
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::FocusGained, TEXT("None")));
 }
