@@ -28,7 +28,10 @@ FIntPoint ReadResolution(const TCHAR* CommandLine)
 }
 } // namespace
 
-FClientViewport::~FClientViewport() = default;
+FClientViewport::~FClientViewport()
+{
+	UGameUserSettings::OnResolutionSettingsApplied().Remove(DisplayModeHandle);
+}
 
 std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLine)
 {
@@ -59,6 +62,13 @@ std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLin
 			// What the settings' Borderless mode and display choices offer.
 			UGameUserSettings::SetDesktopResolution(Desktop);
 		}
+		FClientViewport* Client = Viewport.get();
+		Viewport->DisplayModeHandle = UGameUserSettings::OnResolutionSettingsApplied().AddLambda([Client](FIntPoint Resolution, EWindowMode::Type Mode) {
+			if (FSdlWindow* Shown = Client->Renderer->GetWindow())
+			{
+				Shown->SetDisplayMode(Resolution, Mode);
+			}
+		});
 	}
 	UE_LOG(LogRender, Display, TEXT("The client draws %s at %dx%d."), Viewport->HasWindow() ? TEXT("in a window") : TEXT("headless"),
 		Size.X, Size.Y);

@@ -174,8 +174,9 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 	std::unique_ptr<FClientViewport> Viewport = bShowsWorld ? FClientViewport::Create(CommandLine) : nullptr;
 	if (UGameUserSettings* UserSettings = bShowsWorld && GEngine ? GEngine->GetGameUserSettings() : nullptr)
 	{
-		// The player's graphics, frame cap and rendering choices from the last run; the window's size stays the
-		// command line's.
+		// The player's display (unless -ResX= / -ResY= ask for another size), graphics and rendering choices from
+		// the last run.
+		UserSettings->ApplyResolutionSettings(true);
 		UserSettings->ApplyNonResolutionSettings();
 	}
 	FEngineLoop Loop(FramesPerSecond);

@@ -114,6 +114,28 @@ FIntPoint FSdlWindow::GetDesktopSize() const
 	return FIntPoint(Mode.w, Mode.h);
 }
 
+void FSdlWindow::SetDisplayMode(const FIntPoint& Size, int32 WindowMode)
+{
+	if (WindowMode == 1)
+	{
+		SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+		return;
+	}
+	SDL_SetWindowFullscreen(Window, 0);
+	SDL_SetWindowSize(Window, Size.X, Size.Y);
+	if (WindowMode == 0)
+	{
+		SDL_DisplayMode Mode;
+		if (SDL_GetWindowDisplayMode(Window, &Mode) == 0)
+		{
+			Mode.w = Size.X;
+			Mode.h = Size.Y;
+			SDL_SetWindowDisplayMode(Window, &Mode);
+		}
+		SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN);
+	}
+}
+
 void FSdlWindow::Present()
 {
 	SDL_GL_SwapWindow(Window);

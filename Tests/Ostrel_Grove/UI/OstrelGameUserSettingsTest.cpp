@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include "Ostrel_Grove/UI/OstrelSettingsTestFixture.h"
 
+#include "Core/CommandLine.h"
 #include "Core/ConfigCacheIni.h"
 #include "Core/ConsoleManager.h"
 #include "Core/FileHelper.h"
@@ -614,5 +615,20 @@ TEST_F(OstrelDisplayPreviewTest, ALateKeepRevertsAndCancelRestoresThePreviousDis
 	const int32 ShownBefore = Shown.Num();
 	Settings->CancelDisplayPreview();
 	EXPECT_EQ(Shown.Num(), ShownBefore) << "cancelling without a preview does nothing";
+}
+TEST_F(OstrelDisplayPreviewTest, ACommandLineSizeOverridesTheSavedOneOnlyWhereAsked)
+{
+	const FString Original = FCommandLine::Get();
+	FCommandLine::Set(*(Original + TEXT(" -ResX=1280 -ResY=720")));
+	Settings->ApplyResolutionSettings(true);
+	Settings->ApplyResolutionSettings(false);
+	FCommandLine::Set(*(Original + TEXT(" -ResX=0")));
+	Settings->ApplyResolutionSettings(true);
+	FCommandLine::Set(*Original);
+	ASSERT_EQ(Shown.Num(), 3);
+	EXPECT_EQ(Shown[0].Resolution, FIntPoint(1280, 720));
+	EXPECT_EQ(Shown[1].Resolution, FIntPoint(1920, 1080)) << "the panel's applies use the settings";
+	EXPECT_EQ(Shown[2].Resolution, FIntPoint(1920, 1080)) << "a nonsensical size is ignored";
+	EXPECT_EQ(Settings->GetScreenResolution(), FIntPoint(1920, 1080));
 }
 } // namespace

@@ -136,6 +136,33 @@ TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
 	EXPECT_FALSE(Window->IsCloseRequested());
 }
 
+// The user settings' window modes: a window of a size, and borderless over the whole desktop.
+TEST(SdlWindowTest, TheWindowTakesTheDisplayModeAsked)
+{
+	if (std::system("command -v Xvfb >/dev/null") != 0)
+	{
+		GTEST_SKIP() << "Xvfb is not installed (Scripts/setup installs it)";
+	}
+	FXvfbSession Session;
+	ASSERT_TRUE(Session.IsReady());
+	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove mode test"), FIntPoint(320, 200));
+	ASSERT_NE(Window, nullptr);
+	const auto SettlesAt = [&Window](const FIntPoint& Size) {
+		for (int32 Pump = 0; Pump < 100 && Window->GetSize() != Size; ++Pump)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			Window->PumpEvents(nullptr);
+		}
+		return Window->GetSize() == Size;
+	};
+	Window->SetDisplayMode(FIntPoint(640, 360), 2);
+	EXPECT_TRUE(SettlesAt(FIntPoint(640, 360)));
+	Window->SetDisplayMode(FIntPoint(640, 360), 1);
+	EXPECT_TRUE(SettlesAt(FIntPoint(1280, 720))) << "borderless covers the desktop";
+	Window->SetDisplayMode(FIntPoint(480, 300), 2);
+	EXPECT_TRUE(SettlesAt(FIntPoint(480, 300)));
+}
+
 // Another window taking the keyboard while W is held: the game window hears of it, so that the pawn stops walking.
 TEST(SdlWindowTest, AnotherWindowTakingTheFocusIsReported)
 {

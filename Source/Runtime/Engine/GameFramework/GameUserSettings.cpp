@@ -187,8 +187,14 @@ void UGameUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineOverrid
 	FIntPoint Resolution = GetScreenResolution();
 	if (bCheckForCommandLineOverrides)
 	{
-		FParse::Value(FCommandLine::Get(), TEXT("ResX="), Resolution.X);
-		FParse::Value(FCommandLine::Get(), TEXT("ResY="), Resolution.Y);
+		FIntPoint Asked = Resolution;
+		FParse::Value(FCommandLine::Get(), TEXT("ResX="), Asked.X);
+		FParse::Value(FCommandLine::Get(), TEXT("ResY="), Asked.Y);
+		// A size given on the command line is the window's for this run; a nonsensical one is ignored.
+		if (Asked.X > 0 && Asked.Y > 0)
+		{
+			Resolution = Asked;
+		}
 	}
 	OnResolutionSettingsApplied().Broadcast(Resolution, GetFullscreenMode());
 }
