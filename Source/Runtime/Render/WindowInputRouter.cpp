@@ -13,11 +13,17 @@ void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 {
 	TrackModifiers(Event);
 	// Letting go of what is held is everyone's business: no widget may keep it from the players.
+	if (Event.Kind == EWindowInputKind::FocusGained)
+	{
+		FSlateApplication::Get().SetApplicationActive(true);
+		return;
+	}
 	if (Event.Kind == EWindowInputKind::FocusLost)
 	{
 		bLeftStickUpHeld = false;
 		bLeftStickDownHeld = false;
 		FSlateApplication::Get().ReleaseAllPointerCapture();
+		FSlateApplication::Get().SetApplicationActive(false);
 		if (Unhandled)
 		{
 			Unhandled->OnWindowInput(Event);
@@ -122,6 +128,7 @@ bool FWindowInputRouter::RouteToWidgets(const FWindowInputEvent& Event)
 		return bHandled;
 	}
 	case EWindowInputKind::FocusLost:
+	case EWindowInputKind::FocusGained:
 		return false;
 	}
 	return false;

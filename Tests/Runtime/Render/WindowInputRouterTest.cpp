@@ -101,6 +101,28 @@ TEST(WindowInputRouterTest, LosingTheFocusReachesThePlayersPastAFocusedWidgetAnd
 	EXPECT_EQ(Probe->KeysTaken, 1);
 	EXPECT_FALSE(Probe->bShiftWithW);
 	FSlateApplication::Get().ClearKeyboardFocus();
+	FSlateApplication::Get().SetApplicationActive(true);
+}
+
+TEST(WindowInputRouterTest, TheWindowsFocusIsTheApplicationsActivation)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	FSlateApplication::Get().SetApplicationActive(true);
+	TArray<bool> Heard;
+	const FDelegateHandle Listener = FSlateApplication::Get().OnApplicationActivationStateChanged().AddLambda([&Heard](bool bActive) { Heard.Add(bActive); });
+	FWindowInputEvent Focus;
+	Focus.Kind = EWindowInputKind::FocusLost;
+	Router.OnWindowInput(Focus);
+	EXPECT_FALSE(FSlateApplication::Get().IsActive());
+	Router.OnWindowInput(Focus);
+	Focus.Kind = EWindowInputKind::FocusGained;
+	const int32 KeysBefore = Players.Keys.Num();
+	Router.OnWindowInput(Focus);
+	EXPECT_TRUE(FSlateApplication::Get().IsActive());
+	EXPECT_EQ(Players.Keys.Num(), KeysBefore) << "regaining the focus is no input for the players";
+	EXPECT_EQ(Heard, (TArray<bool>{false, true})) << "each change is told once";
+	FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(Listener);
 }
 
 TEST(WindowInputRouterTest, TheLeftStickPressesAndReleasesItsUpAndDownButtonsOnce)
