@@ -31,8 +31,8 @@ enum class EAudioOutputKind : uint8
 
 // The audio device of one world. Every frame (Update, on the game thread) it reads the world's playing audio
 // components and the listener, and hands the mixer plain source state; sound classes, mixes and their overrides reach
-// the mixer as queued commands. The mixer runs on the device's audio thread, which only the device's own
-// GetSoundClassCurrentProperties and commands queued by RunCommandOnAudioThread share.
+// the mixer as queued commands. The mixer's state belongs to the device's audio thread: only commands queued with
+// RunCommandOnAudioThread (and GetSoundClassCurrentProperties called from them) read it.
 class FAudioDevice
 {
 public:

@@ -11,6 +11,7 @@
 #include "Engine/World/WorldDelegates.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -114,6 +115,17 @@ TEST_F(AudioThreadTest, ComponentsComingAndGoingWhileTheThreadMixesAreSafe)
 	const int64 Before = Silent->GetRenderedFrames();
 	EXPECT_TRUE(WaitFor([&] { return Silent->GetRenderedFrames() > Before; })) << "still mixing";
 	Tone->RemoveFromRoot();
+}
+
+TEST_F(AudioThreadTest, APlatformDeviceMixesInSdlsAudioThreadWhereADeviceOpens)
+{
+	// SDL's dummy driver stands in for a sound card: it opens and calls back like one, and plays nothing.
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	auto Platform = std::make_unique<FAudioDevice>(World, 3, EAudioOutputKind::Platform);
+	unsetenv("SDL_AUDIODRIVER");
+	ASSERT_TRUE(Platform->IsAudible()) << "SDL opened its dummy output";
+	EXPECT_TRUE(WaitFor([&] { return Platform->GetRenderedFrames() > 4096; }));
+	Platform.reset();
 }
 
 class AudioDeviceManagerTest : public FAudioWorldTest
