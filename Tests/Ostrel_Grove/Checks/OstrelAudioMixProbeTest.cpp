@@ -4,6 +4,7 @@
 
 #include "Audio/AudioDeviceManager.h"
 #include "Automation/AutomationTestBase.h"
+#include "Automation/AutomationTestFramework.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Package.h"
@@ -155,5 +156,14 @@ TEST_F(OstrelAudioMixProbeTest, AStageThatFindsTheWrongGainIsRecordedAndTheProbe
 	ASSERT_EQ(Failed.Num(), 1);
 	EXPECT_TRUE(Failed[0].Contains(TEXT("Audio thread applies the actual ambience gain")));
 	EXPECT_EQ(Infos().Num(), 3) << "every stage still reports";
+}
+// The check that queues the probe runs only in a game client.
+TEST(OstrelAudioMixCheckTest, IsRegisteredAsAClientCheck)
+{
+	const FAutomationTestBase* Check = FAutomationTestFramework::Get().FindTest(TEXT("FOstrelAudioMixProbeTest"));
+	ASSERT_NE(Check, nullptr);
+	EXPECT_EQ(Check->GetBeautifiedTestName(), FString(TEXT("Ostrel.Audio.MixRuntime")));
+	EXPECT_EQ(static_cast<uint32>(Check->GetTestFlags()), 0x2000002u);
+	EXPECT_TRUE(Check->GetTestSourceFileName().EndsWith(TEXT("Source/Ostrel_Grove/Checks/OstrelAudioMixTests.cpp")));
 }
 } // namespace
