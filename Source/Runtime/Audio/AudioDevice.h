@@ -71,8 +71,10 @@ public:
 	// Runs on the audio thread before its next block; what it captures must be safe to use there.
 	void RunCommandOnAudioThread(TFunction<void()> Command);
 
-	// Keeps everything mixed from now on until StopRecording writes it as a 16-bit stereo WAV file.
-	void StartRecording();
+	// Keeps everything mixed from now on until StopRecording writes it as a 16-bit stereo WAV file (48 kHz); room for
+	// ExpectedSeconds is made at once.
+	void StartRecording(float ExpectedSeconds = 0.0f);
+	// False with the reason when nothing is being recorded or the file cannot be written.
 	bool StopRecording(const FString& Filename, FString& OutError);
 
 	// ---- Audio thread ----

@@ -29,10 +29,13 @@ void FAudioMixer::EnqueueCommand(TFunction<void()> Command)
 	PendingCommands.Add(std::move(Command));
 }
 
-void FAudioMixer::StartRecording()
+void FAudioMixer::StartRecording(float ExpectedSeconds)
 {
+	// Ten minutes at most are made room for up front; a longer recording grows as it goes.
+	const float Seconds = FMath::IsFinite(ExpectedSeconds) ? FMath::Clamp(ExpectedSeconds, 0.0f, 600.0f) : 0.0f;
 	std::lock_guard Guard(RecordLock);
 	Recorded.Reset();
+	Recorded.Reserve(static_cast<int32>(Seconds * OutputSampleRate) * OutputChannels);
 	bRecording = true;
 }
 

@@ -22,8 +22,9 @@ public:
 	void SubmitFrame(FMixerFrame Frame);
 	// Runs on the audio thread before the next block, in the order queued.
 	void EnqueueCommand(TFunction<void()> Command);
-	// Keeps a copy of every block rendered from now on, until StopRecording hands them over (16-bit, stereo).
-	void StartRecording();
+	// Keeps a copy of every block rendered from now on, until StopRecording hands them over (16-bit, stereo). Room for
+	// ExpectedSeconds is made here, so that the audio thread does not grow the buffer while it records.
+	void StartRecording(float ExpectedSeconds = 0.0f);
 	TArray<int16> StopRecording();
 	bool IsRecording() const { return bRecording.load(); }
 
