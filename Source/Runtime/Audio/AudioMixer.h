@@ -57,6 +57,8 @@ private:
 	void ApplyPending();
 	void ApplyFrame(const FMixerFrame& Frame);
 	void RenderSource(FSource& Source, float* Out, int32 NumFrames);
+	// Moves a recorded source on by Frames without mixing it.
+	static void SkipSilentBlock(FSource& Source, double Frames, int32 NumSourceFrames, bool bLoop);
 	// Takes enough procedural samples for the block; the frames staged.
 	int32 StageProcedural(FSource& Source, double Step, int32 NumFrames);
 	void Record(const float* Out, int32 NumFrames);
