@@ -76,6 +76,9 @@ public:
 	void StartRecording(float ExpectedSeconds = 0.0f);
 	// False with the reason when nothing is being recorded or the file cannot be written.
 	bool StopRecording(const FString& Filename, FString& OutError);
+	// Ends the recording and hands over what it holds (nothing when none was running).
+	TArray<int16> StopRecording() { return Mixer.StopRecording(); }
+	bool IsRecording() const { return Mixer.IsRecording(); }
 
 	// ---- Audio thread ----
 	// The class's volume and pitch as the mixer applies them now (with every mix and fade).
