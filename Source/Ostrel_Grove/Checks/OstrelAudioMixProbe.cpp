@@ -92,8 +92,9 @@ void FOstrelAudioMixProbeCommand::SetVolumes(const FStage& Volumes)
 	UOstrelAudioSubsystem* Audio = Subsystem.Get();
 	if (UserSettings && Audio)
 	{
-		UserSettings->AmbienceVolume = Volumes.Ambience;
-		UserSettings->EffectsVolume = Volumes.Effects;
+		UserSettings->SetAmbienceVolume(Volumes.Ambience);
+		UserSettings->SetEffectsVolume(Volumes.Effects);
+		// The probe's world need not be one of the engine's world contexts, which the setters refresh.
 		Audio->ApplyPersonalMix(World.Get());
 	}
 	LastVolumeChange = FPlatformTime::Seconds();

@@ -1,9 +1,16 @@
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
+#include "Audio/AudioDeviceManager.h"
+
 #include "Core/ConsoleManager.h"
 #include "Core/Math/MathUtility.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/Casts.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameInstance.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 
 #include <cmath>
 
@@ -321,17 +328,40 @@ void UOstrelGameUserSettings::SetMasterVolume(float Volume)
 void UOstrelGameUserSettings::SetAmbienceVolume(float Volume)
 {
 	AmbienceVolume = ClampKey(FindFloatKey(&UOstrelGameUserSettings::AmbienceVolume), Volume);
+	RefreshPersonalAudioMixes();
 }
 
 void UOstrelGameUserSettings::SetEffectsVolume(float Volume)
 {
 	EffectsVolume = ClampKey(FindFloatKey(&UOstrelGameUserSettings::EffectsVolume), Volume);
+	RefreshPersonalAudioMixes();
 }
 
 void UOstrelGameUserSettings::ApplyMasterVolume()
 {
-	// There is no audio device to hand the overall volume to yet; the stored value is what its readers take.
 	MasterVolume = ClampKey(FindFloatKey(&UOstrelGameUserSettings::MasterVolume), MasterVolume);
+	if (FAudioDeviceManager* Devices = FAudioDeviceManager::Get())
+	{
+		Devices->SetTransientPrimaryVolume(MasterVolume);
+	}
+	RefreshPersonalAudioMixes();
+}
+
+void UOstrelGameUserSettings::RefreshPersonalAudioMixes()
+{
+	if (!GEngine)
+	{
+		return;
+	}
+	for (const std::unique_ptr<FWorldContext>& Context : GEngine->GetWorldContexts())
+	{
+		UWorld* World = Context ? Context->World() : nullptr;
+		UGameInstance* GameInstance = IsValid(World) ? World->GetGameInstance() : nullptr;
+		if (UOstrelAudioSubsystem* Mix = GameInstance ? GameInstance->GetSubsystem<UOstrelAudioSubsystem>() : nullptr)
+		{
+			Mix->ApplyPersonalMix(World);
+		}
+	}
 }
 
 bool UOstrelGameUserSettings::PreviewDisplayChange(FIntPoint Resolution, int32 WindowMode)

@@ -68,8 +68,10 @@ public:
 	void SetMasterVolume(float Volume);
 	void SetAmbienceVolume(float Volume);
 	void SetEffectsVolume(float Volume);
-	// Clamps MasterVolume again and hands it on.
+	// Clamps MasterVolume again and hands it to the audio devices, then refreshes the personal mixes.
 	void ApplyMasterVolume();
+	// Every running game instance's personal mix re-reads the ambience and effects volumes.
+	static void RefreshPersonalAudioMixes();
 
 	// ---- Display preview ----
 	// Shows a resolution and window mode for DisplayPreviewSeconds, reverting unless kept; false, starting nothing,

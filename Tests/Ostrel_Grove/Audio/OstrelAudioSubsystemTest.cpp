@@ -334,3 +334,20 @@ TEST_F(OstrelAudioSubsystemTest, EffectsAreHeardAtThePlayersEffectsVolumeAndAmbi
 	EXPECT_NEAR(SettledVolume(*Device, Ambience), 1.0f, 1e-6f);
 }
 } // namespace
+
+// The settings panel's volume setters reach the mix of every game running in the engine, without a save.
+TEST_F(OstrelAudioSubsystemTest, TheSettingsVolumeSettersReachTheRunningGamesMix)
+{
+	UOstrelGameUserSettings* Settings = UseSettings(true);
+	ASSERT_NE(Settings, nullptr);
+	FWorldContext& Context = Engine->CreateNewWorldContext(EWorldType::Game);
+	Context.SetCurrentWorld(World);
+	Settings->SetAmbienceVolume(0.25f);
+	EXPECT_FLOAT_EQ(Audio->GetAppliedAmbienceVolume(), 0.25f);
+	Settings->SetEffectsVolume(2.0f);
+	EXPECT_FLOAT_EQ(Audio->GetAppliedEffectsVolume(), 1.0f) << "clamped before it is applied";
+	EXPECT_NEAR(SettledVolume(*Device, Audio->GetPersonalAmbienceClass()), 0.25f, 1e-6f);
+	Settings->SetMasterVolume(0.5f);
+	EXPECT_FLOAT_EQ(Device->GetTransientPrimaryVolume(), 0.5f) << "the overall volume reaches the audio devices";
+	Engine->DestroyWorldContext(World);
+}
