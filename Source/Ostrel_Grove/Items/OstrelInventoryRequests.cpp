@@ -133,7 +133,7 @@ void UOstrelInventory::PlayUseSound(const AOstrelPlayer& Player, const UOstrelIt
 
 void UOstrelInventory::ClientPlayUseSound_Implementation(USoundBase* Sound, const FVector& Location)
 {
-	UOstrelAudioSubsystem::SpawnRoutedSoundAtLocation(this, Sound, Location, FRotator::ZeroRotator, 1.0f, 1.0f, 0.0f, nullptr, true);
+	UOstrelAudioSubsystem::SpawnRoutedSoundAtLocation(this, Sound, Location, FRotator::ZeroRotator, 1.0f, 1.0f, 0.0f, nullptr, nullptr, true);
 }
 
 void UOstrelInventory::WearStack(int32 SlotIndex, const UOstrelItem& ItemDef)

@@ -1,5 +1,6 @@
 #include "Launch.h"
 
+#include "Audio/AudioDeviceManager.h"
 #include "Automation/AutomationCheckRunner.h"
 #include "Automation/AutomationTestFramework.h"
 #include "Core/CommandLine.h"
@@ -102,6 +103,16 @@ EAutomationTestFlags GetProcessContext(const TCHAR* CommandLine)
 	return EAutomationTestFlags::EditorContext;
 }
 
+// A client hears its worlds unless started with -nosound; a dedicated server and the check tool make no devices.
+std::unique_ptr<FAudioDeviceManager> MakeAudioDevices(const TCHAR* CommandLine, bool bClient)
+{
+	if (!bClient || FParse::Param(CommandLine, TEXT("nosound")))
+	{
+		return nullptr;
+	}
+	return std::make_unique<FAudioDeviceManager>();
+}
+
 void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 {
 	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), GetProcessContext(CommandLine));
@@ -110,6 +121,8 @@ void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 		FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
 		return;
 	}
+	const std::unique_ptr<FAudioDeviceManager> AudioDevices =
+		MakeAudioDevices(CommandLine, GetProcessContext(CommandLine) == EAutomationTestFlags::ClientContext);
 	// Checks make worlds of their own, but they expect GEngine and its game instance as in any game process.
 	FGameEngineLoop GameEngine;
 	if (!GameEngine.Init(false))
@@ -162,6 +175,7 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 		return;
 	}
 	LogVersions(Role);
+	const std::unique_ptr<FAudioDeviceManager> AudioDevices = MakeAudioDevices(CommandLine, bShowsWorld);
 	// The engine runs the game: the server map on a dedicated server, the menu map on a client.
 	FGameEngineLoop GameEngine;
 	if (!GameEngine.Init())

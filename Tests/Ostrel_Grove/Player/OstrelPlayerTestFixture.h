@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/AudioDeviceManager.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Components/BoxComponent.h"
@@ -19,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // A standalone game with the game's game mode, an engine (for the user settings and on-screen messages), a level
-// generator, and one local player whose controller possesses an Ostrel pawn standing in walking mode.
+// generator, and one local player whose controller possesses an Ostrel pawn standing in walking mode. Except on a
+// dedicated server the world has an audio device, which the tests mix by hand.
 class FOstrelPlayerTest : public ::testing::Test
 {
 public:
@@ -37,6 +41,11 @@ public:
 		World = UWorld::CreateWorld(EWorldType::Game, false);
 		ASSERT_NE(World, nullptr);
 		World->SetNetMode(NetMode);
+		if (NetMode != NM_DedicatedServer)
+		{
+			AudioDevices = std::make_unique<FAudioDeviceManager>(EAudioOutputKind::Manual);
+			AudioDevices->CreateAudioDevice(World);
+		}
 		GameMode = Cast<AOstrelGameMode>(UGameInstance::SpawnGameMode(AOstrelGameMode::StaticClass(), World));
 		ASSERT_NE(GameMode, nullptr);
 		World->AuthorityGameMode = GameMode;
@@ -66,6 +75,7 @@ public:
 		{
 			World->DestroyWorld(false);
 		}
+		AudioDevices.reset();
 		LocalPlayer->PlayerRemoved();
 		LocalPlayer->RemoveFromRoot();
 		GEngine = PreviousEngine;
@@ -108,6 +118,7 @@ public:
 
 	ENetMode NetMode = NM_Standalone;
 	UClass* PawnClass = nullptr;
+	std::unique_ptr<FAudioDeviceManager> AudioDevices;
 	UEngine* PreviousEngine = nullptr;
 	UEngine* Engine = nullptr;
 	UOstrelGameUserSettings* Settings = nullptr;

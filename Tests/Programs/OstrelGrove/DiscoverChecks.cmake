@@ -47,6 +47,10 @@ function(ostrel_add_discovered_checks)
     elseif(NOT editor AND client)
       set(process_switch "-game")
     endif()
+    # The audio mix check runs only in a client started for it.
+    if(check STREQUAL "Ostrel.Audio.MixRuntime")
+      string(APPEND process_switch " -OstrelAudioProbe")
+    endif()
     set(test_name "${ARG_TEST_PREFIX}${check}")
     add_test("${test_name}" "${ARG_CMAKE_COMMAND}" "-DEXECUTABLE=${ARG_EXECUTABLE}"
       "-DARGS=${process_switch} -RunChecks=${check}" "-DTIMEOUT=${ARG_TIMEOUT}" -P "${ARG_RUNNER}")

@@ -65,16 +65,18 @@ bool USoundWave::SynthesizeTone(float Frequency, float Amplitude, FString& OutEr
 		return false;
 	}
 	const int32 NumFrames = FMath::Max(1, static_cast<int32>(std::lround(static_cast<double>(Duration) * SampleRate)));
-	PCMData.Empty(NumFrames * NumChannels);
+	auto Samples = std::make_shared<TArray<int16>>();
+	Samples->Reserve(NumFrames * NumChannels);
 	for (int32 Frame = 0; Frame < NumFrames; ++Frame)
 	{
 		const double Phase = 2.0 * UE_DOUBLE_PI * Frequency * Frame / SampleRate;
 		const int16 Sample = static_cast<int16>(std::lround(std::sin(Phase) * Amplitude * 32767.0));
 		for (int32 Channel = 0; Channel < NumChannels; ++Channel)
 		{
-			PCMData.Add(Sample);
+			Samples->Add(Sample);
 		}
 	}
+	PCMData = std::move(Samples);
 	return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Engine/Assets/SoundBase.h"
 
+#include <memory>
+
 #include "SoundWave.generated.h"
 
 // A sound asset of PCM samples. The stand-in content synthesises them from a tone description in the "Sound"
@@ -29,7 +31,9 @@ public:
 	bool IsLooping() const override { return bLooping; }
 
 	// Interleaved 16-bit samples, NumChannels per frame.
-	const TArray<int16>& GetPCMData() const { return PCMData; }
+	const TArray<int16>& GetPCMData() const { return *PCMData; }
+	// The same samples for the mixer, which keeps them while it plays even if the sound is resynthesised or goes.
+	std::shared_ptr<const TArray<int16>> GetSharedPCMData() const { return PCMData; }
 	// Fills the samples with a sine tone of Duration seconds; false with the reason for values out of range
 	// (nothing changes then).
 	bool SynthesizeTone(float Frequency, float Amplitude, FString& OutError);
@@ -37,5 +41,5 @@ public:
 	bool ImportFromJson(const FString& JsonText, FString& OutError);
 
 private:
-	TArray<int16> PCMData;
+	std::shared_ptr<const TArray<int16>> PCMData = std::make_shared<const TArray<int16>>();
 };

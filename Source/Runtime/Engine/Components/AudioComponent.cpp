@@ -5,12 +5,37 @@
 
 #include <cmath>
 
+namespace
+{
+TArray<UAudioComponent*>& PlayingComponents()
+{
+	static TArray<UAudioComponent*> Components;
+	return Components;
+}
+
+uint64 NextPlayId()
+{
+	static uint64 LastPlayId = 0;
+	return ++LastPlayId;
+}
+} // namespace
+
 UAudioComponent::UAudioComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	bAutoActivate = true;
 	PrimaryComponentTick.bCanEverTick = true;
 	// Ticks only while playing: activation turns the tick on.
 	PrimaryComponentTick.bStartWithTickEnabled = false;
+}
+
+UAudioComponent::~UAudioComponent()
+{
+	PlayingComponents().Remove(this);
+}
+
+const TArray<UAudioComponent*>& UAudioComponent::GetPlayingComponents()
+{
+	return PlayingComponents();
 }
 
 void UAudioComponent::Play(float StartTime)
@@ -30,6 +55,8 @@ void UAudioComponent::Play(float StartTime)
 	bStopWhenFadeDone = false;
 	bIsPaused = false;
 	Super::Activate(true);
+	PlayId = NextPlayId();
+	PlayingComponents().AddUnique(this);
 }
 
 void UAudioComponent::Stop()
@@ -147,6 +174,25 @@ float UAudioComponent::GetEffectivePitch() const
 	return FMath::Clamp(PitchMultiplier, MinPitch, MaxPitch);
 }
 
+const FSoundAttenuationSettings* UAudioComponent::GetAttenuationSettingsToApply() const
+{
+	if (bOverrideAttenuation)
+	{
+		return &AttenuationOverrides;
+	}
+	const USoundAttenuation* Settings = AttenuationSettings ? AttenuationSettings.Get() : (Sound ? Sound->AttenuationSettings.Get() : nullptr);
+	return Settings ? &Settings->Attenuation : nullptr;
+}
+
+USoundClass* UAudioComponent::GetSoundClass() const
+{
+	if (SoundClassOverride)
+	{
+		return SoundClassOverride;
+	}
+	return Sound ? Sound->SoundClassObject.Get() : nullptr;
+}
+
 void UAudioComponent::Activate(bool bReset)
 {
 	if (bReset || ShouldActivate())
@@ -232,6 +278,8 @@ void UAudioComponent::AdvanceFade(float DeltaTime)
 void UAudioComponent::StopInternal(EStopKind Kind)
 {
 	Super::Deactivate();
+	PlayingComponents().Remove(this);
+	PlayId = 0;
 	PlaybackTime = 0.0f;
 	FadeVolume = 1.0f;
 	bFading = false;

@@ -5,6 +5,7 @@
 #include "Engine/Assets/SoundAttenuation.h"
 #include "Engine/Assets/SoundBase.h"
 #include "Engine/Assets/SoundClass.h"
+#include "Engine/Assets/SoundConcurrency.h"
 
 #include "AudioComponent.generated.h"
 
@@ -21,7 +22,8 @@ enum class EAudioComponentPlayState : uint8
 };
 
 // A sound playing at a place in the world (or, as a UI sound, everywhere). The component keeps the playback state
-// (active, paused, position, fades) as ticked time passes; the mixer reads it to make the sound heard.
+// (active, paused, position, fades) as ticked time passes; the audio device of its world reads it every frame and
+// hands what it read to its mixer.
 UCLASS(BlueprintType)
 class UAudioComponent : public USceneComponent
 {
@@ -29,6 +31,7 @@ class UAudioComponent : public USceneComponent
 
 public:
 	explicit UAudioComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+	~UAudioComponent() override;
 
 	// The playback rate follows the pitch multiplier within these limits.
 	static constexpr float MinPitch = 0.4f;
@@ -55,6 +58,12 @@ public:
 	// Used instead of the sound's own attenuation when bOverrideAttenuation is set.
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FSoundAttenuationSettings AttenuationOverrides;
+	// Used instead of the sound's own attenuation unless bOverrideAttenuation is set.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TObjectPtr<USoundAttenuation> AttenuationSettings;
+	// Limits how many sounds under the same settings play at once (the audio device refuses more).
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TObjectPtr<USoundConcurrency> ConcurrencySettings;
 	// Destroyed once it finishes playing (one-shot sounds spawned at a place).
 	UPROPERTY(EditAnywhere)
 	bool bAutoDestroy = false;
@@ -102,6 +111,15 @@ public:
 	// What the mixer plays: VolumeMultiplier times the fade volume, 0 while stopped or paused.
 	float GetEffectiveVolume() const;
 	float GetEffectivePitch() const;
+	// The attenuation to hear the sound by: the overrides, the component's settings or the sound's; none for a
+	// sound heard everywhere.
+	const FSoundAttenuationSettings* GetAttenuationSettingsToApply() const;
+	// The class override, else the sound's own class.
+	USoundClass* GetSoundClass() const;
+	// Names the current play (a new one at every Play); 0 while stopped.
+	uint64 GetPlayId() const { return PlayId; }
+	// Every component now playing, on any world, in the order they started (game thread only).
+	static const TArray<UAudioComponent*>& GetPlayingComponents();
 
 	void Activate(bool bReset = false) override;
 	void Deactivate() override;
@@ -122,6 +140,7 @@ private:
 	};
 	void StopInternal(EStopKind Kind);
 
+	uint64 PlayId = 0;
 	float PlaybackTime = 0.0f;
 	float FadeVolume = 1.0f;
 	float FadeStartVolume = 1.0f;

@@ -16,6 +16,7 @@
 #include "Engine/Replication/NetDriver.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Components/SceneComponent.h"
+#include "Engine/World/WorldDelegates.h"
 #include "Engine/World/WorldSettings.h"
 
 namespace
@@ -71,6 +72,7 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
 	{
 		World->bInformedEngine = true;
 		GEngine->WorldAdded(World);
+		FWorldDelegates::OnPostWorldCreation.Broadcast(World);
 	}
 	return World;
 }
@@ -191,6 +193,10 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 	GameState = nullptr;
 	ControllerList.Reset();
 	PlayerControllerList.Reset();
+	if (bInformedEngine)
+	{
+		FWorldDelegates::OnWorldBeginTearDown.Broadcast(this);
+	}
 	if ((bInformEngineOfWorld || bInformedEngine) && GEngine)
 	{
 		GEngine->WorldDestroyed(this);

@@ -10,6 +10,7 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/GameFramework/ActorSpawnParameters.h"
 #include "Engine/GameFramework/EngineTypes.h"
+#include "Engine/World/AudioDeviceHandle.h"
 #include "Engine/World/TickTaskManager.h"
 #include "Engine/World/SceneQueryStat.h"
 #include "Engine/World/TimerManager.h"
@@ -288,6 +289,14 @@ public:
 	TObjectPtr<UNetDriver> NetDriver;
 	UNetDriver* GetNetDriver() const { return NetDriver; }
 
+	// ---- Audio ----
+	// The device the world's sounds play on; empty where nobody listens (a dedicated server, a world of a check).
+	FAudioDeviceHandle GetAudioDevice() const { return AudioDeviceHandle; }
+	void SetAudioDevice(const FAudioDeviceHandle& InHandle) { AudioDeviceHandle = InHandle; }
+	// Sounds may be started in this world.
+	bool AllowAudioPlayback() const { return bAllowAudioPlayback; }
+	bool bAllowAudioPlayback = true;
+
 	// The URL the world was loaded with (map and options).
 	FURL URL;
 	// The short name of the world's map ("Lvl_0_Lobby").
@@ -314,6 +323,7 @@ private:
 	TArray<TWeakObjectPtr<AController>> ControllerList;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllerList;
 	ENetMode NetMode = NM_Standalone;
+	FAudioDeviceHandle AudioDeviceHandle;
 	double TimeSeconds = 0.0;
 	double UnpausedTimeSeconds = 0.0;
 	double RealTimeSeconds = 0.0;

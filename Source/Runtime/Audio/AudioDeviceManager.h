@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Audio/AudioDevice.h"
+#include "Core/Delegate.h"
+#include "Engine/World/AudioDeviceHandle.h"
+#include "Engine/World/Ticker.h"
+
+#include <memory>
+
+// The process's audio devices: one for every listening game world the engine is told of or plays in (never on a
+// dedicated server, which makes no manager), updated once per frame from the core ticker, destroyed with their world. A client makes
+// one manager before its engine starts; while it lives, Get finds it. Game thread only.
+class FAudioDeviceManager
+{
+public:
+	explicit FAudioDeviceManager(EAudioOutputKind InOutputKind = EAudioOutputKind::Platform);
+	~FAudioDeviceManager();
+	FAudioDeviceManager(const FAudioDeviceManager&) = delete;
+	FAudioDeviceManager& operator=(const FAudioDeviceManager&) = delete;
+
+	// The manager of the process; null where nothing is heard (a dedicated server, a process started with
+	// -nosound, most tests).
+	static FAudioDeviceManager* Get();
+
+	// Makes the world's device (replacing one it had) and sets it on the world.
+	FAudioDeviceHandle CreateAudioDevice(UWorld* World);
+	void DestroyAudioDevice(UWorld* World);
+	// The device with that id; null once it is gone.
+	FAudioDevice* GetAudioDeviceRaw(uint32 DeviceID) const;
+	// The first device still alive; empty without one.
+	FAudioDeviceHandle GetMainAudioDevice() const;
+	int32 GetNumAudioDevices() const { return Devices.Num(); }
+
+	// The player's overall volume, for every device now and later.
+	void SetTransientPrimaryVolume(float Volume);
+	// Gives the engine's worlds that have none their device, drops devices of worlds that are gone, and lets each
+	// device read its world's components (the core ticker calls it every frame).
+	void UpdateDevices();
+
+private:
+	void OnWorldCreated(UWorld* World);
+	void OnWorldTearDown(UWorld* World);
+
+	EAudioOutputKind OutputKind;
+	TArray<std::shared_ptr<FAudioDevice>> Devices;
+	uint32 LastDeviceID = 0;
+	float TransientPrimaryVolume = 1.0f;
+	FDelegateHandle WorldCreatedHandle;
+	FDelegateHandle WorldTearDownHandle;
+	FTSTicker::FDelegateHandle TickerHandle;
+};

@@ -1,0 +1,5 @@
+#include "Engine/Assets/SoundClass.h"
+
+#include "Engine/Assets/SoundAudioId.h"
+
+USoundClass::USoundClass() : AudioId(NextSoundAudioId()) {}
