@@ -1,8 +1,10 @@
 // The inventory's rules as the foundation checks pin them: grants fit whole or change nothing, a tool's condition
-// travels unchanged through grants, stacking, drops and pickups, and a drop lands on a supporting floor beside the
-// player or is refused without losing the unit.
+// travels unchanged through grants, stacking, drops and pickups, a drop lands on a supporting floor beside the
+// player or is refused without losing the unit, and the inventory screen driven by controller and keyboard sends one
+// request at a time and is released only by that request's own reply.
 
 #include "Automation/AutomationTest.h"
+#include "Core/PlatformTime.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
@@ -14,8 +16,13 @@
 #include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Items/OstrelItemPickup.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelInventoryUI.h"
 #include "PhysicsCore/CollisionQueryParams.h"
 #include "PhysicsCore/HitResult.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Widgets/SButton.h"
+#include "Slate/Widgets/SScrollBox.h"
+#include "Slate/Widgets/STextBlock.h"
 
 namespace
 {
@@ -63,6 +70,41 @@ int32 CountPickups(UWorld& World)
 		Count += It->IsActorBeingDestroyed() ? 0 : 1;
 	}
 	return Count;
+}
+
+int32 CountAtSlot(const UOstrelInventory& Inventory, int32 SlotIndex)
+{
+	FOstrelItemInstance Stack;
+	return Inventory.GetItemAtSlot(SlotIndex, Stack) ? Stack.StackCount : 0;
+}
+
+FOstrelItemInstance StackAtSlot(const UOstrelInventory& Inventory, int32 SlotIndex)
+{
+	FOstrelItemInstance Stack;
+	Inventory.GetItemAtSlot(SlotIndex, Stack);
+	return Stack;
+}
+
+// A key press (or, with bRepeat, a held key's repeat) at the screen's key handler.
+void SendInventoryKey(UOstrelInventoryUI& Screen, const FKey& Key, bool bRepeat = false)
+{
+	Screen.NativeOnKeyDown(FGeometry(), FKeyEvent(Key, FModifierKeysState(), 0, bRepeat));
+}
+
+// Makes the screen await a reply for the item as if it had just asked, with a fresh request identity.
+void AwaitReply(UOstrelInventoryUI& Screen, const FOstrelItemInstance& Item, bool bDrop, double SinceSeconds)
+{
+	Screen.bAwaitingServer = true;
+	Screen.bPendingIsDrop = bDrop;
+	Screen.PendingItemId = Item.UniqueId;
+	Screen.PendingRequestId = FGuid::NewGuid();
+	Screen.PendingSinceSeconds = SinceSeconds;
+	Screen.bSlowNoticeShown = false;
+}
+
+FString StatusOf(const UOstrelInventoryUI& Screen)
+{
+	return Screen.StatusText ? Screen.StatusText->GetText().ToString() : FString();
 }
 
 // The shared support floor: 12 m square, its top at z = 0.
@@ -198,5 +240,190 @@ bool FOstrelSupportedDropTest::RunTest(const FString& Parameters)
 	Inventory->DropItem(0, 1);
 	TestEqual(TEXT("A void cannot consume a dropped item"), Inventory->CountItemsOfType(Supply), 2);
 	TestEqual(TEXT("Rejected placement creates no world supply"), CountPickups(*World.Get()), 0);
+	return true;
+}
+
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelInventoryControlsTest, "Ostrel.Foundation.InventoryControls", OstrelChecks::EditorCheckFlags)
+
+bool FOstrelInventoryControlsTest::RunTest(const FString& Parameters)
+{
+	OstrelChecks::FCheckWorld World(true);
+	TArray<UBoxComponent*> Boxes;
+	if (World)
+	{
+		AddSupportFloor(*World.Get(), Boxes);
+	}
+	AOstrelPlayer* Pawn = World ? SpawnStandingPlayer(*World.Get()) : nullptr;
+	if (!TestNotNull(TEXT("Player spawned"), Pawn))
+	{
+		return true;
+	}
+	UOstrelInventory* Inventory = Pawn->Inventory;
+	UOstrelItem* Supply = MakeCheckItem(TEXT("control_supply"), 10);
+	Supply->bUsable = true;
+	Supply->bConsumeOnUse = true;
+	// Long enough to scroll in the details pane.
+	Supply->Description = FText::FromString(FString::ChrN(4000, TEXT('s')).Replace(TEXT("ssssssss"), TEXT("sssssss ")));
+	UOstrelItem* Other = NewObject<UOstrelItem>(GetTransientPackage());
+	Other->ItemId = FName(TEXT("control_other"));
+	Inventory->AddItem(Supply, 3, -1.0f);
+	Inventory->AddItem(Other, 1, -1.0f);
+
+	// First construction, laid out as two frames of the viewport would (wrapped text settles on the second).
+	UOstrelInventoryUI* Screen = NewObject<UOstrelInventoryUI>(World.Get());
+	Screen->SetupInventory(Pawn);
+	const TSharedRef<SWidget> Tree = Screen->RebuildWidget();
+	Screen->NativeConstruct();
+	Screen->SelectSlot(0);
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		FSlateWindowElementList Elements;
+		FSlateApplication::Get().PaintWidgetTree(Tree, FVector2D(1920.0, 1080.0), Elements);
+	}
+	TestEqual(TEXT("First construction creates inventory rows cached before Slate existed"), Screen->RowWidgets.Num(), Inventory->MaxSlots);
+	TestTrue(TEXT("First construction exposes the picked-up item"), Screen->GetSlotData(0).bHasItem);
+
+	// Navigation.
+	const TSharedPtr<SWidget> FirstRow = Screen->RowWidgets.IsEmpty() ? nullptr : Screen->RowWidgets[0];
+	const TSharedPtr<FSlateBrush> FirstBrush = Screen->RowIconBrushes.IsEmpty() ? nullptr : Screen->RowIconBrushes[0];
+	SendInventoryKey(*Screen, EKeys::Gamepad_DPad_Down);
+	TestEqual(TEXT("Controller navigation selects the next item"), Screen->SelectedSlotIndex, 1);
+	TestTrue(TEXT("Selection preserves existing row widgets"), FirstRow && Screen->RowWidgets[0] == FirstRow);
+	TestTrue(TEXT("Selection preserves existing icon brushes"), FirstBrush && Screen->RowIconBrushes[0] == FirstBrush);
+	SendInventoryKey(*Screen, EKeys::Gamepad_DPad_Up);
+	SendInventoryKey(*Screen, EKeys::Gamepad_DPad_Right);
+	TestTrue(TEXT("Controller can scroll inspection text"), Screen->DescriptionScrollBox && Screen->DescriptionScrollBox->GetScrollOffset() > 0.0f);
+	SendInventoryKey(*Screen, EKeys::Gamepad_DPad_Left);
+	TestTrue(TEXT("Controller can return inspection text to its start"),
+		Screen->DescriptionScrollBox && Screen->DescriptionScrollBox->GetScrollOffset() == 0.0f);
+
+	// Held presses.
+	for (const FKey* Held : {&EKeys::Enter, &EKeys::Gamepad_FaceButton_Bottom, &EKeys::Delete})
+	{
+		SendInventoryKey(*Screen, *Held, true);
+	}
+	TestEqual(TEXT("Held use/drop buttons cannot consume or drop a stack"), CountAtSlot(*Inventory, 0), 3);
+	SendInventoryKey(*Screen, EKeys::Enter);
+	TestEqual(TEXT("A fresh use press consumes exactly one"), CountAtSlot(*Inventory, 0), 2);
+
+	// A row's Use.
+	Inventory->AddItem(Supply, 1, -1.0f);
+	Screen->SelectSlot(1);
+	if (TestTrue(TEXT("Row 0 has its action button"), Screen->RowActionButtons.IsValidIndex(0) && Screen->RowActionButtons[0]))
+	{
+		Screen->RowActionButtons[0]->SimulateClick();
+	}
+	TestEqual(TEXT("Row Use acts on its own item even when another row is selected"), CountAtSlot(*Inventory, 0), 2);
+	TestEqual(TEXT("Row Use also selects the item it acted on"), Screen->SelectedSlotIndex, 0);
+	TestFalse(TEXT("Row Use completes the server action callback"), Screen->bAwaitingServer);
+
+	// A slow use.
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), false, 100.0);
+	Screen->StatusText->SetText(FText::FromString(TEXT("Requesting item use...")));
+	Screen->UpdateConfirmationTimeout(107.9);
+	TestFalse(TEXT("Normal server latency does not show delayed feedback"), Screen->bSlowNoticeShown);
+	Screen->UpdateConfirmationTimeout(108.1);
+	TestTrue(TEXT("Slow confirmation explains the pending state"), StatusOf(*Screen).Contains(TEXT("longer than usual"), ESearchCase::IgnoreCase));
+	TestTrue(TEXT("Delayed feedback keeps the action guarded"), Screen->bAwaitingServer);
+
+	// Guarding the pending use.
+	const FOstrelItemInstance Unrelated;
+	const FGuid SlowRequest = Screen->PendingRequestId;
+	SendInventoryKey(*Screen, EKeys::Gamepad_FaceButton_Bottom);
+	Inventory->AddItem(Other, 1, -1.0f);
+	TestTrue(TEXT("An unrelated inventory update does not acknowledge pending use"), Screen->bAwaitingServer);
+	Screen->DropItemAtSlot(0);
+	TestEqual(TEXT("Pending use blocks further use and drop actions"), CountAtSlot(*Inventory, 0), 2);
+	Screen->HandleUseResult(Unrelated, true, SlowRequest);
+	TestTrue(TEXT("Unrelated use result cannot acknowledge the current request"), Screen->bAwaitingServer);
+	Screen->HandleDropResult(StackAtSlot(*Inventory, 0), true, SlowRequest);
+	TestTrue(TEXT("A drop result cannot acknowledge a use request"), Screen->bAwaitingServer);
+	Screen->HandleUseResult(StackAtSlot(*Inventory, 0), false, SlowRequest);
+	TestFalse(TEXT("The use result releases the pending-action guard"), Screen->bAwaitingServer);
+	TestFalse(TEXT("A matching late reply clears delayed feedback state"), Screen->bSlowNoticeShown);
+	TestTrue(TEXT("Late rejection replaces waiting feedback"), StatusOf(*Screen).Contains(TEXT("could not use"), ESearchCase::IgnoreCase));
+	TestTrue(TEXT("Slow action used a valid correlation identity"), SlowRequest.IsValid());
+
+	// Guarding a pending drop.
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), true, FPlatformTime::Seconds());
+	const FGuid DropRequest = Screen->PendingRequestId;
+	SendInventoryKey(*Screen, EKeys::Delete);
+	TestEqual(TEXT("A pending drop cannot send another drop"), CountAtSlot(*Inventory, 0), 2);
+	Screen->HandleDropResult(Unrelated, true, DropRequest);
+	Screen->HandleUseResult(StackAtSlot(*Inventory, 0), true, DropRequest);
+	Inventory->AddItem(Other, 1, -1.0f);
+	TestTrue(TEXT("Unrelated replies and pickups cannot acknowledge a pending drop"), Screen->bAwaitingServer);
+
+	// Invalid requests.
+	TestEqual(TEXT("An invalid native use request cannot consume"), Inventory->RequestUseItem(0, FGuid()), EInventoryResult::Failed);
+	TestEqual(TEXT("An invalid native drop request cannot remove an item"), Inventory->RequestDropItem(0, 1, FGuid()), EInventoryResult::Failed);
+
+	// Replies meant for the screen before it was bound again.
+	const FGuid OldDrop = Screen->PendingRequestId;
+	Screen->SetupInventory(Pawn);
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), true, FPlatformTime::Seconds());
+	Inventory->OnActionResult.Broadcast(OldDrop, StackAtSlot(*Inventory, 0), true, true);
+	TestTrue(TEXT("Same-item drop reply from the previous menu cannot release the new request"), Screen->bAwaitingServer);
+	Screen->HandleDropResult(StackAtSlot(*Inventory, 0), false, Screen->PendingRequestId);
+	TestFalse(TEXT("Matching rejected drop releases the guard"), Screen->bAwaitingServer);
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), false, FPlatformTime::Seconds());
+	const FGuid OldUse = Screen->PendingRequestId;
+	Screen->SetupInventory(Pawn);
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), false, FPlatformTime::Seconds());
+	Inventory->OnActionResult.Broadcast(OldUse, StackAtSlot(*Inventory, 0), true, false);
+	TestTrue(TEXT("Same-item use reply from the previous menu cannot release the new request"), Screen->bAwaitingServer);
+	Inventory->OnActionResult.Broadcast(Screen->PendingRequestId, StackAtSlot(*Inventory, 0), false, false);
+	TestFalse(TEXT("Current use reply resolves through the bound delegate"), Screen->bAwaitingServer);
+
+	// Real drops.
+	Screen->DropItemAtSlot(0);
+	TestEqual(TEXT("Fresh authority drop removes exactly one from the stack"), CountAtSlot(*Inventory, 0), 1);
+	TestFalse(TEXT("Real server drop acknowledges the menu request"), Screen->bAwaitingServer);
+	Inventory->bAllowDropping = false;
+	Screen->DropItemAtSlot(0);
+	TestFalse(TEXT("A locally rejected drop does not strand pending state"), Screen->bAwaitingServer);
+	TestEqual(TEXT("Rejected drop preserves the stack"), CountAtSlot(*Inventory, 0), 1);
+	Inventory->bAllowDropping = true;
+
+	// The selection follows its item.
+	Screen->SelectSlot(1);
+	const FGuid Selected = Screen->SelectedItemId;
+	Inventory->RemoveItemsByType(Supply, 1);
+	TestEqual(TEXT("Selection follows the inspected item after a preceding slot disappears"), Screen->SelectedSlotIndex, 0);
+	TestTrue(TEXT("Selection retains the same item identity"), Selected.IsValid() && Screen->SelectedItemId == Selected);
+
+	// Bound to another player.
+	AOstrelPlayer* Second = SpawnStandingPlayer(*World.Get());
+	if (!TestNotNull(TEXT("Second player spawned"), Second))
+	{
+		Screen->NativeDestruct();
+		return true;
+	}
+	Second->Inventory->AddItem(Other, 1, -1.0f);
+	Screen->SetupInventory(Second);
+	Screen->bAwaitingServer = true;
+	TestFalse(TEXT("Rebinding removes the old inventory-change subscription"), Inventory->OnInventoryChanged.IsBoundToObject(Screen));
+	TestFalse(TEXT("Rebinding removes the old use-result subscription"), Inventory->OnItemUsed.IsBoundToObject(Screen));
+	TestFalse(TEXT("Rebinding removes the old action-result subscription"), Inventory->OnActionResult.IsBoundToObject(Screen));
+	Inventory->AddItem(Supply, 1, -1.0f);
+	TestTrue(TEXT("Rebinding inventory ignores callbacks from the previous player"), Screen->bAwaitingServer);
+
+	// Closing.
+	Screen->NativeDestruct();
+	TestFalse(TEXT("Closing clears pending action"), Screen->bAwaitingServer);
+	TestEqual(TEXT("Closing resets the pending feedback timer"), Screen->PendingSinceSeconds, -1.0, 0.0001);
+	TestFalse(TEXT("Closing invalidates its request identity"), Screen->PendingRequestId.IsValid());
+	TestFalse(TEXT("Closing removes action-result callback"), Second->Inventory->OnActionResult.IsBoundToObject(Screen));
+
+	// Reopening.
+	Screen->RebuildWidget();
+	Screen->NativeConstruct();
+	TestEqual(TEXT("Reopening the retained widget repopulates inventory rows"), Screen->RowWidgets.Num(), Second->Inventory->MaxSlots);
+	TestTrue(TEXT("Reopening restores action-result callback"), Second->Inventory->OnActionResult.IsBoundToObject(Screen));
+	const FOstrelItemInstance SecondStack = StackAtSlot(*Second->Inventory, 0);
+	AwaitReply(*Screen, SecondStack, false, FPlatformTime::Seconds());
+	Second->Inventory->OnActionResult.Broadcast(Screen->PendingRequestId, SecondStack, false, false);
+	TestFalse(TEXT("Server reply after reopening releases requesting state"), Screen->bAwaitingServer);
+	Screen->NativeDestruct();
 	return true;
 }

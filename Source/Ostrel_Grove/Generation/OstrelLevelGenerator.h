@@ -1247,6 +1247,8 @@ public:
 	void ResolveThemeAssets();
 	// The sky light and the two height fogs; once per actor, at start-up.
 	void EnsureAtmosphereComponents();
+	// Destroys the terrain chunks, the castle, the sun and the sky atmosphere, and resets the outdoor state.
+	void ClearTerrainChunks();
 	// Shows exactly one height fog of the world: the level's own while it is dense enough, else the last dense
 	// one, else the void fog.
 	void SelectVisibleHeightFog();
@@ -1271,6 +1273,8 @@ public:
 	float DrainZOffset = 0.5f;
 	int32 MaxDrainsPerTile = 2;
 	float CastleInteractionRadius = 500.0f;
+	// Where the castle stands next: the highest terrain point seen so far (world position).
+	FVector HighestTerrainLocation = FVector::ZeroVector;
 
 	// The hallway cache; theme application writes it, tests may set it directly.
 	bool bLinearHallway = false;
@@ -1450,7 +1454,6 @@ private:
 	void SpawnAmbientFXEmitters(const UOstrelLevelTheme& Theme);
 	// A particle emitter of the generator with the shared user parameters; not yet registered.
 	UNiagaraComponent* AddParticleEmitter(const FString& Name, UNiagaraSystem* System, const FLinearColor& Color, float Rate, float Radius, float Size);
-	void ClearTerrainChunks();
 	// Supply steps: the dormant records of a cell, one fresh slot (false once the claim store failed), the water
 	// rule of a surface, and the stop of a server whose claim store cannot be trusted.
 	void RestoreDormantSupplies(const FOstrelStreamingCell& Key, FRoomData& Room);
@@ -1480,7 +1483,6 @@ private:
 	// The highest terrain point seen: height, world position and cell.
 	bool bHasHighestTerrainPoint = false;
 	double HighestTerrainZ = 0.0;
-	FVector HighestTerrainLocation = FVector::ZeroVector;
 	FIntPoint HighestTerrainCell = FIntPoint(0, 0);
 	FRandomStream GenerationStream;
 	int32 LevelGeneration = 0;

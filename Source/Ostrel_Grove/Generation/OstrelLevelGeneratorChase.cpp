@@ -27,26 +27,26 @@ float AOstrelLevelGenerator::GetPlayerDistanceMeters() const
 {
 	const APawn* Pawn = CachedPlayerPawn.Get();
 	const AOstrelChaseController* Chase = GetChaseControllerForPawn(Pawn);
-	return Chase ? Chase->GetChaseDistanceMeters(Pawn->GetActorLocation()) : 0.0f;
+	return Chase ? Chase->GetPlayerDistanceMeters(Pawn->GetActorLocation()) : 0.0f;
 }
 
 float AOstrelLevelGenerator::GetHordeDistanceBehind() const
 {
 	const APawn* Pawn = CachedPlayerPawn.Get();
 	const AOstrelChaseController* Chase = GetChaseControllerForPawn(Pawn);
-	return Chase ? Chase->GetHordeDistanceMeters(Pawn->GetActorLocation()) : NoHorde;
+	return Chase ? Chase->GetHordeDistanceBehind(Pawn->GetActorLocation()) : NoHorde;
 }
 
 float AOstrelLevelGenerator::GetHallwayLengthMeters() const
 {
 	const AOstrelChaseController* Chase = GetChaseControllerForPawn(CachedPlayerPawn.Get());
-	return Chase ? Chase->GetChaseHallwayLengthMeters() : 0.0f;
+	return Chase ? Chase->GetHallwayLengthMeters() : 0.0f;
 }
 
 bool AOstrelLevelGenerator::IsPawnInHallwaySafeZone(const APawn* Pawn) const
 {
 	const AOstrelChaseController* Chase = GetChaseControllerForPawn(Pawn);
-	return Chase && Chase->IsLocationInSafeZone(Pawn->GetActorLocation());
+	return Chase && Chase->IsInSafeZone(Pawn->GetActorLocation());
 }
 
 bool AOstrelLevelGenerator::IsCachedPawnChaseParticipant() const
@@ -60,7 +60,7 @@ bool AOstrelLevelGenerator::IsLocationInActiveLayerSafeZone(const FVector& Locat
 {
 	const FLevelLayerInfo* Layer =
 		LevelLayers.FindByPredicate([this](const FLevelLayerInfo& Info) { return Info.LayerIndex == ActiveLayerIndex; });
-	return Layer && Layer->ChaseController && Layer->ChaseController->IsLocationInSafeZone(Location);
+	return Layer && Layer->ChaseController && Layer->ChaseController->IsInSafeZone(Location);
 }
 
 void AOstrelLevelGenerator::ResetCurrentLayerChase()
@@ -76,5 +76,5 @@ void AOstrelLevelGenerator::ResetCurrentLayerChase()
 	HallwayWidthTiles = Chase->WidthTiles;
 	bShortcutDoors = Chase->bShortcut;
 	ShortcutGridY = Chase->ShortcutGridY;
-	EmergencyExits = Chase->GetEmergencyExits();
+	EmergencyExits = Chase->GetDoorStates();
 }

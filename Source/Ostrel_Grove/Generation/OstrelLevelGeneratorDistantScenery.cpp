@@ -265,6 +265,8 @@ bool AOstrelLevelGenerator::CreateDistantShellPlanes(const UOstrelLevelTheme& Th
 		Plane->SetMaterial(0, bInstance ? UMaterialInstanceDynamic::Create(Material, this) : Material);
 		Plane->SetVisibility(bVisible, true);
 		MakeDistantSceneryOnly(*Plane);
+		// Placed in world space from the viewer's layer, so the planes keep world coordinates as their own.
+		Plane->SetAbsolute(true, true, true);
 		Plane->SetupAttachment(GetRootComponent());
 		Plane->RegisterComponent();
 		DistantIndoorShell.Add(Plane);

@@ -229,7 +229,7 @@ void AOstrelLevelGenerator::SpawnOutdoorStructures(int32 GridX, int32 GridY, FRo
 
 void AOstrelLevelGenerator::UpdateCastle()
 {
-	if (!CastleMeshAsset || !bHasHighestTerrainPoint)
+	if (!CastleMeshAsset)
 	{
 		return;
 	}

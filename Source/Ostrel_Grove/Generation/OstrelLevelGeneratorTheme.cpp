@@ -703,7 +703,8 @@ void AOstrelLevelGenerator::ApplyThemeSun(const UOstrelLevelTheme& Theme)
 	}
 	if (!IsLive(SunLightComponent.Get()))
 	{
-		UDirectionalLightComponent* Sun = AddGeneratorComponent<UDirectionalLightComponent>(*this, FString::Printf(TEXT("G%d_SunLight"), LevelGeneration));
+		UDirectionalLightComponent* Sun = AddGeneratorComponent<UDirectionalLightComponent>(
+			*this, UniqueComponentName(*this, UDirectionalLightComponent::StaticClass(), FString::Printf(TEXT("G%d_SunLight"), LevelGeneration)));
 		Sun->SetIntensity(Outdoor.SunIntensity);
 		Sun->SetLightColor(Outdoor.SunColor);
 		Sun->SetRelativeRotation(FRotator(-45.0, 0.0, 0.0));
@@ -717,7 +718,8 @@ void AOstrelLevelGenerator::ApplyThemeSun(const UOstrelLevelTheme& Theme)
 		if (!IsLive(OutdoorSkyComponent.Get()))
 		{
 			USkyAtmosphereComponent* Sky =
-				AddGeneratorComponent<USkyAtmosphereComponent>(*this, FString::Printf(TEXT("G%d_OutdoorSky"), LevelGeneration));
+				AddGeneratorComponent<USkyAtmosphereComponent>(
+				*this, UniqueComponentName(*this, USkyAtmosphereComponent::StaticClass(), FString::Printf(TEXT("G%d_OutdoorSky"), LevelGeneration)));
 			Sky->RegisterComponent();
 			OutdoorSkyComponent = Sky;
 		}

@@ -310,6 +310,8 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "UI")
 	void ClosePauseMenu();
 	bool IsPauseMenuOpen() const { return bPauseMenuOpen; }
+	// Set while the pause menu owns the player's input.
+	bool bPauseMenuOpen = false;
 	UFUNCTION(BlueprintCallable, Category = "Development")
 	void PrintInventoryDebug();
 	UFUNCTION(BlueprintCallable, Category = "Development")
@@ -649,5 +651,4 @@ private:
 	float LastMovementBlockerLogTime = -10.0f;
 	// The authority's clock for putting a pawn left falling back on its feet.
 	float StuckFallingTimer = 0.0f;
-	bool bPauseMenuOpen = false;
 };

@@ -5,6 +5,7 @@
 #include "Engine/Assets/Texture2D.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Social/OstrelMicrophoneCheckModel.h"
 #include "Slate/Widgets/SButton.h"
 
 namespace
@@ -101,6 +102,7 @@ void UOstrelMainMenu::NativeConstruct()
 
 void UOstrelMainMenu::NativeDestruct()
 {
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	if (UOstrelGameInstance* GameInstance = GetOstrelGameInstance())
 	{
 		GameInstance->OnLoginSucceeded.RemoveDynamic(this, &UOstrelMainMenu::HandleLoginSucceeded);
@@ -148,6 +150,8 @@ void UOstrelMainMenu::FailConnection(const FString& Reason)
 
 void UOstrelMainMenu::ConnectToOfficialServer(const FString& AuthToken)
 {
+	// Every way out of the menu ends a running microphone check.
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	UOstrelGameInstance* GameInstance = GetOstrelGameInstance();
 	if (!GameInstance || !GameInstance->HasConfiguredMasterServer())
 	{
@@ -375,6 +379,7 @@ void UOstrelMainMenu::HandleDestroySessionComplete(FName InSessionName, bool bWa
 
 void UOstrelMainMenu::QuitGame()
 {
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	if (GetOwningPlayer())
 	{
 		FPlatformMisc::RequestExit(false, TEXT("UOstrelMainMenu::QuitGame"));
@@ -500,6 +505,7 @@ FReply UOstrelMainMenu::OpenSettings()
 
 FReply UOstrelMainMenu::CloseSettings()
 {
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	bSettingsOpen = false;
 	return FocusOn(SettingsButton);
 }

@@ -4,6 +4,7 @@
 #include "Core/PlatformProcess.h"
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
+#include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/SBorder.h"
 #include "Slate/Widgets/SBox.h"
@@ -307,8 +308,7 @@ TSharedRef<SWidget> UOstrelMainMenu::BuildSettingsPage()
 			+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 22.0f)
 				  [PageHeader(TEXT("SETTINGS & CONTROLS"), TEXT("Personal settings save automatically. Display changes require confirmation."),
 					  BackButton(SettingsFocusTarget, FMargin(12.0f, 10.0f), FOnClicked::CreateLambda([this] { return CloseSettings(); })))]
-			// The shared settings panel goes here.
-			+ SVerticalBox::Slot().FillHeight(1.0f)[SNew(SSpacer)]);
+			+ SVerticalBox::Slot().FillHeight(1.0f)[OstrelSettingsPanel::BuildSettingsPanel()]);
 }
 
 TSharedRef<SWidget> UOstrelMainMenu::BuildGuidePage()

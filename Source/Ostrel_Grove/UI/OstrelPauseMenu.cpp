@@ -3,14 +3,15 @@
 #include "Core/PlatformMisc.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/Social/OstrelMicrophoneCheckModel.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
+#include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Styling/CoreStyle.h"
 #include "Slate/Widgets/SBorder.h"
 #include "Slate/Widgets/SBox.h"
 #include "Slate/Widgets/SBoxPanel.h"
 #include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SScaleBox.h"
-#include "Slate/Widgets/SSpacer.h"
 #include "Slate/Widgets/STextBlock.h"
 
 namespace
@@ -41,6 +42,8 @@ void UOstrelPauseMenu::SetOwningOstrelPlayer(AOstrelPlayer* Player)
 
 FReply UOstrelPauseMenu::Resume()
 {
+	// Leaving the menu ends a running microphone check of its settings.
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	if (AOstrelPlayer* Player = OwningPlayer.Get())
 	{
 		Player->ClosePauseMenu();
@@ -50,6 +53,7 @@ FReply UOstrelPauseMenu::Resume()
 
 FReply UOstrelPauseMenu::QuitToDesktop()
 {
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	const AOstrelPlayer* Player = OwningPlayer.Get();
 	if (Player && Cast<APlayerController>(Player->GetController()))
 	{
@@ -100,8 +104,7 @@ TSharedRef<SWidget> UOstrelPauseMenu::RebuildWidget()
 																				 "From the Poolrooms, use a Return to Level 0 door first. Face a door to see its destination "
 																				 "and interact to enter."),
 																	  12.0f)]
-															// The shared settings panel goes here.
-															+ SVerticalBox::Slot().FillHeight(1.0f)[SNew(SSpacer)]
+															+ SVerticalBox::Slot().FillHeight(1.0f)[OstrelSettingsPanel::BuildSettingsPanel()]
 															+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 16.0f, 0.0f, 0.0f)
 																  [BodyText(TEXT("Escape / Menu / Options / B / Circle: resume    •    Settings save automatically"), 12.0f)]]]]];
 }

@@ -4,6 +4,7 @@
 #include "Core/Parse.h"
 #include "Core/PlatformMisc.h"
 #include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameUserSettings.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Render/RenderLog.h"
@@ -27,7 +28,10 @@ FIntPoint ReadResolution(const TCHAR* CommandLine)
 }
 } // namespace
 
-FClientViewport::~FClientViewport() = default;
+FClientViewport::~FClientViewport()
+{
+	UGameUserSettings::OnResolutionSettingsApplied().Remove(DisplayModeHandle);
+}
 
 std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLine)
 {
@@ -49,6 +53,22 @@ std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLin
 	{
 		UE_LOG(LogRender, Error, TEXT("The client has no OpenGL 4.5 to draw with; it runs without drawing."));
 		return nullptr;
+	}
+	if (const FSdlWindow* Window = Viewport->Renderer->GetWindow())
+	{
+		const FIntPoint Desktop = Window->GetDesktopSize();
+		if (Desktop.X > 0 && Desktop.Y > 0)
+		{
+			// What the settings' Borderless mode and display choices offer.
+			UGameUserSettings::SetDesktopResolution(Desktop);
+		}
+		FClientViewport* Client = Viewport.get();
+		Viewport->DisplayModeHandle = UGameUserSettings::OnResolutionSettingsApplied().AddLambda([Client](FIntPoint Resolution, EWindowMode::Type Mode) {
+			if (FSdlWindow* Shown = Client->Renderer->GetWindow())
+			{
+				Shown->SetDisplayMode(Resolution, Mode);
+			}
+		});
 	}
 	UE_LOG(LogRender, Display, TEXT("The client draws %s at %dx%d."), Viewport->HasWindow() ? TEXT("in a window") : TEXT("headless"),
 		Size.X, Size.Y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Delegate.h"
 #include "Core/Math/IntPoint.h"
 #include "Render/PlayerWindowInput.h"
 #include "Render/WindowInputRouter.h"
@@ -30,6 +31,8 @@ private:
 	FClientViewport() = default;
 
 	std::unique_ptr<FViewportRenderer> Renderer;
+	// The window follows the display the user settings apply (a display preview, its revert).
+	FDelegateHandle DisplayModeHandle;
 	FPlayerWindowInput PlayerInput;
 	FWindowInputRouter Router{&PlayerInput};
 };

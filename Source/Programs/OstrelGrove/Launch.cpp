@@ -14,7 +14,9 @@
 #include "Core/Paths.h"
 #include "Core/PlatformMisc.h"
 #include "Core/PlatformTime.h"
+#include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameEngineLoop.h"
+#include "Engine/GameFramework/GameUserSettings.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpModule.h"
 #include "ClientViewport.h"
@@ -184,6 +186,13 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 		return;
 	}
 	std::unique_ptr<FClientViewport> Viewport = bShowsWorld ? FClientViewport::Create(CommandLine) : nullptr;
+	if (UGameUserSettings* UserSettings = bShowsWorld && GEngine ? GEngine->GetGameUserSettings() : nullptr)
+	{
+		// The player's display (unless -ResX= / -ResY= ask for another size), graphics and rendering choices from
+		// the last run.
+		UserSettings->ApplyResolutionSettings(true);
+		UserSettings->ApplyNonResolutionSettings();
+	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
 	const int64 Frames = Loop.Run([&GameEngine, &Viewport](double DeltaSeconds) {

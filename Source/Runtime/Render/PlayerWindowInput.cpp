@@ -47,6 +47,7 @@ bool FPlayerWindowInput::ToInputKeyParams(const FWindowInputEvent& Event, FInput
 		return true;
 	case EWindowInputKind::Character:
 	case EWindowInputKind::FocusLost:
+	case EWindowInputKind::FocusGained:
 		return false;
 	}
 	return false;

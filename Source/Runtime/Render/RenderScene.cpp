@@ -233,13 +233,17 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 		LocalBoxes.Add({FRenderAffine::FromBox(Bounds.Origin, Bounds.BoxExtent), SlotMaterial(0)});
 	}
 	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
-	auto AddBoxes = [this, &LocalBoxes](const FRenderAffine& MeshToWorld) {
+	const bool bCastShadow = Mesh.CastShadow;
+	const float Reveal = GetReveal(Mesh);
+	auto AddBoxes = [this, &LocalBoxes, bCastShadow, Reveal](const FRenderAffine& MeshToWorld) {
 		for (const FLocalBox& Local : LocalBoxes)
 		{
 			FRenderBox& Box = Boxes.AddDefaulted_GetRef();
 			Box.LocalToWorld = MeshToWorld * Local.LocalToMesh;
 			Box.WorldBounds = BoundsOfUnitCube(Box.LocalToWorld);
 			Box.MaterialIndex = Local.MaterialIndex;
+			Box.bCastShadow = bCastShadow;
+			Box.Reveal = Reveal;
 		}
 	};
 	if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Mesh))
@@ -272,7 +276,19 @@ void FRenderScene::GatherProceduralMesh(UProceduralMeshComponent& Mesh)
 		const FBox& Local = Section->SectionLocalBox;
 		Drawn.WorldBounds = BoundsOfUnitCube(ComponentToWorld * FRenderAffine::FromBox(Local.GetCenter(), Local.GetExtent()));
 		Drawn.MaterialIndex = AddMaterial(Mesh.GetMaterial(Index));
+		Drawn.bCastShadow = Mesh.CastShadow;
+		Drawn.Reveal = GetReveal(Mesh);
 	}
+}
+
+float FRenderScene::GetReveal(const UPrimitiveComponent& Primitive)
+{
+	const TArray<float>& Data = Primitive.GetCustomPrimitiveData();
+	if (!Data.IsValidIndex(RevealDataSlot) || !FMath::IsFinite(Data[RevealDataSlot]))
+	{
+		return 1.0f;
+	}
+	return FMath::Clamp(Data[RevealDataSlot], 0.0f, 1.0f);
 }
 
 void FRenderScene::FinishSky(const USkyAtmosphereComponent* Atmosphere, const USkyLightComponent* SkyLight)

@@ -21,6 +21,10 @@ struct FRenderBox
 	FRenderAffine LocalToWorld;
 	FBox WorldBounds = FBox(ForceInit);
 	int32 MaterialIndex = 0;
+	// The component's own shadow switch.
+	bool bCastShadow = true;
+	// How much of the surface shows, 0 to 1 (see RevealDataSlot).
+	float Reveal = 1.0f;
 };
 
 // One visible section of a procedural mesh.
@@ -31,6 +35,8 @@ struct FRenderMeshSection
 	FRenderAffine LocalToWorld;
 	FBox WorldBounds = FBox(ForceInit);
 	int32 MaterialIndex = 0;
+	bool bCastShadow = true;
+	float Reveal = 1.0f;
 };
 
 enum class ERenderLightKind : uint8
@@ -115,6 +121,11 @@ public:
 	FRenderFog Fog;
 	FRenderSky Sky;
 	FPostProcessSettings PostProcess;
+
+	// The custom primitive data slot every stand-in material reads as its dithered reveal (0 hidden, 1 shown), as the
+	// game's wall materials fade in streamed walls; a component that sets no value there is shown whole.
+	static constexpr int32 RevealDataSlot = 31;
+	static float GetReveal(const UPrimitiveComponent& Primitive);
 
 	// Candelas of a local light's intensity in its unit (a spot's lumens spread over its cone).
 	static float ToCandelas(float Intensity, ELightUnits Units, float ConeSolidAngle);

@@ -338,7 +338,7 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 
 // The matrices of a surface, relative to the camera, and where its lights are in the frame's list (LightSlots, by
 // scene light).
-void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, const FVector& ViewLocation, const FSurfaceLights& Lights,
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, float Reveal, const FVector& ViewLocation, const FSurfaceLights& Lights,
 	const TArray<int32>& LightSlots)
 {
 	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
@@ -359,6 +359,7 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, co
 		Instance.ModelRows[Row][3] = static_cast<float>(Translation[Row]);
 		Instance.NormalRows[Row][3] = 0.0f;
 	}
+	Instance.NormalRows[0][3] = Reveal;
 }
 
 // How a local light's brightness falls off away from its direction: clamp(cos * Scale + Offset, 0, 1), smoothed for a
@@ -542,7 +543,7 @@ bool FSceneRenderer::Initialize()
 	}
 	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
 	const std::string DepthDefines = SurfaceVertexDefines(0);
-	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {DepthFragment})
+	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {Version, RevealFunctions, DepthFragment})
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
 		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
@@ -597,7 +598,7 @@ bool FSceneRenderer::BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Va
 	const std::string Defines = SurfaceVariantDefines(Variant);
 	const std::string VertexDefines = SurfaceVertexDefines(Variant.LightCount);
 	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(TEXT("the surfaces"), {Version, VertexDefines.c_str(), SurfaceVertex},
-		{Version, Defines.c_str(), FogFunctions, ToneFunctions, SurfaceFragment});
+		{Version, Defines.c_str(), FogFunctions, ToneFunctions, RevealFunctions, SurfaceFragment});
 }
 
 const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
@@ -1063,7 +1064,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Groups[Key].Add(Index);
 	}
 	auto AddInstance = [&Frame, &Scene, &ViewLocation, &BoxLights](int32 Index) {
-		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, ViewLocation, BoxLights[Index], Frame.LightSlots);
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, Scene.Boxes[Index].Reveal, ViewLocation, BoxLights[Index], Frame.LightSlots);
 	};
 	// Near boxes first, so that the depth test turns away what they hide.
 	const auto NearerFirst = [&Scene, &ViewLocation](int32 A, int32 B) {
@@ -1105,14 +1106,15 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Batch.First = Frame.Instances.Num();
 		AddInstance(Index);
 	}
-	// Shadow casters need not be in view: everything opaque near the shadowed area.
+	// Shadow casters need not be in view: everything opaque near the shadowed area that casts shadows.
 	const double CasterReach = Frame.ShadowRadius * 2.0;
 	const FVector ShadowCenter = ViewLocation + Frame.Camera.Forward * (Frame.ShadowRadius * 0.5);
 	Frame.ShadowFirst = Frame.Instances.Num();
 	for (int32 Index = 0; Frame.bShadow && Index < Scene.Boxes.Num(); ++Index)
 	{
 		const FRenderBox& Box = Scene.Boxes[Index];
-		if (!Scene.Materials[Box.MaterialIndex].IsTranslucent() && Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		if (Box.bCastShadow && !Scene.Materials[Box.MaterialIndex].IsTranslucent() &&
+			Box.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
 		{
 			AddInstance(Index);
 		}
@@ -1132,7 +1134,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		{
 			(bTranslucent ? Frame.TranslucentSections : Frame.OpaqueSections).Add(&Section);
 		}
-		if (Frame.bShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
+		if (Frame.bShadow && Section.bCastShadow && !bTranslucent && Section.WorldBounds.ComputeSquaredDistanceToPoint(ShadowCenter) < CasterReach * CasterReach)
 		{
 			Frame.ShadowSections.Add(&Section);
 		}
@@ -1234,7 +1236,7 @@ int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection&
 {
 	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 	FInstanceData Instance;
-	FillInstance(Instance, Drawn.LocalToWorld, Frame.View.Location, Lights, Frame.LightSlots);
+	FillInstance(Instance, Drawn.LocalToWorld, Drawn.Reveal, Frame.View.Location, Lights, Frame.LightSlots);
 	glBindVertexArray(Buffers->VertexArray);
 	// One section is one instance: its matrices and lights are constant attributes.
 	for (int32 Row = 0; Row < 3; ++Row)

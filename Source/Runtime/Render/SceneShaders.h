@@ -79,6 +79,8 @@ invariant gl_Position;
 out vec3 RelativePosition;
 out vec3 WorldNormal;
 out vec4 VertexColor;
+// How much of the surface shows (the fourth column of the normal rows).
+flat out float Reveal;
 
 #if LIGHT_COUNT > 0
 // The frame's local lights, four vectors each (as the fragment shader's LightData).
@@ -96,6 +98,7 @@ void main()
 	RelativePosition = vec3(dot(InModelRow0, Local), dot(InModelRow1, Local), dot(InModelRow2, Local));
 	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
 	VertexColor = InColor;
+	Reveal = InNormalRow0.w;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
 #if LIGHT_COUNT > 0
 	for (int I = 0; I < LIGHT_COUNT; ++I)
@@ -274,6 +277,10 @@ void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Dif
 
 void main()
 {
+	if (IsRevealHidden())
+	{
+		discard;
+	}
 	float Distance = length(RelativePosition);
 	vec3 V = -RelativePosition / max(Distance, 1e-3);
 	vec3 N = normalize(WorldNormal);
@@ -349,11 +356,30 @@ void main()
 }
 )GLSL";
 
+// A surface part-way revealed (a streamed wall fading in) shows that share of its pixels in a fixed 4 x 4 pattern on
+// the screen, the same in the depth and shading passes.
+inline constexpr const char* RevealFunctions = R"GLSL(
+flat in float Reveal;
+bool IsRevealHidden()
+{
+	if (Reveal >= 1.0)
+	{
+		return false;
+	}
+	const float Pattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+	ivec2 Cell = ivec2(gl_FragCoord.xy) & 3;
+	return Reveal * 16.0 <= Pattern[Cell.y * 4 + Cell.x];
+}
+)GLSL";
+
 // The depth pass writes depth only: shading then runs once per visible pixel.
 inline constexpr const char* DepthFragment = R"GLSL(
-#version 450 core
 void main()
 {
+	if (IsRevealHidden())
+	{
+		discard;
+	}
 }
 )GLSL";
 

@@ -103,6 +103,39 @@ FIntPoint FSdlWindow::GetSize() const
 	return FIntPoint(Width, Height);
 }
 
+FIntPoint FSdlWindow::GetDesktopSize() const
+{
+	SDL_DisplayMode Mode;
+	const int Display = SDL_GetWindowDisplayIndex(Window);
+	if (Display < 0 || SDL_GetDesktopDisplayMode(Display, &Mode) != 0)
+	{
+		return FIntPoint(0, 0);
+	}
+	return FIntPoint(Mode.w, Mode.h);
+}
+
+void FSdlWindow::SetDisplayMode(const FIntPoint& Size, int32 WindowMode)
+{
+	if (WindowMode == 1)
+	{
+		SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+		return;
+	}
+	SDL_SetWindowFullscreen(Window, 0);
+	SDL_SetWindowSize(Window, Size.X, Size.Y);
+	if (WindowMode == 0)
+	{
+		SDL_DisplayMode Mode;
+		if (SDL_GetWindowDisplayMode(Window, &Mode) == 0)
+		{
+			Mode.w = Size.X;
+			Mode.h = Size.Y;
+			SDL_SetWindowDisplayMode(Window, &Mode);
+		}
+		SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN);
+	}
+}
+
 void FSdlWindow::Present()
 {
 	SDL_GL_SwapWindow(Window);
@@ -158,6 +191,13 @@ void FSdlWindow::HandleEvent(const SDL_Event& Event, IWindowInputSink* Sink)
 			FocusLost.Kind = EWindowInputKind::FocusLost;
 			FocusLost.MousePosition = MousePosition;
 			Sink->OnWindowInput(FocusLost);
+		}
+		else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Event.window.windowID == SDL_GetWindowID(Window) && Sink)
+		{
+			FWindowInputEvent FocusGained;
+			FocusGained.Kind = EWindowInputKind::FocusGained;
+			FocusGained.MousePosition = MousePosition;
+			Sink->OnWindowInput(FocusGained);
 		}
 		break;
 	case SDL_KEYDOWN:

@@ -20,6 +20,11 @@ public:
 
 	bool MakeCurrent() override;
 	FIntPoint GetSize() const override;
+	// The size of the desktop of the display the window is on; zero when SDL cannot tell.
+	FIntPoint GetDesktopSize() const;
+	// Shows the window as the user settings' window mode asks: 0 fullscreen at Size, 1 borderless over the desktop
+	// (Size unused), any other value a window of Size.
+	void SetDisplayMode(const FIntPoint& Size, int32 WindowMode);
 	bool HasScreen() const override { return true; }
 	void Present() override;
 

@@ -6,8 +6,8 @@
 
 // What a window event is to the engine's input: a key or button going down, repeating or up, an axis moving (mouse
 // motion as a delta in pixels, with the engine's sign: up is positive; sticks and triggers within [-1, 1]), typed
-// text, or the window losing the keyboard focus: the releases of whatever is held then never come to the window, so
-// everything held counts as let go.
+// text, or the window losing the keyboard focus (the releases of whatever is held then never come to the window, so
+// everything held counts as let go) or gaining it back.
 enum class EWindowInputKind : uint8
 {
 	Pressed,
@@ -16,6 +16,7 @@ enum class EWindowInputKind : uint8
 	Axis,
 	Character,
 	FocusLost,
+	FocusGained,
 };
 
 // One input event of a window. Keys carry the engine's key names: "W", "SpaceBar", "Escape", "LeftMouseButton",

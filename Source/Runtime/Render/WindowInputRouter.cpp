@@ -3,13 +3,27 @@
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/InputCoreTypes.h"
 
+namespace
+{
+// How far the stick must lean before it counts as a press.
+constexpr float StickPressThreshold = 0.5f;
+} // namespace
+
 void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 {
 	TrackModifiers(Event);
 	// Letting go of what is held is everyone's business: no widget may keep it from the players.
+	if (Event.Kind == EWindowInputKind::FocusGained)
+	{
+		FSlateApplication::Get().SetApplicationActive(true);
+		return;
+	}
 	if (Event.Kind == EWindowInputKind::FocusLost)
 	{
+		bLeftStickUpHeld = false;
+		bLeftStickDownHeld = false;
 		FSlateApplication::Get().ReleaseAllPointerCapture();
+		FSlateApplication::Get().SetApplicationActive(false);
 		if (Unhandled)
 		{
 			Unhandled->OnWindowInput(Event);
@@ -20,6 +34,31 @@ void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 	{
 		Unhandled->OnWindowInput(Event);
 	}
+	UpdateStickButtons(Event);
+}
+
+void FWindowInputRouter::UpdateStickButtons(const FWindowInputEvent& Event)
+{
+	if (Event.Kind != EWindowInputKind::Axis || Event.Key != FName(TEXT("Gamepad_LeftY")))
+	{
+		return;
+	}
+	SetStickButton(bLeftStickUpHeld, Event.AxisValue >= StickPressThreshold, TEXT("Gamepad_LeftStick_Up"), Event);
+	SetStickButton(bLeftStickDownHeld, Event.AxisValue <= -StickPressThreshold, TEXT("Gamepad_LeftStick_Down"), Event);
+}
+
+void FWindowInputRouter::SetStickButton(bool& bHeld, bool bPushed, const TCHAR* ButtonName, const FWindowInputEvent& Source)
+{
+	if (bHeld == bPushed)
+	{
+		return;
+	}
+	bHeld = bPushed;
+	FWindowInputEvent Button;
+	Button.Kind = bPushed ? EWindowInputKind::Pressed : EWindowInputKind::Released;
+	Button.Key = FName(ButtonName);
+	Button.MousePosition = Source.MousePosition;
+	OnWindowInput(Button);
 }
 
 void FWindowInputRouter::TrackModifiers(const FWindowInputEvent& Event)
@@ -89,6 +128,7 @@ bool FWindowInputRouter::RouteToWidgets(const FWindowInputEvent& Event)
 		return bHandled;
 	}
 	case EWindowInputKind::FocusLost:
+	case EWindowInputKind::FocusGained:
 		return false;
 	}
 	return false;

@@ -17,7 +17,13 @@ private:
 	// True when a widget handled the event.
 	bool RouteToWidgets(const FWindowInputEvent& Event);
 	void TrackModifiers(const FWindowInputEvent& Event);
+	// The left stick pushed up or down past the press threshold also arrives as a button press, and letting it back
+	// as its release, as menus expect of a stick.
+	void UpdateStickButtons(const FWindowInputEvent& Event);
+	void SetStickButton(bool& bHeld, bool bPushed, const TCHAR* ButtonName, const FWindowInputEvent& Source);
 
 	IWindowInputSink* Unhandled = nullptr;
 	FModifierKeysState Modifiers;
+	bool bLeftStickUpHeld = false;
+	bool bLeftStickDownHeld = false;
 };

@@ -1,9 +1,10 @@
 // The engine's side of the executable: a "-server" process runs the project's play map as a dedicated server with
-// the configured game mode; a client starts in the menu map with its local player.
+// the configured game mode and counts its frames; a client starts in the menu map with its local player.
 
 #include "Runtime/Engine/EngineTestFixture.h"
 
 #include "Core/CommandLine.h"
+#include "Core/CoreGlobals.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/GameFramework/GameEngine.h"
 #include "Engine/GameFramework/GameEngineLoop.h"
@@ -45,11 +46,13 @@ TEST_F(GameEngineLoopTest, ADedicatedServerRunsThePlayMapWithTheGamesGameMode)
 	EXPECT_EQ(Engine->GameViewport, nullptr) << "a dedicated server has no viewport";
 	EXPECT_EQ(Engine->GameInstance->GetNumLocalPlayers(), 0);
 
+	const uint64 FirstFrame = GFrameCounter;
 	for (int32 Frame = 0; Frame < 60; ++Frame)
 	{
 		Loop.Tick(1.0 / 30.0);
 	}
 	EXPECT_NEAR(World->GetTimeSeconds(), 2.0, 1e-4);
+	EXPECT_EQ(GFrameCounter - FirstFrame, 60u) << "one engine frame per tick of the loop";
 
 	const TWeakObjectPtr<UWorld> WeakWorld(World);
 	Loop.Exit();

@@ -47,7 +47,7 @@ TEST_F(LevelGeneratorChaseTest, TheServerGivesAHallwayLayerOneChaseHoldingItsPla
 	EXPECT_TRUE(First->IsChaseInitialized());
 	EXPECT_EQ(First->LengthTiles, 50);
 	EXPECT_DOUBLE_EQ(First->Start.Y, Generator->GetHallwayStartY());
-	EXPECT_EQ(First->GetEmergencyExits(), Generator->GetEmergencyExits());
+	EXPECT_EQ(First->GetDoorStates(), Generator->GetEmergencyExits());
 	EXPECT_TRUE(Generator->FindLayerInfo(Theme)->bInitialized);
 
 	// A second set-up keeps the chase, and the generator's hallway plan is the chase's again.
@@ -71,7 +71,7 @@ TEST_F(LevelGeneratorChaseTest, AnAbandonedHallwayChaseHasNoDoors)
 	AOstrelChaseController* Fresh = World->SpawnActor<AOstrelChaseController>();
 	Fresh->InitializeChase(Generator, Theme, 0, FVector::ZeroVector, 10, 1, 0.0f, true, 4, Doors);
 	EXPECT_FALSE(Fresh->bShortcut);
-	EXPECT_TRUE(Fresh->GetEmergencyExits().IsEmpty());
+	EXPECT_TRUE(Fresh->GetDoorStates().IsEmpty());
 }
 
 TEST_F(LevelGeneratorChaseTest, DistancesOfTheCachedPawn)

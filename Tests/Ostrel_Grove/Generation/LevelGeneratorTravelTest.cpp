@@ -234,14 +234,14 @@ TEST_F(LevelGeneratorTravelTest, AnArrivalInARunningHallwayTakesThatHallwaysChas
 	const AOstrelChaseController* OtherChase = Generator->FindLayerInfo(Other)->ChaseController.Get();
 	ASSERT_NE(FirstChase, nullptr);
 	ASSERT_NE(OtherChase, nullptr);
-	ASSERT_NE(FirstChase->GetEmergencyExits(), OtherChase->GetEmergencyExits());
-	EXPECT_EQ(Generator->GetEmergencyExits(), OtherChase->GetEmergencyExits());
+	ASSERT_NE(FirstChase->GetDoorStates(), OtherChase->GetDoorStates());
+	EXPECT_EQ(Generator->GetEmergencyExits(), OtherChase->GetDoorStates());
 
 	// A third survivor joins the first hallway while the other one is the running level.
 	AOstrelPlayer* Third = SpawnControlledPlayer(FVector(0.0, 0.0, 30000.0));
 	ASSERT_TRUE(TravelFresh(Third, First));
 	EXPECT_EQ(Generator->GetCurrentTheme(), First);
-	EXPECT_EQ(Generator->GetEmergencyExits(), FirstChase->GetEmergencyExits());
+	EXPECT_EQ(Generator->GetEmergencyExits(), FirstChase->GetDoorStates());
 	EXPECT_EQ(Generator->HallwayLengthTiles, FirstChase->LengthTiles);
 	EXPECT_EQ(Generator->HallwayWidthTiles, FirstChase->WidthTiles);
 	EXPECT_EQ(Generator->HasShortcutDoors(), FirstChase->bShortcut);

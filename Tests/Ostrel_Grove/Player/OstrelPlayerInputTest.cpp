@@ -10,6 +10,7 @@
 #include "Ostrel_Grove/Player/OstrelPlayerTestFixture.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
+#include "Ostrel_Grove/UI/OstrelChatUI.h"
 
 #include <cmath>
 #include <functional>
@@ -333,21 +334,27 @@ TEST_F(OstrelPlayerInputTest, TalkStartsOnlyThroughTheGateButAlwaysStops)
 
 TEST_F(OstrelPlayerInputTest, ChatKeysOpenEntryExceptUnderAnOverlay)
 {
-	UOstrelChat* Chat = Controller->GetPlayerState()->FindComponentByClass<UOstrelChat>();
+	AOstrelPlayerState* State = Controller->GetPlayerState<AOstrelPlayerState>();
+	ASSERT_NE(State, nullptr);
+	State->SetAuthenticatedProfile(TEXT("acct-1"), TEXT("Ann"), true);
+	State->SetServerProfileSnapshot(TEXT("profile"), TEXT("slot"), TEXT("Level0"));
+	UOstrelChat* Chat = State->FindComponentByClass<UOstrelChat>();
 	ASSERT_NE(Chat, nullptr);
+	Tick(0.6f);
+	ASSERT_NE(Chat->View, nullptr) << "the signed-in player has its chat widget";
 	Pawn->ToggleInventory();
 	ASSERT_TRUE(Pawn->bInventoryOpen);
 	Controller->SetShowMouseCursor(false);
 	Key(EKeys::T, IE_Pressed);
 	Controller->PlayerTick(1.0f / 60.0f);
-	EXPECT_FALSE(Chat->IsChatEntryOpen());
+	EXPECT_FALSE(Chat->View->bOpen);
 
 	Pawn->CloseInventory();
 	Pawn->AddMovementInput(FVector(1.0, 0.0, 0.0));
 	Key(EKeys::Y, IE_Pressed);
 	Controller->PlayerTick(1.0f / 60.0f);
-	EXPECT_TRUE(Chat->IsChatEntryOpen());
-	EXPECT_EQ(Chat->GetChatEntryChannel(), EOstrelChatChannel::Global);
+	EXPECT_TRUE(Chat->View->bOpen);
+	EXPECT_EQ(Chat->View->Channel, EOstrelChatChannel::Global);
 	EXPECT_TRUE(Pawn->GetPendingMovementInputVector().IsNearlyZero(0.0)) << "opening chat cancels the movement";
 }
 

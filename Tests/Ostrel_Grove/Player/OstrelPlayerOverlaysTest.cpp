@@ -19,6 +19,13 @@ const TCHAR* const RationsPath = TEXT("/Game/Ostrel/Items/DA_RoyalRations.DA_Roy
 
 using OstrelPlayerOverlaysTest = FOstrelPlayerTest;
 
+// What the inventory screen lists for a slot: "Almond Water x3".
+FString SlotLine(const UOstrelInventoryUI& Screen, int32 SlotIndex)
+{
+	const FInventorySlotData Data = Screen.GetSlotData(SlotIndex);
+	return Data.bHasItem ? FString::Printf(TEXT("%s x%d"), *Data.ItemName.ToString(), Data.StackCount) : FString();
+}
+
 UOstrelLevelTheme* MakeTheme(EOstrelLevelId LevelId, EOstrelLevelArchetype Archetype, const TCHAR* Name)
 {
 	UOstrelLevelTheme* Theme = NewObject<UOstrelLevelTheme>(GetTransientPackage());
@@ -47,7 +54,9 @@ TEST_F(OstrelPlayerOverlaysTest, TheStarterInventoryComesOnlyWithDevelopmentTool
 	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(Rations), 2);
 	EXPECT_EQ(Pawn->RuntimeStarterItems.Num(), 2);
 	ASSERT_NE(Pawn->InventoryWidget, nullptr);
-	EXPECT_EQ(Pawn->InventoryWidget->GetSlotLines(), (TArray<FString>{TEXT("1. Almond Water x3"), TEXT("2. Royal Rations x2")}));
+	EXPECT_EQ(SlotLine(*Pawn->InventoryWidget, 0), FString(TEXT("Almond Water x3")));
+	EXPECT_EQ(SlotLine(*Pawn->InventoryWidget, 1), FString(TEXT("Royal Rations x2")));
+	EXPECT_EQ(Pawn->InventoryWidget->GetUsedSlots(), 2);
 
 	// A second grant never adds to a stocked inventory.
 	Pawn->GrantStarterInventory();
@@ -78,7 +87,7 @@ TEST_F(OstrelPlayerOverlaysTest, HotkeysUseItemsOnlyWhileTheInventoryIsOpen)
 	EXPECT_EQ(TopScreenMessage(), FString(TEXT("Used: Almond Water")));
 	EXPECT_EQ(Pawn->Inventory->CountItemsOfType(AlmondWater), 2);
 	EXPECT_FLOAT_EQ(Pawn->CurrentSanity, 75.0f);
-	EXPECT_EQ(Pawn->InventoryWidget->GetSlotLines()[0], FString(TEXT("1. Almond Water x2"))) << "the overlay follows the inventory";
+	EXPECT_EQ(SlotLine(*Pawn->InventoryWidget, 0), FString(TEXT("Almond Water x2"))) << "the overlay follows the inventory";
 
 	Pawn->GetCharacterMovement()->DisableMovement();
 	Pawn->UseInventoryHotkey(0);

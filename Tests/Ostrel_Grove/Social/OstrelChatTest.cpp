@@ -26,9 +26,12 @@ TEST(OstrelChatTest, ANewChatReplicatesWithAFullSendBurst)
 {
 	const UOstrelChat* Chat = GetDefault<UOstrelChat>();
 	EXPECT_TRUE(Chat->GetIsReplicated());
-	EXPECT_EQ(Chat->GetSendTokens(), 4.0f);
-	EXPECT_EQ(Chat->GetLastSendTokenTime(), -1.0);
-	EXPECT_EQ(Chat->GetLastRateLimitNoticeTime(), -10.0);
+	EXPECT_EQ(Chat->SendTokens, 4.0);
+	EXPECT_EQ(Chat->LastSendTime, -1.0);
+	EXPECT_EQ(Chat->LastWaitNoticeTime, -10.0);
+	EXPECT_EQ(Chat->GetComponentTickInterval(), 0.5f);
+	EXPECT_EQ(Chat->View, nullptr);
+	EXPECT_TRUE(Chat->History.IsEmpty());
 }
 
 TEST(OstrelChatTest, ChannelsAreLocalThenGlobal)

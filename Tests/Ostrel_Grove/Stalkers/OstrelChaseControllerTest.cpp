@@ -34,17 +34,17 @@ TEST_F(OstrelChaseControllerTest, TheControllerReplicatesToEveryone)
 
 TEST_F(OstrelChaseControllerTest, TheSafeZoneEndsAtItsLastTileAndWithItsGrace)
 {
-	EXPECT_TRUE(Chase->IsLocationInSafeZone(FVector(0.0, 2199.0, 0.0)));
-	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 2200.0, 0.0))) << "three tiles of 400 past the start line";
-	EXPECT_TRUE(Chase->IsLocationInSafeZone(FVector(0.0, -5000.0, 0.0))) << "behind the start line too";
+	EXPECT_TRUE(Chase->IsInSafeZone(FVector(0.0, 2199.0, 0.0)));
+	EXPECT_FALSE(Chase->IsInSafeZone(FVector(0.0, 2200.0, 0.0))) << "three tiles of 400 past the start line";
+	EXPECT_TRUE(Chase->IsInSafeZone(FVector(0.0, -5000.0, 0.0))) << "behind the start line too";
 	Theme->HallwaySafeZoneTiles = 0;
-	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0))) << "a hallway without a safe zone";
+	EXPECT_FALSE(Chase->IsInSafeZone(FVector(0.0, 1000.0, 0.0))) << "a hallway without a safe zone";
 	Theme->HallwaySafeZoneTiles = 3;
 	Chase->bSafeExpired = true;
-	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0)));
+	EXPECT_FALSE(Chase->IsInSafeZone(FVector(0.0, 1000.0, 0.0)));
 	Chase->Theme = nullptr;
 	Chase->bSafeExpired = false;
-	EXPECT_FALSE(Chase->IsLocationInSafeZone(FVector(0.0, 1000.0, 0.0)));
+	EXPECT_FALSE(Chase->IsInSafeZone(FVector(0.0, 1000.0, 0.0)));
 }
 
 TEST_F(OstrelChaseControllerTest, NoGeneratorOrPawnOrThemeStateMeansNoRunner)

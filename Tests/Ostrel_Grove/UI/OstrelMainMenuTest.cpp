@@ -8,7 +8,12 @@
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SButton.h"
+#include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
+#include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
+#include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
+#include "Slate/Widgets/SSlider.h"
 #include "Slate/Widgets/SWidgetSwitcher.h"
+#include "WidgetTreeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,29 @@ TEST_F(OstrelMainMenuTest, EscapeOnTheGuideReturnsFocusToHowToPlay)
 	EXPECT_TRUE(Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)));
 	EXPECT_FALSE(Menu->bGuideOpen);
 	EXPECT_EQ(Application.GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Menu->GuideButton));
+}
+
+TEST_F(OstrelMainMenuTest, TheSettingsPageHoldsThePanelAndEscapeLeavesItFromAnyControl)
+{
+	const TArray<TSharedRef<SOstrelSettingsSections>> Panels = FindWidgets<SOstrelSettingsSections>(Root.ToSharedRef(), TEXT("SOstrelSettingsSections"));
+	ASSERT_EQ(Panels.Num(), 1);
+	FSlateApplication& Application = FSlateApplication::Get();
+	Menu->OpenSettings();
+	ASSERT_TRUE(Menu->bSettingsOpen);
+	const TSharedRef<SSlider> Slider = FindWidgets<SSlider>(Panels[0], TEXT("SSlider"))[0];
+	Application.SetKeyboardFocus(Slider);
+	EXPECT_TRUE(Application.ProcessKeyDownEvent(FKeyEvent(EKeys::PageDown, FModifierKeysState(), 0, false)));
+	EXPECT_EQ(Panels[0]->GetActiveSection(), 1) << "the panel's section keys work inside the page";
+
+	// Leaving the page ends a running microphone check.
+	const TSharedRef<SOstrelMicrophoneCheck> Check = SNew(SOstrelMicrophoneCheck)
+		.CaptureFactory(OstrelMicrophoneChecks::MakeFakeCaptureFactory(MakeShared<FOstrelFakeMicrophoneState>()));
+	Check->OnButtonClicked();
+	ASSERT_EQ(Check->GetModel().GetState(), EOstrelMicrophoneCheckState::Listening);
+	Application.SetKeyboardFocus(Slider);
+	EXPECT_TRUE(Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)));
+	EXPECT_FALSE(Menu->bSettingsOpen);
+	EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation);
 }
 
 TEST_F(OstrelMainMenuTest, HostingAlwaysRefusesAndLegacyJoinsOnlyReachTheOfficialServer)

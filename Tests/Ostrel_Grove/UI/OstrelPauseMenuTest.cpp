@@ -11,7 +11,12 @@
 #include "Engine/World/WorldContext.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Slate/Application/SlateApplication.h"
+#include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
+#include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
+#include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SButton.h"
+#include "Slate/Widgets/SCheckBox.h"
+#include "WidgetTreeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,24 @@ TEST_F(OstrelPauseMenuTest, AHeldBackKeyIsSwallowedAndAFreshOneResumesFromAFocus
 		EXPECT_FALSE(Pawn->IsPauseMenuOpen());
 		EXPECT_EQ(Pawn->PauseMenuWidget, nullptr);
 	}
+}
+
+TEST_F(OstrelPauseMenuTest, TheMenuShowsTheSettingsPanelAndABackKeyResumesFromInsideIt)
+{
+	Pawn->TogglePauseMenu();
+	ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+	const TArray<TSharedRef<SOstrelSettingsSections>> Panels =
+		FindWidgets<SOstrelSettingsSections>(Pawn->PauseMenuWidget->TakeWidget(), TEXT("SOstrelSettingsSections"));
+	ASSERT_EQ(Panels.Num(), 1);
+	EXPECT_EQ(Panels[0]->GetActiveSection(), 0);
+	const TSharedRef<SOstrelMicrophoneCheck> Check = SNew(SOstrelMicrophoneCheck)
+		.CaptureFactory(OstrelMicrophoneChecks::MakeFakeCaptureFactory(MakeShared<FOstrelFakeMicrophoneState>()));
+	Check->OnButtonClicked();
+	ASSERT_EQ(Check->GetModel().GetState(), EOstrelMicrophoneCheckState::Listening);
+	FSlateApplication::Get().SetKeyboardFocus(FindWidgets<SCheckBox>(Panels[0], TEXT("SCheckBox"))[0]);
+	EXPECT_TRUE(PressBack(EKeys::Escape, false));
+	EXPECT_FALSE(Pawn->IsPauseMenuOpen());
+	EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation) << "resuming ends a microphone check";
 }
 
 TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)

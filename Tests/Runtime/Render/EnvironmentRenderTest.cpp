@@ -132,6 +132,12 @@ TEST_F(FRenderWorldTest, TheSunCastsShadowsUnlessShadowQualityIsZero)
 	EXPECT_LT(ShadowSide, 0.5 * Region(Unshadowed, 0.47, 0.25, 0.53, 0.4).Luma()) << "the pillar's shadow";
 	EXPECT_LT(ShadowSide, 0.5 * SunSide);
 	EXPECT_NEAR(SunSide, Region(Unshadowed, 0.45, 0.7, 0.55, 0.9).Luma(), 25.0) << "no shadow on the sun's side";
+
+	// A component that casts no shadow leaves the ground lit, as distant scenery and lights' fixtures do.
+	Pillar->SetCastShadow(false);
+	const TArray<FColor> Unshadowing = Capture(View);
+	EXPECT_NEAR(Region(Unshadowing, 0.47, 0.25, 0.53, 0.4).Luma(), Region(Unshadowed, 0.47, 0.25, 0.53, 0.4).Luma(), 25.0)
+		<< "no shadow from a pillar that casts none";
 }
 
 TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)

@@ -10,6 +10,7 @@
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/World/World.h"
+#include "Render/RenderScene.h"
 
 
 TEST_F(FRenderWorldTest, RoomShowsCarpetWallpaperAndALitCeiling)
@@ -217,4 +218,54 @@ TEST_F(FRenderWorldTest, GlassInViewLeavesTheRestOfThePictureAsItWas)
 	const FRegionColor Corner = Region(Without, 0.0, 0.0, 0.1, 0.1);
 	const FRegionColor Side = Region(Without, 0.0, 0.4, 0.1, 0.6);
 	EXPECT_LT(Corner.Luma(), Side.Luma()) << "the vignette darkens the corners";
+}
+
+// A streamed wall fades in through its reveal value: hidden at 0, a dithered share of its pixels part-way, whole at 1
+// or when the component sets no value.
+TEST_F(FRenderWorldTest, AWallFadesInThroughItsRevealValue)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	const FSceneView View = MakeView(FVector(200.0, 500.0, 160.0), 0.0);
+	const TArray<FColor> Room = Capture(View);
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	UStaticMeshComponent* Panel = NewObject<UStaticMeshComponent>(Owner);
+	Owner->SetRootComponent(Panel);
+	Panel->SetRelativeLocation(FVector(700.0, 500.0, 160.0));
+	Panel->SetRelativeScale3D(FVector(0.1, 2.0, 2.0));
+	Panel->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Panel->RegisterComponent();
+	UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(nullptr, Panel);
+	Red->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.8f, 0.02f, 0.02f));
+	Panel->SetMaterial(0, Red);
+
+	// The share of the panel's middle that shows the red panel rather than the room behind it.
+	auto RedShare = [&](const TArray<FColor>& Pixels) {
+		int32 Shown = 0;
+		int32 Count = 0;
+		for (int32 Y = Height * 45 / 100; Y < Height * 55 / 100; ++Y)
+		{
+			for (int32 X = Width * 45 / 100; X < Width * 55 / 100; ++X)
+			{
+				const FColor& Pixel = Pixels[Y * Width + X];
+				const FColor& Behind = Room[Y * Width + X];
+				Shown += Pixel.R > Pixel.B + 30 && FMath::Abs(static_cast<int32>(Pixel.R) - static_cast<int32>(Behind.R)) > 10 ? 1 : 0;
+				++Count;
+			}
+		}
+		return static_cast<double>(Shown) / Count;
+	};
+	EXPECT_GT(RedShare(Capture(View)), 0.99) << "a component without a reveal value shows whole";
+	const struct
+	{
+		float Reveal;
+		double Low;
+		double High;
+	} Cases[] = {{0.0f, 0.0, 0.01}, {0.5f, 0.4, 0.6}, {0.25f, 0.15, 0.35}, {1.0f, 0.99, 1.0}};
+	for (const auto& Case : Cases)
+	{
+		Panel->SetCustomPrimitiveDataFloat(FRenderScene::RevealDataSlot, Case.Reveal);
+		const double Share = RedShare(Capture(View));
+		EXPECT_GE(Share, Case.Low) << "reveal " << Case.Reveal;
+		EXPECT_LE(Share, Case.High) << "reveal " << Case.Reveal;
+	}
 }

@@ -106,6 +106,7 @@ TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
 	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove input test"), FIntPoint(320, 200));
 	ASSERT_NE(Window, nullptr);
 	EXPECT_EQ(Window->GetSize(), FIntPoint(320, 200));
+	EXPECT_EQ(Window->GetDesktopSize(), FIntPoint(1280, 720)) << "the private server's screen";
 	FRecordingSink Sink;
 	Window->PumpEvents(&Sink);
 	const std::string Target = "$(xdotool search --name 'Ostrel Grove input test' | head -1)";
@@ -133,6 +134,33 @@ TEST(SdlWindowTest, KeyboardAndMouseOfARealWindowArriveAsEngineEvents)
 	EXPECT_TRUE(Sink.Events.ContainsByPredicate(
 		[](const FWindowInputEvent& Event) { return Event.Key == FName(TEXT("MouseY")) && Event.AxisValue > 0.0f; }));
 	EXPECT_FALSE(Window->IsCloseRequested());
+}
+
+// The user settings' window modes: a window of a size, and borderless over the whole desktop.
+TEST(SdlWindowTest, TheWindowTakesTheDisplayModeAsked)
+{
+	if (std::system("command -v Xvfb >/dev/null") != 0)
+	{
+		GTEST_SKIP() << "Xvfb is not installed (Scripts/setup installs it)";
+	}
+	FXvfbSession Session;
+	ASSERT_TRUE(Session.IsReady());
+	std::unique_ptr<FSdlWindow> Window = FSdlWindow::Create(TEXT("Ostrel Grove mode test"), FIntPoint(320, 200));
+	ASSERT_NE(Window, nullptr);
+	const auto SettlesAt = [&Window](const FIntPoint& Size) {
+		for (int32 Pump = 0; Pump < 100 && Window->GetSize() != Size; ++Pump)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			Window->PumpEvents(nullptr);
+		}
+		return Window->GetSize() == Size;
+	};
+	Window->SetDisplayMode(FIntPoint(640, 360), 2);
+	EXPECT_TRUE(SettlesAt(FIntPoint(640, 360)));
+	Window->SetDisplayMode(FIntPoint(640, 360), 1);
+	EXPECT_TRUE(SettlesAt(FIntPoint(1280, 720))) << "borderless covers the desktop";
+	Window->SetDisplayMode(FIntPoint(480, 300), 2);
+	EXPECT_TRUE(SettlesAt(FIntPoint(480, 300)));
 }
 
 // Another window taking the keyboard while W is held: the game window hears of it, so that the pawn stops walking.
@@ -171,4 +199,9 @@ TEST(SdlWindowTest, AnotherWindowTakingTheFocusIsReported)
 	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")); });
 	EXPECT_TRUE(Sink.Saw(EWindowInputKind::FocusLost, TEXT("None")));
 	Session.Run("xdotool keyup w");
+
+	// Coming back is reported too.
+	ASSERT_TRUE(Session.Run("xdotool windowfocus --sync " + Target));
+	PumpUntil([&Sink] { return Sink.Saw(EWindowInputKind::FocusGained, TEXT("None")); });
+	EXPECT_TRUE(Sink.Saw(EWindowInputKind::FocusGained, TEXT("None")));
 }

@@ -101,4 +101,49 @@ TEST(WindowInputRouterTest, LosingTheFocusReachesThePlayersPastAFocusedWidgetAnd
 	EXPECT_EQ(Probe->KeysTaken, 1);
 	EXPECT_FALSE(Probe->bShiftWithW);
 	FSlateApplication::Get().ClearKeyboardFocus();
+	FSlateApplication::Get().SetApplicationActive(true);
+}
+
+TEST(WindowInputRouterTest, TheWindowsFocusIsTheApplicationsActivation)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	FSlateApplication::Get().SetApplicationActive(true);
+	TArray<bool> Heard;
+	const FDelegateHandle Listener = FSlateApplication::Get().OnApplicationActivationStateChanged().AddLambda([&Heard](bool bActive) { Heard.Add(bActive); });
+	FWindowInputEvent Focus;
+	Focus.Kind = EWindowInputKind::FocusLost;
+	Router.OnWindowInput(Focus);
+	EXPECT_FALSE(FSlateApplication::Get().IsActive());
+	Router.OnWindowInput(Focus);
+	Focus.Kind = EWindowInputKind::FocusGained;
+	const int32 KeysBefore = Players.Keys.Num();
+	Router.OnWindowInput(Focus);
+	EXPECT_TRUE(FSlateApplication::Get().IsActive());
+	EXPECT_EQ(Players.Keys.Num(), KeysBefore) << "regaining the focus is no input for the players";
+	EXPECT_EQ(Heard, (TArray<bool>{false, true})) << "each change is told once";
+	FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(Listener);
+}
+
+TEST(WindowInputRouterTest, TheLeftStickPressesAndReleasesItsUpAndDownButtonsOnce)
+{
+	FRecordingSink Players;
+	FWindowInputRouter Router(&Players);
+	FSlateApplication::Get().ClearKeyboardFocus();
+	const auto Lean = [&Router](float Value)
+	{
+		FWindowInputEvent Stick = KeyEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"));
+		Stick.AxisValue = Value;
+		Router.OnWindowInput(Stick);
+	};
+	for (const float Value : {0.3f, 0.6f, 0.9f, 0.2f, -0.7f, -1.0f, 0.0f})
+	{
+		Lean(Value);
+	}
+	const FName Stick(TEXT("Gamepad_LeftY"));
+	const FName Up(TEXT("Gamepad_LeftStick_Up"));
+	const FName Down(TEXT("Gamepad_LeftStick_Down"));
+	// Every axis sample still reaches the players, with a button press on leaning past half way and its release on
+	// coming back.
+	EXPECT_EQ(Players.Keys, (TArray<FName>{Stick, Stick, Up, Stick, Stick, Up, Stick, Down, Stick, Stick, Down}));
 }

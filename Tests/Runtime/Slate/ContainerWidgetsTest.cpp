@@ -1,4 +1,5 @@
-// The progress bar's fill, the switcher's single active child and the scroll box's clipped, bounded offset.
+// The progress bar's fill, the switcher's single active child and the scroll box's clipped, bounded offset, its
+// following of a growing end and its scrolling of a descendant into view.
 
 #include "Runtime/Slate/SlateTestSupport.h"
 
@@ -79,5 +80,108 @@ TEST(SlateScrollBox, ScrollsWithinItsContentAndClipsToItself)
 
 	EXPECT_TRUE(Scroll->OnMouseWheel(Scroll->GetCachedGeometry(), FPointerEvent(FVector2D(50, 50), EKeys::Invalid, -1.0f)).IsEventHandled());
 	EXPECT_NEAR(Scroll->GetScrollOffset(), 48.0f, 1e-3);
+}
+
+TEST(SlateScrollBox, ScrollsADescendantIntoViewByTheLeastAmount)
+{
+	TSharedPtr<SScrollBox> Scroll;
+	TArray<TSharedRef<SWidget>> Rows;
+	const TSharedRef<SScrollBox> List = SAssignNew(Scroll, SScrollBox);
+	for (int32 Index = 0; Index < 10; ++Index)
+	{
+		Rows.Add(SNew(SBox).HeightOverride(50.0f)[SNew(SProgressBar)]);
+		List->AddSlot().Padding(0.0f, 5.0f)[Rows.Last()];
+	}
+	const TSharedRef<SWidget> Root = SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.0f).HeightOverride(200.0f)[List]];
+	PaintTree(Root, FVector2D(800, 600));
+
+	// Row 5 spans 305..355 of the content: it ends at the box's bottom.
+	Scroll->ScrollDescendantIntoView(Rows[5]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 155.0f, 1e-3);
+	// Without a layout in between, a row above lands at the top, one already in view changes nothing.
+	Scroll->ScrollDescendantIntoView(Rows[2]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 125.0f, 1e-3);
+	Scroll->ScrollDescendantIntoView(Rows[3]);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 125.0f, 1e-3);
+	PaintTree(Root, FVector2D(800, 600));
+	EXPECT_NEAR(Rows[2]->GetCachedGeometry().GetAbsolutePosition().Y, 0.0, 1e-3);
+	Scroll->ScrollDescendantIntoView(Rows[0], 10.0f);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 0.0f, 1e-3) << "never before the start";
+
+	// A widget outside the box is not followed.
+	const TSharedRef<SWidget> Stranger = SNew(SBox).HeightOverride(50.0f);
+	Scroll->ScrollDescendantIntoView(Stranger);
+	Scroll->ScrollDescendantIntoView(nullptr);
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 0.0f, 1e-3);
+}
+
+// A list of 50-unit rows in a 200-unit box, painted at the top-left of the window.
+struct FScrollFixture
+{
+	FScrollFixture()
+	{
+		List = SNew(SScrollBox);
+		for (int32 Index = 0; Index < 10; ++Index)
+		{
+			AddRow();
+		}
+		Root = SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.0f).HeightOverride(200.0f)[List.ToSharedRef()]];
+	}
+	TSharedRef<SWidget> AddRow()
+	{
+		const TSharedRef<SWidget> Row = SNew(SBox).HeightOverride(50.0f)[SNew(SProgressBar)];
+		List->AddSlot()[Row];
+		Rows.Add(Row);
+		return Row;
+	}
+	void Frame()
+	{
+		PaintTree(Root.ToSharedRef(), FVector2D(800, 600));
+		FSlateApplication::Get().TickWidgetTree(Root.ToSharedRef(), FVector2D(800, 600), 0.0, 0.016f);
+	}
+
+	TSharedPtr<SScrollBox> List;
+	TSharedPtr<SWidget> Root;
+	TArray<TSharedRef<SWidget>> Rows;
+};
+
+TEST(SlateScrollBox, ScrollingToTheEndFollowsTheContentUntilScrolledAgain)
+{
+	FScrollFixture Fixture;
+	Fixture.Frame();
+	Fixture.List->ScrollToEnd();
+	Fixture.AddRow();
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 350.0f, 1e-3) << "the row added after the request is in view too";
+
+	Fixture.List->SetScrollOffset(100.0f);
+	Fixture.AddRow();
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 100.0f, 1e-3) << "an offset set by hand ends the following";
+}
+
+TEST(SlateScrollBox, ADescendantIsScrolledJustIntoView)
+{
+	FScrollFixture Fixture;
+	Fixture.Frame();
+	Fixture.List->ScrollDescendantIntoView(Fixture.Rows[6]);
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 150.0f, 1e-3) << "row 6 (300 to 350) ends at the box's bottom";
+
+	Fixture.List->ScrollDescendantIntoView(Fixture.Rows[4]);
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 150.0f, 1e-3) << "a row already in view moves nothing";
+
+	Fixture.List->ScrollDescendantIntoView(Fixture.Rows[1]);
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 50.0f, 1e-3) << "a row above starts at the box's top";
+
+	// A row not yet laid out waits for its first paint.
+	const TSharedRef<SWidget> Added = Fixture.AddRow();
+	Fixture.List->ScrollDescendantIntoView(Added);
+	FSlateApplication::Get().TickWidgetTree(Fixture.Root.ToSharedRef(), FVector2D(800, 600), 0.0, 0.016f);
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 50.0f, 1e-3);
+	Fixture.Frame();
+	EXPECT_NEAR(Fixture.List->GetScrollOffset(), 350.0f, 1e-3);
 }
 } // namespace

@@ -470,6 +470,8 @@ UGameUserSettings* UEngine::GetGameUserSettings()
 			LoadConfiguredClass<UGameUserSettings>(GameUserSettingsClassName, TEXT("GameUserSettingsClassName"));
 		GameUserSettings = NewObject<UGameUserSettings>(this, SettingsClass.Get());
 		GameUserSettings->LoadSettings();
+		// The file is the user's to edit: out-of-range values are repaired before anything reads them.
+		GameUserSettings->ValidateSettings();
 	}
 	return GameUserSettings;
 }

@@ -68,7 +68,7 @@ public:
 	UPROPERTY(Config)
 	FString GameUserSettingsClassName;
 
-	// The user's settings object, of the configured class, made and loaded on first use.
+	// The user's settings object, of the configured class, made, loaded and validated on first use.
 	UGameUserSettings* GetGameUserSettings();
 
 	virtual void Init();

@@ -1,6 +1,7 @@
 #include "Engine/GameFramework/GameEngineLoop.h"
 
 #include "Core/CommandLine.h"
+#include "Core/CoreGlobals.h"
 #include "Core/Logging.h"
 #include "Core/Parse.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -90,6 +91,7 @@ void FGameEngineLoop::Tick(double DeltaSeconds)
 	{
 		GEngine->Tick(Delta, false);
 	}
+	++GFrameCounter;
 }
 
 void FGameEngineLoop::Exit()

@@ -368,12 +368,22 @@ void APlayerController::Tick(float DeltaSeconds)
 
 void APlayerController::PlayerTick(float DeltaTime)
 {
+	ProcessPlayerInput(DeltaTime, false);
+	UpdateRotation(DeltaTime);
+}
+
+void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
+{
 	if (PlayerInput)
 	{
 		TArray<UInputComponent*> InputStack;
 		BuildInputStack(InputStack);
-		PlayerInput->ProcessInputStack(InputStack, DeltaTime, false);
+		PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
 	}
+}
+
+void APlayerController::UpdateRotation(float DeltaTime)
+{
 	if (IsLookInputIgnored())
 	{
 		RotationInput = FRotator::ZeroRotator;

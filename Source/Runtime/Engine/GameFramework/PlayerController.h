@@ -125,8 +125,12 @@ public:
 	void PostInitializeComponents() override;
 	void Tick(float DeltaSeconds) override;
 	void Destroyed() override;
-	// The local player's frame: applies the accumulated look input to the control rotation and turns the pawn.
+	// The local player's frame: its input, then its rotation.
 	virtual void PlayerTick(float DeltaTime);
+	// Dispatches this frame's input to the bindings of the input stack.
+	virtual void ProcessPlayerInput(float DeltaTime, bool bGamePaused);
+	// Applies the accumulated look input to the control rotation and turns the pawn.
+	virtual void UpdateRotation(float DeltaTime);
 
 protected:
 	void OnPossess(APawn* InPawn) override;

@@ -121,7 +121,8 @@ public:
 	double GetUnpausedTimeSeconds() const { return UnpausedTimeSeconds; }
 	double GetRealTimeSeconds() const { return RealTimeSeconds; }
 	double GetAudioTimeSeconds() const { return AudioTimeSeconds; }
-	// The game-time delta of the last tick (dilated; also while paused).
+	// The game-time delta of the last tick (dilated; also while paused); a check may set it to drive one frame by hand.
+	float DeltaTimeSeconds = 0.0f;
 	float GetDeltaSeconds() const { return DeltaTimeSeconds; }
 	float GetDeltaRealTimeSeconds() const { return DeltaRealTimeSeconds; }
 	double TimeSince(double Time) const { return GetTimeSeconds() - Time; }
@@ -328,7 +329,6 @@ private:
 	double UnpausedTimeSeconds = 0.0;
 	double RealTimeSeconds = 0.0;
 	double AudioTimeSeconds = 0.0;
-	float DeltaTimeSeconds = 0.0f;
 	float DeltaRealTimeSeconds = 0.0f;
 	bool bActorsInitialized = false;
 	bool bBegunPlay = false;

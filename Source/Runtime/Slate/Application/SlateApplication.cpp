@@ -318,3 +318,13 @@ void FSlateApplication::PaintWidgetTree(const TSharedRef<SWidget>& Root, const F
 	const int32 MaxLayer = Root->Paint(FPaintArgs(), MakeWindowGeometry(Size, Scale), WindowRect, OutDrawElements, 0, FWidgetStyle(), true);
 	OutDrawElements.PaintDeferred(MaxLayer);
 }
+
+void FSlateApplication::SetApplicationActive(bool bActive)
+{
+	if (bAppIsActive == bActive)
+	{
+		return;
+	}
+	bAppIsActive = bActive;
+	ActivationStateChanged.Broadcast(bActive);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Array.h"
+#include "Core/Delegate.h"
 #include "Core/SharedPointer.h"
 #include "Slate/Input/Events.h"
 #include "Slate/Input/Reply.h"
@@ -12,6 +13,8 @@
 // focused widget, then bubbling from the focused widget up; the first handled reply ends the route) and pointer
 // events to the widgets under the pointer; and ticks, lays out and paints widget trees into display lists.
 // Game thread only.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnApplicationActivationStateChanged, bool);
+
 class FSlateApplication
 {
 public:
@@ -34,6 +37,12 @@ public:
 	TSharedPtr<SWidget> GetMouseCaptor() const { return MouseCaptor.Pin(); }
 	// Lets go of the mouse capture; the captor hears of it through OnMouseCaptureLost.
 	void ReleaseAllPointerCapture() { ApplyReply(FReply::Unhandled().ReleaseMouseCapture()); }
+
+	// Whether the game's window has the user's focus (true until the platform says otherwise).
+	bool IsActive() const { return bAppIsActive; }
+	// The platform's report that the window gained or lost the focus; listeners hear of each change.
+	void SetApplicationActive(bool bActive);
+	FOnApplicationActivationStateChanged& OnApplicationActivationStateChanged() { return ActivationStateChanged; }
 
 	// Input. Each returns whether a widget handled the event (an unhandled event is the game's).
 	bool ProcessKeyDownEvent(const FKeyEvent& InKeyEvent);
@@ -65,4 +74,6 @@ private:
 	TWeakPtr<SWidget> FocusedWidget;
 	TWeakPtr<SWidget> MouseCaptor;
 	TArray<TWeakPtr<SWidget>> HoveredWidgets;
+	FOnApplicationActivationStateChanged ActivationStateChanged;
+	bool bAppIsActive = true;
 };

@@ -110,6 +110,9 @@ struct EKeys
 	static const FKey Gamepad_DPad_Down;
 	static const FKey Gamepad_DPad_Right;
 	static const FKey Gamepad_DPad_Left;
+	// The left stick pushed past its press threshold, as a button.
+	static const FKey Gamepad_LeftStick_Up;
+	static const FKey Gamepad_LeftStick_Down;
 	static const FKey Virtual_Accept;
 	static const FKey Virtual_Back;
 

@@ -38,7 +38,66 @@ float SScrollBox::GetScrollOffsetOfEnd() const
 
 void SScrollBox::SetScrollOffset(float NewScrollOffset)
 {
+	bStickToEnd = false;
 	ScrollOffset = std::clamp(NewScrollOffset, 0.0f, GetScrollOffsetOfEnd());
+}
+
+void SScrollBox::ScrollToEnd()
+{
+	SetScrollOffset(GetScrollOffsetOfEnd());
+	bStickToEnd = true;
+}
+
+void SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant, float ScrollPadding)
+{
+	PendingIntoView.Reset();
+	if (Descendant && !ScrollIntoViewNow(*Descendant, ScrollPadding))
+	{
+		PendingIntoView = Descendant;
+		PendingIntoViewPadding = ScrollPadding;
+	}
+}
+
+bool SScrollBox::ScrollIntoViewNow(const SWidget& Descendant, float ScrollPadding)
+{
+	const FGeometry& Theirs = Descendant.GetCachedGeometry();
+	const float Length = GetAlong(Theirs.GetLocalSize());
+	if (Length <= 0.0f)
+	{
+		return false;
+	}
+	bool bInside = false;
+	for (TSharedPtr<SWidget> Ancestor = Descendant.GetParentWidget(); Ancestor && !bInside; Ancestor = Ancestor->GetParentWidget())
+	{
+		bInside = Ancestor.Get() == this;
+	}
+	if (!bInside)
+	{
+		return true;
+	}
+	const FGeometry& Mine = GetCachedGeometry();
+	const float Scale = Mine.GetAccumulatedLayoutScale() > 0.0f ? Mine.GetAccumulatedLayoutScale() : 1.0f;
+	// Where the descendant starts and ends along the content, independent of the current offset.
+	const float Start = GetAlong(Theirs.GetAbsolutePosition() - Mine.GetAbsolutePosition()) / Scale + ArrangedScrollOffset;
+	const float End = Start + Length;
+	if (Start - ScrollPadding < ScrollOffset || End - Start > LastViewLength)
+	{
+		SetScrollOffset(Start - ScrollPadding);
+	}
+	else if (End + ScrollPadding > ScrollOffset + LastViewLength)
+	{
+		SetScrollOffset(End + ScrollPadding - LastViewLength);
+	}
+	return true;
+}
+
+void SScrollBox::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
+{
+	const TSharedPtr<SWidget> Descendant = PendingIntoView.Pin();
+	if (Descendant && ScrollIntoViewNow(*Descendant, PendingIntoViewPadding))
+	{
+		PendingIntoView.Reset();
+	}
 }
 
 FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
@@ -70,7 +129,12 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 {
 	const bool bVertical = Orientation == Orient_Vertical;
 	LastViewLength = GetAlong(AllottedGeometry.GetLocalSize());
-	float Position = -std::min(ScrollOffset, GetScrollOffsetOfEnd());
+	if (bStickToEnd)
+	{
+		ScrollOffset = GetScrollOffsetOfEnd();
+	}
+	ArrangedScrollOffset = std::min(ScrollOffset, GetScrollOffsetOfEnd());
+	float Position = -ArrangedScrollOffset;
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{
 		const FSlot& Slot = Children[Index];

@@ -31,11 +31,18 @@ public:
 	float GetScrollOffset() const { return ScrollOffset; }
 	void SetScrollOffset(float NewScrollOffset);
 	void ScrollToStart() { SetScrollOffset(0.0f); }
-	void ScrollToEnd() { SetScrollOffset(GetScrollOffsetOfEnd()); }
+	// Scrolls to the end and keeps to it as the content grows (a text that wraps only once laid out, lines added
+	// later), until the offset is set again or the wheel scrolls.
+	void ScrollToEnd();
+	// Scrolls the least that brings the descendant wholly into view with ScrollPadding to spare at its near edge
+	// (its start first when it is longer than the box): at once, as the last layout placed both, or, for a
+	// descendant not laid out yet, as soon as a paint has placed it. A widget outside the box changes nothing.
+	void ScrollDescendantIntoView(const TSharedPtr<SWidget>& Descendant, float ScrollPadding = 0.0f);
 	// The largest offset: the content's length beyond the box's, as of the last layout.
 	float GetScrollOffsetOfEnd() const;
 
 	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 
 protected:
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
@@ -47,6 +54,14 @@ private:
 	TPanelChildren<FSlot> Children;
 	EOrientation Orientation = Orient_Vertical;
 	float WheelScrollMultiplier = 48.0f;
-	float ScrollOffset = 0.0f;
+	mutable float ScrollOffset = 0.0f;
 	mutable float LastViewLength = 0.0f;
+	// The offset the children were last arranged with: their cached places are shifted by it.
+	mutable float ArrangedScrollOffset = 0.0f;
+	bool bStickToEnd = false;
+	TWeakPtr<SWidget> PendingIntoView;
+	float PendingIntoViewPadding = 0.0f;
+
+	// False while the descendant has not been laid out yet.
+	bool ScrollIntoViewNow(const SWidget& Descendant, float ScrollPadding);
 };

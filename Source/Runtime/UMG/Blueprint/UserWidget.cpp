@@ -149,6 +149,7 @@ void UUserWidget::BeginDestroy()
 	{
 		Widget->ResetWidget();
 	}
+	ReleaseSlateResources(true);
 	Super::BeginDestroy();
 }
 

@@ -13,6 +13,7 @@ SObjectWidget::~SObjectWidget()
 	if (WidgetObject)
 	{
 		WidgetObject->NativeDestruct();
+		WidgetObject->ReleaseSlateResources(true);
 	}
 }
 

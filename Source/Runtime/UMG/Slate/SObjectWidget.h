@@ -8,7 +8,7 @@
 class UUserWidget;
 
 // The Slate side of a user widget: it holds the widget's content, keeps the user widget alive while it is shown,
-// forwards ticks, focus and keys to it, and tells it when it goes away (NativeDestruct).
+// forwards ticks, focus and keys to it, and tells it when it goes away (NativeDestruct, then ReleaseSlateResources).
 class SObjectWidget : public SCompoundWidget, public FGCObject
 {
 public:

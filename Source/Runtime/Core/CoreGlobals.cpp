@@ -1,0 +1,3 @@
+#include "Core/CoreGlobals.h"
+
+uint64 GFrameCounter = 0;
