@@ -34,14 +34,6 @@ constexpr int32 MaxQueuedPlaybackBytes = 6400;
 constexpr double PlaybackInnerRadius = 500.0;
 constexpr float PlaybackFalloffDistance = 2500.0f;
 
-// Where a player speaks from: its pawn's root component, or the origin.
-FVector GetSpeakingPosition(const APlayerState& PlayerState)
-{
-	const APawn* Pawn = PlayerState.GetPawn();
-	const USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
-	return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-}
-
 // Root mean square of the first block's samples, full scale 1.
 float BlockLevel(const uint8* Block)
 {
@@ -83,8 +75,8 @@ bool UOstrelVoiceChat::CanHear(const APlayerState* Speaker, const APlayerState* 
 	}
 	const AOstrelPlayerState& SpeakerState = *Cast<AOstrelPlayerState>(Speaker);
 	const AOstrelPlayerState& ListenerState = *Cast<AOstrelPlayerState>(Listener);
-	return UOstrelChat::IsWithinLocalRange(SpeakerState.GetLastKnownLevelId(), GetSpeakingPosition(SpeakerState),
-		ListenerState.GetLastKnownLevelId(), GetSpeakingPosition(ListenerState));
+	return UOstrelChat::IsWithinLocalRange(SpeakerState.GetLastKnownLevelId(), UOstrelChat::GetPlayerPosition(SpeakerState),
+		ListenerState.GetLastKnownLevelId(), UOstrelChat::GetPlayerPosition(ListenerState));
 }
 
 bool UOstrelVoiceChat::IsValidVoicePacket(const TArray<uint8>& Payload)
@@ -505,7 +497,7 @@ void UOstrelVoiceChat::PlayDecoded(AOstrelPlayerState* Speaker, const uint8* Sam
 		Wave->ResetAudio();
 	}
 	Wave->QueueAudio(Samples, NumBytes);
-	Audio->SetWorldLocation(GetSpeakingPosition(*Speaker));
+	Audio->SetWorldLocation(UOstrelChat::GetPlayerPosition(*Speaker));
 	Audio->SetVolumeMultiplier(Volume);
 	if (!Audio->IsPlaying())
 	{
@@ -558,7 +550,7 @@ void UOstrelVoiceChat::UpdatePlayback(const UOstrelGameUserSettings* Settings, c
 			Released.Add(Speaker);
 			continue;
 		}
-		Audio->SetWorldLocation(GetSpeakingPosition(*Speaker));
+		Audio->SetWorldLocation(UOstrelChat::GetPlayerPosition(*Speaker));
 		Audio->SetVolumeMultiplier(Settings->VoiceIncomingVolume);
 	}
 	for (AOstrelPlayerState* Speaker : Released)
