@@ -67,6 +67,24 @@ private:
 	FWorldContext* WorldContext = nullptr;
 };
 
+// Whether two lists hold the same objects in the same order.
+template <typename ObjectType>
+bool SameObjects(const TArray<TObjectPtr<ObjectType>>& A, const TArray<TObjectPtr<ObjectType>>& B)
+{
+	if (A.Num() != B.Num())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < A.Num(); ++Index)
+	{
+		if (A[Index].Get() != B[Index].Get())
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 // An authored asset loaded synchronously from its content path ("/Game/Ostrel/Themes/DA_Lobby.DA_Lobby"); null
 // when it does not load as that class.
 template <typename AssetType>

@@ -30,22 +30,6 @@ enum ECorridorSurface : int32
 	RearEnd = 5,
 };
 
-bool SameComponents(const FShell& A, const FShell& B)
-{
-	if (A.Num() != B.Num())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < A.Num(); ++Index)
-	{
-		if (A[Index].Get() != B[Index].Get())
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
 class FCorridorBackdropRun
 {
 public:
@@ -118,7 +102,7 @@ void FCorridorBackdropRun::ExpectReuseAndRefusals()
 	const FShell Before = Generator.DistantIndoorShell;
 	Viewer.SetActorLocation(Viewer.GetActorLocation() + FVector(0.0, 3000.0, 0.0));
 	Update();
-	Check.TestTrue(TEXT("Moving viewer reuses all six corridor surfaces"), SameComponents(Before, Generator.DistantIndoorShell));
+	Check.TestTrue(TEXT("Moving viewer reuses all six corridor surfaces"), OstrelChecks::SameObjects(Before, Generator.DistantIndoorShell));
 
 	C.bSpawnWater = true;
 	Update();

@@ -21,6 +21,7 @@
 namespace
 {
 using OstrelChecks::LoadAsset;
+using OstrelChecks::SameObjects;
 
 constexpr const TCHAR* PlanePath = TEXT("/Engine/BasicShapes/Plane.Plane");
 constexpr const TCHAR* FloorOverridePath = TEXT("/Engine/EngineMaterials/WorldGridMaterial.WorldGridMaterial");
@@ -73,22 +74,6 @@ bool AllOf(const FShell& Shell, TFunctionRef<bool(const UStaticMeshComponent&)> 
 	for (const TObjectPtr<UStaticMeshComponent>& Plane : Shell)
 	{
 		if (!Plane || !Test(*Plane))
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
-bool SameObjects(const FShell& A, const FShell& B)
-{
-	if (A.Num() != B.Num())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < A.Num(); ++Index)
-	{
-		if (A[Index].Get() != B[Index].Get())
 		{
 			return false;
 		}

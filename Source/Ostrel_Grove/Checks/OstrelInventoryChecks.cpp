@@ -112,6 +112,17 @@ void AddSupportFloor(UWorld& World, TArray<UBoxComponent*>& Boxes)
 {
 	OstrelFoundationChecks::SpawnSupportBox(World, Boxes)(FVector(0.0, 0.0, -50.0), FVector(600.0, 600.0, 50.0));
 }
+
+// A player standing on a wide floor of the world; none without a world.
+AOstrelPlayer* SpawnPlayerOnFloor(const OstrelChecks::FCheckWorld& World, TArray<UBoxComponent*>& Boxes)
+{
+	if (!World)
+	{
+		return nullptr;
+	}
+	AddSupportFloor(*World.Get(), Boxes);
+	return SpawnStandingPlayer(*World.Get());
+}
 } // namespace
 
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelInventoryAtomicTest, "Ostrel.Foundation.InventoryAtomic", OstrelChecks::EditorCheckFlags)
@@ -146,11 +157,7 @@ bool FOstrelInventoryConditionTest::RunTest(const FString& Parameters)
 {
 	OstrelChecks::FCheckWorld World(true);
 	TArray<UBoxComponent*> Boxes;
-	if (World)
-	{
-		AddSupportFloor(*World.Get(), Boxes);
-	}
-	AOstrelPlayer* Pawn = World ? SpawnStandingPlayer(*World.Get()) : nullptr;
+	AOstrelPlayer* Pawn = SpawnPlayerOnFloor(World, Boxes);
 	if (!TestNotNull(TEXT("Player spawned"), Pawn))
 	{
 		return true;
@@ -193,11 +200,7 @@ bool FOstrelSupportedDropTest::RunTest(const FString& Parameters)
 {
 	OstrelChecks::FCheckWorld World(true);
 	TArray<UBoxComponent*> Boxes;
-	if (World)
-	{
-		AddSupportFloor(*World.Get(), Boxes);
-	}
-	AOstrelPlayer* Pawn = World ? SpawnStandingPlayer(*World.Get()) : nullptr;
+	AOstrelPlayer* Pawn = SpawnPlayerOnFloor(World, Boxes);
 	if (!TestNotNull(TEXT("Player spawned"), Pawn))
 	{
 		return true;
@@ -249,11 +252,7 @@ bool FOstrelInventoryControlsTest::RunTest(const FString& Parameters)
 {
 	OstrelChecks::FCheckWorld World(true);
 	TArray<UBoxComponent*> Boxes;
-	if (World)
-	{
-		AddSupportFloor(*World.Get(), Boxes);
-	}
-	AOstrelPlayer* Pawn = World ? SpawnStandingPlayer(*World.Get()) : nullptr;
+	AOstrelPlayer* Pawn = SpawnPlayerOnFloor(World, Boxes);
 	if (!TestNotNull(TEXT("Player spawned"), Pawn))
 	{
 		return true;

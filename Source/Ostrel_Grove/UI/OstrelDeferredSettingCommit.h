@@ -30,9 +30,10 @@ public:
 	void Flush();
 	bool IsPending() const { return static_cast<bool>(PendingCommit); }
 
-private:
+	// The waiting save and the platform seconds of the latest scheduled change; a check drives them by hand.
 	TFunction<void()> PendingCommit;
-	// Platform seconds at the latest scheduled change.
 	double LastChangeSeconds = 0.0;
+
+private:
 	FTSTicker::FDelegateHandle TickerHandle;
 };

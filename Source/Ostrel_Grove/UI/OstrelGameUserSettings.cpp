@@ -336,7 +336,7 @@ void UOstrelGameUserSettings::ApplyMasterVolume()
 
 bool UOstrelGameUserSettings::PreviewDisplayChange(FIntPoint Resolution, int32 WindowMode)
 {
-	if (bDisplayPreviewActive || !IsWithinPreviewLimits(Resolution, WindowMode))
+	if (bDisplayPreviewPending || !IsWithinPreviewLimits(Resolution, WindowMode))
 	{
 		return false;
 	}
@@ -349,7 +349,7 @@ bool UOstrelGameUserSettings::PreviewDisplayChange(FIntPoint Resolution, int32 W
 	PreviewPreviousResolution = Current;
 	PreviewPreviousWindowMode = GetFullscreenMode();
 	ConfirmVideoMode();
-	bDisplayPreviewActive = true;
+	bDisplayPreviewPending = true;
 	DisplayPreviewDeadline = FPlatformTime::Seconds() + DisplayPreviewSeconds;
 	SetScreenResolution(Resolution);
 	SetFullscreenMode(EWindowMode::ConvertIntToWindowMode(WindowMode));
@@ -362,7 +362,7 @@ bool UOstrelGameUserSettings::PreviewDisplayChange(FIntPoint Resolution, int32 W
 
 bool UOstrelGameUserSettings::KeepDisplayPreview()
 {
-	if (!bDisplayPreviewActive)
+	if (!bDisplayPreviewPending)
 	{
 		return false;
 	}
@@ -373,7 +373,7 @@ bool UOstrelGameUserSettings::KeepDisplayPreview()
 		return false;
 	}
 	RemoveDisplayPreviewTicker();
-	bDisplayPreviewActive = false;
+	bDisplayPreviewPending = false;
 	ConfirmVideoMode();
 	SaveSettings();
 	return true;
@@ -381,7 +381,7 @@ bool UOstrelGameUserSettings::KeepDisplayPreview()
 
 void UOstrelGameUserSettings::CancelDisplayPreview()
 {
-	if (bDisplayPreviewActive)
+	if (bDisplayPreviewPending)
 	{
 		RevertDisplayPreview();
 	}
@@ -390,7 +390,7 @@ void UOstrelGameUserSettings::CancelDisplayPreview()
 void UOstrelGameUserSettings::RevertDisplayPreview()
 {
 	RemoveDisplayPreviewTicker();
-	bDisplayPreviewActive = false;
+	bDisplayPreviewPending = false;
 	SetScreenResolution(PreviewPreviousResolution);
 	SetFullscreenMode(EWindowMode::ConvertIntToWindowMode(PreviewPreviousWindowMode));
 	ConfirmVideoMode();
@@ -400,7 +400,7 @@ void UOstrelGameUserSettings::RevertDisplayPreview()
 
 int32 UOstrelGameUserSettings::GetDisplayPreviewSecondsRemaining() const
 {
-	if (!bDisplayPreviewActive)
+	if (!bDisplayPreviewPending)
 	{
 		return 0;
 	}
@@ -409,7 +409,7 @@ int32 UOstrelGameUserSettings::GetDisplayPreviewSecondsRemaining() const
 
 bool UOstrelGameUserSettings::TickDisplayPreview(float DeltaSeconds)
 {
-	if (!bDisplayPreviewActive)
+	if (!bDisplayPreviewPending)
 	{
 		return false;
 	}
@@ -486,7 +486,7 @@ void UOstrelGameUserSettings::SetBalancedFirstRunGraphics()
 
 void UOstrelGameUserSettings::SaveSettings()
 {
-	if (!bDisplayPreviewActive)
+	if (!bDisplayPreviewPending)
 	{
 		Super::SaveSettings();
 		return;

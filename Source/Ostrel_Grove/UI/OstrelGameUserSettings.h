@@ -84,7 +84,7 @@ public:
 	int32 GetDisplayPreviewSecondsRemaining() const;
 	// The preview's core-ticker callback; false unregisters it.
 	bool TickDisplayPreview(float DeltaSeconds);
-	bool IsDisplayPreviewActive() const { return bDisplayPreviewActive; }
+	bool IsDisplayPreviewActive() const { return bDisplayPreviewPending; }
 
 	// ---- Engine overrides ----
 	void ApplyNonResolutionSettings() override;
@@ -152,6 +152,11 @@ public:
 	UPROPERTY(Config, BlueprintReadWrite, Category = "Sound")
 	float MenuMusicVolume = 0.5f;
 
+	// ---- Display preview (not saved) ----
+	// Set while a display change waits for confirmation, until DisplayPreviewDeadline (platform seconds).
+	bool bDisplayPreviewPending = false;
+	double DisplayPreviewDeadline = 0.0;
+
 private:
 	// The first-run graphics: Balanced levels and render scale, a 60 FPS cap.
 	void SetBalancedFirstRunGraphics();
@@ -160,9 +165,6 @@ private:
 	void RevertDisplayPreview();
 
 	// ---- Display preview (not saved) ----
-	bool bDisplayPreviewActive = false;
-	// Platform seconds at which the preview reverts.
-	double DisplayPreviewDeadline = 0.0;
 	FIntPoint PreviewPreviousResolution = FIntPoint(0, 0);
 	int32 PreviewPreviousWindowMode = EWindowMode::Windowed;
 	FTSTicker::FDelegateHandle DisplayPreviewTickerHandle;

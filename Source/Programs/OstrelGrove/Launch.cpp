@@ -1,6 +1,7 @@
 #include "Launch.h"
 
 #include "Audio/AudioDeviceManager.h"
+#include "Audio/WavFile.h"
 #include "Automation/AutomationCheckRunner.h"
 #include "Automation/AutomationTestFramework.h"
 #include "Core/CommandLine.h"
@@ -115,6 +116,37 @@ std::unique_ptr<FAudioDeviceManager> MakeAudioDevices(const TCHAR* CommandLine, 
 	return std::make_unique<FAudioDeviceManager>();
 }
 
+// -RecordAudio=<file.wav>: where the client writes what it mixed over its whole run; a relative path is taken under
+// the saved folder. Empty without the switch.
+FString ReadAudioRecordingPath(const TCHAR* CommandLine)
+{
+	FString Path;
+	if (!FParse::Value(CommandLine, TEXT("RecordAudio="), Path) || Path.IsEmpty())
+	{
+		return FString();
+	}
+	return FPaths::IsRelative(Path) ? FPaths::Combine(FPaths::ProjectSavedDir(), Path) : Path;
+}
+
+void WriteAudioRecording(FAudioDeviceManager& AudioDevices, const FString& Path)
+{
+	const TArray<int16> Samples = AudioDevices.StopRecording();
+	int32 Peak = 0;
+	for (const int16 Sample : Samples)
+	{
+		Peak = FMath::Max(Peak, FMath::Abs(static_cast<int32>(Sample)));
+	}
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
+	FString Error;
+	if (!FWavFile::Write(Path, FAudioMixer::OutputSampleRate, FAudioMixer::OutputChannels, Samples, Error))
+	{
+		UE_LOG(LogInit, Error, TEXT("The client's sound was not recorded: %s"), *Error);
+		return;
+	}
+	const double Seconds = static_cast<double>(Samples.Num()) / (FAudioMixer::OutputSampleRate * FAudioMixer::OutputChannels);
+	UE_LOG(LogInit, Display, TEXT("Recorded %.1f s of the client's sound to %s, peak %.4f."), Seconds, *Path, Peak / 32767.0);
+}
+
 void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 {
 	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), GetProcessContext(CommandLine));
@@ -193,6 +225,11 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 		UserSettings->ApplyResolutionSettings(true);
 		UserSettings->ApplyNonResolutionSettings();
 	}
+	const FString AudioRecordingPath = AudioDevices ? ReadAudioRecordingPath(CommandLine) : FString();
+	if (!AudioRecordingPath.IsEmpty())
+	{
+		AudioDevices->StartRecording();
+	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
 	const int64 Frames = Loop.Run([&GameEngine, &Viewport](double DeltaSeconds) {
@@ -202,6 +239,10 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 			Viewport->Tick();
 		}
 	});
+	if (!AudioRecordingPath.IsEmpty())
+	{
+		WriteAudioRecording(*AudioDevices, AudioRecordingPath);
+	}
 	Viewport.reset();
 	GameEngine.Exit();
 	UE_LOG(LogInit, Display, TEXT("%s stopped after %lld frames."), Role, Frames);

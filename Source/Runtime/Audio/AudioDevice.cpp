@@ -263,9 +263,9 @@ void FAudioDevice::RunCommandOnAudioThread(TFunction<void()> Command)
 	Mixer.EnqueueCommand(std::move(Command));
 }
 
-void FAudioDevice::StartRecording()
+void FAudioDevice::StartRecording(float ExpectedSeconds)
 {
-	Mixer.StartRecording();
+	Mixer.StartRecording(ExpectedSeconds);
 }
 
 bool FAudioDevice::StopRecording(const FString& Filename, FString& OutError)

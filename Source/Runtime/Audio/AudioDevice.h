@@ -31,8 +31,8 @@ enum class EAudioOutputKind : uint8
 
 // The audio device of one world. Every frame (Update, on the game thread) it reads the world's playing audio
 // components and the listener, and hands the mixer plain source state; sound classes, mixes and their overrides reach
-// the mixer as queued commands. The mixer runs on the device's audio thread, which only the device's own
-// GetSoundClassCurrentProperties and commands queued by RunCommandOnAudioThread share.
+// the mixer as queued commands. The mixer's state belongs to the device's audio thread: only commands queued with
+// RunCommandOnAudioThread (and GetSoundClassCurrentProperties called from them) read it.
 class FAudioDevice
 {
 public:
@@ -71,9 +71,14 @@ public:
 	// Runs on the audio thread before its next block; what it captures must be safe to use there.
 	void RunCommandOnAudioThread(TFunction<void()> Command);
 
-	// Keeps everything mixed from now on until StopRecording writes it as a 16-bit stereo WAV file.
-	void StartRecording();
+	// Keeps everything mixed from now on until StopRecording writes it as a 16-bit stereo WAV file (48 kHz); room for
+	// ExpectedSeconds is made at once.
+	void StartRecording(float ExpectedSeconds = 0.0f);
+	// False with the reason when nothing is being recorded or the file cannot be written.
 	bool StopRecording(const FString& Filename, FString& OutError);
+	// Ends the recording and hands over what it holds (nothing when none was running).
+	TArray<int16> StopRecording() { return Mixer.StopRecording(); }
+	bool IsRecording() const { return Mixer.IsRecording(); }
 
 	// ---- Audio thread ----
 	// The class's volume and pitch as the mixer applies them now (with every mix and fade).

@@ -53,6 +53,10 @@ FAudioDeviceHandle FAudioDeviceManager::CreateAudioDevice(UWorld* World)
 	DestroyAudioDevice(World);
 	auto Device = std::make_shared<FAudioDevice>(World, ++LastDeviceID, OutputKind);
 	Device->SetTransientPrimaryVolume(TransientPrimaryVolume);
+	if (bRecording)
+	{
+		Device->StartRecording();
+	}
 	Devices.Add(Device);
 	const FAudioDeviceHandle Handle(Device, Device->GetDeviceID());
 	World->SetAudioDevice(Handle);
@@ -69,8 +73,39 @@ void FAudioDeviceManager::DestroyAudioDevice(UWorld* World)
 		return;
 	}
 	World->SetAudioDevice(FAudioDeviceHandle());
+	KeepRecording(*Devices[Index]);
 	// The device's destructor stops its audio thread before the mixer goes.
 	Devices.RemoveAt(Index);
+}
+
+void FAudioDeviceManager::KeepRecording(FAudioDevice& Device)
+{
+	if (bRecording)
+	{
+		Recorded.Append(Device.StopRecording());
+	}
+}
+
+void FAudioDeviceManager::StartRecording()
+{
+	bRecording = true;
+	Recorded.Reset();
+	for (const std::shared_ptr<FAudioDevice>& Device : Devices)
+	{
+		Device->StartRecording();
+	}
+}
+
+TArray<int16> FAudioDeviceManager::StopRecording()
+{
+	for (const std::shared_ptr<FAudioDevice>& Device : Devices)
+	{
+		KeepRecording(*Device);
+	}
+	bRecording = false;
+	TArray<int16> Result = std::move(Recorded);
+	Recorded.Reset();
+	return Result;
 }
 
 FAudioDevice* FAudioDeviceManager::GetAudioDeviceRaw(uint32 DeviceID) const
@@ -98,7 +133,14 @@ void FAudioDeviceManager::UpdateDevices()
 {
 	// A world the engine plays in may have been made without telling it (a game instance's first world, before any
 	// map); it gets its device here. A device whose world has gone goes too.
-	Devices.RemoveAll([](const std::shared_ptr<FAudioDevice>& Device) { return Device->GetWorld() == nullptr; });
+	Devices.RemoveAll([this](const std::shared_ptr<FAudioDevice>& Device) {
+		if (Device->GetWorld())
+		{
+			return false;
+		}
+		KeepRecording(*Device);
+		return true;
+	});
 	if (GEngine)
 	{
 		for (const std::unique_ptr<FWorldContext>& Context : GEngine->GetWorldContexts())

@@ -33,6 +33,12 @@ public:
 
 	// The player's overall volume, for every device now and later.
 	void SetTransientPrimaryVolume(float Volume);
+	// Records the mix of every device, now and made later, until StopRecording hands it over as one 16-bit stereo
+	// stream at the mixer's rate (a travel's devices one after the other).
+	void StartRecording();
+	TArray<int16> StopRecording();
+	bool IsRecording() const { return bRecording; }
+
 	// Gives the engine's worlds that have none their device, drops devices of worlds that are gone, and lets each
 	// device read its world's components (the core ticker calls it every frame).
 	void UpdateDevices();
@@ -40,11 +46,15 @@ public:
 private:
 	void OnWorldCreated(UWorld* World);
 	void OnWorldTearDown(UWorld* World);
+	void KeepRecording(FAudioDevice& Device);
 
 	EAudioOutputKind OutputKind;
 	TArray<std::shared_ptr<FAudioDevice>> Devices;
 	uint32 LastDeviceID = 0;
 	float TransientPrimaryVolume = 1.0f;
+	bool bRecording = false;
+	// What devices that went recorded before they went.
+	TArray<int16> Recorded;
 	FDelegateHandle WorldCreatedHandle;
 	FDelegateHandle WorldTearDownHandle;
 	FTSTicker::FDelegateHandle TickerHandle;

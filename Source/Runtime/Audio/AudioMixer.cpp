@@ -29,10 +29,13 @@ void FAudioMixer::EnqueueCommand(TFunction<void()> Command)
 	PendingCommands.Add(std::move(Command));
 }
 
-void FAudioMixer::StartRecording()
+void FAudioMixer::StartRecording(float ExpectedSeconds)
 {
+	// Ten minutes at most are made room for up front; a longer recording grows as it goes.
+	const float Seconds = FMath::IsFinite(ExpectedSeconds) ? FMath::Clamp(ExpectedSeconds, 0.0f, 600.0f) : 0.0f;
 	std::lock_guard Guard(RecordLock);
 	Recorded.Reset();
+	Recorded.Reserve(static_cast<int32>(Seconds * OutputSampleRate) * OutputChannels);
 	bRecording = true;
 }
 
@@ -156,6 +159,12 @@ void FAudioMixer::RenderSource(FSource& Source, float* Out, int32 NumFrames)
 		return;
 	}
 	const bool bLoop = Params.bLooping && !bProcedural;
+	if (!bProcedural && TargetLeft == 0.0f && TargetRight == 0.0f && Source.LastLeft == 0.0f && Source.LastRight == 0.0f)
+	{
+		// Out of hearing (beyond its falloff, or turned down): time passes without mixing.
+		SkipSilentBlock(Source, Step * NumFrames, NumSourceFrames, bLoop);
+		return;
+	}
 	for (int32 Frame = 0; Frame < NumFrames; ++Frame)
 	{
 		if (Source.Position >= NumSourceFrames)
@@ -197,6 +206,23 @@ void FAudioMixer::RenderSource(FSource& Source, float* Out, int32 NumFrames)
 		const int32 Played = FMath::Min(static_cast<int32>(Source.Position), NumSourceFrames);
 		Source.Staged.RemoveAt(0, Played * Channels);
 		Source.Position -= Played;
+	}
+}
+
+void FAudioMixer::SkipSilentBlock(FSource& Source, double Frames, int32 NumSourceFrames, bool bLoop)
+{
+	Source.Position += Frames;
+	if (Source.Position < NumSourceFrames)
+	{
+		return;
+	}
+	if (bLoop)
+	{
+		Source.Position = std::fmod(Source.Position, static_cast<double>(NumSourceFrames));
+	}
+	else
+	{
+		Source.bFinished = true;
 	}
 }
 

@@ -22,8 +22,9 @@ public:
 	void SubmitFrame(FMixerFrame Frame);
 	// Runs on the audio thread before the next block, in the order queued.
 	void EnqueueCommand(TFunction<void()> Command);
-	// Keeps a copy of every block rendered from now on, until StopRecording hands them over (16-bit, stereo).
-	void StartRecording();
+	// Keeps a copy of every block rendered from now on, until StopRecording hands them over (16-bit, stereo). Room for
+	// ExpectedSeconds is made here, so that the audio thread does not grow the buffer while it records.
+	void StartRecording(float ExpectedSeconds = 0.0f);
 	TArray<int16> StopRecording();
 	bool IsRecording() const { return bRecording.load(); }
 
@@ -56,6 +57,8 @@ private:
 	void ApplyPending();
 	void ApplyFrame(const FMixerFrame& Frame);
 	void RenderSource(FSource& Source, float* Out, int32 NumFrames);
+	// Moves a recorded source on by Frames without mixing it.
+	static void SkipSilentBlock(FSource& Source, double Frames, int32 NumSourceFrames, bool bLoop);
 	// Takes enough procedural samples for the block; the frames staged.
 	int32 StageProcedural(FSource& Source, double Step, int32 NumFrames);
 	void Record(const float* Out, int32 NumFrames);

@@ -214,7 +214,7 @@ TEST_F(AudioDeviceTest, ARecordingIsWrittenAsAWavFileThatReadsBackAsMixed)
 	UAudioComponent* Audio = NewComponent(Tone);
 	Audio->SetVolumeMultiplier(0.5f);
 	Audio->Play();
-	Device->StartRecording();
+	Device->StartRecording(0.5f);
 	const FRendered Out = UpdateAndRender(1000);
 	FString Error;
 	ASSERT_TRUE(Device->StopRecording(Filename, Error)) << Error.ToUtf8();

@@ -177,6 +177,34 @@ TEST(AudioMixerTest, VolumeChangesRampOverOneBlockAndASourceLeftOutStops)
 	EXPECT_EQ(Mixer.GetNumSources(), 0);
 }
 
+TEST(AudioMixerTest, ASourceTurnedDownKeepsTimeAndComesBackWhereItWouldBe)
+{
+	for (const bool bLooping : {true, false})
+	{
+		FAudioMixer Mixer;
+		FMixerSourceParams Params = RampSource(1, 300);
+		Params.bLooping = bLooping;
+		Params.Volume = 0.0f;
+		Mixer.SubmitFrame(OneSource(Params));
+		EXPECT_EQ(AudioTest::Render(Mixer, 250).Peak(), 0.0f);
+		Params.Volume = 1.0f;
+		Mixer.SubmitFrame(OneSource(Params));
+		// The gain rises over the block from frame 250 of the ramp on.
+		const FRendered Out = AudioTest::Render(Mixer, 100);
+		EXPECT_NEAR(Out.Left(0), 250 * Unit * 0.01f, 1e-6f) << bLooping;
+		EXPECT_NEAR(Out.Left(49), 299 * Unit * 0.5f, 1e-6f) << bLooping;
+		EXPECT_NEAR(Out.Left(99), bLooping ? 49 * Unit : 0.0f, 1e-6f) << "past the end: " << (bLooping ? "wrapped" : "finished");
+		// A new play kept silent past its end finishes (a one-shot) or wraps (a loop) as if heard.
+		Params.SourceId = 2;
+		Params.Volume = 0.0f;
+		Mixer.SubmitFrame(OneSource(Params));
+		AudioTest::Render(Mixer, 400);
+		Params.Volume = 1.0f;
+		Mixer.SubmitFrame(OneSource(Params));
+		EXPECT_EQ(AudioTest::Render(Mixer, 10).Peak() > 0.0f, bLooping) << bLooping;
+	}
+}
+
 TEST(AudioMixerTest, AProceduralSourcePlaysWhatIsQueuedAndWaitsWithoutSkipping)
 {
 	FAudioMixer Mixer;

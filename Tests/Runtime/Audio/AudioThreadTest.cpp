@@ -11,6 +11,8 @@
 #include "Engine/World/WorldDelegates.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -116,6 +118,17 @@ TEST_F(AudioThreadTest, ComponentsComingAndGoingWhileTheThreadMixesAreSafe)
 	Tone->RemoveFromRoot();
 }
 
+TEST_F(AudioThreadTest, APlatformDeviceMixesInSdlsAudioThreadWhereADeviceOpens)
+{
+	// SDL's dummy driver stands in for a sound card: it opens and calls back like one, and plays nothing.
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	auto Platform = std::make_unique<FAudioDevice>(World, 3, EAudioOutputKind::Platform);
+	unsetenv("SDL_AUDIODRIVER");
+	ASSERT_TRUE(Platform->IsAudible()) << "SDL opened its dummy output";
+	EXPECT_TRUE(WaitFor([&] { return Platform->GetRenderedFrames() > 4096; }));
+	Platform.reset();
+}
+
 class AudioDeviceManagerTest : public FAudioWorldTest
 {
 };
@@ -158,6 +171,29 @@ TEST_F(AudioDeviceManagerTest, DevicesFollowTheWorldsTheEngineAnnounces)
 	}
 	EXPECT_EQ(FAudioDeviceManager::Get(), nullptr);
 	EXPECT_FALSE(World->GetAudioDevice().IsValid()) << "the manager takes its devices with it";
+}
+
+TEST_F(AudioDeviceManagerTest, ARecordingFollowsTheMixFromOneDeviceToTheNext)
+{
+	FAudioDeviceManager Manager(EAudioOutputKind::Manual);
+	FAudioDevice* Before = Manager.CreateAudioDevice(World).GetAudioDevice();
+	USoundWave* Tone = AudioTest::NewTone(440.0f, 1.0f, true);
+	Before->CreateComponent(Tone, Holder, nullptr, nullptr)->Play();
+	Before->Update();
+	AudioTest::Render(*Before, 100);
+	Manager.StartRecording();
+	EXPECT_TRUE(Before->IsRecording());
+	const AudioTest::FRendered First = AudioTest::Render(*Before, 300);
+	// A travel: the world's device goes and a new one comes; it records from its start.
+	FAudioDevice* After = Manager.CreateAudioDevice(World).GetAudioDevice();
+	EXPECT_TRUE(After->IsRecording());
+	AudioTest::Render(*After, 200);
+	const TArray<int16> Recorded = Manager.StopRecording();
+	EXPECT_FALSE(After->IsRecording());
+	ASSERT_EQ(Recorded.Num(), (300 + 200) * 2);
+	EXPECT_EQ(Recorded[2 * 150], static_cast<int16>(std::lround(First.Left(150) * 32767.0f)));
+	EXPECT_EQ(Recorded[2 * 350], 0) << "nothing was handed to the new device yet";
+	EXPECT_TRUE(Manager.StopRecording().IsEmpty());
 }
 
 TEST_F(AudioDeviceManagerTest, TheCoreTickerUpdatesEveryDevice)

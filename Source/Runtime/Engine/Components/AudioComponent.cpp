@@ -7,6 +7,7 @@
 
 namespace
 {
+// Touched on the game thread only: the audio devices read it there and hand copies to their mixers.
 TArray<UAudioComponent*>& PlayingComponents()
 {
 	static TArray<UAudioComponent*> Components;

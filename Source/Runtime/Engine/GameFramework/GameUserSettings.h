@@ -89,6 +89,8 @@ public:
 	virtual void ApplyNonResolutionSettings();
 
 	bool IsVersionValid() const { return Version == CurrentVersion; }
+	// Marks the settings as written by this build.
+	void UpdateVersion() { Version = CurrentVersion; }
 
 	// ---- Display ----
 	FIntPoint GetScreenResolution() const { return FIntPoint(ResolutionSizeX, ResolutionSizeY); }

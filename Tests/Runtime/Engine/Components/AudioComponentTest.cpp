@@ -322,4 +322,50 @@ TEST(SoundWaveTest, ContentSoundsAreSynthesisedAndBadOnesRefused)
 		EXPECT_EQ(LoadObject<USoundWave>(nullptr, *Path), nullptr) << Json;
 	}
 }
+TEST_F(AudioComponentTest, AttenuationAndClassComeFromTheComponentBeforeTheSound)
+{
+	USoundWave* Wave = NewSound(1.0f);
+	UAudioComponent* Audio = NewAudio(Wave);
+	EXPECT_EQ(Audio->GetAttenuationSettingsToApply(), nullptr) << "heard everywhere without any settings";
+	EXPECT_EQ(Audio->GetSoundClass(), nullptr);
+	USoundAttenuation* SoundsOwn = NewObject<USoundAttenuation>(GetTransientPackage());
+	USoundAttenuation* ComponentsOwn = NewObject<USoundAttenuation>(GetTransientPackage());
+	USoundClass* SoundClass = NewObject<USoundClass>(GetTransientPackage());
+	USoundClass* Override = NewObject<USoundClass>(GetTransientPackage());
+	Wave->AttenuationSettings = SoundsOwn;
+	Wave->SoundClassObject = SoundClass;
+	EXPECT_EQ(Audio->GetAttenuationSettingsToApply(), &SoundsOwn->Attenuation);
+	EXPECT_EQ(Audio->GetSoundClass(), SoundClass);
+	Audio->AttenuationSettings = ComponentsOwn;
+	Audio->SoundClassOverride = Override;
+	EXPECT_EQ(Audio->GetAttenuationSettingsToApply(), &ComponentsOwn->Attenuation);
+	EXPECT_EQ(Audio->GetSoundClass(), Override);
+	FSoundAttenuationSettings Adjusted;
+	Adjusted.FalloffDistance = 10.0f;
+	Audio->AdjustAttenuation(Adjusted);
+	ASSERT_NE(Audio->GetAttenuationSettingsToApply(), nullptr);
+	EXPECT_FLOAT_EQ(Audio->GetAttenuationSettingsToApply()->FalloffDistance, 10.0f);
+	EXPECT_NE(SoundClass->GetAudioId(), Override->GetAudioId()) << "every class has an id of its own";
+}
+
+TEST_F(AudioComponentTest, EveryPlayHasItsOwnIdAndOnlyPlayingComponentsAreListed)
+{
+	UAudioComponent* Audio = NewAudio(NewSound(0.5f));
+	EXPECT_EQ(Audio->GetPlayId(), 0u);
+	EXPECT_FALSE(UAudioComponent::GetPlayingComponents().Contains(Audio));
+	Audio->Play();
+	const uint64 First = Audio->GetPlayId();
+	EXPECT_NE(First, 0u);
+	EXPECT_TRUE(UAudioComponent::GetPlayingComponents().Contains(Audio));
+	Audio->Play(0.25f);
+	EXPECT_NE(Audio->GetPlayId(), First) << "a restart is a new play for the mixer";
+	EXPECT_EQ(UAudioComponent::GetPlayingComponents().FilterByPredicate([Audio](const UAudioComponent* Each) { return Each == Audio; }).Num(), 1);
+	TickSeconds(0.5f);
+	EXPECT_FALSE(Audio->IsPlaying());
+	EXPECT_EQ(Audio->GetPlayId(), 0u);
+	EXPECT_FALSE(UAudioComponent::GetPlayingComponents().Contains(Audio)) << "a sound that ran out is no longer listed";
+	Audio->Play();
+	Audio->DestroyComponent();
+	EXPECT_FALSE(UAudioComponent::GetPlayingComponents().Contains(Audio));
+}
 } // namespace
