@@ -80,4 +80,13 @@ void DescribeFailureStep(FAutomationTestBase& Check, FOstrelMicrophoneCheckModel
 		Check.TestEqual(Label + TEXT(" never reads invalid size/state"), State.ReadCount, ReadsBefore);
 	}
 }
+
+void DescribeMenuExitStep(FAutomationTestBase& Check, const FOstrelMicrophoneCheckModel& Model, const FOstrelFakeMicrophoneState& State,
+	const FString& Label, int32 ExpectedCount)
+{
+	Check.TestTrue(Label + TEXT(" stops the active check"), Model.GetState() == EOstrelMicrophoneCheckState::Stopped);
+	Check.TestTrue(Label + TEXT(" records a hidden-menu stop"), Model.GetStopReason() == EOstrelMicrophoneStopReason::Navigation);
+	Check.TestEqual(Label + TEXT(" releases the capture immediately"), State.StopCount, ExpectedCount);
+	Check.TestEqual(Label + TEXT(" destroys the capture"), State.DestroyedCount, ExpectedCount);
+}
 } // namespace OstrelMicrophoneChecks

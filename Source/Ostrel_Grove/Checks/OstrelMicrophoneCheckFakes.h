@@ -55,4 +55,8 @@ FOstrelMicrophoneCheckModel::FCaptureFactory MakeMissingDevice();
 // failed, released its microphone and cleared its meter, without a read where the device's answer was already bad.
 void DescribeFailureStep(FAutomationTestBase& Check, FOstrelMicrophoneCheckModel& Model, FOstrelFakeMicrophoneState& State,
 	const FString& Label, uint32 AvailableBytes, uint32 BytesPerRead, bool bReadSucceeds, EOstrelMicrophoneAvailability Availability);
+// One menu-exit step: the running check was stopped for navigation and released and destroyed its microphone,
+// ExpectedCount being the number of microphones stopped and destroyed so far.
+void DescribeMenuExitStep(FAutomationTestBase& Check, const FOstrelMicrophoneCheckModel& Model, const FOstrelFakeMicrophoneState& State,
+	const FString& Label, int32 ExpectedCount);
 } // namespace OstrelMicrophoneChecks

@@ -1,9 +1,17 @@
 // The settings panel's microphone check: nothing opens a microphone before an explicit start, a check runs at most
 // ten seconds, how the meter reads and decays, which device answers end a check, and how every live check stops at
-// once. Every check drives the model with fake microphones and its own clock values.
+// once, and that leaving the sound settings or a menu stops a running check. Every check drives the model with fake
+// microphones and its own clock values.
 
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
+#include "Ostrel_Grove/Checks/OstrelMenuCheckWalkers.h"
 #include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
+
+#include "Slate/Input/InputCoreTypes.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/UI/OstrelMainMenu.h"
+#include "Ostrel_Grove/UI/OstrelPauseMenu.h"
 
 #include <limits>
 #include <optional>
@@ -190,5 +198,49 @@ bool FOstrelMicrophoneStopAllTest::RunTest(const FString& Parameters)
 
 	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
 	TestEqual(TEXT("Pruning stale registrations is safe and idempotent"), C->StopCount, 1);
+	return true;
+}
+
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelMicrophoneMenuExitTest, "Ostrel.Foundation.MicrophoneCheckMenuExits", OstrelChecks::EditorCheckFlags)
+
+bool FOstrelMicrophoneMenuExitTest::RunTest(const FString& Parameters)
+{
+	OstrelChecks::FCheckWorld World(false);
+	if (!TestTrue(TEXT("Transient menu world exists"), static_cast<bool>(World)))
+	{
+		return false;
+	}
+	World->SetGameInstance(NewObject<UOstrelGameInstance>(GetTransientPackage()));
+	const TSharedRef<FOstrelFakeMicrophoneState> F = MakeFakeState();
+	FOstrelMicrophoneCheckModel M(OstrelMicrophoneChecks::MakeFakeCaptureFactory(F));
+	const auto PressEscape = [](UUserWidget& Menu) {
+		return Menu.NativeOnKeyDown(FGeometry(), FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)).IsEventHandled();
+	};
+
+	UOstrelMainMenu* MainMenu = NewObject<UOstrelMainMenu>(World.Get());
+	const TSharedRef<SWidget> MainRoot = MainMenu->RebuildWidget();
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Settings & controls"));
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Sound & chat"));
+	TestTrue(TEXT("Start fake check in native Sound settings"), M.Start(10.0, 10.0));
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Graphics"));
+	OstrelMicrophoneChecks::DescribeMenuExitStep(*this, M, *F, TEXT("Changing section"), 1);
+
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Sound & chat"));
+	TestTrue(TEXT("Restart fake check before returning to overview"), M.Start(20.0, 10.0));
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Back to overview"));
+	OstrelMicrophoneChecks::DescribeMenuExitStep(*this, M, *F, TEXT("Returning to overview"), 2);
+
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Settings & controls"));
+	OstrelMenuChecks::ExpectNavigationAction(*this, MainRoot, TEXT("Sound & chat"));
+	TestTrue(TEXT("Restart fake check before main-menu Escape"), M.Start(30.0, 10.0));
+	TestTrue(TEXT("Main menu handles Escape"), PressEscape(*MainMenu));
+	OstrelMicrophoneChecks::DescribeMenuExitStep(*this, M, *F, TEXT("Main-menu Escape"), 3);
+
+	UOstrelPauseMenu* PauseMenu = NewObject<UOstrelPauseMenu>(World.Get());
+	PauseMenu->RebuildWidget();
+	TestTrue(TEXT("Restart fake check before pause-menu Escape"), M.Start(40.0, 10.0));
+	TestTrue(TEXT("Pause menu handles Escape without an owning pawn"), PressEscape(*PauseMenu));
+	OstrelMicrophoneChecks::DescribeMenuExitStep(*this, M, *F, TEXT("Pause-menu Escape"), 4);
+	World.Destroy();
 	return true;
 }

@@ -1,6 +1,8 @@
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
 
 #include "Audio/VoiceModule.h"
+#include "Engine/Assets/SoundWaveProcedural.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/SceneComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/ActorIterator.h"
@@ -26,14 +28,11 @@ constexpr double CaptureRetrySeconds = 5.0;
 constexpr double SpeakerSilenceSeconds = 1.0;
 constexpr double RelayFramesPerSecond = 25.0;
 constexpr double RelayBurst = 3.0;
-
-// Where a player speaks from: its pawn's root component, or the origin.
-FVector GetSpeakingPosition(const APlayerState& PlayerState)
-{
-	const APawn* Pawn = PlayerState.GetPawn();
-	const USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
-	return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-}
+// More than 0.2 s waiting to be played: the listener has fallen behind, so the backlog goes.
+constexpr int32 MaxQueuedPlaybackBytes = 6400;
+// Full volume within 5 m, silent at 30 m.
+constexpr double PlaybackInnerRadius = 500.0;
+constexpr float PlaybackFalloffDistance = 2500.0f;
 
 // Root mean square of the first block's samples, full scale 1.
 float BlockLevel(const uint8* Block)
@@ -76,8 +75,8 @@ bool UOstrelVoiceChat::CanHear(const APlayerState* Speaker, const APlayerState* 
 	}
 	const AOstrelPlayerState& SpeakerState = *Cast<AOstrelPlayerState>(Speaker);
 	const AOstrelPlayerState& ListenerState = *Cast<AOstrelPlayerState>(Listener);
-	return UOstrelChat::IsWithinLocalRange(SpeakerState.GetLastKnownLevelId(), GetSpeakingPosition(SpeakerState),
-		ListenerState.GetLastKnownLevelId(), GetSpeakingPosition(ListenerState));
+	return UOstrelChat::IsWithinLocalRange(SpeakerState.GetLastKnownLevelId(), UOstrelChat::GetPlayerPosition(SpeakerState),
+		ListenerState.GetLastKnownLevelId(), UOstrelChat::GetPlayerPosition(ListenerState));
 }
 
 bool UOstrelVoiceChat::IsValidVoicePacket(const TArray<uint8>& Payload)
@@ -469,22 +468,105 @@ void UOstrelVoiceChat::ClientReceiveVoice_Implementation(AOstrelPlayerState* Spe
 		ReleaseSpeaker(Speaker);
 		return;
 	}
+	PlayDecoded(Speaker, Decoded.GetData(), static_cast<int32>(DecodedBytes), Settings->VoiceIncomingVolume);
+}
+
+void UOstrelVoiceChat::PlayDecoded(AOstrelPlayerState* Speaker, const uint8* Samples, int32 NumBytes, float Volume)
+{
+	UAudioComponent* Audio = nullptr;
+	if (const TObjectPtr<UAudioComponent>* Existing = Playback.Find(Speaker))
+	{
+		Audio = Existing->Get();
+	}
+	USoundWaveProcedural* Wave = nullptr;
+	if (const TObjectPtr<USoundWaveProcedural>* ExistingWave = Waves.Find(Speaker))
+	{
+		Wave = ExistingWave->Get();
+	}
+	if (!Audio || !Wave)
+	{
+		Audio = CreateSpeakerPlayback(Speaker);
+		Wave = Waves.FindRef(Speaker);
+	}
+	if (!Audio || !Wave)
+	{
+		return;
+	}
+	if (Wave->GetAvailableAudioByteCount() > MaxQueuedPlaybackBytes)
+	{
+		Wave->ResetAudio();
+	}
+	Wave->QueueAudio(Samples, NumBytes);
+	Audio->SetWorldLocation(UOstrelChat::GetPlayerPosition(*Speaker));
+	Audio->SetVolumeMultiplier(Volume);
+	if (!Audio->IsPlaying())
+	{
+		Audio->Play(0.0f);
+	}
+}
+
+UAudioComponent* UOstrelVoiceChat::CreateSpeakerPlayback(AOstrelPlayerState* Speaker)
+{
+	AActor* Owner = GetOwner();
+	if (!Owner)
+	{
+		return nullptr;
+	}
+	USoundWaveProcedural* Wave = NewObject<USoundWaveProcedural>(this);
+	Wave->SetSampleRate(SampleRate);
+	Wave->NumChannels = NumChannels;
+	Wave->Duration = INDEFINITELY_LOOPING_DURATION;
+
+	UAudioComponent* Audio = NewObject<UAudioComponent>(Owner);
+	Audio->bAutoActivate = false;
+	Audio->bAutoDestroy = false;
+	Audio->bAllowSpatialization = true;
+	Audio->bOverrideAttenuation = true;
+	FSoundAttenuationSettings& Attenuation = Audio->AttenuationOverrides;
+	Attenuation.bAttenuate = true;
+	Attenuation.bSpatialize = true;
+	Attenuation.DistanceAlgorithm = EAttenuationDistanceModel::Linear;
+	Attenuation.AttenuationShape = EAttenuationShape::Sphere;
+	Attenuation.AttenuationShapeExtents = FVector(PlaybackInnerRadius, 0.0, 0.0);
+	Attenuation.FalloffDistance = PlaybackFalloffDistance;
+	Audio->RegisterComponent();
+	Audio->SetSound(Wave);
+	Waves.Add(Speaker, Wave);
+	Playback.Add(Speaker, Audio);
+	return Audio;
 }
 
 void UOstrelVoiceChat::UpdatePlayback(const UOstrelGameUserSettings* Settings, const AOstrelPlayerState& OwnState, double Now)
 {
 	const bool bVoiceOn = Settings && Settings->bVoiceEnabled;
-	TArray<TWeakObjectPtr<AOstrelPlayerState>> Released;
+	TArray<AOstrelPlayerState*> Released;
+	for (const auto& Pair : Playback)
+	{
+		AOstrelPlayerState* Speaker = Pair.Key.Get();
+		const FSpeakerState* Entry = IsValid(Speaker) ? SpeakerStates.Find(TWeakObjectPtr<AOstrelPlayerState>(Speaker)) : nullptr;
+		UAudioComponent* Audio = Pair.Value.Get();
+		if (!bVoiceOn || !Entry || !Audio || !CanHear(Speaker, &OwnState) || Now - Entry->LastPacketTime > SpeakerSilenceSeconds)
+		{
+			Released.Add(Speaker);
+			continue;
+		}
+		Audio->SetWorldLocation(UOstrelChat::GetPlayerPosition(*Speaker));
+		Audio->SetVolumeMultiplier(Settings->VoiceIncomingVolume);
+	}
+	for (AOstrelPlayerState* Speaker : Released)
+	{
+		ReleaseSpeaker(Speaker);
+	}
+	// A speaker whose state was collected is left under a dead reference; it must not keep one of the followed places.
+	TArray<TWeakObjectPtr<AOstrelPlayerState>> Departed;
 	for (const auto& Pair : SpeakerStates)
 	{
-		const AOstrelPlayerState* Speaker = Pair.Key.Get();
-		const bool bStays = bVoiceOn && Speaker && CanHear(Speaker, &OwnState) && Now - Pair.Value.LastPacketTime <= SpeakerSilenceSeconds;
-		if (!bStays)
+		if (!Pair.Key.IsValid())
 		{
-			Released.Add(Pair.Key);
+			Departed.Add(Pair.Key);
 		}
 	}
-	for (const TWeakObjectPtr<AOstrelPlayerState>& Speaker : Released)
+	for (const TWeakObjectPtr<AOstrelPlayerState>& Speaker : Departed)
 	{
 		SpeakerStates.Remove(Speaker);
 	}
@@ -492,11 +574,30 @@ void UOstrelVoiceChat::UpdatePlayback(const UOstrelGameUserSettings* Settings, c
 
 void UOstrelVoiceChat::ReleaseSpeaker(AOstrelPlayerState* Speaker)
 {
+	if (const TObjectPtr<UAudioComponent>* Found = Playback.Find(Speaker))
+	{
+		if (UAudioComponent* Audio = Found->Get())
+		{
+			Audio->Stop();
+			Audio->DestroyComponent();
+		}
+	}
+	Playback.Remove(Speaker);
+	Waves.Remove(Speaker);
 	SpeakerStates.Remove(TWeakObjectPtr<AOstrelPlayerState>(Speaker));
 }
 
 void UOstrelVoiceChat::ReleaseAllSpeakers()
 {
+	TArray<AOstrelPlayerState*> Speakers;
+	for (const auto& Pair : Playback)
+	{
+		Speakers.Add(Pair.Key.Get());
+	}
+	for (AOstrelPlayerState* Speaker : Speakers)
+	{
+		ReleaseSpeaker(Speaker);
+	}
 	SpeakerStates.Empty();
 }
 

@@ -15,7 +15,9 @@
 class AOstrelPlayerState;
 class APlayerController;
 class APlayerState;
+class UAudioComponent;
 class UOstrelGameUserSettings;
+class USoundWaveProcedural;
 
 // A player's proximity voice, hosted by the player state, so every machine has one per player. The owning client
 // captures the microphone in 40 ms blocks, encodes them and sends them to the server, which relays each block to the
@@ -89,6 +91,13 @@ public:
 	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
+	// Per speaker, the component that plays that speaker here, from the speaker's pawn.
+	UPROPERTY()
+	TMap<TObjectPtr<AOstrelPlayerState>, TObjectPtr<UAudioComponent>> Playback;
+	// Per speaker, the wave that receives that speaker's decoded audio.
+	UPROPERTY()
+	TMap<TObjectPtr<AOstrelPlayerState>, TObjectPtr<USoundWaveProcedural>> Waves;
+
 private:
 	// What a listening client follows of one speaker.
 	struct FSpeakerState
@@ -120,6 +129,9 @@ private:
 
 	// Playback, on the listening client.
 	void UpdatePlayback(const UOstrelGameUserSettings* Settings, const AOstrelPlayerState& OwnState, double Now);
+	// Queues decoded samples of Speaker on its wave, making the wave and its component on the first.
+	void PlayDecoded(AOstrelPlayerState* Speaker, const uint8* Samples, int32 NumBytes, float Volume);
+	UAudioComponent* CreateSpeakerPlayback(AOstrelPlayerState* Speaker);
 	void ReleaseSpeaker(AOstrelPlayerState* Speaker);
 	void ReleaseAllSpeakers();
 

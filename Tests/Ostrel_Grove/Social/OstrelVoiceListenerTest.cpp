@@ -2,6 +2,9 @@
 // speakers and their release after silence, driven by the frames it receives and by its world's clock.
 
 #include "Audio/VoiceModule.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/Assets/SoundWaveProcedural.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
 #include "Ostrel_Grove/Player/OstrelPlayerTestFixture.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -81,6 +85,11 @@ protected:
 		return Packet;
 	}
 
+	UAudioComponent* PlaybackOf(AOstrelPlayerState* Speaker) const { return Voice->Playback.FindRef(Speaker).Get(); }
+	USoundWaveProcedural* WaveOf(AOstrelPlayerState* Speaker) const { return Voice->Waves.FindRef(Speaker).Get(); }
+
+public:
+	// Open to the tables of cases, which change the listener's own settings.
 	AOstrelPlayerState* Own = nullptr;
 	UOstrelVoiceChat* Voice = nullptr;
 	TArray<uint8> Block;
@@ -177,5 +186,128 @@ TEST_F(OstrelVoiceListenerTest, MutingASpeakerLetsItGoAtOnce)
 	Voice->SetPlayerMuted(2, false);
 	Receive(Speaker, 1);
 	EXPECT_TRUE(Voice->IsPlayerSpeaking(Speaker)) << "the release forgot the numbering";
+}
+TEST_F(OstrelVoiceListenerTest, EachSpeakerPlaysFromItsPawnThroughItsOwnWave)
+{
+	Settings->VoiceIncomingVolume = 0.6f;
+	AOstrelPlayerState* First = AddSpeaker(2);
+	AOstrelPlayerState* Second = AddSpeaker(3);
+	Second->GetPawn()->SetActorLocation(FVector(-800.0, 300.0, 98.0));
+	Receive(First, 1);
+	Receive(Second, 1);
+
+	UAudioComponent* Audio = PlaybackOf(First);
+	USoundWaveProcedural* Wave = WaveOf(First);
+	ASSERT_NE(Audio, nullptr);
+	ASSERT_NE(Wave, nullptr);
+	EXPECT_NE(PlaybackOf(Second), Audio);
+	EXPECT_NE(WaveOf(Second), Wave);
+	EXPECT_TRUE(Audio->IsPlaying());
+	EXPECT_EQ(Audio->Sound, Wave);
+	EXPECT_EQ(Audio->GetOwner(), Own) << "the listener owns what it plays";
+	EXPECT_EQ(Wave->GetAvailableAudioByteCount(), 1280) << "one decoded block";
+	EXPECT_EQ(Wave->SampleRate, 16000);
+	EXPECT_EQ(Wave->NumChannels, 1);
+	EXPECT_FLOAT_EQ(Audio->VolumeMultiplier, 0.6f);
+	EXPECT_EQ(PlaybackOf(Second)->GetComponentLocation(), FVector(-800.0, 300.0, 98.0));
+	EXPECT_TRUE(Audio->bOverrideAttenuation);
+	EXPECT_TRUE(Audio->bAllowSpatialization);
+	EXPECT_EQ(Audio->AttenuationOverrides.DistanceAlgorithm, EAttenuationDistanceModel::Linear);
+	EXPECT_EQ(Audio->AttenuationOverrides.AttenuationShapeExtents.X + Audio->AttenuationOverrides.FalloffDistance, 3000.0)
+		<< "silent at 30 m";
+
+	// The speaker walks and the player turns the voices down: the playback follows on the next tick.
+	First->GetPawn()->SetActorLocation(FVector(1200.0, -100.0, 98.0));
+	Settings->VoiceIncomingVolume = 0.25f;
+	Advance(1);
+	EXPECT_EQ(Audio->GetComponentLocation(), FVector(1200.0, -100.0, 98.0));
+	EXPECT_FLOAT_EQ(Audio->VolumeMultiplier, 0.25f);
+}
+
+TEST_F(OstrelVoiceListenerTest, ABacklogOfMoreThanTwoHundredMillisecondsIsDiscarded)
+{
+	AOstrelPlayerState* Speaker = AddSpeaker(2);
+	for (uint16 Sequence = 1; Sequence <= 5; ++Sequence)
+	{
+		Receive(Speaker, Sequence);
+	}
+	USoundWaveProcedural* Wave = WaveOf(Speaker);
+	ASSERT_NE(Wave, nullptr);
+	EXPECT_EQ(Wave->GetAvailableAudioByteCount(), 5 * 1280) << "6,400 bytes are still kept";
+	Receive(Speaker, 6);
+	EXPECT_EQ(Wave->GetAvailableAudioByteCount(), 6 * 1280);
+	Receive(Speaker, 7);
+	EXPECT_EQ(Wave->GetAvailableAudioByteCount(), 1280) << "past 6,400 the queue starts over with the new block";
+}
+
+TEST_F(OstrelVoiceListenerTest, PlaybackEndsAfterASecondOfSilenceAndComesBackWithTheNextFrame)
+{
+	AOstrelPlayerState* Speaker = AddSpeaker(2);
+	Receive(Speaker, 1);
+	UAudioComponent* Audio = PlaybackOf(Speaker);
+	ASSERT_NE(Audio, nullptr);
+	Advance(64);
+	EXPECT_NE(PlaybackOf(Speaker), nullptr) << "exactly a second of silence";
+	Advance(1);
+	EXPECT_EQ(PlaybackOf(Speaker), nullptr);
+	EXPECT_EQ(WaveOf(Speaker), nullptr);
+	EXPECT_FALSE(Audio->IsPlaying());
+	EXPECT_FALSE(Audio->IsRegistered()) << "the component is destroyed";
+
+	Receive(Speaker, 2);
+	ASSERT_NE(PlaybackOf(Speaker), nullptr);
+	EXPECT_NE(PlaybackOf(Speaker), Audio);
+	EXPECT_TRUE(PlaybackOf(Speaker)->IsPlaying());
+}
+
+TEST_F(OstrelVoiceListenerTest, PlaybackEndsWhenTheSpeakerCannotBeHeardAnyMore)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(OstrelVoiceListenerTest&, AOstrelPlayerState*)> Change;
+	};
+	const FCase Cases[] = {
+		{"walks out of range", [](OstrelVoiceListenerTest&, AOstrelPlayerState* S) { S->GetPawn()->SetActorLocation(FVector(3100.0, 0.0, 98.0)); }},
+		{"changes level", [](OstrelVoiceListenerTest&, AOstrelPlayerState* S) { S->SetLastKnownLevelId(TEXT("Poolrooms")); }},
+		{"voice turned off", [](OstrelVoiceListenerTest& T, AOstrelPlayerState*) { T.Settings->bVoiceEnabled = false; }},
+		{"muted", [](OstrelVoiceListenerTest& T, AOstrelPlayerState* S) { T.Voice->SetPlayerMuted(S->GetPlayerId(), true); }},
+		{"leaves", [](OstrelVoiceListenerTest&, AOstrelPlayerState* S) { S->Destroy(); }},
+	};
+	int32 PlayerId = 10;
+	for (const FCase& Case : Cases)
+	{
+		AOstrelPlayerState* Speaker = AddSpeaker(++PlayerId);
+		Receive(Speaker, 1);
+		UAudioComponent* Audio = PlaybackOf(Speaker);
+		ASSERT_NE(Audio, nullptr) << Case.Name;
+		Case.Change(*this, Speaker);
+		CollectGarbage();
+		Advance(1);
+		EXPECT_TRUE(Voice->Playback.IsEmpty()) << Case.Name;
+		EXPECT_TRUE(Voice->Waves.IsEmpty()) << Case.Name;
+		EXPECT_FALSE(Voice->IsPlayerSpeaking(Speaker)) << Case.Name;
+		Settings->bVoiceEnabled = true;
+	}
+
+	// Every followed place was given back: sixteen new speakers are all played.
+	for (int32 Index = 0; Index < UOstrelVoiceChat::MaxFollowedSpeakers; ++Index)
+	{
+		AOstrelPlayerState* Speaker = AddSpeaker(100 + Index);
+		Receive(Speaker, 1);
+		EXPECT_NE(PlaybackOf(Speaker), nullptr) << Index;
+	}
+}
+
+TEST_F(OstrelVoiceListenerTest, EndingPlayReleasesEverySpeaker)
+{
+	AOstrelPlayerState* Speaker = AddSpeaker(2);
+	Receive(Speaker, 1);
+	UAudioComponent* Audio = PlaybackOf(Speaker);
+	ASSERT_NE(Audio, nullptr);
+	Voice->EndPlay(EEndPlayReason::Destroyed);
+	EXPECT_TRUE(Voice->Playback.IsEmpty());
+	EXPECT_FALSE(Audio->IsPlaying());
+	EXPECT_FALSE(Voice->IsPlayerSpeaking(Speaker));
 }
 } // namespace

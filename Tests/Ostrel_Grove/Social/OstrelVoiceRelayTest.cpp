@@ -3,6 +3,7 @@
 
 #include "Audio/VoiceModule.h"
 #include "CoreUObject/GarbageCollection.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/GameFramework/ActorSpawnParameters.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameEngine.h"
@@ -350,6 +351,10 @@ TEST_F(OstrelVoiceRelayTest, PushToTalkSendsEveryCapturedBlockWhileHeld)
 	EXPECT_EQ(Voice->GetVoiceStatusText().ToString(), FString("Speaking · nearby players (30 m)"));
 	EXPECT_TRUE(Hears(1, 0));
 	EXPECT_TRUE(Hears(2, 0));
+	const UAudioComponent* Heard = LocalVoice(1)->Playback.FindRef(ClientState(1, 0)).Get();
+	ASSERT_NE(Heard, nullptr) << "the listener plays the speaker";
+	EXPECT_TRUE(Heard->IsPlaying());
+	EXPECT_EQ(Heard->GetComponentLocation(), FVector(0.0, 0.0, 100.0)) << "from the speaker's pawn";
 
 	Voice->StopTransmitting();
 	Session.Run(0.05);
