@@ -37,6 +37,9 @@ public:
 	virtual void SetInitialLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 
+	// The controller's player state; replicated to its owner.
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerState)
+	TObjectPtr<APlayerState> PlayerState;
 	APlayerState* GetPlayerState() const { return PlayerState; }
 	template <typename T>
 	T* GetPlayerState() const
@@ -73,8 +76,6 @@ protected:
 
 	UPROPERTY(ReplicatedUsing = OnRep_Pawn)
 	TObjectPtr<APawn> Pawn;
-	UPROPERTY(ReplicatedUsing = OnRep_PlayerState)
-	TObjectPtr<APlayerState> PlayerState;
 	UPROPERTY()
 	FRotator ControlRotation = FRotator::ZeroRotator;
 };
