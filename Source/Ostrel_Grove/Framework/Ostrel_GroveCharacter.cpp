@@ -40,6 +40,18 @@ AOstrel_GroveCharacter::AOstrel_GroveCharacter(const FObjectInitializer& ObjectI
 	GetCharacterMovement()->AirControl = 0.5f;
 }
 
+FVector AOstrel_GroveCharacter::GetFirstPersonViewLocation() const
+{
+	return FirstPersonCameraComponent->GetComponentLocation();
+}
+
+FVector AOstrel_GroveCharacter::GetFirstPersonViewDirection() const
+{
+	FMinimalViewInfo View;
+	FirstPersonCameraComponent->GetCameraView(0.0f, View);
+	return View.Rotation.Vector();
+}
+
 void AOstrel_GroveCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
 {
 	UEnhancedInputComponent* EnhancedInput = Cast<UEnhancedInputComponent>(PlayerInputComponent);

@@ -22,6 +22,9 @@ public:
 
 	USkeletalMeshComponent* GetFirstPersonMesh() const { return FirstPersonMesh; }
 	UCameraComponent* GetFirstPersonCameraComponent() const { return FirstPersonCameraComponent; }
+	// Where the first-person camera looks from and the direction it looks in (the control rotation it follows).
+	FVector GetFirstPersonViewLocation() const;
+	FVector GetFirstPersonViewDirection() const;
 
 	// ---- Actions, for input and scripting ----
 	UFUNCTION(BlueprintCallable)

@@ -1,6 +1,5 @@
 #include "Ostrel_Grove/Variant_Shooter/ShooterCharacter.h"
 
-#include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/PawnNoiseEmitterComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
@@ -136,9 +135,8 @@ void AShooterCharacter::RefreshAmmoDisplay(int32 CurrentAmmo, int32 MagazineSize
 
 FVector AShooterCharacter::ComputeAimPoint()
 {
-	const UCameraComponent* Camera = GetFirstPersonCameraComponent();
-	const FVector Start = Camera->GetComponentLocation();
-	const FVector End = Start + Camera->GetForwardVector() * MaxAimDistance;
+	const FVector Start = GetFirstPersonViewLocation();
+	const FVector End = Start + GetFirstPersonViewDirection() * MaxAimDistance;
 	FHitResult Hit;
 	FCollisionQueryParams Params;
 	Params.AddIgnoredActor(this);

@@ -1,6 +1,5 @@
 #include "Ostrel_Grove/Variant_Shooter/ShooterNPC.h"
 
-#include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/CapsuleComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
@@ -60,9 +59,8 @@ void AShooterNPC::MountWeaponMeshes(AShooterWeapon* InWeapon)
 
 FVector AShooterNPC::ComputeAimPoint()
 {
-	const UCameraComponent* Camera = GetFirstPersonCameraComponent();
-	const FVector AimSource = Camera->GetComponentLocation();
-	FVector AimDirection = Camera->GetForwardVector();
+	const FVector AimSource = GetFirstPersonViewLocation();
+	FVector AimDirection = GetFirstPersonViewDirection();
 	if (const AActor* Target = CurrentAimTarget.Get())
 	{
 		FVector AimTarget = Target->GetActorLocation();

@@ -35,14 +35,18 @@ public:
 		AGameModeBase* GameMode = UGameInstance::SpawnGameMode(GameModeClass ? GameModeClass : AGameModeBase::StaticClass(), World);
 		ASSERT_NE(GameMode, nullptr);
 		World->AuthorityGameMode = GameMode;
-		World->InitializeActorsForPlay(FURL());
-		World->BeginPlay();
-		AddFloor();
 		LocalPlayer = NewObject<ULocalPlayer>(GetTransientPackage());
 		LocalPlayer->AddToRoot();
 		Viewport = NewObject<UGameViewportClient>(Engine);
 		Engine->GameViewport = Viewport;
 		LocalPlayer->PlayerAdded(Viewport, 0);
+		if (BeforeBeginPlay)
+		{
+			BeforeBeginPlay();
+		}
+		World->InitializeActorsForPlay(FURL());
+		World->BeginPlay();
+		AddFloor();
 	}
 
 	void TearDown() override
@@ -115,6 +119,8 @@ public:
 	}
 
 	UClass* GameModeClass = nullptr;
+	// Runs before play begins, with the local player in place.
+	std::function<void()> BeforeBeginPlay;
 	UEngine* PreviousEngine = nullptr;
 	UEngine* Engine = nullptr;
 	UGameViewportClient* Viewport = nullptr;
