@@ -1,23 +1,16 @@
 #pragma once
 
-#include "Engine/Assets/AnimationAsset.h"
+#include "Engine/Assets/AnimSequence.h"
 
 #include "AnimMontage.generated.h"
 
-// An animation played on demand over a mesh's running animation (a weapon's firing motion): its length and rate.
+// A clip played on demand over a mesh's running animation (a weapon's firing motion); its length and rate are the
+// sequence's.
 UCLASS(BlueprintType)
-class UAnimMontage : public UAnimationAsset
+class UAnimMontage : public UAnimSequence
 {
 	GENERATED_BODY()
 
 public:
 	UAnimMontage() = default;
-
-	UPROPERTY(EditAnywhere, BlueprintReadOnly)
-	float SequenceLength = 0.0f;
-	UPROPERTY(EditAnywhere, BlueprintReadOnly)
-	float RateScale = 1.0f;
-
-	float GetPlayLength() const override { return SequenceLength; }
-	float GetRateScale() const override { return RateScale; }
 };
