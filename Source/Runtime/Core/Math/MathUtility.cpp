@@ -233,6 +233,23 @@ FVector FMath::VRand()
 	return FVector(X, Y, Z);
 }
 
+FVector FMath::VRandCone(const FVector& Dir, float ConeHalfAngleRad)
+{
+	const FVector Axis = Dir.GetSafeNormal();
+	if (ConeHalfAngleRad <= 0.0f || Axis.IsZero())
+	{
+		return Axis;
+	}
+	// Uniform over the cap: the cosine of the angle from the axis is uniform between cos(half angle) and 1.
+	const double CosTheta = 1.0 - static_cast<double>(FRand()) * (1.0 - std::cos(static_cast<double>(ConeHalfAngleRad)));
+	const double SinTheta = std::sqrt(FMath::Max(0.0, 1.0 - CosTheta * CosTheta));
+	const double Phi = 2.0 * UE_DOUBLE_PI * static_cast<double>(FRand());
+	const FVector Helper = std::abs(Axis.Z) < 0.9 ? FVector(0.0, 0.0, 1.0) : FVector(1.0, 0.0, 0.0);
+	const FVector U = FVector::CrossProduct(Axis, Helper).GetSafeNormal();
+	const FVector V = FVector::CrossProduct(Axis, U);
+	return (Axis * CosTheta + U * (SinTheta * std::cos(Phi)) + V * (SinTheta * std::sin(Phi))).GetSafeNormal();
+}
+
 void FMath::SRandInit(int32 Seed)
 {
 	GSRandSeed = static_cast<uint32>(Seed);

@@ -394,6 +394,8 @@ struct FMath
 	static bool RandBool();
 	// Uniform unit vector, by rejection sampling inside the unit sphere.
 	static FVector VRand();
+	// Uniform unit vector within ConeHalfAngleRad of Dir (Dir itself, normalised, for a zero angle).
+	static FVector VRandCone(const FVector& Dir, float ConeHalfAngleRad);
 
 	// A separate seeded fraction generator, independent of Rand(): same step as FRandomStream, low 23 bits.
 	static void SRandInit(int32 Seed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Math/Box.h"
+#include "Core/Math/Vector.h"
 #include "Core/Name.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "PhysicsCore/CollisionBody.h"
@@ -14,6 +15,11 @@ struct FBodyInstance
 	FCollisionBodySettings Settings;
 	FName ProfileName = FName(TEXT("BlockAllDynamic"));
 	TWeakObjectPtr<UPrimitiveComponent> OwnerComponent;
+	// A simulated body is pushed by impulses. There is no rigid-body solver: the body keeps the velocity the impulses
+	// gave it for whatever moves it.
+	bool bSimulatePhysics = false;
+	float MassInKg = 1.0f;
+	FVector LinearVelocity = FVector::ZeroVector;
 
 	FBodyInstance() { FCollisionBodySettings::FromProfile(ProfileName, Settings); }
 

@@ -21,6 +21,14 @@ class UMaterialInstanceDynamic;
 class UWorld;
 class UPrimitiveComponent;
 
+// Whether a character may step up onto a primitive.
+enum ECanBeCharacterBase : uint8
+{
+	ECB_No,
+	ECB_Yes,
+	// The owning actor decides; a primitive's own answer is yes.
+	ECB_Owner,
+};
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*,
 	OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&, SweepResult);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*,
@@ -94,7 +102,25 @@ public:
 	// Settings apply at once to the component's bodies in the world's collision scene.
 	FBodyInstance BodyInstance;
 	void SetCollisionEnabled(ECollisionEnabled::Type NewType);
-	ECollisionEnabled::Type GetCollisionEnabled() const { return BodyInstance.Settings.CollisionEnabled; }
+	// No collision while the owning actor has its collision turned off, else the component's own setting.
+	ECollisionEnabled::Type GetCollisionEnabled() const;
+	// The owner turned its collision on or off.
+	void OnActorEnableCollisionChanged() { ApplyCollisionSettings(); }
+	// Actors a sweeping move of this component passes through (a projectile leaving the one who fired it).
+	void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
+	const TArray<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
+	void ClearMoveIgnoreActors() { MoveIgnoreActors.Reset(); }
+	ECanBeCharacterBase CanCharacterStepUpOn = ECB_Yes;
+	// Navigation treats the space under this primitive as filled, so nothing walkable is made beneath it.
+	UPROPERTY(EditAnywhere)
+	bool bFillCollisionUnderneathForNavmesh = false;
+	// ---- Physics ----
+	void SetSimulatePhysics(bool bSimulate) { BodyInstance.bSimulatePhysics = bSimulate; }
+	bool IsSimulatingPhysics() const { return BodyInstance.bSimulatePhysics; }
+	// Changes a simulated body's velocity by Impulse / mass (kg cm/s); ignored for a body that is not simulated.
+	void AddImpulseAtLocation(const FVector& Impulse, const FVector& Location);
+	FVector GetPhysicsLinearVelocity() const { return BodyInstance.LinearVelocity; }
+	void SetPhysicsLinearVelocity(const FVector& NewVelocity) { BodyInstance.LinearVelocity = NewVelocity; }
 	bool IsCollisionEnabled() const { return GetCollisionEnabled() != ECollisionEnabled::NoCollision; }
 	bool IsQueryCollisionEnabled() const { return CollisionEnabledHasQuery(GetCollisionEnabled()); }
 	void SetCollisionObjectType(ECollisionChannel Channel);
@@ -199,6 +225,7 @@ private:
 	// The world whose collision scene holds the bodies.
 	TWeakObjectPtr<UWorld> CollisionWorld;
 	TArray<FOverlapInfo> OverlappingComponents;
+	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;
 	TArray<float> CustomPrimitiveData;
 	bool bUpdatingOverlaps = false;
 	// The bodies wait in an open collision batch.

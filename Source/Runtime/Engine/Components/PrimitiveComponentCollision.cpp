@@ -65,6 +65,36 @@ void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled::Type NewType)
 	ApplyCollisionSettings();
 }
 
+ECollisionEnabled::Type UPrimitiveComponent::GetCollisionEnabled() const
+{
+	const AActor* Owner = GetOwner();
+	return Owner && !Owner->GetActorEnableCollision() ? ECollisionEnabled::NoCollision : BodyInstance.Settings.CollisionEnabled;
+}
+
+void UPrimitiveComponent::IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore)
+{
+	if (!Actor)
+	{
+		return;
+	}
+	if (bShouldIgnore)
+	{
+		MoveIgnoreActors.AddUnique(TWeakObjectPtr<AActor>(Actor));
+	}
+	else
+	{
+		MoveIgnoreActors.Remove(TWeakObjectPtr<AActor>(Actor));
+	}
+}
+
+void UPrimitiveComponent::AddImpulseAtLocation(const FVector& Impulse, const FVector& Location)
+{
+	if (IsSimulatingPhysics() && BodyInstance.MassInKg > 0.0f)
+	{
+		BodyInstance.LinearVelocity += Impulse / BodyInstance.MassInKg;
+	}
+}
+
 void UPrimitiveComponent::SetCollisionObjectType(ECollisionChannel Channel)
 {
 	if (!IsValidCollisionChannel(Channel))
@@ -353,6 +383,10 @@ bool UPrimitiveComponent::MoveComponentImpl(const FVector& Delta, const FQuat& N
 		bTurnsWithComponent ? NewRotation * GetComponentQuat().Inverse() * Placement.GetRotation() : FQuat::Identity;
 	FCollisionQueryParams Params(SCENE_QUERY_STAT(MoveComponent), false, GetOwner());
 	Params.AddIgnoredComponent(CollisionOwnerRegistry::KeyOf(this));
+	for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
+	{
+		Params.AddIgnoredActor(CollisionOwnerRegistry::KeyOf(Ignored.Get()));
+	}
 	const FCollisionResponseParams Responses(GetCollisionResponseToChannels());
 	FHitResult Hit;
 	FPrimitiveCollisionBatch::FlushOpen(World);

@@ -979,7 +979,7 @@ FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bIncludeFromChild
 	for (const UActorComponent* Component : OwnedComponents)
 	{
 		const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
-		if (Primitive && Primitive->IsRegistered())
+		if (Primitive && Primitive->IsRegistered() && (bNonColliding || Primitive->IsCollisionEnabled()))
 		{
 			Box += Primitive->Bounds.GetBox();
 		}

@@ -35,6 +35,8 @@ class FTimerManager;
 class UNetConnection;
 class UNetDriver;
 struct FHitResult;
+struct FDamageEvent;
+class APlayerController;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, DestroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, Actor, EEndPlayReason::Type, EndPlayReason);
@@ -329,12 +331,32 @@ public:
 	virtual void GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 	// The view of a camera looking through this actor: its first active camera component's, else its eyes'.
 	virtual void CalcCamera(float DeltaTime, struct FMinimalViewInfo& OutResult);
-	// The box around the bounds of its registered primitive components (not valid without any).
+	// The box around the bounds of its registered primitive components, those without collision only with
+	// bNonColliding (not valid without any).
 	virtual FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const;
+
+	// ---- Damage, noise and collision (ActorGameplay.cpp) ----
+	// Takes damage from an instigating controller through a causing actor; returns the damage actually taken. The
+	// base takes none unless the actor can be damaged, and then all of it.
+	virtual float TakeDamage(float DamageAmount, const FDamageEvent& DamageEvent, AController* EventInstigator, AActor* DamageCauser);
+	bool CanBeDamaged() const { return bCanBeDamaged; }
+	void SetCanBeDamaged(bool bInCanBeDamaged) { bCanBeDamaged = bInCanBeDamaged; }
+	// A noise others may hear: Loudness at NoiseLocation (the actor's own location when zero), heard within MaxRange
+	// (0: no limit), made by NoiseInstigator (this actor's instigator when null). The instigator's noise emitter
+	// records it and every noise listener is told.
+	void MakeNoise(float Loudness = 1.0f, APawn* NoiseInstigator = nullptr, FVector NoiseLocation = FVector::ZeroVector, float MaxRange = 0.0f,
+		FName Tag = NAME_None);
+	// Turns the collision of every primitive of the actor off (or back to what each component asks for).
+	void SetActorEnableCollision(bool bNewActorEnableCollision);
+	bool GetActorEnableCollision() const { return bActorEnableCollision; }
 
 	// ---- Input ----
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EAutoReceiveInput::Type> AutoReceiveInput = EAutoReceiveInput::Disabled;
+	// While disabled, the actor's input component is left out of its player's input.
+	virtual void EnableInput(APlayerController* PlayerController);
+	virtual void DisableInput(APlayerController* PlayerController);
+	bool InputEnabled() const { return bInputEnabled; }
 	// The actor's input bindings, when it takes input (a pawn possessed by a local player does).
 	UPROPERTY(Transient)
 	TObjectPtr<UInputComponent> InputComponent;
@@ -403,6 +425,8 @@ private:
 	bool bActorInitialized = false;
 	bool bActorIsBeingDestroyed = false;
 	bool bHasRegisteredAllComponents = false;
+	bool bActorEnableCollision = true;
+	bool bInputEnabled = true;
 	bool bSpawnFinished = true;
 	bool bEndPlayRouted = false;
 	FTransform PendingSpawnTransform;

@@ -2,6 +2,7 @@
 
 #include "Engine/World/ActorIterator.h"
 #include "Engine/GameFramework/Character.h"
+#include "Engine/GameFramework/DamageEvents.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameModeBase.h"
@@ -276,4 +277,15 @@ int32 UGameplayStatics::GetIntOption(const FString& Options, const FString& Key,
 	const FString Text = ParseOption(Options, Key);
 	int32 Value = DefaultValue;
 	return !Text.IsEmpty() && LexTryParseString(Value, *Text) ? Value : DefaultValue;
+}
+
+float UGameplayStatics::ApplyDamage(AActor* DamagedActor, float BaseDamage, AController* EventInstigator, AActor* DamageCauser,
+	TSubclassOf<UDamageType> DamageTypeClass)
+{
+	if (!DamagedActor || BaseDamage == 0.0f || !DamagedActor->CanBeDamaged())
+	{
+		return 0.0f;
+	}
+	const FDamageEvent DamageEvent(DamageTypeClass ? DamageTypeClass : TSubclassOf<UDamageType>(UDamageType::StaticClass()));
+	return DamagedActor->TakeDamage(BaseDamage, DamageEvent, EventInstigator, DamageCauser);
 }

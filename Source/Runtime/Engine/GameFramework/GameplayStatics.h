@@ -9,6 +9,8 @@
 #include "GameplayStatics.generated.h"
 
 class AActor;
+class AController;
+class UDamageType;
 class ACharacter;
 class AGameModeBase;
 class AGameStateBase;
@@ -48,6 +50,12 @@ public:
 	static APlayerState* GetPlayerState(const UObject* WorldContextObject, int32 PlayerStateIndex);
 	static APlayerCameraManager* GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex);
 	static int32 GetNumPlayerControllers(const UObject* WorldContextObject);
+
+	// ---- Damage ----
+	// Deals the damage to the actor (of the basic damage type without a class); returns what it took. Nothing for no
+	// actor, zero damage or an actor that cannot be damaged.
+	static float ApplyDamage(AActor* DamagedActor, float BaseDamage, AController* EventInstigator, AActor* DamageCauser,
+		TSubclassOf<UDamageType> DamageTypeClass);
 
 	// ---- Game ----
 	static UGameInstance* GetGameInstance(const UObject* WorldContextObject);

@@ -147,3 +147,8 @@ void APlayerCameraManager::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutC
 	OutCamLoc = CameraLocation;
 	OutCamRot = CameraRotation;
 }
+
+void APlayerCameraManager::LimitViewPitch(FRotator& ViewRotation) const
+{
+	ViewRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(ViewRotation.Pitch), ViewPitchMin, ViewPitchMax);
+}

@@ -42,6 +42,13 @@ public:
 
 	UPROPERTY(EditDefaultsOnly)
 	float DefaultFOV = 90.0f;
+	// How far the player may look down and up, in degrees; the controller keeps its view pitch between them.
+	UPROPERTY(EditDefaultsOnly)
+	double ViewPitchMin = -89.9;
+	UPROPERTY(EditDefaultsOnly)
+	double ViewPitchMax = 89.9;
+	// The pitch of a view rotation kept within ViewPitchMin .. ViewPitchMax.
+	virtual void LimitViewPitch(FRotator& ViewRotation) const;
 
 	// Becomes the camera of the controller, viewing its pawn (or the controller itself).
 	virtual void InitializeFor(APlayerController* PC);

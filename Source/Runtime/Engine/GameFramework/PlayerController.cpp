@@ -13,13 +13,6 @@
 #include "Engine/World/World.h"
 #include "Slate/Application/SlateApplication.h"
 
-namespace
-{
-// The camera's limits of looking up and down, in degrees.
-constexpr double ViewPitchMin = -89.9;
-constexpr double ViewPitchMax = 89.9;
-} // namespace
-
 APlayerController::APlayerController(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	bWantsPlayerState = true;
@@ -77,6 +70,20 @@ void APlayerController::InitInputSystem()
 	{
 		PlayerInput = NewObject<UPlayerInput>(this, UInputSettings::GetInputSettings()->GetDefaultPlayerInputClass());
 	}
+	if (!InputComponent)
+	{
+		InputComponent = NewObject<UInputComponent>(this, UInputSettings::GetInputSettings()->GetDefaultInputComponentClass());
+		SetupInputComponent();
+		if (GetWorld())
+		{
+			InputComponent->RegisterComponent();
+		}
+	}
+}
+
+bool APlayerController::ShouldShowTouchInterface() const
+{
+	return UInputSettings::GetInputSettings()->bAlwaysShowTouchInterface;
 }
 
 bool APlayerController::InputKey(const FInputKeyParams& Params)
@@ -88,7 +95,7 @@ bool APlayerController::InputKey(const FInputKeyParams& Params)
 void APlayerController::BuildInputStack(TArray<UInputComponent*>& InputStack)
 {
 	APawn* ControlledPawn = GetPawn();
-	if (ControlledPawn && ControlledPawn->InputComponent)
+	if (ControlledPawn && ControlledPawn->InputComponent && ControlledPawn->InputEnabled())
 	{
 		InputStack.Add(ControlledPawn->InputComponent);
 	}
@@ -391,7 +398,8 @@ void APlayerController::UpdateRotation(float DeltaTime)
 	if (!RotationInput.IsNearlyZero(0.0))
 	{
 		FRotator NewRotation = GetControlRotation() + RotationInput;
-		NewRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(NewRotation.Pitch), ViewPitchMin, ViewPitchMax);
+		const APlayerCameraManager* Limits = PlayerCameraManager ? PlayerCameraManager.Get() : GetDefault<APlayerCameraManager>();
+		Limits->LimitViewPitch(NewRotation);
 		SetControlRotation(NewRotation);
 		RotationInput = FRotator::ZeroRotator;
 	}

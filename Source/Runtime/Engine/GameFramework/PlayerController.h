@@ -90,7 +90,11 @@ public:
 	// The player's key state and bindings dispatch; made for a local player (SetPlayer) or at the first key event.
 	UPROPERTY(Transient)
 	TObjectPtr<UPlayerInput> PlayerInput;
+	// Makes the player input and the controller's own input component, which SetupInputComponent then binds.
 	virtual void InitInputSystem();
+	virtual void SetupInputComponent() {}
+	// Whether the player plays by touch: the input settings ask for the on-screen touch controls.
+	virtual bool ShouldShowTouchInterface() const;
 	// The entry point of every key and axis event of this player (the window, a headless client or a test): the
 	// possessed pawn's bindings see it at the next PlayerTick.
 	virtual bool InputKey(const FInputKeyParams& Params);

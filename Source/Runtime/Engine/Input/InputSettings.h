@@ -42,6 +42,9 @@ public:
 	// While set, the player controllers multiply look input by their deprecated yaw, pitch and roll scales.
 	UPROPERTY(Config)
 	bool bEnableLegacyInputScales = false;
+	// The player controllers show their on-screen touch controls (a desktop has no touch screen of its own).
+	UPROPERTY(Config)
+	bool bAlwaysShowTouchInterface = false;
 	// The input component a possessed pawn binds in; the enhanced input component when unset.
 	UPROPERTY(Config)
 	TSubclassOf<UInputComponent> DefaultInputComponentClass;

@@ -69,6 +69,16 @@ void UUserWidget::AddToViewport(int32 ZOrder)
 	Viewport->AddViewportWidgetContent(TakeWidget(), ZOrder);
 }
 
+void UUserWidget::AddToPlayerScreen(int32 ZOrder)
+{
+	if (!GetOwningLocalPlayer())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("AddToPlayerScreen: the widget '%s' has no local player to show for."), *GetName());
+		return;
+	}
+	AddToViewport(ZOrder);
+}
+
 void UUserWidget::RemoveFromParent()
 {
 	UGameViewportClient* Viewport = ViewportShownOn.Get();

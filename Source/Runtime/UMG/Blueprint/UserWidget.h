@@ -33,6 +33,9 @@ public:
 	// Shows the widget on its player's game viewport, above widgets of lower Z order. A widget already shown stays
 	// where it is.
 	void AddToViewport(int32 ZOrder = 0);
+	// Shows the widget on its owning local player's part of the screen; the viewport has one player, so that is the
+	// whole viewport. Refused without an owning local player.
+	void AddToPlayerScreen(int32 ZOrder = 0);
 	// Takes the widget off the viewport (its Slate tree goes, and with it NativeDestruct); the object stays.
 	void RemoveFromParent();
 	bool IsInViewport() const;

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Math/MathTestHelpers.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
@@ -294,6 +295,34 @@ TEST(MathUtility, RandomUnitVectorsAndBools)
 	}
 	EXPECT_TRUE(bSawTrue);
 	EXPECT_TRUE(bSawFalse);
+}
+
+TEST(MathUtility, RandomConeVectorsStayWithinTheirHalfAngleAndFillIt)
+{
+	FMath::RandInit(11);
+	struct FCase
+	{
+		FVector Axis;
+		float HalfAngleDegrees;
+	};
+	const FCase Cases[] = {{FVector(3.0, 0.0, 0.0), 10.0f}, {FVector(0.0, 0.0, -2.0), 45.0f}, {FVector(1.0, 1.0, 1.0), 90.0f}};
+	for (const FCase& Case : Cases)
+	{
+		const FVector Axis = Case.Axis.GetSafeNormal();
+		const double MinCosine = std::cos(FMath::DegreesToRadians(static_cast<double>(Case.HalfAngleDegrees)));
+		double WidestCosine = 1.0;
+		for (int32 Index = 0; Index < 500; ++Index)
+		{
+			const FVector V = FMath::VRandCone(Case.Axis, FMath::DegreesToRadians(Case.HalfAngleDegrees));
+			ASSERT_NEAR(V.Size(), 1.0, 1e-6);
+			ASSERT_GE(V | Axis, MinCosine - 1e-9) << Case.HalfAngleDegrees;
+			WidestCosine = FMath::Min(WidestCosine, V | Axis);
+		}
+		// The draws reach out to near the cone's edge, not only its middle.
+		EXPECT_LT(WidestCosine, MinCosine + (1.0 - MinCosine) * 0.1) << Case.HalfAngleDegrees;
+	}
+	EXPECT_TRUE(FMath::VRandCone(FVector(0.0, 5.0, 0.0), 0.0f).Equals(FVector(0.0, 1.0, 0.0)));
+	EXPECT_TRUE(FMath::VRandCone(FVector::ZeroVector, 0.5f).IsZero());
 }
 
 TEST(MathUtility, SRandIsItsOwnSeededSequence)

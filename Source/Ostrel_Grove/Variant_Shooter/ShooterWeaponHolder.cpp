@@ -1,0 +1,1 @@
+#include "Ostrel_Grove/Variant_Shooter/ShooterWeaponHolder.h"

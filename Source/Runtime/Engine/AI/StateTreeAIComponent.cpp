@@ -1,0 +1,3 @@
+#include "Engine/AI/StateTreeAIComponent.h"
+
+UStateTreeAIComponent::UStateTreeAIComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}
