@@ -173,7 +173,11 @@ void AOstrelStalker::BeginPlay()
 	const APawn* Target = TargetPlayer.Get();
 	Destination = Target ? Target->GetActorLocation() : GetRoamDestination();
 	bHasDestination = true;
-	SetState(EStalkerState::Roaming);
+	// A client's copy already holds the server's state; setting it here would hide the server's until it changes.
+	if (HasAuthority())
+	{
+		SetState(EStalkerState::Roaming);
+	}
 }
 
 void AOstrelStalker::EndPlay(const EEndPlayReason::Type EndPlayReason)
