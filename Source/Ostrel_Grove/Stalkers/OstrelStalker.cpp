@@ -186,6 +186,7 @@ void AOstrelStalker::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		World->GetTimerManager().ClearTimer(RestartTimerHandle);
 	}
+	ResetGazeCamera();
 	GazeTime = 0.0f;
 	if (GazeAudioComponent && !GazeAudioComponent->IsBeingDestroyed())
 	{
@@ -229,6 +230,11 @@ void AOstrelStalker::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
 	FindOrRegisterGenerator();
+	TickGazeEffects(DeltaSeconds);
+	if (EntityType == EStalkerEntityType::Smiler && !bUnlitApplied)
+	{
+		RemoveLights();
+	}
 	if (HasAuthority())
 	{
 		TickAuthority(DeltaSeconds);
@@ -251,16 +257,35 @@ void AOstrelStalker::TickAuthority(float DeltaSeconds)
 	{
 		return;
 	}
+	ApplyDrainAndKills();
 	CheckSprintHearing();
 	EnforceTargetLeash();
+	const bool bSmiler = EntityType == EStalkerEntityType::Smiler;
+	if (bSmiler)
+	{
+		UpdateSmilerRecovery();
+	}
 	if (const APawn* Target = TargetPlayer.Get())
 	{
 		SmoothedTargetVelocity = FMath::VInterpTo(SmoothedTargetVelocity, Target->GetVelocity(), DeltaSeconds, 3.0);
 	}
 	bObserved = false;
+	if (bSmiler && bWeepingAngelBehavior)
+	{
+		UpdateWatched();
+	}
+	if (bSmiler)
+	{
+		UpdateSmilerAnger(DeltaSeconds);
+		UpdateTerritorialDispute(DeltaSeconds);
+	}
 	if (EntityType == EStalkerEntityType::Partygoer)
 	{
 		ApplyPartygoerRules(DeltaSeconds);
+	}
+	if (bSmiler)
+	{
+		UpdateSmilerSpeed();
 	}
 	if (bObserved)
 	{
@@ -339,10 +364,15 @@ void AOstrelStalker::SetState(EStalkerState NewState)
 		StateElapsed = 0.0f;
 		break;
 	}
+	if (HasAuthority())
+	{
+		ApplyAmbientFade();
+	}
 }
 
 void AOstrelStalker::OnRep_CurrentState()
 {
+	ApplyAmbientFade();
 }
 
 float AOstrelStalker::GetProximityIntensity() const

@@ -11,6 +11,8 @@
 #include "OstrelStalker.generated.h"
 
 class AAIController;
+class APlayerController;
+class UCameraComponent;
 class UAIPerceptionComponent;
 class UAISenseConfig_Hearing;
 class UAISenseConfig_Sight;
@@ -385,6 +387,19 @@ public:
 	FVector GetFlankLocation() const;
 	FVector GetInterceptLocation() const;
 	float GetEntityRoomSize() const;
+	// Where teleports put the entity: its layer's floor + 90, or its own height without a generator.
+	double TeleportFloorZ() const;
+
+	// ---- Drain, kill and Smiler rules (server) ----
+	// Hands the victim to the game mode after RestartDelay; the entity stands idle meanwhile.
+	void FinishKill(APawn* Player);
+	// A view at ViewLocation facing ViewRotation watches Point within Threshold (cosine), with a clear line.
+	bool DoesViewWatch(const FVector& ViewLocation, const FRotator& ViewRotation, const FVector& Point, float Threshold, const AActor* Viewer) const;
+	// The local player's side of the entity: the ambient loop's loudness by distance and a gazed-at Smiler's
+	// screen distortion and sound (every machine with a local player).
+	void TickGazeEffects(float DeltaSeconds);
+	// Drops every light of the entity and keeps its mesh out of the scene's lighting (a Smiler lights nothing).
+	void RemoveLights();
 	// The navigation layer the current path move was issued on (-1 before any).
 	int32 GetPathLayerIndex() const { return PathLayerIndex; }
 
@@ -454,6 +469,24 @@ private:
 	// The process generator's value as a fraction in 0..1 (both ends included).
 	static float RandomFraction();
 	void TickAuthority(float DeltaSeconds);
+	void ApplyDrainAndKills();
+	// Fades a Partygoer's ambient loop in while it lurks and out while it hunts.
+	void ApplyAmbientFade();
+	bool IsLocalViewGazing(const APlayerController& Controller) const;
+	void ApplyGazeScreen(UCameraComponent* Camera, float Intensity, bool bIdle) const;
+	void UpdateGazeSound(float DeltaSeconds, float Intensity, bool bDriving);
+	void ResetGazeCamera() const;
+	void UpdateSmilerRecovery();
+	void UpdateWatched();
+	void UpdateSmilerAnger(float DeltaSeconds);
+	void UpdateTerritorialDispute(float DeltaSeconds);
+	void UpdateSmilerSpeed();
+	// The Smiler's moves instead of walking: toward its roam destination, toward its target, and around a rival.
+	void SmilerRoamTeleport(float DeltaSeconds);
+	void SmilerChaseTeleport(const FVector& ChaseDirection, float DeltaSeconds);
+	void SmilerDisputeTeleport(float DeltaSeconds);
+	// Moves to Spot at TeleportFloorZ, taking the navigation mesh's X and Y when it can be projected.
+	FVector PlaceOnFloor(const FVector& Spot) const;
 	void RefreshTarget(float DeltaSeconds);
 	void ApplyPartygoerRules(float DeltaSeconds);
 	void RunChaseTacticRoll();

@@ -199,7 +199,7 @@ void AOstrelStalker::TeleportToNearPlayer()
 	{
 		Heading = Target->GetActorForwardVector();
 	}
-	const double FloorZ = Generator->GetLayerFloorZ(EntityLayerIndex) + 90.0;
+	const double FloorZ = TeleportFloorZ();
 	const double MinSeparation = FMath::Max(TeleportMinDistance, 4) * RoomSize;
 	const FVector Side = FVector::CrossProduct(Heading, FVector::UpVector).GetSafeNormal();
 	const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld());

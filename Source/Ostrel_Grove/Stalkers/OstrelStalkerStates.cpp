@@ -71,7 +71,18 @@ void AOstrelStalker::UpdateRoaming(float DeltaSeconds)
 		}
 		Destination = GetRoamDestination();
 	}
-	MoveTowardLocation(Destination, DeltaSeconds);
+	if (EntityType == EStalkerEntityType::Smiler)
+	{
+		SmilerRoamTeleport(DeltaSeconds);
+		if (CurrentState != EStalkerState::Roaming)
+		{
+			return;
+		}
+	}
+	else
+	{
+		MoveTowardLocation(Destination, DeltaSeconds);
+	}
 	TickWanderSounds(DeltaSeconds, 1.0f, WanderSoundMinInterval, WanderSoundMaxInterval);
 }
 
@@ -80,6 +91,11 @@ void AOstrelStalker::UpdateChasing(float DeltaSeconds)
 	if (EntityType == EStalkerEntityType::Smiler && !bSprintProvoked && !bFlashlightEnraged && !bInTerritorialDispute)
 	{
 		SetState(EStalkerState::Roaming);
+		return;
+	}
+	if (EntityType == EStalkerEntityType::Smiler && bInTerritorialDispute)
+	{
+		SmilerDisputeTeleport(DeltaSeconds);
 		return;
 	}
 	if (!TargetPlayer.IsValid())
@@ -106,7 +122,14 @@ void AOstrelStalker::UpdateChasing(float DeltaSeconds)
 	const FVector Direct = SafeNormal2D(TargetLocation - Location);
 	const double Weight = FMath::Clamp(Distance * 0.001, 0.0, 1.0) * MovementPredictionFactor;
 	const FVector ChaseDirection = (Direct + (ToPrediction - Direct) * Weight).GetSafeNormal();
-	MoveTowardLocation(TargetLocation, DeltaSeconds);
+	if (EntityType == EStalkerEntityType::Smiler)
+	{
+		SmilerChaseTeleport(ChaseDirection, DeltaSeconds);
+	}
+	else
+	{
+		MoveTowardLocation(TargetLocation, DeltaSeconds);
+	}
 	TurnToward(ChaseDirection, DeltaSeconds);
 	ChaseTacticTimer += DeltaSeconds;
 	if (ChaseTacticTimer >= ChaseTacticInterval && Distance > TacticMinDistance)
