@@ -570,6 +570,8 @@ public:
 	// Server only: one navigation bounds volume per layer that has loaded rooms.
 	UPROPERTY(VisibleAnywhere)
 	TMap<int32, TObjectPtr<AOstrelNavigationBounds>> RuntimeNavigationBounds;
+	// The player pawns and stalkers registered as navigation invokers by the last navigation job.
+	TArray<TWeakObjectPtr<AActor>> NavigationInvokers;
 
 	// ---- Bookkeeping ----
 	// Keyed by MakeRoomKey; reflected, so garbage collection sees every component a room holds.
@@ -1042,6 +1044,8 @@ public:
 	TMap<int32, FBox> CollectLayerNavigationBounds() const;
 	// Server: sizes one navigation bounds volume per layer to its loaded rooms and removes those of empty layers.
 	void UpdateRuntimeNavigation();
+	// Registers the pawns and stalkers of layers with rooms as navigation invokers and drops the others.
+	void UpdateNavigationInvokers(const TMap<int32, FBox>& LayerBounds);
 	void ClearRuntimeNavigation();
 	// The cells a start-up build gathers: within radius B of the cell, on a hallway only its strip; nearest first.
 	TArray<FIntPoint> GatherCellsAround(int32 CenterX, int32 CenterY, int32 Radius) const;

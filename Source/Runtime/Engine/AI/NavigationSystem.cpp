@@ -25,6 +25,18 @@ constexpr float AgentClimb = 45.0f;
 constexpr float WalkableSlopeDegrees = 44.0f;
 constexpr int32 MaxPathPolys = 512;
 constexpr int32 MaxNodes = 4096;
+// Invokers ask for whole tiles, so a point just beyond an invoker's radius can still be on the mesh.
+constexpr double InvokerTileSize = 1600.0;
+
+double SnapDown(double Value)
+{
+	return FMath::FloorToDouble(Value / InvokerTileSize) * InvokerTileSize;
+}
+
+double SnapUp(double Value)
+{
+	return FMath::CeilToDouble(Value / InvokerTileSize) * InvokerTileSize;
+}
 
 // Detour works in a Y-up frame: (x, y, z) of ours is (x, z, y) of its.
 void ToRecast(const FVector& V, float* Out)
@@ -174,7 +186,7 @@ bool UNavigationSystemV1::InvokersMovedFar() const
 	for (const FInvoker& Entry : Invokers)
 	{
 		const AActor* Actor = Entry.Actor.Get();
-		if (Actor && FVector::DistSquared(Actor->GetActorLocation(), Entry.BuiltLocation) > FMath::Square(0.5 * Entry.GenerationRadius))
+		if (Actor && FVector::DistSquared2D(Actor->GetActorLocation(), Entry.BuiltLocation) > FMath::Square(0.5 * Entry.GenerationRadius))
 		{
 			return true;
 		}
@@ -213,14 +225,22 @@ void UNavigationSystemV1::Rebuild()
 	for (FInvoker& Entry : Invokers)
 	{
 		Entry.BuiltLocation = Entry.Actor->GetActorLocation();
-		InvokerArea += FBox(Entry.BuiltLocation - FVector(Entry.GenerationRadius), Entry.BuiltLocation + FVector(Entry.GenerationRadius));
+		InvokerArea += FBox(Entry.BuiltLocation - FVector(Entry.GenerationRadius, Entry.GenerationRadius, 0.0),
+			Entry.BuiltLocation + FVector(Entry.GenerationRadius, Entry.GenerationRadius, 0.0));
+	}
+	if (InvokerArea.IsValid)
+	{
+		InvokerArea = FBox(FVector(SnapDown(InvokerArea.Min.X), SnapDown(InvokerArea.Min.Y), InvokerArea.Min.Z),
+			FVector(SnapUp(InvokerArea.Max.X), SnapUp(InvokerArea.Max.Y), InvokerArea.Max.Z));
 	}
 	for (const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume : Volumes)
 	{
 		FBox Area = Volume->GetComponentsBoundingBox();
 		if (bGenerateNavigationOnlyAroundNavigationInvokers)
 		{
-			Area = InvokerArea.IsValid && Area.IsValid && Area.Intersect(InvokerArea) ? Area.Overlap(InvokerArea) : FBox(ForceInit);
+			// Invokers claim whole columns of tiles: every floor above and below them is built.
+			const FBox Columns(FVector(InvokerArea.Min.X, InvokerArea.Min.Y, Area.Min.Z), FVector(InvokerArea.Max.X, InvokerArea.Max.Y, Area.Max.Z));
+			Area = InvokerArea.IsValid && Area.IsValid && Area.Intersect(Columns) ? Area.Overlap(Columns) : FBox(ForceInit);
 		}
 		if (!Area.IsValid)
 		{

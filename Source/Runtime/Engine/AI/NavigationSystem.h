@@ -40,7 +40,7 @@ public:
 // The world's navigation: one mesh per navigation bounds volume, built with Recast from the blocking collision
 // inside the volume (and, when generation is limited to invokers, only around them) and searched with Detour.
 // Building runs from Tick while building is enabled, whenever a volume, the invokers or the geometry asked for it.
-UCLASS()
+UCLASS(Config = Engine)
 class UNavigationSystemV1 : public UObject
 {
 	GENERATED_BODY()
@@ -65,7 +65,8 @@ public:
 	static UNavigationPath* FindPathToLocationSynchronously(UObject* WorldContextObject, const FVector& PathStart, const FVector& PathEnd);
 
 	// ---- Building ----
-	UPROPERTY(EditAnywhere)
+	// Meshes cover only the parts of the volumes within reach of a registered invoker.
+	UPROPERTY(EditAnywhere, Config)
 	bool bGenerateNavigationOnlyAroundNavigationInvokers = false;
 	void SetBuildEnabled(bool bEnabled) { bBuildEnabled = bEnabled; }
 	bool IsBuildEnabled() const { return bBuildEnabled; }

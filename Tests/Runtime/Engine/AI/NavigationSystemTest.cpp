@@ -19,6 +19,8 @@ protected:
 		StartPlay();
 		Navigation = UNavigationSystemV1::GetCurrent(World);
 		ASSERT_NE(Navigation, nullptr);
+		// The whole volume, unless a test limits building to invokers.
+		Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = false;
 		AddBlock(FVector(0.0, 0.0, -20.0), FVector(1000.0, 1000.0, 20.0));
 		AddBlock(FVector(0.0, -400.0, 150.0), FVector(50.0, 600.0, 150.0));
 		AddBlock(FVector(3500.0, 0.0, -20.0), FVector(500.0, 500.0, 20.0));
