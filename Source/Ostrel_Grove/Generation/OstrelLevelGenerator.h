@@ -932,6 +932,9 @@ public:
 	void SpawnStalker();
 	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
 	FVector PickStalkerSpawnLocation();
+	// The darkest loaded room of the layer within 7 rooms of Near (then the nearest), its centre on the layer's floor
+	// + 90; false without a layer theme or such a room. Smilers roam to it.
+	bool FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const;
 	// Adds a live entity once to SpawnedStalkers and gives it this generator.
 	void RegisterStalker(AOstrelStalker* Stalker);
 	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }

@@ -255,6 +255,12 @@ FVector AOstrelStalker::GetRoamDestination() const
 		const double Radius = 2000.0 + 3000.0 * RandomFraction();
 		return FVector(Location.X + FMath::Cos(Angle) * Radius, Location.Y + FMath::Sin(Angle) * Radius, Location.Z);
 	}
+	if (EntityType == EStalkerEntityType::Smiler)
+	{
+		// A Smiler roams to the darkest room near it.
+		FVector Dark;
+		return Generator->FindStalkerSpawnLocation(EntityLayerIndex, Location, Dark) ? Dark : Location;
+	}
 	const double RoomSize = GetLayerRoomSize();
 	int32 A = FMath::RandRange(-7, 7);
 	const int32 B = FMath::RandRange(-7, 7);

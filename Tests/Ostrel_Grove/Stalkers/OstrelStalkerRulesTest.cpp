@@ -219,3 +219,30 @@ TEST_F(OstrelStalkerRulesTest, TwoSmilersCloseTogetherDisputeOnceAndPartAfterIt)
 	EXPECT_FLOAT_EQ(Stalker->TerritorialCooldownRemaining, 20.0f);
 	EXPECT_EQ(Stalker->TerritorialRival.Get(), nullptr);
 }
+
+TEST_F(OstrelStalkerRulesTest, ASmilerRoamsToTheDarkestRoomNearby)
+{
+	Stalker->EntityType = EStalkerEntityType::Smiler;
+	Generator->LoadedRooms.Empty();
+	const auto AddRoom = [this](int32 X, int32 Y, bool bLit) {
+		FRoomData Room;
+		Room.GridX = X;
+		Room.GridY = Y;
+		if (bLit)
+		{
+			Room.Light = NewObject<UPointLightComponent>(Generator);
+		}
+		Generator->LoadedRooms.Add(AOstrelLevelGenerator::MakeRoomKey(X, Y, 0), Room);
+	};
+	// A lit room under the entity, a dark one six rooms away and a darker-still one beyond seven rooms.
+	AddRoom(1, 0, true);
+	AddRoom(7, 0, false);
+	AddRoom(12, 0, false);
+	const double Size = Generator->RoomSize;
+	const FVector Destination = Stalker->GetRoamDestination();
+	EXPECT_NEAR(Destination.X, Generator->GetActorLocation().X + 7.5 * Size, 1e-3);
+	EXPECT_NEAR(Destination.Z, Generator->GetLayerFloorZ(0) + 90.0, 1e-3);
+	// No room on the layer: it stays where it is.
+	Generator->LoadedRooms.Empty();
+	EXPECT_EQ(Stalker->GetRoamDestination(), Stalker->GetActorLocation());
+}
