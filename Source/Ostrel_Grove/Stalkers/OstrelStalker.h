@@ -3,6 +3,7 @@
 #include "Core/Math/Color.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/AI/AISense.h"
+#include "Engine/Camera/CameraShakeBase.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/World/TimerHandle.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -172,6 +173,9 @@ public:
 	// glow tuning; not read by the native behaviour
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
 	float GlowHeightOffset = 160.0f;
+	// shake played on a player gazing at a Smiler
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
+	TSubclassOf<UCameraShakeBase> GazeCameraShake;
 	// non-spatial sound that swells while a player gazes at a Smiler
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
 	TObjectPtr<USoundBase> GazeDistortionSound;
@@ -322,6 +326,9 @@ public:
 	// kill sound
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
 	TObjectPtr<USoundBase> JumpscareSound;
+	// camera shake of the victim
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
+	TSubclassOf<UCameraShakeBase> KillCameraShake;
 	// seconds from the kill to handing the victim to the game mode
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
 	float RestartDelay = 0.5f;

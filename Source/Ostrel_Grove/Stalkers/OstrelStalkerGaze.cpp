@@ -95,6 +95,15 @@ void AOstrelStalker::TickGazeEffects(float DeltaSeconds)
 	{
 		ApplyGazeScreen(LocalPawn->FindComponentByClass<UCameraComponent>(), Intensity, bIdle);
 	}
+	if (bDriving && !bIdle)
+	{
+		GazeShakeTimer -= DeltaSeconds;
+		if (GazeCameraShake && GazeShakeTimer <= 0.0f && bGazing)
+		{
+			Controller->ClientStartCameraShake(GazeCameraShake, 1.5f * Intensity * Intensity, ECameraShakePlaySpace::CameraLocal, FRotator::ZeroRotator);
+			GazeShakeTimer = 0.5f - 0.35f * Intensity;
+		}
+	}
 	UpdateGazeSound(DeltaSeconds, Intensity, bDriving && !bIdle);
 }
 

@@ -141,6 +141,10 @@ void AOstrelStalker::FinishKill(APawn* Player)
 	{
 		Multicast_PlaySoundReliable(StalkerAmbientSound, Where, 3.0f);
 	}
+	if (APlayerController* Controller = Cast<APlayerController>(Player->GetController()); Controller && KillCameraShake)
+	{
+		Controller->ClientStartCameraShake(KillCameraShake, 2.0f, ECameraShakePlaySpace::CameraLocal, FRotator::ZeroRotator);
+	}
 	ACharacter* Victim = Cast<ACharacter>(Player);
 	if (UCharacterMovementComponent* Movement = Victim ? Victim->GetCharacterMovement() : nullptr)
 	{

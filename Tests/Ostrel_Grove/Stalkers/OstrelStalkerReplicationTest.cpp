@@ -27,3 +27,21 @@ TEST_F(OstrelStalkerReplicationTest, KindLayerAndStateReachTheClient)
 	Stalker->SetState(EStalkerState::Ambushing);
 	EXPECT_TRUE(RunUntil([&] { return Copy->CurrentState == EStalkerState::Ambushing; }));
 }
+
+// A kill freezes the victim on the server and shakes the victim's own camera on its machine.
+TEST_F(OstrelStalkerReplicationTest, TheKillShakeReachesTheVictimsMachine)
+{
+	APawn* Victim = ServerController->GetPawn();
+	ASSERT_NE(Victim, nullptr);
+	AOstrelStalker* Stalker = ServerWorld->SpawnActor<AOstrelStalker>(AOstrelStalker::StaticClass(), FVector(500.0, 0.0, 96.0), FRotator::ZeroRotator);
+	ASSERT_NE(Stalker, nullptr);
+	Stalker->KillCameraShake = UCameraShakeBase::StaticClass();
+	Stalker->bKillInProgress = true;
+	Stalker->FinishKill(Victim);
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Idle);
+	ASSERT_TRUE(RunUntil([this] {
+		const APlayerCameraManager* Camera = ClientController->PlayerCameraManager;
+		return Camera && !Camera->GetActiveShakes().IsEmpty();
+	}));
+	EXPECT_FLOAT_EQ(ClientController->PlayerCameraManager->GetActiveShakes()[0]->GetScale(), 2.0f);
+}
