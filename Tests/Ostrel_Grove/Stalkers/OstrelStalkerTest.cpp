@@ -349,3 +349,17 @@ TEST_F(OstrelStalkerTest, ChasingOutOfSightTurnsToSearchingAndASearchTimesOutToR
 	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming);
 	EXPECT_FALSE(Stalker->bHasDestination);
 }
+
+TEST_F(OstrelStalkerTest, SeeingAPlayerInFrontStartsTheChase)
+{
+	ASSERT_NE(Pawn->GetPlayerState(), nullptr);
+	Stalker->TargetPlayer = nullptr;
+	Stalker->SetState(EStalkerState::Idle);
+	// Facing away, the player stays unseen.
+	Tick();
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Idle);
+	Stalker->SetActorRotation(FRotator(0.0, 180.0, 0.0));
+	Tick();
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Chasing);
+	EXPECT_EQ(Stalker->TargetPlayer.Get(), Pawn);
+}
