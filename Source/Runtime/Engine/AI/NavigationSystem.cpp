@@ -221,34 +221,56 @@ void UNavigationSystemV1::Rebuild()
 	{
 		return;
 	}
-	FBox InvokerArea(ForceInit);
+	// Each invoker claims whole columns of tiles around it (every floor above and below); claims that touch merge,
+	// so players far apart get meshes of their own rather than one spanning the ground between them.
+	TArray<FBox> Claims;
 	for (FInvoker& Entry : Invokers)
 	{
 		Entry.BuiltLocation = Entry.Actor->GetActorLocation();
-		InvokerArea += FBox(Entry.BuiltLocation - FVector(Entry.GenerationRadius, Entry.GenerationRadius, 0.0),
-			Entry.BuiltLocation + FVector(Entry.GenerationRadius, Entry.GenerationRadius, 0.0));
-	}
-	if (InvokerArea.IsValid)
-	{
-		InvokerArea = FBox(FVector(SnapDown(InvokerArea.Min.X), SnapDown(InvokerArea.Min.Y), InvokerArea.Min.Z),
-			FVector(SnapUp(InvokerArea.Max.X), SnapUp(InvokerArea.Max.Y), InvokerArea.Max.Z));
+		const FVector Reach(Entry.GenerationRadius, Entry.GenerationRadius, 0.0);
+		const FVector Min = Entry.BuiltLocation - Reach;
+		const FVector Max = Entry.BuiltLocation + Reach;
+		FBox Claim(FVector(SnapDown(Min.X), SnapDown(Min.Y), 0.0), FVector(SnapUp(Max.X), SnapUp(Max.Y), 0.0));
+		for (int32 Index = 0; Index < Claims.Num();)
+		{
+			if (Claims[Index].Min.X <= Claim.Max.X && Claim.Min.X <= Claims[Index].Max.X && Claims[Index].Min.Y <= Claim.Max.Y &&
+				Claim.Min.Y <= Claims[Index].Max.Y)
+			{
+				Claim += Claims[Index];
+				Claims.RemoveAt(Index);
+				Index = 0;
+				continue;
+			}
+			++Index;
+		}
+		Claims.Add(Claim);
 	}
 	for (const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume : Volumes)
 	{
-		FBox Area = Volume->GetComponentsBoundingBox();
-		if (bGenerateNavigationOnlyAroundNavigationInvokers)
-		{
-			// Invokers claim whole columns of tiles: every floor above and below them is built.
-			const FBox Columns(FVector(InvokerArea.Min.X, InvokerArea.Min.Y, Area.Min.Z), FVector(InvokerArea.Max.X, InvokerArea.Max.Y, Area.Max.Z));
-			Area = InvokerArea.IsValid && Area.IsValid && Area.Intersect(Columns) ? Area.Overlap(Columns) : FBox(ForceInit);
-		}
-		if (!Area.IsValid)
+		const FBox VolumeBox = Volume->GetComponentsBoundingBox();
+		if (!VolumeBox.IsValid)
 		{
 			continue;
 		}
-		if (std::unique_ptr<FMeshSet::FMesh> Mesh = BuildMesh(*World, Area))
+		TArray<FBox> Areas;
+		if (!bGenerateNavigationOnlyAroundNavigationInvokers)
 		{
-			Meshes->Entries.Add(std::move(Mesh));
+			Areas.Add(VolumeBox);
+		}
+		for (const FBox& Claim : bGenerateNavigationOnlyAroundNavigationInvokers ? Claims : TArray<FBox>())
+		{
+			const FBox Columns(FVector(Claim.Min.X, Claim.Min.Y, VolumeBox.Min.Z), FVector(Claim.Max.X, Claim.Max.Y, VolumeBox.Max.Z));
+			if (VolumeBox.Intersect(Columns))
+			{
+				Areas.Add(VolumeBox.Overlap(Columns));
+			}
+		}
+		for (const FBox& Area : Areas)
+		{
+			if (std::unique_ptr<FMeshSet::FMesh> Mesh = BuildMesh(*World, Area))
+			{
+				Meshes->Entries.Add(std::move(Mesh));
+			}
 		}
 	}
 }

@@ -103,7 +103,7 @@ TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAn
 	Navigation->Build();
 	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
 
-	AActor* Invoker = Spawn<AActor>(FVector(-600.0, 0.0, 90.0));
+	ACharacter* Invoker = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
 	Navigation->RegisterNavigationInvoker(*Invoker, 2000.0f, 3000.0f);
 	Navigation->Build();
 	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
@@ -116,6 +116,26 @@ TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAn
 	EXPECT_EQ(Navigation->GetNumInvokers(), 0);
 	Navigation->Build();
 	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
+}
+
+TEST_F(NavigationSystemTest, InvokersFarApartGetMeshesOfTheirOwn)
+{
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
+	ACharacter* West = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
+	ACharacter* OnThePad = Spawn<ACharacter>(FVector(3500.0, 0.0, 96.0));
+	Navigation->RegisterNavigationInvoker(*West, 200.0f, 1000.0f);
+	Navigation->RegisterNavigationInvoker(*OnThePad, 200.0f, 1000.0f);
+	Navigation->Build();
+	EXPECT_EQ(Navigation->GetNumMeshes(), 2);
+	FNavLocation Out;
+	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
+	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 0.0), Out, FVector(100.0)));
+	// The floor between them is claimed by neither.
+	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(700.0, 500.0, 0.0), Out, FVector(100.0)));
+	// Walking one invoker next to the other merges their claims into one mesh.
+	OnThePad->SetActorLocation(FVector(-400.0, 0.0, 96.0));
+	Navigation->Tick(0.5f);
+	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
 }
 
 TEST_F(NavigationSystemTest, AnAIControllerWalksItsPawnAlongThePathToTheGoal)
