@@ -469,7 +469,7 @@ void AOstrelStalker::ApplyPartygoerRules(float DeltaSeconds)
 
 void AOstrelStalker::Multicast_PlayLureSound_Implementation(float VolumeMultiplier)
 {
-	if (!PartygoerLureSound || IsNetMode(NM_DedicatedServer))
+	if (!PartygoerLureSound)
 	{
 		return;
 	}
@@ -478,9 +478,9 @@ void AOstrelStalker::Multicast_PlayLureSound_Implementation(float VolumeMultipli
 		LureAudioComponent = NewObject<UAudioComponent>(this, TEXT("LureAudioComponent"));
 		SetUpEntityAudio(*LureAudioComponent, GetRootComponent(), LureSoundRadius, FVector(0.3f * LureSoundRadius, 0.0, 0.0));
 		LureAudioComponent->RegisterComponent();
-		UOstrelAudioSubsystem::RouteAudioComponent(LureAudioComponent, true);
 	}
 	LureAudioComponent->SetSound(PartygoerLureSound);
+	UOstrelAudioSubsystem::RouteAudioComponent(LureAudioComponent, true);
 	LureAudioComponent->SetVolumeMultiplier(VolumeMultiplier);
 	LureAudioComponent->Play();
 }

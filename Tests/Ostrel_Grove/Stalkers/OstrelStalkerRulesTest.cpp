@@ -1,3 +1,6 @@
+#include "Engine/AI/AISenseConfig.h"
+#include "Engine/Assets/SoundWave.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/RectLightComponent.h"
@@ -245,4 +248,37 @@ TEST_F(OstrelStalkerRulesTest, ASmilerRoamsToTheDarkestRoomNearby)
 	// No room on the layer: it stays where it is.
 	Generator->LoadedRooms.Empty();
 	EXPECT_EQ(Stalker->GetRoamDestination(), Stalker->GetActorLocation());
+}
+
+TEST_F(OstrelStalkerRulesTest, APartygoerLuresOnItsFirstHuntingTickHearsFartherAndLungesAtThoseClose)
+{
+	Stalker->EntityType = EStalkerEntityType::Partygoer;
+	Stalker->PartygoerLureSound = NewObject<USoundWave>(Stalker);
+	// No one on its layer: silent, with the senses it was built with.
+	PutOnLayer(Pawn, 1);
+	Stalker->TargetPlayer = nullptr;
+	Stalker->Tick(0.1f);
+	EXPECT_EQ(Stalker->LureAudioComponent, nullptr);
+	EXPECT_FLOAT_EQ(Stalker->SightConfig->SightRadius, 2000.0f);
+
+	PutOnLayer(Pawn, 0);
+	Place(Stalker, FVector(-1500.0, 0.0, 98.0));
+	TickEntity();
+	ASSERT_NE(Stalker->LureAudioComponent, nullptr);
+	EXPECT_EQ(Stalker->LureAudioComponent->Sound, Stalker->PartygoerLureSound);
+	EXPECT_GE(Stalker->LureSoundTimer, 6.0f);
+	EXPECT_LE(Stalker->LureSoundTimer, 15.0f);
+	EXPECT_FLOAT_EQ(Stalker->SightConfig->SightRadius, 600.0f);
+	EXPECT_FLOAT_EQ(Stalker->SightConfig->LoseSightRadius, 750.0f);
+	EXPECT_FLOAT_EQ(Stalker->HearingConfig->HearingRange, 3500.0f);
+
+	Stalker->SetState(EStalkerState::Roaming);
+	Place(Stalker, FVector(-400.0, 0.0, 98.0));
+	TickEntity(0.016f);
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Chasing);
+	EXPECT_TRUE(Stalker->bAmbushLunging);
+	EXPECT_FLOAT_EQ(Stalker->GetCharacterMovement()->MaxWalkSpeed, 800.0f);
+	TickEntity(1.6f);
+	EXPECT_FALSE(Stalker->bAmbushLunging);
+	EXPECT_FLOAT_EQ(Stalker->GetCharacterMovement()->MaxWalkSpeed, Stalker->CurrentState == EStalkerState::Chasing ? 400.0f : 150.0f);
 }
