@@ -92,7 +92,7 @@ public:
 	// behaviour type
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Replicated, Category = "Stalker")
 	EStalkerEntityType EntityType = EStalkerEntityType::Default;
-	// radius within which the level generator darkens room lights around a Smiler (Part 0.3)
+	// radius within which the level generator darkens room lights around a Smiler
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Stalker")
 	float SmilerDarkRadius = 3000.0f;
 	// Smiler freezes while watched
