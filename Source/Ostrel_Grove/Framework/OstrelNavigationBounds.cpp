@@ -1,5 +1,8 @@
 #include "Ostrel_Grove/Framework/OstrelNavigationBounds.h"
 
+#include "Engine/AI/NavigationSystem.h"
+#include "Engine/World/World.h"
+
 AOstrelNavigationBounds::AOstrelNavigationBounds(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	PrimaryActorTick.bCanEverTick = false;
@@ -9,4 +12,22 @@ AOstrelNavigationBounds::AOstrelNavigationBounds(const FObjectInitializer& Objec
 FBox AOstrelNavigationBounds::GetComponentsBoundingBox(bool bNonColliding, bool bIncludeFromChildActors) const
 {
 	return NavigationBox;
+}
+
+void AOstrelNavigationBounds::SetBounds(const FBox& Box)
+{
+	if (!HasAuthority())
+	{
+		return;
+	}
+	const bool bSame = Box.IsValid == NavigationBox.IsValid && (!Box.IsValid || (Box.Min == NavigationBox.Min && Box.Max == NavigationBox.Max));
+	if (bSame)
+	{
+		return;
+	}
+	NavigationBox = Box;
+	if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
+	{
+		Navigation->OnNavigationBoundsUpdated(this);
+	}
 }

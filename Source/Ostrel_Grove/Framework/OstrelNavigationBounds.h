@@ -18,6 +18,9 @@ public:
 	// Both flags are ignored: the area to build is the stored box, invalid until the generator first sets one.
 	FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const override;
 
+	// Server only: stores a changed box and tells the navigation system; the same box changes nothing.
+	void SetBounds(const FBox& Box);
+
 	// World-space area this volume asks the navigation system to build.
 	UPROPERTY()
 	FBox NavigationBox;

@@ -570,6 +570,8 @@ public:
 	// Server only: one navigation bounds volume per layer that has loaded rooms.
 	UPROPERTY(VisibleAnywhere)
 	TMap<int32, TObjectPtr<AOstrelNavigationBounds>> RuntimeNavigationBounds;
+	// The player pawns and stalkers registered as navigation invokers by the last navigation job.
+	TArray<TWeakObjectPtr<AActor>> NavigationInvokers;
 
 	// ---- Bookkeeping ----
 	// Keyed by MakeRoomKey; reflected, so garbage collection sees every component a room holds.
@@ -930,6 +932,9 @@ public:
 	void SpawnStalker();
 	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
 	FVector PickStalkerSpawnLocation();
+	// The darkest loaded room of the layer within 7 rooms of Near (then the nearest), its centre on the layer's floor
+	// + 90; false without a layer theme or such a room. Smilers roam to it.
+	bool FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const;
 	// Adds a live entity once to SpawnedStalkers and gives it this generator.
 	void RegisterStalker(AOstrelStalker* Stalker);
 	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
@@ -1042,6 +1047,8 @@ public:
 	TMap<int32, FBox> CollectLayerNavigationBounds() const;
 	// Server: sizes one navigation bounds volume per layer to its loaded rooms and removes those of empty layers.
 	void UpdateRuntimeNavigation();
+	// Registers the pawns and stalkers of layers with rooms as navigation invokers and drops the others.
+	void UpdateNavigationInvokers(const TMap<int32, FBox>& LayerBounds);
 	void ClearRuntimeNavigation();
 	// The cells a start-up build gathers: within radius B of the cell, on a hallway only its strip; nearest first.
 	TArray<FIntPoint> GatherCellsAround(int32 CenterX, int32 CenterY, int32 Radius) const;

@@ -6,6 +6,7 @@
 
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
+#include "Engine/AI/NavigationSystem.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/World/LevelStreamingDynamic.h"
@@ -14,6 +15,7 @@
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelNavigationBounds.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 #include "PhysicsCore/CollisionShape.h"
 
 #include <algorithm>
@@ -389,7 +391,7 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 		}
 		if (Bounds)
 		{
-			Bounds->NavigationBox = Pair.Value.ExpandBy(FVector(64.0, 64.0, 250.0));
+			Bounds->SetBounds(Pair.Value.ExpandBy(FVector(64.0, 64.0, 250.0)));
 		}
 	}
 	// Layers without rooms lose their volume.
@@ -409,10 +411,67 @@ void AOstrelLevelGenerator::UpdateRuntimeNavigation()
 		}
 		RuntimeNavigationBounds.Remove(Layer);
 	}
+	UpdateNavigationInvokers(LayerBounds);
+}
+
+void AOstrelLevelGenerator::UpdateNavigationInvokers(const TMap<int32, FBox>& LayerBounds)
+{
+	UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld());
+	if (!Navigation)
+	{
+		return;
+	}
+	// Navigation is built only around the players and stalkers of layers that have rooms.
+	TArray<TWeakObjectPtr<AActor>> Registered;
+	const auto Register = [&](AActor* Actor, int32 Layer) {
+		if (!Actor || Actor->IsActorBeingDestroyed() || !LayerBounds.Contains(Layer))
+		{
+			return;
+		}
+		const UOstrelLevelTheme* Theme = GetLayerTheme(Layer);
+		const double LayerRoomSize = Theme ? Theme->RoomSize : RoomSize;
+		const double Reach = FMath::Clamp(static_cast<double>(RenderRadius - 1), 2.0, 5.0);
+		const double Generation = FMath::Clamp(Reach * LayerRoomSize, 2000.0, 10000.0);
+		const double Removal = FMath::Max(LayerRoomSize, 1000.0) + Generation;
+		Navigation->RegisterNavigationInvoker(*Actor, static_cast<float>(Generation), static_cast<float>(Removal));
+		Registered.AddUnique(Actor);
+	};
+	for (const TWeakObjectPtr<APawn>& Weak : AllPlayerPawns)
+	{
+		FPlayerThemeState State;
+		APawn* Pawn = Weak.Get();
+		Register(Pawn, Pawn && GetPlayerThemeStateByRef(Pawn, State) ? State.LayerIndex : 0);
+	}
+	for (const TWeakObjectPtr<AOstrelStalker>& Weak : SpawnedStalkers)
+	{
+		if (AOstrelStalker* Stalker = Weak.Get())
+		{
+			Register(Stalker, Stalker->EntityLayerIndex);
+		}
+	}
+	for (const TWeakObjectPtr<AActor>& Old : NavigationInvokers)
+	{
+		if (AActor* Actor = Old.Get(); Actor && !Registered.Contains(Old))
+		{
+			Navigation->UnregisterNavigationInvoker(*Actor);
+		}
+	}
+	NavigationInvokers = Registered;
 }
 
 void AOstrelLevelGenerator::ClearRuntimeNavigation()
 {
+	if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
+	{
+		for (const TWeakObjectPtr<AActor>& Invoker : NavigationInvokers)
+		{
+			if (AActor* Actor = Invoker.Get())
+			{
+				Navigation->UnregisterNavigationInvoker(*Actor);
+			}
+		}
+	}
+	NavigationInvokers.Empty();
 	for (const auto& Pair : RuntimeNavigationBounds)
 	{
 		if (Pair.Value && !Pair.Value->IsActorBeingDestroyed())

@@ -45,6 +45,43 @@ void AOstrelLevelGenerator::RegisterStalker(AOstrelStalker* Stalker)
 	Stalker->SetLevelGenerator(this);
 }
 
+bool AOstrelLevelGenerator::FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const
+{
+	const UOstrelLevelTheme* Theme = GetLayerTheme(LayerIndex);
+	if (!Theme)
+	{
+		return false;
+	}
+	const double Reach = 49.0 * static_cast<double>(RoomSize) * RoomSize;
+	bool bFound = false;
+	double BestScore = 0.0;
+	for (const auto& Pair : LoadedRooms)
+	{
+		const FRoomData& Room = Pair.Value;
+		if (Room.LayerIndex != LayerIndex)
+		{
+			continue;
+		}
+		const FVector Centre = GetCellWorldLocation(Room.GridX, Room.GridY) + FVector(RoomSize / 2.0, RoomSize / 2.0, 0.0);
+		const double DistanceSquared = FVector::DistSquared2D(Centre, Near);
+		if (DistanceSquared > Reach)
+		{
+			continue;
+		}
+		// Darker first, then nearer.
+		const double Light = (Room.LightFixtureMID ? 1000.0 : 0.0) + (Room.Light ? Room.LightBaseIntensity : 0.0) +
+							 (Room.RectLight ? Room.RectLightBaseIntensity : 0.0);
+		const double Score = Light * 100000.0 + DistanceSquared;
+		if (!bFound || Score < BestScore)
+		{
+			bFound = true;
+			BestScore = Score;
+			OutLocation = FVector(Centre.X, Centre.Y, Theme->LevelZOffset + GetActorLocation().Z + FloorZOffset + 90.0);
+		}
+	}
+	return bFound;
+}
+
 FVector AOstrelLevelGenerator::PickStalkerSpawnLocation()
 {
 	const APawn* Pawn = CachedPlayerPawn.Get();

@@ -92,6 +92,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelCheckpointLayoutTransitionTest"), TEXT("Ostrel.Foundation.CheckpointLayoutTransition")},
 		{TEXT("FOstrelVoidRecoveryTest"), TEXT("Ostrel.Foundation.VoidRecovery")},
 		{TEXT("FOstrelCheckpointTest"), TEXT("Ostrel.Foundation.Checkpoint")},
+		{TEXT("FOstrelSmilerUnlitTest"), TEXT("Ostrel.Foundation.SmilerUnlit")},
+		{TEXT("FOstrelRuntimeNavigationTest"), TEXT("Ostrel.Foundation.RuntimeNavigation")},
 	};
 	for (const auto& Row : Table)
 	{

@@ -54,6 +54,8 @@ protected:
 		AOstrelStalker* Stalker = Cast<AOstrelStalker>(World->SpawnActor(AOstrelStalker::StaticClass()));
 		Stalker->EntityType = EStalkerEntityType::Smiler;
 		Stalker->SmilerDarkRadius = Radius;
+		// The spawner places an entity on the active layer; a bare one belongs to none.
+		Stalker->EntityLayerIndex = Generator->GetActiveLayerIndex();
 		Stalker->SetActorLocation(Location);
 		Generator->RegisterStalker(Stalker);
 		return Stalker;

@@ -73,12 +73,13 @@ TEST_F(StalkerSpawningTest, ThemeAndNightSpeedsMultiply)
 	Generator->TimeOfDay = 0.9f;
 	Generator->SpawnStalker();
 	ASSERT_NE(Last(), nullptr);
-	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 900.0f);
-	EXPECT_FLOAT_EQ(Last()->ChaseSpeed, 1800.0f);
-	EXPECT_FLOAT_EQ(Last()->GetCharacterMovement()->MaxWalkSpeed, 900.0f);
+	// The class walks at 150 and chases at 400.
+	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 450.0f);
+	EXPECT_FLOAT_EQ(Last()->ChaseSpeed, 1200.0f);
+	EXPECT_FLOAT_EQ(Last()->GetCharacterMovement()->MaxWalkSpeed, 450.0f);
 	Generator->TimeOfDay = 0.5f;
 	Generator->SpawnStalker();
-	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 600.0f) << "by day only the theme's multiplier";
+	EXPECT_FLOAT_EQ(Last()->RoamSpeed, 300.0f) << "by day only the theme's multiplier";
 }
 
 TEST_F(StalkerSpawningTest, AListedClassIsUsedAndOneThatIsNoStalkerFallsBack)

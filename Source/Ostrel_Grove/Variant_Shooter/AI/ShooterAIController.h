@@ -4,7 +4,7 @@
 #include "Core/Name.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/AI/AIController.h"
-#include "Engine/AI/AIPerceptionTypes.h"
+#include "Engine/AI/AISense.h"
 
 #include "ShooterAIController.generated.h"
 

@@ -2,6 +2,7 @@
 
 #include "Core/Math/Vector.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/AI/PathFollowingComponent.h"
 #include "Engine/GameFramework/Controller.h"
 
 #include "AIController.generated.h"
@@ -16,8 +17,9 @@ inline constexpr Type Gameplay = 2;
 inline constexpr Type LastFocusPriority = Gameplay;
 } // namespace EAIFocusPriority
 
-// The controller of a pawn no player drives. It keeps, per priority, an actor or a point to look at, and turns its
-// pawn toward the highest priority one every frame.
+// The controller of a pawn that no player drives. It keeps, per priority, an actor or a point to look at and turns
+// its pawn toward the highest priority one every frame; moves go through its path following: over the navigation
+// mesh when path finding is asked for, else straight to the goal.
 UCLASS(BlueprintType, Blueprintable)
 class AAIController : public AController
 {
@@ -38,15 +40,23 @@ public:
 	// Where the pawn looks: the highest priority actor's location or point; zero when nothing is set.
 	FVector GetFocalPoint() const;
 	FVector GetFocalPointForPriority(EAIFocusPriority::Type InPriority) const;
-
 	// Turns the control rotation (and the pawn, as it follows it) toward the focal point.
 	virtual void UpdateControlRotation(float DeltaTime, bool bUpdatePawn = true);
 
 	// ---- Movement ----
-	// Ends whatever the pawn was moving to: its movement stops at once.
+	UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
+	EPathFollowingStatus::Type GetMoveStatus() const;
+	// Negative AcceptanceRadius means none. Fails without a pawn, when path finding finds no (complete, unless
+	// partial paths are allowed) path, or when the destination cannot be projected and projection was asked for.
+	EPathFollowingRequestResult::Type MoveToLocation(const FVector& Dest, float AcceptanceRadius = -1.0f, bool bStopOnOverlap = true,
+		bool bUsePathfinding = true, bool bProjectDestinationToNavigation = false, bool bCanStrafe = true, bool bAllowPartialPath = true);
+	// Ends whatever the pawn was moving to: the path move is aborted and the pawn's movement stops at once.
 	virtual void StopMovement();
 
 	void Tick(float DeltaSeconds) override;
+
+protected:
+	void OnUnPossess() override;
 
 private:
 	struct FFocusKnowledge
@@ -56,4 +66,7 @@ private:
 		bool bHasPosition = false;
 	};
 	FFocusKnowledge FocusInformation[EAIFocusPriority::LastFocusPriority + 1];
+
+	UPROPERTY(VisibleAnywhere)
+	TObjectPtr<UPathFollowingComponent> PathFollowingComponent;
 };

@@ -4,7 +4,7 @@
 
 #include "NavMeshBoundsVolume.generated.h"
 
-// The region the navigation system builds its mesh in (the navigation stand-in reads its bounds).
+// The region the navigation system builds its mesh in (the world's navigation system reads its bounds).
 UCLASS()
 class ANavMeshBoundsVolume : public AVolume
 {
@@ -12,4 +12,7 @@ class ANavMeshBoundsVolume : public AVolume
 
 public:
 	explicit ANavMeshBoundsVolume(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 };

@@ -1,5 +1,6 @@
 #include "Engine/GameFramework/Pawn.h"
 
+#include "Engine/AI/AIController.h"
 #include "Engine/GameFramework/Controller.h"
 #include "Engine/Movement/PawnMovementComponent.h"
 #include "Engine/GameFramework/PlayerController.h"
@@ -16,6 +17,7 @@ APawn::APawn(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitiali
 	bReplicates = true;
 	NetCullDistanceSquared = 225000000.0f;
 	NetPriority = 3.0f;
+	AIControllerClass = AAIController::StaticClass();
 }
 
 void APawn::PostInitializeComponents()
@@ -24,6 +26,27 @@ void APawn::PostInitializeComponents()
 	if (!GetInstigator())
 	{
 		SetInstigator(this);
+	}
+	// Pawns are spawned at run time here, so only the spawned cases possess themselves.
+	if (AutoPossessAI == EAutoPossessAI::Spawned || AutoPossessAI == EAutoPossessAI::PlacedInWorldOrSpawned)
+	{
+		SpawnDefaultController();
+	}
+}
+
+void APawn::SpawnDefaultController()
+{
+	UWorld* World = GetWorld();
+	if (Controller || !HasAuthority() || !World || !AIControllerClass || IsActorBeingDestroyed())
+	{
+		return;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.Instigator = this;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	if (AController* NewController = Cast<AController>(World->SpawnActor(AIControllerClass, GetActorLocation(), GetActorRotation(), Parameters)))
+	{
+		NewController->Possess(this);
 	}
 }
 

@@ -27,6 +27,8 @@ public:
 	EAutoPossessAI AutoPossessAI = EAutoPossessAI::PlacedInWorld;
 	UPROPERTY(EditAnywhere)
 	TSubclassOf<AController> AIControllerClass;
+	// On the authority, spawns an AIControllerClass controller that possesses the pawn (nothing while it has one).
+	virtual void SpawnDefaultController();
 
 	UPROPERTY(EditAnywhere)
 	float BaseEyeHeight = 64.0f;

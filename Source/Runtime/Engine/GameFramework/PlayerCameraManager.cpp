@@ -93,7 +93,33 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
 			CameraRotation = PCOwner->GetControlRotation();
 		}
 	}
+	ApplyCameraShakes(DeltaTime);
 	SetActorLocationAndRotation(CameraLocation, CameraRotation);
+}
+
+UCameraShakeBase* APlayerCameraManager::StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale, ECameraShakePlaySpace PlaySpace,
+	FRotator UserPlaySpaceRot)
+{
+	if (!ShakeClass)
+	{
+		return nullptr;
+	}
+	UCameraShakeBase* Shake = NewObject<UCameraShakeBase>(this, ShakeClass.Get());
+	Shake->StartShake(Scale, PlaySpace, UserPlaySpaceRot);
+	ActiveShakes.Add(Shake);
+	return Shake;
+}
+
+void APlayerCameraManager::ApplyCameraShakes(float DeltaTime)
+{
+	for (const TObjectPtr<UCameraShakeBase>& Shake : ActiveShakes)
+	{
+		if (Shake)
+		{
+			Shake->UpdateAndApply(DeltaTime, CameraLocation, CameraRotation);
+		}
+	}
+	ActiveShakes.RemoveAll([](const TObjectPtr<UCameraShakeBase>& Shake) { return !Shake || Shake->IsFinished(); });
 }
 
 void APlayerCameraManager::Tick(float DeltaSeconds)

@@ -2,6 +2,8 @@
 
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector2D.h"
+#include "CoreUObject/SubclassOf.h"
+#include "Engine/Camera/CameraShakeBase.h"
 #include "Engine/GameFramework/Actor.h"
 
 #include "PlayerCameraManager.generated.h"
@@ -72,6 +74,11 @@ public:
 	virtual void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false,
 		bool bHoldWhenFinished = false);
 	virtual void StopCameraFade();
+	// Plays a new instance of the shake on this camera; null for no class.
+	virtual UCameraShakeBase* StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale = 1.0f,
+		ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal, FRotator UserPlaySpaceRot = FRotator::ZeroRotator);
+	void StopAllCameraShakes() { ActiveShakes.Reset(); }
+	const TArray<TObjectPtr<UCameraShakeBase>>& GetActiveShakes() const { return ActiveShakes; }
 	// The view jumps this frame: nothing blends from the previous one.
 	void SetGameCameraCutThisFrame() { bGameCameraCutThisFrame = true; }
 	bool IsCameraCutThisFrame() const { return bGameCameraCutThisFrame; }
@@ -90,6 +97,9 @@ public:
 private:
 	UPROPERTY(Transient)
 	TObjectPtr<AActor> ViewTarget;
+	// Shakes still playing; finished ones are dropped as the camera updates.
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UCameraShakeBase>> ActiveShakes;
 
 	FViewTargetTransitionParams LastTransitionParams;
 	FVector CameraLocation = FVector::ZeroVector;
@@ -99,4 +109,5 @@ private:
 	bool bGameCameraCutThisFrame = false;
 
 	void UpdateFading(float DeltaTime);
+	void ApplyCameraShakes(float DeltaTime);
 };

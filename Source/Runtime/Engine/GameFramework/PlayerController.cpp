@@ -349,6 +349,15 @@ void APlayerController::ClientReturnToMainMenuWithTextReason_Implementation(cons
 	}
 }
 
+void APlayerController::ClientStartCameraShake_Implementation(TSubclassOf<UCameraShakeBase> Shake, float Scale, ECameraShakePlaySpace PlaySpace,
+	FRotator UserPlaySpaceRot)
+{
+	if (PlayerCameraManager)
+	{
+		PlayerCameraManager->StartCameraShake(Shake, Scale, PlaySpace, UserPlaySpaceRot);
+	}
+}
+
 void APlayerController::ClientTravel_Implementation(const FString& URL, uint8 TravelType)
 {
 	if (UGameInstance* GameInstance = GetGameInstance())

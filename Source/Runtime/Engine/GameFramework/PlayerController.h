@@ -113,6 +113,11 @@ public:
 	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
 	virtual void ClientReturnToMainMenuWithTextReason_Implementation(const FText& ReturnReason);
 	// Sends the client to another URL.
+	// Plays the shake on the owning client's camera.
+	UFUNCTION(Client, Unreliable)
+	void ClientStartCameraShake(TSubclassOf<UCameraShakeBase> Shake, float Scale, ECameraShakePlaySpace PlaySpace, FRotator UserPlaySpaceRot);
+	virtual void ClientStartCameraShake_Implementation(TSubclassOf<UCameraShakeBase> Shake, float Scale, ECameraShakePlaySpace PlaySpace,
+		FRotator UserPlaySpaceRot);
 	UFUNCTION(Client, Reliable)
 	void ClientTravel(const FString& URL, uint8 TravelType);
 	virtual void ClientTravel_Implementation(const FString& URL, uint8 TravelType);

@@ -5,6 +5,7 @@
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
+#include "Engine/AI/NavigationSystem.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/GameFramework/Controller.h"
 #include "Engine/GameFramework/Engine.h"
@@ -114,6 +115,10 @@ void UWorld::InitializeActorsForPlay(const FURL& InURL, bool bResetTime)
 		{
 			UE_LOG(LogTemp, Error, TEXT("InitGame of %s failed: %s"), *AuthorityGameMode->GetName(), *Error);
 		}
+	}
+	if (IsGameWorld() && NetMode != NM_Client)
+	{
+		UNavigationSystemV1::CreateForWorld(*this);
 	}
 	PersistentLevel->RouteActorInitialize();
 	bActorsInitialized = true;
@@ -262,6 +267,10 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 	if (TickType != LEVELTICK_TimeOnly && !bPaused)
 	{
 		TimerManager->Tick(GameDelta);
+	}
+	if (NavigationSystem && TickType != LEVELTICK_TimeOnly && !bPaused)
+	{
+		NavigationSystem->Tick(GameDelta);
 	}
 	TickTaskManager->RunTickGroup(TG_PostUpdateWork);
 	TickTaskManager->RunTickGroup(TG_LastDemotable);

@@ -36,6 +36,7 @@ class ULevel;
 class ULocalPlayer;
 class UNetDriver;
 class UPackage;
+class UNavigationSystemV1;
 
 // Walks a list of weak references, as the engine's player-controller iterator does: `It->Get()`, `*It`, `++It`,
 // and `if (It)` while there are entries left. Entries whose object is gone resolve to null.
@@ -297,6 +298,12 @@ public:
 	// Sounds may be started in this world.
 	bool AllowAudioPlayback() const { return bAllowAudioPlayback; }
 	bool bAllowAudioPlayback = true;
+
+	// The world's navigation (game worlds that are not network clients get one as their actors initialise); the
+	// world ticks it after its actors.
+	UPROPERTY(Transient)
+	TObjectPtr<UNavigationSystemV1> NavigationSystem;
+	UNavigationSystemV1* GetNavigationSystem() const { return NavigationSystem; }
 
 	// The URL the world was loaded with (map and options).
 	FURL URL;
