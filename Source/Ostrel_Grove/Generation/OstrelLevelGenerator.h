@@ -937,6 +937,9 @@ public:
 	bool FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const;
 	// Adds a live entity once to SpawnedStalkers and gives it this generator.
 	void RegisterStalker(AOstrelStalker* Stalker);
+	// Server: destroys every entity whose own layer's theme forbids it (no entities there, or a Smiler where Smilers
+	// are suppressed) and drops the entries that are gone, keeping the others' order.
+	void EnforceStalkerLayers();
 	int32 GetSpawnedStalkerCount() const { return SpawnedStalkerCount; }
 	// Seconds the level has run, against which the stalker spawn grace counts: the stalker cadence advances it,
 	// clearing the level and a travel into a level of a longer grace restart it.

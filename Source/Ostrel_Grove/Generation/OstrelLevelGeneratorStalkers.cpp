@@ -45,6 +45,30 @@ void AOstrelLevelGenerator::RegisterStalker(AOstrelStalker* Stalker)
 	Stalker->SetLevelGenerator(this);
 }
 
+void AOstrelLevelGenerator::EnforceStalkerLayers()
+{
+	if (!HasAuthority())
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<AOstrelStalker>& Entry : SpawnedStalkers)
+	{
+		AOstrelStalker* Stalker = Entry.Get();
+		if (!IsValid(Stalker) || Stalker->IsActorBeingDestroyed())
+		{
+			continue;
+		}
+		const UOstrelLevelTheme* Theme = GetLayerTheme(Stalker->EntityLayerIndex);
+		const bool bForbidden = Theme && (Theme->ShouldBlockStalkerSpawns() ||
+											 (Stalker->EntityType == EStalkerEntityType::Smiler && Theme->ShouldSuppressSmilerSpawns()));
+		if (bForbidden)
+		{
+			Stalker->Destroy();
+		}
+	}
+	SpawnedStalkers.RemoveAll([](const TWeakObjectPtr<AOstrelStalker>& Entry) { return !Entry.IsValid() || Entry->IsActorBeingDestroyed(); });
+}
+
 bool AOstrelLevelGenerator::FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const
 {
 	const UOstrelLevelTheme* Theme = GetLayerTheme(LayerIndex);
@@ -52,7 +76,10 @@ bool AOstrelLevelGenerator::FindStalkerSpawnLocation(int32 LayerIndex, const FVe
 	{
 		return false;
 	}
-	const double Reach = 49.0 * static_cast<double>(RoomSize) * RoomSize;
+	// The layer's own tiles, whatever level the generator builds now.
+	const double Size = FMath::Max(static_cast<double>(Theme->RoomSize), 1.0);
+	const double Reach = 49.0 * Size * Size;
+	const FVector Origin = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
 	bool bFound = false;
 	double BestScore = 0.0;
 	for (const auto& Pair : LoadedRooms)
@@ -62,7 +89,7 @@ bool AOstrelLevelGenerator::FindStalkerSpawnLocation(int32 LayerIndex, const FVe
 		{
 			continue;
 		}
-		const FVector Centre = GetCellWorldLocation(Room.GridX, Room.GridY) + FVector(RoomSize / 2.0, RoomSize / 2.0, 0.0);
+		const FVector Centre(Origin.X + Room.GridX * Size + Size / 2.0, Origin.Y + Room.GridY * Size + Size / 2.0, 0.0);
 		const double DistanceSquared = FVector::DistSquared2D(Centre, Near);
 		if (DistanceSquared > Reach)
 		{

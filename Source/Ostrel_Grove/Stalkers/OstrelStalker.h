@@ -459,18 +459,18 @@ public:
 	float StuckMinProgress = 40.0f;
 	int32 StuckCount = 0;
 
-protected:
-	UFUNCTION()
-	void OnPerceptionUpdated(AActor* Actor, FAIStimulus Stimulus);
-	// Kept for old Blueprints; the game mode handles deaths.
-	void RestartLevel();
-
-	// ---- State steps (server) ----
+	// ---- State steps (server; the tick runs the current state's, checks drive one directly) ----
 	void UpdateRoaming(float DeltaSeconds);
 	void UpdateChasing(float DeltaSeconds);
 	void UpdateSearching(float DeltaSeconds);
 	void UpdateFlanking(float DeltaSeconds);
 	void UpdateAmbushing(float DeltaSeconds);
+
+protected:
+	UFUNCTION()
+	void OnPerceptionUpdated(AActor* Actor, FAIStimulus Stimulus);
+	// Kept for old Blueprints; the game mode handles deaths.
+	void RestartLevel();
 
 private:
 	// The process generator's value as a fraction in 0..1 (both ends included).

@@ -6,6 +6,8 @@
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 
+#include <utility>
+
 namespace
 {
 class StalkerSpawningTest : public FLevelGeneratorTest
@@ -97,3 +99,58 @@ TEST_F(StalkerSpawningTest, AListedClassIsUsedAndOneThatIsNoStalkerFallsBack)
 	EXPECT_EQ(Last()->StalkerID, 1);
 }
 } // namespace
+
+// Each entity answers to its own layer's theme: a Smiler goes where Smilers are suppressed, every entity where
+// entities are forbidden, and the rest stay in order.
+TEST_F(StalkerSpawningTest, EntitiesForbiddenOnTheirOwnLayerAreRemoved)
+{
+	UOstrelLevelTheme* NoSmilers = MakeTheme(EOstrelLevelId::Level0);
+	NoSmilers->bAllowEntitySpawns = true;
+	NoSmilers->bAllowSmilers = false;
+	UOstrelLevelTheme* Safe = MakeTheme(EOstrelLevelId::Level0);
+	Safe->bAllowEntitySpawns = false;
+	for (const auto& [Layer, LayerTheme] : {std::pair{0, NoSmilers}, std::pair{1, Safe}})
+	{
+		FLevelLayerInfo Info;
+		Info.Theme = LayerTheme;
+		Info.LayerIndex = Layer;
+		Generator->LevelLayers.Add(Info);
+	}
+	const struct
+	{
+		EStalkerEntityType Type;
+		int32 Layer;
+		bool bStays;
+	} Cases[] = {
+		{EStalkerEntityType::Smiler, 0, false},
+		{EStalkerEntityType::Default, 0, true},
+		{EStalkerEntityType::Default, 1, false},
+		{EStalkerEntityType::Partygoer, 0, true},
+		{EStalkerEntityType::Smiler, 7, true},
+	};
+	TArray<AOstrelStalker*> Stalkers;
+	for (const auto& Case : Cases)
+	{
+		AOstrelStalker* Stalker = Cast<AOstrelStalker>(World->SpawnActor(AOstrelStalker::StaticClass()));
+		ASSERT_NE(Stalker, nullptr);
+		Stalker->EntityType = Case.Type;
+		Stalker->EntityLayerIndex = Case.Layer;
+		Generator->RegisterStalker(Stalker);
+		Stalkers.Add(Stalker);
+	}
+	Generator->EnforceStalkerLayers();
+	TArray<AOstrelStalker*> Kept;
+	for (int32 Index = 0; Index < Stalkers.Num(); ++Index)
+	{
+		EXPECT_EQ(!Stalkers[Index]->IsActorBeingDestroyed(), Cases[Index].bStays) << Index;
+		if (Cases[Index].bStays)
+		{
+			Kept.Add(Stalkers[Index]);
+		}
+	}
+	ASSERT_EQ(Generator->SpawnedStalkers.Num(), Kept.Num());
+	for (int32 Index = 0; Index < Kept.Num(); ++Index)
+	{
+		EXPECT_EQ(Generator->SpawnedStalkers[Index].Get(), Kept[Index]) << "the kept entities keep their order";
+	}
+}

@@ -241,7 +241,8 @@ TEST_F(OstrelStalkerRulesTest, ASmilerRoamsToTheDarkestRoomNearby)
 	AddRoom(1, 0, true);
 	AddRoom(7, 0, false);
 	AddRoom(12, 0, false);
-	const double Size = Generator->RoomSize;
+	// Rooms are measured in the layer's own tiles.
+	const double Size = Generator->GetLayerTheme(0)->RoomSize;
 	const FVector Destination = Stalker->GetRoamDestination();
 	EXPECT_NEAR(Destination.X, Generator->GetActorLocation().X + 7.5 * Size, 1e-3);
 	EXPECT_NEAR(Destination.Z, Generator->GetLayerFloorZ(0) + 90.0, 1e-3);
