@@ -6,6 +6,11 @@
 #include "Core/Json/JsonValue.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
 namespace OstrelNetworkViewportAudit
 {
@@ -152,6 +157,34 @@ bool WriteCoordinationJson(const FString& Path, const TSharedRef<FJsonObject>& O
 		return false;
 	}
 	return FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::AutoDetect);
+}
+
+UWorld* FindDedicatedServerWorld()
+{
+	if (!GEngine)
+	{
+		return nullptr;
+	}
+	for (const auto& Context : GEngine->GetWorldContexts())
+	{
+		UWorld* World = Context ? Context->World() : nullptr;
+		if (World && World->GetNetMode() == NM_DedicatedServer)
+		{
+			return World;
+		}
+	}
+	return nullptr;
+}
+
+FString GetPlayerLevel(const AOstrelLevelGenerator& Generator, APawn* Survivor)
+{
+	FPlayerThemeState State;
+	if (!Survivor || !Generator.GetPlayerThemeStateByRef(Survivor, State))
+	{
+		return FString();
+	}
+	const UOstrelLevelTheme* Theme = State.CurrentTheme.Get();
+	return Theme ? Theme->GetStableLevelId() : FString();
 }
 
 int32 ParseRole(const TCHAR* CommandLine)

@@ -9,6 +9,10 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 
+class AOstrelLevelGenerator;
+class APawn;
+class UWorld;
+
 namespace OstrelNetworkViewportAudit
 {
 inline constexpr const TCHAR* LoopbackAddress = TEXT("127.0.0.1");
@@ -42,6 +46,12 @@ bool WriteReceipt(const FString& Name, const TSharedRef<FJsonObject>& Receipt);
 TSharedRef<FJsonObject> MakeReadyReceipt();
 // One JSON object in pretty form, saved whole: 8-bit text when every character is below 128, UTF-16 otherwise.
 bool WriteCoordinationJson(const FString& Path, const TSharedRef<FJsonObject>& Object);
+
+// The engine's first world that runs as a dedicated server.
+UWorld* FindDedicatedServerWorld();
+
+// The stable level id of the theme in the survivor's own level state; empty without one.
+FString GetPlayerLevel(const AOstrelLevelGenerator& Generator, APawn* Survivor);
 
 // NetworkViewportRole= as given; 0 when absent or not a number.
 int32 ParseRole(const TCHAR* CommandLine);
