@@ -8,6 +8,7 @@
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Input/PlayerInput.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
@@ -53,12 +54,18 @@ TArray<WidgetType*> FindShownWidgets(const UWorld& World, const APlayerControlle
 	return Shown;
 }
 
-// Escape goes down and up through the user-interface application, as a keyboard sends it.
-void PressEscape()
+// Escape goes down and up as a keyboard sends it: to the widgets first, and what no widget takes to the player's input.
+void PressEscape(APlayerController& Controller)
 {
 	FSlateApplication& Application = FSlateApplication::Get();
-	Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false));
-	Application.ProcessKeyUpEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false));
+	if (!Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Pressed, 1.0, false));
+	}
+	if (!Application.ProcessKeyUpEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Released, 0.0, false));
+	}
 }
 
 void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegrees)
@@ -114,6 +121,13 @@ bool FNetworkViewportClientCommand::Update()
 void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
 {
 	const UOstrelGameInstance* GameInstance = View.GameInstance;
+	// The probe's own sign-in presses this join once the service is ready; a second press would ask for a second join
+	// credential and void the one the first connection is using.
+	if (GameInstance && GameInstance->bNetworkProbeStarted)
+	{
+		bFirstJoinRequested = true;
+		return;
+	}
 	if (!View.Controller || !GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
 		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight || !IsMenuWorld(*View.World))
 	{
@@ -152,13 +166,13 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		}
 		RecordViewportPhase(View, TEXT("after-peer-join"), TEXT("Level0"));
 		TurnView(*View.Controller, 0.0, 25.0);
-		PressEscape();
+		PressEscape(*View.Controller);
 		Step = 2;
 		return true;
 	case 2:
 	case 5:
 		CheckPauseMenu(View);
-		PressEscape();
+		PressEscape(*View.Controller);
 		++Step;
 		return true;
 	case 3:
@@ -175,7 +189,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		}
 		RecordViewportPhase(View, TEXT("after-peer-transition"), OwnLevelAfterTransition());
 		TurnView(*View.Controller, -10.0, 25.0);
-		PressEscape();
+		PressEscape(*View.Controller);
 		Step = 5;
 		return true;
 	case 6:
