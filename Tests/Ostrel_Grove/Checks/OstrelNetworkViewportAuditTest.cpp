@@ -2,6 +2,7 @@
 // which invocations each process refuses before it starts playing.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Runtime/Core/PlatformTestSupport.h"
 
@@ -213,5 +214,38 @@ TEST(OstrelNetworkViewportPreconditionTest, AcceptsOnlyALoopbackServerWithARealK
 		Case.Change(Invocation);
 		EXPECT_EQ(IsLoopbackServerFixture(Invocation), Case.bExpected) << Case.Name;
 	}
+}
+} // namespace
+
+namespace
+{
+class OstrelNetworkViewportPlayerLevelTest : public FLevelGeneratorTest
+{
+protected:
+	void SetUp() override
+	{
+		FLevelGeneratorTest::SetUp();
+		Prepare(*Generator, 12345);
+	}
+};
+
+TEST_F(OstrelNetworkViewportPlayerLevelTest, IsTheStableIdOfEachSurvivorsOwnThemeAndEmptyWithoutOne)
+{
+	APawn* First = SpawnPawnAt(FVector(50.0, 50.0, 100.0));
+	APawn* Second = SpawnPawnAt(FVector(150.0, 50.0, 100.0));
+	APawn* Stranger = SpawnPawnAt(FVector(250.0, 50.0, 100.0));
+	ASSERT_TRUE(First && Second && Stranger);
+	Generator->RegisterPlayerPawn(First);
+	Generator->RegisterPlayerPawn(Second);
+	EXPECT_EQ(GetPlayerLevel(*Generator, First).ToUtf8(), "Level0");
+	EXPECT_EQ(GetPlayerLevel(*Generator, Stranger).ToUtf8(), "") << "a survivor without a level state";
+	EXPECT_EQ(GetPlayerLevel(*Generator, nullptr).ToUtf8(), "");
+
+	Generator->GetPlayerThemeState(Second)->CurrentTheme = MakeTheme(EOstrelLevelId::Poolrooms);
+	EXPECT_EQ(GetPlayerLevel(*Generator, Second).ToUtf8(), "Poolrooms");
+	EXPECT_EQ(GetPlayerLevel(*Generator, First).ToUtf8(), "Level0") << "each survivor has its own level";
+
+	Generator->GetPlayerThemeState(Second)->CurrentTheme = nullptr;
+	EXPECT_EQ(GetPlayerLevel(*Generator, Second).ToUtf8(), "") << "a level state without a theme";
 }
 } // namespace
