@@ -6,6 +6,7 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Math/IntPoint.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 
@@ -24,6 +25,8 @@ inline constexpr int32 AuditServerPort = 17778;
 inline constexpr int32 SpareAuditServerPort = 17779;
 // A server key shorter than this is not a real one.
 inline constexpr int32 MinimumServerKeyLength = 32;
+// The clients' windowed output, which every viewport phase expects.
+inline constexpr FIntPoint AuditResolution(1920, 1080);
 // Every step machine gives up after this long.
 inline constexpr double TimeLimitSeconds = 180.0;
 // The authenticated display names the account service gives client roles 1 and 2.

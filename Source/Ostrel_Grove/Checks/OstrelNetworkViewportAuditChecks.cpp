@@ -5,7 +5,6 @@
 
 #include "Automation/AutomationTest.h"
 #include "Core/CommandLine.h"
-#include "Core/Math/IntPoint.h"
 #include "Core/Parse.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
@@ -21,8 +20,6 @@
 namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
-
-constexpr FIntPoint AuditResolution(1920, 1080);
 
 // This audit plays its base sequence only; a run that asks for another phase fails instead of passing without it.
 bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine)
@@ -50,7 +47,7 @@ bool ApplyAuditDisplay(FAutomationTestBase& Test, const TCHAR* CommandLine)
 		return false;
 	}
 	Settings->ApplyPerformancePreset(Quality);
-	Settings->SetScreenResolution(AuditResolution);
+	Settings->SetScreenResolution(Audit::AuditResolution);
 	Settings->SetFullscreenMode(EWindowMode::Windowed);
 	Settings->ApplyResolutionSettings(false);
 	return true;

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationTestBase.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Math/IntPoint.h"
 #include "Core/PlatformTime.h"
 #include "Core/Text.h"
 #include "CoreUObject/UObjectHash.h"
@@ -110,12 +111,30 @@ bool FNetworkViewportClientCommand::Update()
 	{
 		View.Generator = *It;
 	}
-	if (!IsPlaying(View) || ++GatedUpdates < UpdatesPerStep)
+	if (!IsPlaying(View) || !CountGatedUpdate(GatedUpdates))
+	{
+		return false;
+	}
+	return !RunStep(View);
+}
+
+bool FNetworkViewportClientCommand::CountGatedUpdate(int32& GatedUpdates)
+{
+	if (++GatedUpdates < UpdatesPerStep)
 	{
 		return false;
 	}
 	GatedUpdates = 0;
-	return !RunStep(View);
+	return true;
+}
+
+FNetworkViewportClientCommand::EMenuReturn FNetworkViewportClientCommand::JudgeMenuReturn(bool bInMenu, double SecondsSinceLeaving)
+{
+	if (bInMenu && SecondsSinceLeaving >= MenuSettleSeconds)
+	{
+		return EMenuReturn::Returned;
+	}
+	return SecondsSinceLeaving > MenuReturnLimitSeconds ? EMenuReturn::TimedOut : EMenuReturn::Waiting;
 }
 
 void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
@@ -227,17 +246,16 @@ bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View
 
 bool FNetworkViewportClientCommand::Leave(const FPlayerView& View)
 {
-	const double Waited = FPlatformTime::Seconds() - TimeMark;
-	if (View.World && IsMenuWorld(*View.World) && Waited >= MenuSettleSeconds)
+	switch (JudgeMenuReturn(View.World && IsMenuWorld(*View.World), FPlatformTime::Seconds() - TimeMark))
 	{
+	case EMenuReturn::Returned:
 		return true;
-	}
-	if (Waited > MenuReturnLimitSeconds)
-	{
+	case EMenuReturn::TimedOut:
 		Test.AddError(TEXT("Private test client did not return to the menu after ordinary disconnect"));
 		return true;
+	default:
+		return false;
 	}
-	return false;
 }
 
 void FNetworkViewportClientCommand::RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel)
@@ -254,6 +272,8 @@ void FNetworkViewportClientCommand::RecordViewportPhase(const FPlayerView& View,
 	Snapshot->SetStringField(TEXT("level"), Level);
 	FVector2D ViewportSize = FVector2D::ZeroVector;
 	GEngine->GameViewport->GetViewportSize(ViewportSize);
+	Test.TestEqual(TEXT("Actual private game viewport uses the requested 1080p output"),
+		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)), Audit::AuditResolution);
 	Snapshot->SetNumberField(TEXT("viewport_width"), ViewportSize.X);
 	Snapshot->SetNumberField(TEXT("viewport_height"), ViewportSize.Y);
 	Observations.Add(MakeShared<FJsonValueObject>(Snapshot));

@@ -26,6 +26,18 @@ public:
 
 	// Only every this many updates that pass the gate runs a step, so replication settles between steps.
 	static constexpr int32 UpdatesPerStep = 20;
+	// Counts one gated update; true on every UpdatesPerStep-th, which starts the count again.
+	static bool CountGatedUpdate(int32& GatedUpdates);
+
+	// Where role 1 stands after it asked to leave: back once it has been in the menu for a while, failed when the
+	// menu has not come in time.
+	enum class EMenuReturn : uint8
+	{
+		Waiting,
+		Returned,
+		TimedOut,
+	};
+	static EMenuReturn JudgeMenuReturn(bool bInMenu, double SecondsSinceLeaving);
 
 	// What one update found of the client's own game.
 	struct FPlayerView

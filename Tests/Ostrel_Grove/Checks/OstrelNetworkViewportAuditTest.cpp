@@ -2,6 +2,7 @@
 // which invocations each process refuses before it starts playing.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include "Runtime/Core/PlatformTestSupport.h"
@@ -247,5 +248,45 @@ TEST_F(OstrelNetworkViewportPlayerLevelTest, IsTheStableIdOfEachSurvivorsOwnThem
 
 	Generator->GetPlayerThemeState(Second)->CurrentTheme = nullptr;
 	EXPECT_EQ(GetPlayerLevel(*Generator, Second).ToUtf8(), "") << "a level state without a theme";
+}
+} // namespace
+
+namespace
+{
+TEST(OstrelNetworkViewportClientPacingTest, OnlyEveryTwentiethGatedUpdateRunsAStep)
+{
+	int32 Count = 0;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		for (int32 Update = 1; Update < FNetworkViewportClientCommand::UpdatesPerStep; ++Update)
+		{
+			ASSERT_FALSE(FNetworkViewportClientCommand::CountGatedUpdate(Count)) << "round " << Round << ", update " << Update;
+		}
+		EXPECT_TRUE(FNetworkViewportClientCommand::CountGatedUpdate(Count)) << "round " << Round;
+	}
+}
+
+TEST(OstrelNetworkViewportClientPacingTest, TheFirstProbeCountsAsBackOnlyAfterSettlingInTheMenuInTime)
+{
+	using EMenuReturn = FNetworkViewportClientCommand::EMenuReturn;
+	struct FCase
+	{
+		bool bInMenu;
+		double Seconds;
+		EMenuReturn Expected;
+	};
+	const FCase Cases[] = {
+		{true, 2.0, EMenuReturn::Waiting},
+		{true, 3.0, EMenuReturn::Returned},
+		{true, 16.0, EMenuReturn::Returned},
+		{false, 2.0, EMenuReturn::Waiting},
+		{false, 15.0, EMenuReturn::Waiting},
+		{false, 16.0, EMenuReturn::TimedOut},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(FNetworkViewportClientCommand::JudgeMenuReturn(Case.bInMenu, Case.Seconds), Case.Expected)
+			<< "in menu " << Case.bInMenu << " after " << Case.Seconds << " s";
+	}
 }
 } // namespace
