@@ -147,31 +147,49 @@ void WriteAudioRecording(FAudioDeviceManager& AudioDevices, const FString& Path)
 	UE_LOG(LogInit, Display, TEXT("Recorded %.1f s of the client's sound to %s, peak %.4f."), Seconds, *Path, Peak / 32767.0);
 }
 
+// With -RunChecksInGame the checks run inside the game itself rather than beside it: the engine loads its start map
+// (a dedicated server listens for clients, a client shows its viewport and menu), as the multi-process checks need.
 void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 {
-	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), GetProcessContext(CommandLine));
+	const EAutomationTestFlags ProcessContext = GetProcessContext(CommandLine);
+	FAutomationCheckRunner Runner(FAutomationTestFramework::Get(), ProcessContext);
 	if (!Runner.Start(Filter))
 	{
 		FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
 		return;
 	}
-	const std::unique_ptr<FAudioDeviceManager> AudioDevices =
-		MakeAudioDevices(CommandLine, GetProcessContext(CommandLine) == EAutomationTestFlags::ClientContext);
+	const bool bInGame = FParse::Param(CommandLine, TEXT("RunChecksInGame"));
+	const bool bClient = ProcessContext == EAutomationTestFlags::ClientContext;
+	FSavedFolderLock SavedLock;
+	FString Error;
+	if (bInGame && ProcessContext == EAutomationTestFlags::ServerContext && !SavedLock.Acquire(FPaths::ProjectSavedDir(), Error))
+	{
+		UE_LOG(LogInit, Error, TEXT("%s"), *Error);
+		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("SavedFolderLock"));
+		return;
+	}
+	const std::unique_ptr<FAudioDeviceManager> AudioDevices = MakeAudioDevices(CommandLine, bClient);
 	// Checks make worlds of their own, but they expect GEngine and its game instance as in any game process.
 	FGameEngineLoop GameEngine;
-	if (!GameEngine.Init(false))
+	if (!GameEngine.Init(bInGame))
 	{
 		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GameEngine"));
 		return;
 	}
+	std::unique_ptr<FClientViewport> Viewport = bInGame && bClient ? FClientViewport::Create(CommandLine) : nullptr;
 	FEngineLoop Loop(FramesPerSecond);
-	Loop.Run([&Runner, &GameEngine](double DeltaSeconds) {
+	Loop.Run([&Runner, &GameEngine, &Viewport](double DeltaSeconds) {
 		TickFrame(GameEngine, DeltaSeconds);
+		if (Viewport)
+		{
+			Viewport->Tick();
+		}
 		if (!Runner.IsFinished() && Runner.Tick())
 		{
 			FPlatformMisc::RequestExitWithStatus(false, static_cast<uint8>(Runner.GetExitCode()), TEXT("RunChecks"));
 		}
 	});
+	Viewport.reset();
 	GameEngine.Exit();
 	if (!Runner.IsFinished())
 	{

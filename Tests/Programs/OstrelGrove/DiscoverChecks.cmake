@@ -38,6 +38,11 @@ function(ostrel_add_discovered_checks)
         continue()
       endif()
     endif()
+    # The network viewport checks play one session across a server and two probe clients that the audit harness
+    # starts together (RunNetworkViewportAudit.sh); run alone they can only refuse, so they are not listed here.
+    if(check MATCHES "^Ostrel\\.Diagnostics\\.NetworkViewport(Client|Server)$")
+      continue()
+    endif()
     math(EXPR editor "${flags} & 1")
     math(EXPR client "${flags} & 2")
     math(EXPR server "${flags} & 4")

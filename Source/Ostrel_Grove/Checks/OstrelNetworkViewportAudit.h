@@ -1,0 +1,97 @@
+#pragma once
+
+// What the two network viewport checks share: the launch switches, the coordination directory the dedicated server
+// and the two probe clients meet in, their receipts, and the rules each process checks before it starts playing.
+// The processes never talk outside the game's own connection; a receipt file is the only ordering between them.
+
+#include "Core/CoreTypes.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/SharedPointer.h"
+#include "Core/String.h"
+
+class AOstrelLevelGenerator;
+class APawn;
+class UWorld;
+
+namespace OstrelNetworkViewportAudit
+{
+inline constexpr const TCHAR* LoopbackAddress = TEXT("127.0.0.1");
+// The private loop-back account service the probes sign in to; the server may also use its second port.
+inline constexpr const TCHAR* LoopbackAccountServiceURL = TEXT("https://127.0.0.1:18897/ostrel");
+inline constexpr const TCHAR* SecondLoopbackAccountServiceURL = TEXT("https://127.0.0.1:18896/ostrel");
+// The audit server's port; only client role 2 may be pointed at the spare one.
+inline constexpr int32 AuditServerPort = 17778;
+inline constexpr int32 SpareAuditServerPort = 17779;
+// A server key shorter than this is not a real one.
+inline constexpr int32 MinimumServerKeyLength = 32;
+// The clients' windowed output, which every viewport phase expects.
+inline constexpr FIntPoint AuditResolution(1920, 1080);
+// Every step machine gives up after this long.
+inline constexpr double TimeLimitSeconds = 180.0;
+// The authenticated display names the account service gives client roles 1 and 2.
+inline constexpr const TCHAR* FirstProbeName = TEXT("NetworkProbe1");
+inline constexpr const TCHAR* SecondProbeName = TEXT("NetworkProbe2");
+
+// The coordination directory the command line names (NetworkViewportTrial= 1 to 99 and an absolute
+// NetworkViewportCoord= outside ProjectDirectory), normalised: slashes only, no trailing slash except on a root, "."
+// and ".." collapsed. Empty when any of that fails.
+FString ResolveCoordinationDirectory(const TCHAR* CommandLine, const FString& ProjectDirectory);
+// The same for this process, resolved afresh at every call.
+FString ResolveCoordinationDirectory();
+bool CoordinationDirectoryExists();
+
+// A receipt exists when the directory resolves and holds a file of that name directly.
+bool ReceiptExists(const FString& Name);
+// False when the directory does not resolve or the file cannot be saved.
+bool WriteReceipt(const FString& Name, const TSharedRef<FJsonObject>& Receipt);
+// {"ready": true}, the receipt of a plain checkpoint.
+TSharedRef<FJsonObject> MakeReadyReceipt();
+// One JSON object in pretty form, saved whole: 8-bit text when every character is below 128, UTF-16 otherwise.
+bool WriteCoordinationJson(const FString& Path, const TSharedRef<FJsonObject>& Object);
+
+// The engine's first world that runs as a dedicated server.
+UWorld* FindDedicatedServerWorld();
+
+// The stable level id of the theme in the survivor's own level state; empty without one.
+FString GetPlayerLevel(const AOstrelLevelGenerator& Generator, APawn* Survivor);
+
+// NetworkViewportRole= as given; 0 when absent or not a number.
+int32 ParseRole(const TCHAR* CommandLine);
+// The graphics preset the clients apply first (NetworkViewportQuality=, default 0); -1 when it is not a number.
+int32 ParseQuality(const TCHAR* CommandLine);
+
+// The first switch of a phase that this audit does not play, or empty. Such a run is refused rather than passed
+// without the phase it asked for.
+FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine);
+
+// What the client check finds before it starts.
+struct FClientInvocation
+{
+	bool bHasWorld = false;
+	bool bHasGameInstance = false;
+	bool bProbeSignIn = false;
+	int32 Role = 0;
+	FString MasterServerAddress;
+	int32 MasterServerPort = -1;
+	FString LoginApiBaseURL;
+	bool bCoordinationDirectoryExists = false;
+};
+// A probe client of role 1 or 2 pointed only at the loop-back server and account service, with a directory to meet in.
+bool IsPrivateLoopbackClient(const FClientInvocation& Invocation);
+// The information line the client check records before it judges its invocation.
+FString FormatReadinessLine(const FClientInvocation& Invocation);
+
+// What the server check finds before it starts.
+struct FServerInvocation
+{
+	bool bServerSwitch = false;
+	bool bDedicatedServerWithGameMode = false;
+	FString AuthorisedServerIP;
+	FString LoginDatabaseURL;
+	FString LoginDatabaseServerKey;
+	bool bCoordinationDirectoryExists = false;
+};
+// A dedicated server of the game that trusts only the loop-back address and account service, with a real key.
+bool IsLoopbackServerFixture(const FServerInvocation& Invocation);
+} // namespace OstrelNetworkViewportAudit

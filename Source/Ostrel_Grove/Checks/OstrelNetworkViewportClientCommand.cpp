@@ -1,0 +1,320 @@
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
+
+#include "Automation/AutomationTestBase.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/PlatformTime.h"
+#include "Core/Text.h"
+#include "CoreUObject/UObjectHash.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Input/PlayerInput.h"
+#include "Engine/World/ActorIterator.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelMainMenu.h"
+#include "Ostrel_Grove/UI/OstrelPauseMenu.h"
+#include "Slate/Application/SlateApplication.h"
+#include "Slate/Input/Events.h"
+
+namespace
+{
+namespace Audit = OstrelNetworkViewportAudit;
+
+constexpr const TCHAR* MainMenuMap = TEXT("/Game/_Game/Maps/MainMenu");
+// Role 1 waits this long in the menu before it counts as back, and gives up on getting there after the second.
+constexpr double MenuSettleSeconds = 3.0;
+constexpr double MenuReturnLimitSeconds = 15.0;
+
+bool IsMenuWorld(const UWorld& World)
+{
+	const FString Map = World.URL.Map.IsEmpty() ? World.GetPackage()->GetName() : World.URL.Map;
+	return World.GetNetMode() == NM_Standalone && Map.Equals(MainMenuMap, ESearchCase::IgnoreCase);
+}
+
+// Widgets of the class that this controller owns in this world and that are on screen, in creation order.
+template <typename WidgetType>
+TArray<WidgetType*> FindShownWidgets(const UWorld& World, const APlayerController& Controller)
+{
+	TArray<UObject*> Objects;
+	GetObjectsOfClass(WidgetType::StaticClass(), Objects);
+	TArray<WidgetType*> Shown;
+	for (UObject* Object : Objects)
+	{
+		WidgetType* Widget = Cast<WidgetType>(Object);
+		if (Widget && Widget->GetWorld() == &World && Widget->GetOwningPlayer() == &Controller && Widget->IsInViewport())
+		{
+			Shown.Add(Widget);
+		}
+	}
+	return Shown;
+}
+
+// Escape goes down and up as a keyboard sends it: to the widgets first, and what no widget takes to the player's input.
+void PressEscape(APlayerController& Controller)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	if (!Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Pressed, 1.0, false));
+	}
+	if (!Application.ProcessKeyUpEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Released, 0.0, false));
+	}
+}
+
+void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegrees)
+{
+	FRotator Rotation = Controller.GetControlRotation();
+	Rotation.Pitch += PitchDegrees;
+	Rotation.Yaw += YawDegrees;
+	Controller.SetControlRotation(Rotation);
+}
+} // namespace
+
+FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole)
+	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds())
+{
+}
+
+bool FNetworkViewportClientCommand::Update()
+{
+	if (FPlatformTime::Seconds() - StartTime > Audit::TimeLimitSeconds)
+	{
+		Test.AddError(FString::Printf(TEXT("Encrypted network viewport fixture timed out at client step %d"), Step));
+		return true;
+	}
+	FPlayerView View;
+	View.World = GEngine && GEngine->GameViewport ? GEngine->GameViewport->GetWorld() : nullptr;
+	if (Step == 8)
+	{
+		return Leave(View);
+	}
+	if (!View.World)
+	{
+		return false;
+	}
+	View.GameInstance = Cast<UOstrelGameInstance>(View.World->GetGameInstance());
+	View.Controller = GEngine->GetFirstLocalPlayerController(View.World);
+	View.Survivor = View.Controller ? Cast<AOstrelPlayer>(View.Controller->GetPawn()) : nullptr;
+	if (Step == 0 && !bFirstJoinRequested)
+	{
+		JoinFromTheMenu(View);
+	}
+	for (TActorIterator<AOstrelLevelGenerator> It(View.World); It && !View.Generator; ++It)
+	{
+		View.Generator = *It;
+	}
+	if (!IsPlaying(View) || !CountGatedUpdate(GatedUpdates))
+	{
+		return false;
+	}
+	return !RunStep(View);
+}
+
+bool FNetworkViewportClientCommand::CountGatedUpdate(int32& GatedUpdates)
+{
+	if (++GatedUpdates < UpdatesPerStep)
+	{
+		return false;
+	}
+	GatedUpdates = 0;
+	return true;
+}
+
+FNetworkViewportClientCommand::EMenuReturn FNetworkViewportClientCommand::JudgeMenuReturn(bool bInMenu, double SecondsSinceLeaving)
+{
+	if (bInMenu && SecondsSinceLeaving >= MenuSettleSeconds)
+	{
+		return EMenuReturn::Returned;
+	}
+	return SecondsSinceLeaving > MenuReturnLimitSeconds ? EMenuReturn::TimedOut : EMenuReturn::Waiting;
+}
+
+void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
+{
+	const UOstrelGameInstance* GameInstance = View.GameInstance;
+	// The probe's own sign-in presses this join once the service is ready; a second press would ask for a second join
+	// credential and void the one the first connection is using.
+	if (GameInstance && GameInstance->bNetworkProbeStarted)
+	{
+		bFirstJoinRequested = true;
+		return;
+	}
+	if (!View.Controller || !GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
+		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight || !IsMenuWorld(*View.World))
+	{
+		return;
+	}
+	const TArray<UOstrelMainMenu*> Menus = FindShownWidgets<UOstrelMainMenu>(*View.World, *View.Controller);
+	if (Menus.IsEmpty())
+	{
+		return;
+	}
+	bFirstJoinRequested = true;
+	Menus[0]->ConnectToOfficialServer(FString());
+}
+
+bool FNetworkViewportClientCommand::IsPlaying(const FPlayerView& View)
+{
+	const AOstrelPlayerState* PlayerState = View.Controller ? View.Controller->GetPlayerState<AOstrelPlayerState>() : nullptr;
+	return View.World->GetNetMode() == NM_Client && View.Survivor && PlayerState && PlayerState->IsLoginDatabaseValidated() &&
+		   PlayerState->HasServerProfileSnapshot() && View.Generator && !View.Generator->IsPlayerArrivalBlocking(View.Survivor) &&
+		   View.Survivor->CanAcceptGameplayInput();
+}
+
+bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
+{
+	switch (Step)
+	{
+	case 0:
+		RecordViewportPhase(View, TEXT("initial"), TEXT("Level0"));
+		Test.TestTrue(TEXT("Authenticated client readiness written"), WriteOwnReceipt(TEXT("ready")));
+		Step = 1;
+		return true;
+	case 1:
+		if (!Audit::ReceiptExists(TEXT("server.peer-joined.json")))
+		{
+			return true;
+		}
+		RecordViewportPhase(View, TEXT("after-peer-join"), TEXT("Level0"));
+		TurnView(*View.Controller, 0.0, 25.0);
+		PressEscape(*View.Controller);
+		Step = 2;
+		return true;
+	case 2:
+	case 5:
+		CheckPauseMenu(View);
+		PressEscape(*View.Controller);
+		++Step;
+		return true;
+	case 3:
+		Test.TestFalse(TEXT("Resume hides cursor after peer join"), View.Controller->bShowMouseCursor);
+		RecordViewportPhase(View, TEXT("resumed-after-peer-join"), TEXT("Level0"));
+		Test.TestTrue(TEXT("Peer-join viewport result written"), WriteOwnReceipt(TEXT("after-join")));
+		Step = 4;
+		return true;
+	case 4:
+		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
+			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
+		{
+			return true;
+		}
+		RecordViewportPhase(View, TEXT("after-peer-transition"), OwnLevelAfterTransition());
+		TurnView(*View.Controller, -10.0, 25.0);
+		PressEscape(*View.Controller);
+		Step = 5;
+		return true;
+	case 6:
+		return FinishTransitionStep(View);
+	case 7:
+		if (!Audit::ReceiptExists(TEXT("server.peer-disconnected.json")))
+		{
+			return true;
+		}
+		RecordViewportPhase(View, TEXT("after-peer-disconnect"), TEXT("Poolrooms"));
+		Test.TestTrue(TEXT("Disconnect viewport result written"), WriteOwnReceipt(TEXT("after-disconnect")));
+		WriteObservations();
+		return false;
+	default:
+		return true;
+	}
+}
+
+bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View)
+{
+	Test.TestFalse(TEXT("Resume hides cursor after network transition"), View.Controller->bShowMouseCursor);
+	RecordViewportPhase(View, TEXT("resumed-after-peer-transition"), OwnLevelAfterTransition());
+	Test.TestTrue(TEXT("Transition viewport result written"), WriteOwnReceipt(TEXT("after-transition")));
+	if (Role != 1)
+	{
+		Step = 7;
+		return true;
+	}
+	WriteObservations();
+	TimeMark = FPlatformTime::Seconds();
+	View.Controller->ClientReturnToMainMenuWithTextReason(FText::FromString(TEXT("Private diagnostic completed.")));
+	Step = 8;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::Leave(const FPlayerView& View)
+{
+	switch (JudgeMenuReturn(View.World && IsMenuWorld(*View.World), FPlatformTime::Seconds() - TimeMark))
+	{
+	case EMenuReturn::Returned:
+		return true;
+	case EMenuReturn::TimedOut:
+		Test.AddError(TEXT("Private test client did not return to the menu after ordinary disconnect"));
+		return true;
+	default:
+		return false;
+	}
+}
+
+void FNetworkViewportClientCommand::RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel)
+{
+	const bool bOwnership = View.Controller->GetPawn() == View.Survivor && View.Survivor->GetController() == View.Controller &&
+							View.Controller->GetViewTarget() == View.Survivor;
+	const FString Level = Audit::GetPlayerLevel(*View.Generator, View.Survivor);
+	Test.TestTrue(TEXT("Network viewport owns the authenticated local survivor"), bOwnership);
+	Test.TestEqual(TEXT("Per-player level identity remains scoped"), Level, ExpectedLevel);
+
+	TSharedRef<FJsonObject> Snapshot = MakeShared<FJsonObject>();
+	Snapshot->SetStringField(TEXT("phase"), Label);
+	Snapshot->SetBoolField(TEXT("ownership_matches"), bOwnership);
+	Snapshot->SetStringField(TEXT("level"), Level);
+	FVector2D ViewportSize = FVector2D::ZeroVector;
+	GEngine->GameViewport->GetViewportSize(ViewportSize);
+	Test.TestEqual(TEXT("Actual private game viewport uses the requested 1080p output"),
+		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)), Audit::AuditResolution);
+	Snapshot->SetNumberField(TEXT("viewport_width"), ViewportSize.X);
+	Snapshot->SetNumberField(TEXT("viewport_height"), ViewportSize.Y);
+	Observations.Add(MakeShared<FJsonValueObject>(Snapshot));
+}
+
+void FNetworkViewportClientCommand::CheckPauseMenu(const FPlayerView& View)
+{
+	const TArray<UOstrelPauseMenu*> Menus = FindShownWidgets<UOstrelPauseMenu>(*View.World, *View.Controller);
+	if (!Test.TestTrue(TEXT("Network player can open actual pause UI with Escape"), !Menus.IsEmpty()))
+	{
+		return;
+	}
+	const UOstrelPauseMenu* Menu = Menus.Last();
+	const TSharedPtr<SWidget> Cached = Menu->GetCachedWidget();
+	Test.TestTrue(TEXT("Network pause controls receive Slate focus"),
+		Menu->HasKeyboardFocus() || (Cached.IsValid() && Cached->HasFocusedDescendants()));
+}
+
+void FNetworkViewportClientCommand::WriteObservations()
+{
+	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
+	Report->SetBoolField(TEXT("actual_network"), true);
+	Report->SetBoolField(TEXT("manual_camera_updates"), false);
+	Report->SetBoolField(TEXT("browser_login_exercised"), false);
+	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), false);
+	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), false);
+	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), false);
+	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);
+	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());
+	Report->SetNumberField(TEXT("role"), Role);
+	Report->SetArrayField(TEXT("observations"), Observations);
+	Test.TestTrue(TEXT("Sanitized network viewport observations saved"),
+		Audit::WriteReceipt(FString::Printf(TEXT("client%d.observations.json"), Role), Report));
+}
+
+bool FNetworkViewportClientCommand::WriteOwnReceipt(const TCHAR* Suffix) const
+{
+	return Audit::WriteReceipt(FString::Printf(TEXT("client%d.%s.json"), Role, Suffix), Audit::MakeReadyReceipt());
+}
+
+const TCHAR* FNetworkViewportClientCommand::OwnLevelAfterTransition() const
+{
+	return Role == 2 ? TEXT("Poolrooms") : TEXT("Level0");
+}

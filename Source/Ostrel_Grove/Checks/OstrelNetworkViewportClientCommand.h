@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Automation/AutomationLatentCommand.h"
+#include "Core/Array.h"
+#include "Core/Json/JsonValue.h"
+#include "Core/SharedPointer.h"
+#include "Core/String.h"
+
+class AOstrelLevelGenerator;
+class AOstrelPlayer;
+class APlayerController;
+class FAutomationTestBase;
+class UOstrelGameInstance;
+class UWorld;
+
+// A probe client's side of the network viewport audit, updated once per frame. It joins from the main menu as a
+// player would, waits until the game has admitted and placed its survivor, and then walks its steps: a viewport
+// phase after the join, the pause menu opened and closed with Escape, the phases after the second survivor's
+// transition to the Poolrooms, and at the end either leaving for the menu (role 1) or a last phase after the other
+// probe left (role 2). Between steps it waits for the server's receipts and writes its own.
+class FNetworkViewportClientCommand : public IAutomationLatentCommand
+{
+public:
+	FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole);
+	bool Update() override;
+
+	// Only every this many updates that pass the gate runs a step, so replication settles between steps.
+	static constexpr int32 UpdatesPerStep = 20;
+	// Counts one gated update; true on every UpdatesPerStep-th, which starts the count again.
+	static bool CountGatedUpdate(int32& GatedUpdates);
+
+	// Where role 1 stands after it asked to leave: back once it has been in the menu for a while, failed when the
+	// menu has not come in time.
+	enum class EMenuReturn : uint8
+	{
+		Waiting,
+		Returned,
+		TimedOut,
+	};
+	static EMenuReturn JudgeMenuReturn(bool bInMenu, double SecondsSinceLeaving);
+
+	// What one update found of the client's own game.
+	struct FPlayerView
+	{
+		UWorld* World = nullptr;
+		UOstrelGameInstance* GameInstance = nullptr;
+		APlayerController* Controller = nullptr;
+		AOstrelPlayer* Survivor = nullptr;
+		AOstrelLevelGenerator* Generator = nullptr;
+	};
+
+private:
+	// Presses the main menu's join once the sign-in and the service status allow it.
+	void JoinFromTheMenu(const FPlayerView& View);
+	// The survivor is admitted, placed and playable.
+	static bool IsPlaying(const FPlayerView& View);
+	// False when the step machine has ended.
+	bool RunStep(const FPlayerView& View);
+	bool FinishTransitionStep(const FPlayerView& View);
+	bool Leave(const FPlayerView& View);
+
+	void RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel);
+	void CheckPauseMenu(const FPlayerView& View);
+	void WriteObservations();
+	bool WriteOwnReceipt(const TCHAR* Suffix) const;
+	// The level this role's survivor should be in once the other survivor has moved.
+	const TCHAR* OwnLevelAfterTransition() const;
+
+	FAutomationTestBase& Test;
+	int32 Role = 0;
+	int32 Step = 0;
+	int32 GatedUpdates = 0;
+	double StartTime = 0.0;
+	double TimeMark = 0.0;
+	bool bFirstJoinRequested = false;
+	TArray<TSharedPtr<FJsonValue>> Observations;
+};

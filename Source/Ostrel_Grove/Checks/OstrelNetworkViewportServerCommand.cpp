@@ -1,0 +1,169 @@
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
+
+#include "Automation/AutomationTestBase.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/PlatformTime.h"
+#include "Engine/GameFramework/Pawn.h"
+#include "Engine/GameFramework/PlayerController.h"
+#include "Engine/World/ActorIterator.h"
+#include "Engine/World/World.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Framework/OstrelGameInstance.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Framework/OstrelPlayerState.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+
+namespace
+{
+namespace Audit = OstrelNetworkViewportAudit;
+
+// How far the first survivor may be moved by another player's login, and by a transition it took no part in.
+constexpr double JoinTolerance = 60.0;
+constexpr double TransitionTolerance = 1.0;
+
+bool WithinOnEachAxis(const FVector& A, const FVector& B, double Tolerance)
+{
+	return FMath::Abs(A.X - B.X) <= Tolerance && FMath::Abs(A.Y - B.Y) <= Tolerance && FMath::Abs(A.Z - B.Z) <= Tolerance;
+}
+
+AOstrelLevelGenerator* FindFirstGenerator(UWorld& World)
+{
+	for (TActorIterator<AOstrelLevelGenerator> It(&World); It; ++It)
+	{
+		return *It;
+	}
+	return nullptr;
+}
+} // namespace
+
+FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase& InTest)
+	: Test(InTest), StartTime(FPlatformTime::Seconds())
+{
+}
+
+FNetworkViewportServerCommand::FSurvivors FNetworkViewportServerCommand::FindSurvivors(UWorld& World, const AOstrelGameMode& GameMode) const
+{
+	FSurvivors Survivors;
+	for (auto It = World.GetPlayerControllerIterator(); It; ++It)
+	{
+		APlayerController* Controller = It->Get();
+		const AOstrelPlayerState* PlayerState = Controller ? Controller->GetPlayerState<AOstrelPlayerState>() : nullptr;
+		if (!PlayerState || !GameMode.IsPlayerLoginDatabaseValidated(Controller) || !PlayerState->HasServerProfileSnapshot())
+		{
+			continue;
+		}
+		const FString Name = PlayerState->GetAuthenticatedDisplayName();
+		if (Name.Equals(Audit::FirstProbeName, ESearchCase::IgnoreCase))
+		{
+			Survivors.First = Controller->GetPawn();
+		}
+		else if (Name.Equals(Audit::SecondProbeName, ESearchCase::IgnoreCase))
+		{
+			Survivors.Second = Controller->GetPawn();
+		}
+	}
+	return Survivors;
+}
+
+bool FNetworkViewportServerCommand::Update()
+{
+	if (FPlatformTime::Seconds() - StartTime > Audit::TimeLimitSeconds)
+	{
+		Test.AddError(FString::Printf(TEXT("Network server fixture timed out at step %d"), Step));
+		return true;
+	}
+	UWorld* World = Audit::FindDedicatedServerWorld();
+	AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+	AOstrelLevelGenerator* Generator = GameMode ? FindFirstGenerator(*World) : nullptr;
+	if (!Generator || !Generator->HasActorBegunPlay())
+	{
+		return false;
+	}
+	const FSurvivors Survivors = FindSurvivors(*World, *GameMode);
+
+	switch (Step)
+	{
+	case 0:
+		WaitForFirstJoin(Survivors);
+		return false;
+	case 1:
+		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client2.ready.json")))
+		{
+			CheckSecondJoin(*Generator, Survivors);
+		}
+		return false;
+	case 2:
+		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client1.after-join.json")) &&
+			Audit::ReceiptExists(TEXT("client2.after-join.json")))
+		{
+			return !SendSecondToPoolrooms(*World, *Generator, Survivors);
+		}
+		return false;
+	case 3:
+		WaitForFirstToLeave(Survivors);
+		return false;
+	default:
+		return Audit::ReceiptExists(TEXT("client2.after-disconnect.json"));
+	}
+}
+
+void FNetworkViewportServerCommand::WaitForFirstJoin(const FSurvivors& Survivors)
+{
+	if (!Survivors.First || !Audit::ReceiptExists(TEXT("client1.ready.json")))
+	{
+		return;
+	}
+	FirstJoinPosition = Survivors.First->GetActorLocation();
+	Step = 1;
+}
+
+void FNetworkViewportServerCommand::CheckSecondJoin(const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+{
+	const FVector FirstPosition = Survivors.First->GetActorLocation();
+	Test.TestTrue(TEXT("Second authenticated join does not move the first survivor"),
+		WithinOnEachAxis(FirstPosition, FirstJoinPosition, JoinTolerance));
+	Test.TestEqual(TEXT("First survivor retains Level0 after another login"), Audit::GetPlayerLevel(Generator, Survivors.First),
+		TEXT("Level0"));
+	Test.TestEqual(TEXT("Second survivor starts in its own Level0 profile"), Audit::GetPlayerLevel(Generator, Survivors.Second),
+		TEXT("Level0"));
+
+	TSharedRef<FJsonObject> Receipt = Audit::MakeReadyReceipt();
+	Receipt->SetNumberField(TEXT("peer_distance_cm"), FVector::Dist(FirstPosition, Survivors.Second->GetActorLocation()));
+	Receipt->SetBoolField(TEXT("chat_fixture_positioned_nearby"), false);
+	Test.TestTrue(TEXT("Server join checkpoint saved"), Audit::WriteReceipt(TEXT("server.peer-joined.json"), Receipt));
+	Step = 2;
+}
+
+bool FNetworkViewportServerCommand::SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+{
+	UOstrelGameInstance* GameInstance = Cast<UOstrelGameInstance>(World.GetGameInstance());
+	UOstrelLevelTheme* Poolrooms = GameInstance ? GameInstance->FindRegisteredThemeById(EOstrelLevelId::Poolrooms) : nullptr;
+	if (!Test.TestNotNull(TEXT("Actual registered Poolrooms destination"), Poolrooms))
+	{
+		return false;
+	}
+	const FVector FirstBefore = Survivors.First->GetActorLocation();
+	Generator.NoclipToLevel(Poolrooms, Survivors.Second);
+	Test.TestTrue(TEXT("Peer transition leaves first survivor in place"),
+		WithinOnEachAxis(Survivors.First->GetActorLocation(), FirstBefore, TransitionTolerance));
+	Test.TestEqual(TEXT("First per-player theme survives remote transition"), Audit::GetPlayerLevel(Generator, Survivors.First),
+		TEXT("Level0"));
+	Test.TestEqual(TEXT("Second authoritative player enters Poolrooms"), Audit::GetPlayerLevel(Generator, Survivors.Second),
+		TEXT("Poolrooms"));
+	Test.TestTrue(TEXT("Server transition checkpoint saved"),
+		Audit::WriteReceipt(TEXT("server.peer-transition.json"), Audit::MakeReadyReceipt()));
+	Step = 3;
+	return true;
+}
+
+void FNetworkViewportServerCommand::WaitForFirstToLeave(const FSurvivors& Survivors)
+{
+	if (Survivors.First || !Survivors.Second || !Audit::ReceiptExists(TEXT("client1.after-transition.json")))
+	{
+		return;
+	}
+	Test.TestTrue(TEXT("Server disconnect checkpoint saved"),
+		Audit::WriteReceipt(TEXT("server.peer-disconnected.json"), Audit::MakeReadyReceipt()));
+	Step = 4;
+}

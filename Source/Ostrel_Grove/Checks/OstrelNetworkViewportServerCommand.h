@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Automation/AutomationLatentCommand.h"
+#include "Core/Math/Vector.h"
+#include "Core/String.h"
+
+class AOstrelGameMode;
+class AOstrelLevelGenerator;
+class APawn;
+class APlayerController;
+class FAutomationTestBase;
+class UWorld;
+
+// The dedicated server's side of the network viewport audit, updated once per frame: it waits for both probe
+// survivors and their receipts, checks that the second join left the first survivor in place in Level0, sends the
+// second survivor to the Poolrooms by the game's direct transition, waits for the first probe to leave and ends once
+// the second has written its last receipt.
+class FNetworkViewportServerCommand : public IAutomationLatentCommand
+{
+public:
+	explicit FNetworkViewportServerCommand(FAutomationTestBase& InTest);
+	bool Update() override;
+
+	int32 GetStep() const { return Step; }
+
+private:
+	// The two probe survivors of this update; a later controller with the same name wins.
+	struct FSurvivors
+	{
+		APawn* First = nullptr;
+		APawn* Second = nullptr;
+	};
+	FSurvivors FindSurvivors(UWorld& World, const AOstrelGameMode& GameMode) const;
+
+	void WaitForFirstJoin(const FSurvivors& Survivors);
+	void CheckSecondJoin(const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// False when the audit cannot go on.
+	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	void WaitForFirstToLeave(const FSurvivors& Survivors);
+
+	FAutomationTestBase& Test;
+	int32 Step = 0;
+	double StartTime = 0.0;
+	FVector FirstJoinPosition = FVector::ZeroVector;
+};

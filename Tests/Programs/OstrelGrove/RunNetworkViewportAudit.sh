@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
+# The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
+# NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
+# and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
+# the project. Both probes join through the menu, the server moves the second to the Poolrooms, the first leaves and
+# the second records the end. The run passes when every process passed its check and every receipt is on disk.
+# Secrets travel in files only this user can read, never on a command line.
+set -u
+umask 077
+game_exe=$1
+service_exe=$2
+services=$3
+run_dir="$(mktemp -d)"
+export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
+export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
+# The audit accepts only its fixed loop-back account service and server port.
+export OSTREL_ACCOUNT_SERVICE_PORT=18897
+export OSTREL_DEV_USERNAME=NetworkProbe1
+server_port=17778
+coord="$run_dir/coord"
+audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill -TERM "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  "$services" stop >/dev/null 2>&1
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+
+. "$(dirname "${BASH_SOURCE[0]}")/CaseHelpers.sh"
+
+# Signs the account in with its password and leaves the session in the client's private saved folder, with the
+# client pointed at the audit's server and the account service.
+prepare_client() {
+  local role=$1 username=$2 password_file=$3
+  printf '{"username":"%s","password":"%s"}' "$username" "$(<"$password_file")" >"$run_dir/login-form"
+  curl --silent --show-error --max-time 10 --cacert "$OSTREL_ACCOUNT_SERVICE_CA" -H 'Content-Type: application/json' \
+    --data-binary @"$run_dir/login-form" "$OSTREL_ACCOUNT_SERVICE_URL/login" >"$run_dir/login-reply"
+  rm -f "$run_dir/login-form"
+  local token
+  token="$(sed -n 's/.*"token":"\([A-Za-z0-9_-]*\)".*/\1/p' "$run_dir/login-reply")"
+  rm -f "$run_dir/login-reply"
+  [ ${#token} -eq 43 ] || fail "The account service gave no session for $username."
+  local saved="$run_dir/client$role/Saved"
+  mkdir -p "$saved/NetworkProbe" "$saved/Config/Linux"
+  printf '{"token":"%s"}\n' "$token" >"$saved/NetworkProbe/session.json"
+  printf '[/Script/Ostrel_Grove.OstrelGameInstance]\nLoginApiBaseURL=%s\nMasterServerAddress=127.0.0.1\nMasterServerPort=%s\n' \
+    "$OSTREL_ACCOUNT_SERVICE_URL" "$server_port" >"$saved/Config/Linux/Game.ini"
+}
+
+start_client() {
+  local role=$1
+  timeout --kill-after=5 100 "$game_exe" -game -RunChecks=Ostrel.Diagnostics.NetworkViewportClient "${audit_switches[@]}" \
+    -OstrelNetworkProbe -NetworkViewportRole="$role" -nosound -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
+    -SavedDir="$run_dir/client$role/Saved" -UserDir="$run_dir/client$role/User" >"$run_dir/client$role.txt" 2>&1 &
+  client_pids[$role]=$!
+  pids+=("$!")
+}
+
+# Waits up to the given seconds for a receipt; false when the process ends first.
+wait_for_receipt() {
+  local name=$1 pid=$2 seconds=$3
+  for _ in $(seq 1 $((seconds * 10))); do
+    [ -f "$coord/$name" ] && return 0
+    kill -0 "$pid" 2>/dev/null || { [ -f "$coord/$name" ]; return; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# ---- The account service with both probes' accounts ----
+mkdir -p "$OSTREL_LOCAL_SERVICES_DIR/accounts" "$coord"
+openssl rand -hex 18 >"$run_dir/probe2-password"
+OSTREL_ACCOUNT_PASSWORD="$(<"$run_dir/probe2-password")" \
+  "$service_exe" create-account --data "$OSTREL_LOCAL_SERVICES_DIR/accounts" --username NetworkProbe2 >"$run_dir/accounts.txt" 2>&1 \
+  || fail "The account NetworkProbe2 could not be created."
+"$services" start >"$run_dir/services.txt" 2>&1 || fail "The account service did not start."
+eval "$("$services" env)"
+[ "${OSTREL_ACCOUNT_SERVICE_URL:-}" = "https://127.0.0.1:18897/ostrel" ] \
+  || fail "The account service is not at the audit's address: ${OSTREL_ACCOUNT_SERVICE_URL:-none}."
+
+# ---- The dedicated server with the server check ----
+server_saved="$run_dir/server/Saved"
+"$services" server-config "$server_saved" >>"$run_dir/services.txt" 2>&1 || fail "local-services server-config failed."
+timeout --kill-after=5 100 "$game_exe" -server -RunChecks=Ostrel.Diagnostics.NetworkViewportServer "${audit_switches[@]}" \
+  -NetworkViewportServer -Port=$server_port -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
+  -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
+server_pid=$!
+pids+=("$server_pid")
+wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port $server_port" "$server_pid" \
+  || fail "The server did not listen on the audit's port."
+
+# ---- The two probe clients, the second once the first is ready ----
+prepare_client 1 NetworkProbe1 "$OSTREL_DEV_PASSWORD_FILE"
+prepare_client 2 NetworkProbe2 "$run_dir/probe2-password"
+declare -a client_pids
+start_client 1
+wait_for_receipt client1.ready.json "${client_pids[1]}" 40 || fail "The first probe did not report itself ready."
+start_client 2
+
+wait "${client_pids[1]}" || fail "The first probe's check did not pass."
+wait "${client_pids[2]}" || fail "The second probe's check did not pass."
+wait "$server_pid" || fail "The server's check did not pass."
+
+for receipt in client1.ready.json client2.ready.json server.peer-joined.json client1.after-join.json \
+  client2.after-join.json server.peer-transition.json client1.after-transition.json client2.after-transition.json \
+  server.peer-disconnected.json client2.after-disconnect.json client1.observations.json client2.observations.json; do
+  [ -f "$coord/$receipt" ] || fail "The receipt $receipt is missing."
+done
+grep -q '"peer_distance_cm"' "$coord/server.peer-joined.json" || fail "The join receipt has no peer distance."
+grep -q '"phase": "after-peer-disconnect"' "$coord/client2.observations.json" \
+  || fail "The second probe's report lacks its phase after the other left."
+grep -q '"level": "Poolrooms"' "$coord/client2.observations.json" || fail "The second probe never reported the Poolrooms."
+! grep -q '"level": "Poolrooms"' "$coord/client1.observations.json" || fail "The first probe left Level 0."
+grep -q '"ownership_matches": false' "$coord"/client*.observations.json && fail "A probe did not own its view."
+echo "Both probes joined, the second reached the Poolrooms, the first left, and every receipt was written."
