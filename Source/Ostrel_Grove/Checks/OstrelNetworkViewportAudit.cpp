@@ -206,7 +206,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportChat"), TEXT("NetworkViewportInventory"), TEXT("NetworkViewportReconnect"),
+	for (const TCHAR* Switch : {TEXT("NetworkViewportInventory"), TEXT("NetworkViewportReconnect"),
 			 TEXT("NetworkViewportDoor"), TEXT("NetworkViewportDoorRepeat"), TEXT("NetworkViewportRunRoute"),
 			 TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportAudio"), TEXT("NetworkViewportWaterCapture")})
 	{
@@ -216,6 +216,50 @@ FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 		}
 	}
 	return FString();
+}
+
+FString GetProbeName(int32 Role)
+{
+	return FString::Printf(TEXT("NetworkProbe%d"), Role);
+}
+
+FString FormatProbeChatLine(EOstrelChatChannel Channel, int32 Role)
+{
+	return FString::Printf(TEXT("Network viewport %s message from player %d"),
+		Channel == EOstrelChatChannel::Local ? TEXT("local") : TEXT("global"), Role);
+}
+
+bool MatchesProbeChatLine(const FOstrelChatMessage& Entry, EOstrelChatChannel Channel, int32 Role)
+{
+	return Entry.Channel == Channel && Entry.Text.Equals(FormatProbeChatLine(Channel, Role), ESearchCase::IgnoreCase) &&
+		   Entry.Sender.Equals(GetProbeName(Role), ESearchCase::IgnoreCase);
+}
+
+bool HasBothProbeChatLines(const TArray<FOstrelChatMessage>& History, EOstrelChatChannel Channel)
+{
+	const auto HasLineOf = [&History, Channel](int32 Role) {
+		return History.ContainsByPredicate(
+			[Channel, Role](const FOstrelChatMessage& Entry) { return MatchesProbeChatLine(Entry, Channel, Role); });
+	};
+	return HasLineOf(1) && HasLineOf(2);
+}
+
+TSharedRef<FJsonObject> DescribeChatEntry(const FOstrelChatMessage& Entry)
+{
+	TSharedRef<FJsonObject> Description = MakeShared<FJsonObject>();
+	Description->SetNumberField(TEXT("channel"), static_cast<int32>(Entry.Channel));
+	Description->SetNumberField(TEXT("text_length"), Entry.Text.Len());
+	for (int32 Role = 1; Role <= 2; ++Role)
+	{
+		Description->SetBoolField(FString::Printf(TEXT("matches_player%d_text"), Role),
+			Entry.Text.Equals(FormatProbeChatLine(Entry.Channel, Role), ESearchCase::IgnoreCase));
+	}
+	for (int32 Role = 1; Role <= 2; ++Role)
+	{
+		Description->SetBoolField(FString::Printf(TEXT("sender_is_player%d"), Role),
+			Entry.Sender.Equals(GetProbeName(Role), ESearchCase::IgnoreCase));
+	}
+	return Description;
 }
 
 bool IsPrivateLoopbackClient(const FClientInvocation& Invocation)

@@ -9,6 +9,7 @@
 #include "Core/Math/IntPoint.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
+#include "Ostrel_Grove/Social/OstrelChat.h"
 
 class AOstrelLevelGenerator;
 class APawn;
@@ -29,9 +30,18 @@ inline constexpr int32 MinimumServerKeyLength = 32;
 inline constexpr FIntPoint AuditResolution(1920, 1080);
 // Every step machine gives up after this long.
 inline constexpr double TimeLimitSeconds = 180.0;
-// The authenticated display names the account service gives client roles 1 and 2.
-inline constexpr const TCHAR* FirstProbeName = TEXT("NetworkProbe1");
-inline constexpr const TCHAR* SecondProbeName = TEXT("NetworkProbe2");
+
+// The authenticated display name the account service gives a client role: "NetworkProbe1" or "NetworkProbe2".
+FString GetProbeName(int32 Role);
+// The line a client role types on a chat channel.
+FString FormatProbeChatLine(EOstrelChatChannel Channel, int32 Role);
+// The history entry is the role's probe line on that channel, sent by that role; text and sender ignore ASCII case.
+bool MatchesProbeChatLine(const FOstrelChatMessage& Entry, EOstrelChatChannel Channel, int32 Role);
+// The history holds the probe lines of both roles on the channel.
+bool HasBothProbeChatLines(const TArray<FOstrelChatMessage>& History, EOstrelChatChannel Channel);
+// What the chat diagnostics tell of one received entry: its channel and length, whether its text is a role's probe
+// line on the entry's own channel and whether a role sent it. The text itself stays out of the report.
+TSharedRef<FJsonObject> DescribeChatEntry(const FOstrelChatMessage& Entry);
 
 // The coordination directory the command line names (NetworkViewportTrial= 1 to 99 and an absolute
 // NetworkViewportCoord= outside ProjectDirectory), normalised: slashes only, no trailing slash except on a root, "."

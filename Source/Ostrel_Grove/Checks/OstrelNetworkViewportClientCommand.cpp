@@ -1,8 +1,10 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
 
 #include "Automation/AutomationTestBase.h"
+#include "Core/CommandLine.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Math/IntPoint.h"
+#include "Core/Parse.h"
 #include "Core/PlatformTime.h"
 #include "Core/Text.h"
 #include "CoreUObject/UObjectHash.h"
@@ -21,6 +23,8 @@
 #include "Ostrel_Grove/UI/OstrelPauseMenu.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/Events.h"
+#include "Slate/Widgets/SEditableText.h"
+#include "Slate/Widgets/SEditableTextBox.h"
 
 namespace
 {
@@ -69,6 +73,37 @@ void PressEscape(APlayerController& Controller)
 	}
 }
 
+// A key goes down and up through the widgets, as a keyboard sends it.
+void PressKey(const FKey& Key)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	Application.ProcessKeyDownEvent(FKeyEvent(Key, FModifierKeysState(), 0, false));
+	Application.ProcessKeyUpEvent(FKeyEvent(Key, FModifierKeysState(), 0, false));
+}
+
+// The text an editable control shows; empty for any other widget.
+FString ReadEditableText(const TSharedPtr<SWidget>& Widget)
+{
+	if (!Widget)
+	{
+		return FString();
+	}
+	if (Widget->GetType() == FName(TEXT("SEditableText")))
+	{
+		return StaticCastSharedPtr<SEditableText>(Widget)->GetText().ToString();
+	}
+	if (Widget->GetType() == FName(TEXT("SEditableTextBox")))
+	{
+		return StaticCastSharedPtr<SEditableTextBox>(Widget)->GetText().ToString();
+	}
+	return FString();
+}
+
+UOstrelChat* FindChat(APlayerState* PlayerState)
+{
+	return PlayerState ? PlayerState->FindComponentByClass<UOstrelChat>() : nullptr;
+}
+
 void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegrees)
 {
 	FRotator Rotation = Controller.GetControlRotation();
@@ -79,7 +114,8 @@ void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegr
 } // namespace
 
 FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole)
-	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds())
+	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds()),
+	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat")))
 {
 }
 
@@ -87,6 +123,7 @@ bool FNetworkViewportClientCommand::Update()
 {
 	if (FPlatformTime::Seconds() - StartTime > Audit::TimeLimitSeconds)
 	{
+		WriteChatDiagnostics();
 		Test.AddError(FString::Printf(TEXT("Encrypted network viewport fixture timed out at client step %d"), Step));
 		return true;
 	}
@@ -197,9 +234,19 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 3:
 		Test.TestFalse(TEXT("Resume hides cursor after peer join"), View.Controller->bShowMouseCursor);
 		RecordViewportPhase(View, TEXT("resumed-after-peer-join"), TEXT("Level0"));
+		if (bChatPhase)
+		{
+			Step = 30;
+			return true;
+		}
 		Test.TestTrue(TEXT("Peer-join viewport result written"), WriteOwnReceipt(TEXT("after-join")));
 		Step = 4;
 		return true;
+	case 30:
+	case 31:
+	case 32:
+	case 33:
+		return RunChatStep(View);
 	case 4:
 		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
 			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
@@ -225,6 +272,93 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	default:
 		return true;
 	}
+}
+
+bool FNetworkViewportClientCommand::RunChatStep(const FPlayerView& View)
+{
+	APlayerState* PlayerState = View.Controller->GetPlayerState();
+	const EOstrelChatChannel Channel = Step < 32 ? EOstrelChatChannel::Local : EOstrelChatChannel::Global;
+	// Typing: a line that does not go through ends the audit.
+	if (Step == 30 || Step == 32)
+	{
+		if (!TypeChatThroughUI(PlayerState, *View.Controller, Channel))
+		{
+			return false;
+		}
+		++Step;
+		return true;
+	}
+	// Waiting until both probes' lines came back through the server.
+	const bool bCrossed = HaveProbeChatLines(PlayerState, Channel);
+	if (!bCrossed)
+	{
+		return true;
+	}
+	if (Step == 31)
+	{
+		Test.TestTrue(TEXT("Typed local messages crossed both encrypted client connections"), bCrossed);
+		Step = 32;
+		return true;
+	}
+	Test.TestTrue(TEXT("Typed global messages crossed both encrypted client connections"), bCrossed);
+	bTypedChatVerified = true;
+	Test.TestTrue(TEXT("Peer-join and typed chat result written"), WriteOwnReceipt(TEXT("after-join")));
+	Step = 4;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::TypeChatThroughUI(
+	APlayerState* PlayerState, APlayerController& Controller, EOstrelChatChannel Channel)
+{
+	UOstrelChat* Chat = FindChat(PlayerState);
+	TypedChat = Chat;
+	if (!Test.TestNotNull(TEXT("Authenticated survivor has replicated chat component"), Chat))
+	{
+		return false;
+	}
+	Chat->BeginChatEntry(Channel);
+	FSlateApplication& Application = FSlateApplication::Get();
+	const TSharedPtr<SWidget> Focused = Application.GetKeyboardFocusedWidget();
+	if (!Test.TestTrue(TEXT("Opening chat focuses its actual editable Slate control"),
+			Controller.bShowMouseCursor && Focused && Focused->GetTypeAsString().Contains(TEXT("EditableText"))))
+	{
+		return false;
+	}
+	const FString Line = Audit::FormatProbeChatLine(Channel, Role);
+	for (int32 Index = 0; Index < Line.Len(); ++Index)
+	{
+		Application.ProcessKeyCharEvent(FCharacterEvent(Line[Index], FModifierKeysState(), 0, false));
+	}
+	if (!Test.TestEqual(TEXT("Character events entered the expected text into the actual chat control"),
+			ReadEditableText(Application.GetKeyboardFocusedWidget()), Line))
+	{
+		WriteChatDiagnostics();
+		return false;
+	}
+	PressKey(EKeys::Enter);
+	return Test.TestFalse(TEXT("Submitting typed chat restores gameplay input mode"), Controller.bShowMouseCursor);
+}
+
+bool FNetworkViewportClientCommand::HaveProbeChatLines(APlayerState* PlayerState, EOstrelChatChannel Channel) const
+{
+	const UOstrelChat* Chat = FindChat(PlayerState);
+	return Chat && Audit::HasBothProbeChatLines(Chat->History, Channel);
+}
+
+void FNetworkViewportClientCommand::WriteChatDiagnostics() const
+{
+	TArray<TSharedPtr<FJsonValue>> Received;
+	if (const UOstrelChat* Chat = TypedChat.Get())
+	{
+		for (const FOstrelChatMessage& Entry : Chat->History)
+		{
+			Received.Add(MakeShared<FJsonValueObject>(Audit::DescribeChatEntry(Entry)));
+		}
+	}
+	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
+	Report->SetNumberField(TEXT("step"), Step);
+	Report->SetArrayField(TEXT("received_messages"), Received);
+	Audit::WriteReceipt(FString::Printf(TEXT("client%d.chat-diagnostics.json"), Role), Report);
 }
 
 bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View)
@@ -298,7 +432,7 @@ void FNetworkViewportClientCommand::WriteObservations()
 	Report->SetBoolField(TEXT("actual_network"), true);
 	Report->SetBoolField(TEXT("manual_camera_updates"), false);
 	Report->SetBoolField(TEXT("browser_login_exercised"), false);
-	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), false);
+	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), bTypedChatVerified);
 	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), false);
 	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), false);
 	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);

@@ -5,17 +5,21 @@
 #include "Core/Json/JsonValue.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Ostrel_Grove/Social/OstrelChat.h"
 
 class AOstrelLevelGenerator;
 class AOstrelPlayer;
 class APlayerController;
+class APlayerState;
 class FAutomationTestBase;
 class UOstrelGameInstance;
 class UWorld;
 
 // A probe client's side of the network viewport audit, updated once per frame. It joins from the main menu as a
 // player would, waits until the game has admitted and placed its survivor, and then walks its steps: a viewport
-// phase after the join, the pause menu opened and closed with Escape, the phases after the second survivor's
+// phase after the join, the pause menu opened and closed with Escape, with the chat phase a Local and a Global line
+// typed into the chat box and seen coming back from both probes, the phases after the second survivor's
 // transition to the Poolrooms, and at the end either leaving for the menu (role 1) or a last phase after the other
 // probe left (role 2). Between steps it waits for the server's receipts and writes its own.
 class FNetworkViewportClientCommand : public IAutomationLatentCommand
@@ -61,6 +65,14 @@ private:
 
 	void RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel);
 	void CheckPauseMenu(const FPlayerView& View);
+	// Opens chat on the channel as the chat key does, types this role's probe line into the focused box one character
+	// at a time and sends it with Enter. False when any of that did not behave as the player would see it.
+	bool TypeChatThroughUI(APlayerState* PlayerState, APlayerController& Controller, EOstrelChatChannel Channel);
+	// Both probes' lines on the channel have reached this client's chat history.
+	bool HaveProbeChatLines(APlayerState* PlayerState, EOstrelChatChannel Channel) const;
+	// What the chat that typing last used received, so a failed crossing leaves its evidence on disk.
+	void WriteChatDiagnostics() const;
+	bool RunChatStep(const FPlayerView& View);
 	void WriteObservations();
 	bool WriteOwnReceipt(const TCHAR* Suffix) const;
 	// The level this role's survivor should be in once the other survivor has moved.
@@ -73,5 +85,9 @@ private:
 	double StartTime = 0.0;
 	double TimeMark = 0.0;
 	bool bFirstJoinRequested = false;
+	// The run asked for the typed chat phase.
+	bool bChatPhase = false;
+	bool bTypedChatVerified = false;
+	TWeakObjectPtr<UOstrelChat> TypedChat;
 	TArray<TSharedPtr<FJsonValue>> Observations;
 };

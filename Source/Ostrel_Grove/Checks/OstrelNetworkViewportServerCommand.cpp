@@ -1,8 +1,12 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
 
 #include "Automation/AutomationTestBase.h"
+#include "Core/CommandLine.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Parse.h"
 #include "Core/PlatformTime.h"
+#include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/ActorIterator.h"
@@ -13,6 +17,9 @@
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Social/OstrelChat.h"
+#include "PhysicsCore/CollisionQueryParams.h"
+#include "PhysicsCore/HitResult.h"
 
 namespace
 {
@@ -21,6 +28,14 @@ namespace Audit = OstrelNetworkViewportAudit;
 // How far the first survivor may be moved by another player's login, and by a transition it took no part in.
 constexpr double JoinTolerance = 60.0;
 constexpr double TransitionTolerance = 1.0;
+// The chat fixture looks for floor this far from the first survivor, around it in steps of 45 degrees, from a little
+// above its height to a little below; only ground flat enough to stand on counts.
+constexpr double ChatFixtureRadius = 240.0;
+constexpr double ChatFixtureAngleStep = 45.0;
+constexpr double ChatFixtureTraceUp = 100.0;
+constexpr double ChatFixtureTraceDown = 300.0;
+constexpr double MinimumFloorNormalZ = 0.6;
+constexpr double FloorClearance = 1.0;
 
 bool WithinOnEachAxis(const FVector& A, const FVector& B, double Tolerance)
 {
@@ -38,7 +53,8 @@ AOstrelLevelGenerator* FindFirstGenerator(UWorld& World)
 } // namespace
 
 FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase& InTest)
-	: Test(InTest), StartTime(FPlatformTime::Seconds())
+	: Test(InTest), StartTime(FPlatformTime::Seconds()),
+	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat")))
 {
 }
 
@@ -54,11 +70,11 @@ FNetworkViewportServerCommand::FSurvivors FNetworkViewportServerCommand::FindSur
 			continue;
 		}
 		const FString Name = PlayerState->GetAuthenticatedDisplayName();
-		if (Name.Equals(Audit::FirstProbeName, ESearchCase::IgnoreCase))
+		if (Name.Equals(Audit::GetProbeName(1), ESearchCase::IgnoreCase))
 		{
 			Survivors.First = Controller->GetPawn();
 		}
-		else if (Name.Equals(Audit::SecondProbeName, ESearchCase::IgnoreCase))
+		else if (Name.Equals(Audit::GetProbeName(2), ESearchCase::IgnoreCase))
 		{
 			Survivors.Second = Controller->GetPawn();
 		}
@@ -90,7 +106,7 @@ bool FNetworkViewportServerCommand::Update()
 	case 1:
 		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client2.ready.json")))
 		{
-			CheckSecondJoin(*Generator, Survivors);
+			return !CheckSecondJoin(*World, *Generator, Survivors);
 		}
 		return false;
 	case 2:
@@ -118,7 +134,8 @@ void FNetworkViewportServerCommand::WaitForFirstJoin(const FSurvivors& Survivors
 	Step = 1;
 }
 
-void FNetworkViewportServerCommand::CheckSecondJoin(const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+bool FNetworkViewportServerCommand::CheckSecondJoin(
+	UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
 {
 	const FVector FirstPosition = Survivors.First->GetActorLocation();
 	Test.TestTrue(TEXT("Second authenticated join does not move the first survivor"),
@@ -127,12 +144,52 @@ void FNetworkViewportServerCommand::CheckSecondJoin(const AOstrelLevelGenerator&
 		TEXT("Level0"));
 	Test.TestEqual(TEXT("Second survivor starts in its own Level0 profile"), Audit::GetPlayerLevel(Generator, Survivors.Second),
 		TEXT("Level0"));
+	if (bChatPhase && !PlaceForLocalChat(World, Survivors))
+	{
+		return false;
+	}
 
 	TSharedRef<FJsonObject> Receipt = Audit::MakeReadyReceipt();
-	Receipt->SetNumberField(TEXT("peer_distance_cm"), FVector::Dist(FirstPosition, Survivors.Second->GetActorLocation()));
-	Receipt->SetBoolField(TEXT("chat_fixture_positioned_nearby"), false);
+	Receipt->SetNumberField(TEXT("peer_distance_cm"),
+		FVector::Dist(Survivors.First->GetActorLocation(), Survivors.Second->GetActorLocation()));
+	Receipt->SetBoolField(TEXT("chat_fixture_positioned_nearby"), bChatPhase);
 	Test.TestTrue(TEXT("Server join checkpoint saved"), Audit::WriteReceipt(TEXT("server.peer-joined.json"), Receipt));
 	Step = 2;
+	return true;
+}
+
+bool FNetworkViewportServerCommand::PlaceForLocalChat(UWorld& World, const FSurvivors& Survivors)
+{
+	ACharacter* Second = Cast<ACharacter>(Survivors.Second);
+	if (!Test.TestNotNull(TEXT("Chat fixture has an authenticated second character"), Second))
+	{
+		return false;
+	}
+	const FVector Centre = Survivors.First->GetActorLocation();
+	FCollisionQueryParams Params(FName(TEXT("NetworkChatFixtureFloor")));
+	Params.AddIgnoredActor(Survivors.First);
+	Params.AddIgnoredActor(Second);
+	for (double Angle = 0.0; Angle < 360.0; Angle += ChatFixtureAngleStep)
+	{
+		const double Radians = FMath::DegreesToRadians(Angle);
+		const FVector Point = Centre + FVector(FMath::Cos(Radians), FMath::Sin(Radians), 0.0) * ChatFixtureRadius;
+		FHitResult Hit;
+		if (!World.LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, Centre.Z + ChatFixtureTraceUp),
+				FVector(Point.X, Point.Y, Centre.Z - ChatFixtureTraceDown), ECC_WorldStatic, Params) ||
+			Hit.ImpactNormal.Z < MinimumFloorNormalZ)
+		{
+			continue;
+		}
+		const double HalfHeight = Second->GetCapsuleComponent() ? Second->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
+		const FVector Standing = Hit.ImpactPoint + FVector(0.0, 0.0, HalfHeight + FloorClearance);
+		if (Second->TeleportTo(Standing, Second->GetActorRotation()) &&
+			FVector::DistSquared(Centre, Second->GetActorLocation()) <= UOstrelChat::LocalRangeSquared)
+		{
+			return Test.TestTrue(TEXT("Fixture positions both survivors within the actual Local chat range"), true);
+		}
+	}
+	Test.AddError(TEXT("Could not find safe nearby floor for Local chat fixture"));
+	return false;
 }
 
 bool FNetworkViewportServerCommand::SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)

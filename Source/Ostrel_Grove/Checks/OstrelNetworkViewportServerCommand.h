@@ -33,7 +33,10 @@ private:
 	FSurvivors FindSurvivors(UWorld& World, const AOstrelGameMode& GameMode) const;
 
 	void WaitForFirstJoin(const FSurvivors& Survivors);
-	void CheckSecondJoin(const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// False when the audit cannot go on.
+	bool CheckSecondJoin(UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// Stands the second survivor on floor near the first, within Local chat range; false when no such floor is found.
+	bool PlaceForLocalChat(UWorld& World, const FSurvivors& Survivors);
 	// False when the audit cannot go on.
 	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
@@ -42,4 +45,6 @@ private:
 	int32 Step = 0;
 	double StartTime = 0.0;
 	FVector FirstJoinPosition = FVector::ZeroVector;
+	// The run asked for the typed chat phase.
+	bool bChatPhase = false;
 };

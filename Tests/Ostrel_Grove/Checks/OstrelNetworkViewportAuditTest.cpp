@@ -121,11 +121,97 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "NetworkViewportChat");
+	// The typed chat phase is played; the phases built on it are not yet.
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(),
+		"NetworkViewportInventory");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoorRepeat")).ToUtf8(), "NetworkViewportDoorRepeat");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
+}
+
+FOstrelChatMessage ChatEntry(EOstrelChatChannel Channel, const TCHAR* Sender, const TCHAR* Text)
+{
+	FOstrelChatMessage Entry;
+	Entry.Channel = Channel;
+	Entry.Sender = Sender;
+	Entry.Text = Text;
+	return Entry;
+}
+
+struct FProbeLineCase
+{
+	const char* Name;
+	FOstrelChatMessage Entry;
+	EOstrelChatChannel Channel;
+	int32 Role;
+	bool bMatches;
+};
+
+TEST(OstrelNetworkViewportChatTest, AProbeLineCountsOnlyOnItsOwnChannelFromItsOwnRole)
+{
+	constexpr EOstrelChatChannel Local = EOstrelChatChannel::Local;
+	constexpr EOstrelChatChannel Global = EOstrelChatChannel::Global;
+	const TCHAR* const Local1 = TEXT("Network viewport local message from player 1");
+	const TCHAR* const Local2 = TEXT("Network viewport local message from player 2");
+	const TCHAR* const Global2 = TEXT("Network viewport global message from player 2");
+	const FProbeLineCase Cases[] = {
+		{"local line of role 1", ChatEntry(Local, TEXT("NetworkProbe1"), Local1), Local, 1, true},
+		{"global line of role 2", ChatEntry(Global, TEXT("NetworkProbe2"), Global2), Global, 2, true},
+		{"sender in other letter case", ChatEntry(Local, TEXT("networkprobe2"), Local2), Local, 2, true},
+		{"text in other letter case", ChatEntry(Global, TEXT("NetworkProbe2"), TEXT("NETWORK VIEWPORT GLOBAL MESSAGE FROM PLAYER 2")),
+			Global, 2, true},
+		{"local text sent on Global", ChatEntry(Global, TEXT("NetworkProbe1"), Local1), Local, 1, false},
+		{"local text on Global asked as Global", ChatEntry(Global, TEXT("NetworkProbe1"), Local1), Global, 1, false},
+		{"other role's line", ChatEntry(Local, TEXT("NetworkProbe1"), Local1), Local, 2, false},
+		{"right text, other sender", ChatEntry(Local, TEXT("NetworkProbe2"), Local1), Local, 1, false},
+		{"sender with a suffix", ChatEntry(Local, TEXT("NetworkProbe10"), Local1), Local, 1, false},
+		{"trailing blank", ChatEntry(Local, TEXT("NetworkProbe1"), TEXT("Network viewport local message from player 1 ")), Local, 1,
+			false},
+	};
+	for (const FProbeLineCase& Case : Cases)
+	{
+		EXPECT_EQ(MatchesProbeChatLine(Case.Entry, Case.Channel, Case.Role), Case.bMatches) << Case.Name;
+	}
+}
+
+TEST(OstrelNetworkViewportChatTest, BothProbesLinesMustHaveArrivedOnTheChannel)
+{
+	const FOstrelChatMessage Local1 =
+		ChatEntry(EOstrelChatChannel::Local, TEXT("NetworkProbe1"), *FormatProbeChatLine(EOstrelChatChannel::Local, 1));
+	const FOstrelChatMessage Local2 =
+		ChatEntry(EOstrelChatChannel::Local, TEXT("NetworkProbe2"), *FormatProbeChatLine(EOstrelChatChannel::Local, 2));
+	const FOstrelChatMessage Global2 =
+		ChatEntry(EOstrelChatChannel::Global, TEXT("NetworkProbe2"), *FormatProbeChatLine(EOstrelChatChannel::Global, 2));
+
+	EXPECT_FALSE(HasBothProbeChatLines({}, EOstrelChatChannel::Local));
+	EXPECT_FALSE(HasBothProbeChatLines({Local1}, EOstrelChatChannel::Local));
+	EXPECT_FALSE(HasBothProbeChatLines({Local1, Global2}, EOstrelChatChannel::Local));
+	EXPECT_TRUE(HasBothProbeChatLines({Global2, Local2, Local1}, EOstrelChatChannel::Local));
+	EXPECT_FALSE(HasBothProbeChatLines({Local1, Local2, Global2}, EOstrelChatChannel::Global));
+}
+
+TEST(OstrelNetworkViewportChatTest, DiagnosticsDescribeAnEntryAgainstItsOwnChannelWithoutItsText)
+{
+	// The Local line of role 1 that arrived on Global is not role 1's text there.
+	const TSharedRef<FJsonObject> Misrouted = DescribeChatEntry(
+		ChatEntry(EOstrelChatChannel::Global, TEXT("NETWORKPROBE1"), TEXT("Network viewport local message from player 1")));
+	EXPECT_EQ(Misrouted->GetNumberField(TEXT("channel")), 1.0);
+	EXPECT_EQ(Misrouted->GetNumberField(TEXT("text_length")), 44.0);
+	EXPECT_FALSE(Misrouted->GetBoolField(TEXT("matches_player1_text")));
+	EXPECT_FALSE(Misrouted->GetBoolField(TEXT("matches_player2_text")));
+	EXPECT_TRUE(Misrouted->GetBoolField(TEXT("sender_is_player1")));
+	EXPECT_FALSE(Misrouted->GetBoolField(TEXT("sender_is_player2")));
+
+	const TSharedRef<FJsonObject> Local2 = DescribeChatEntry(
+		ChatEntry(EOstrelChatChannel::Local, TEXT("Stranger"), TEXT("network viewport local message from player 2")));
+	EXPECT_EQ(Local2->GetNumberField(TEXT("channel")), 0.0);
+	EXPECT_FALSE(Local2->GetBoolField(TEXT("matches_player1_text")));
+	EXPECT_TRUE(Local2->GetBoolField(TEXT("matches_player2_text")));
+	EXPECT_FALSE(Local2->GetBoolField(TEXT("sender_is_player1")));
+	EXPECT_FALSE(Local2->GetBoolField(TEXT("sender_is_player2")));
+	EXPECT_FALSE(Local2->HasField(TEXT("text")));
 }
 
 FClientInvocation GoodClient(int32 Role)

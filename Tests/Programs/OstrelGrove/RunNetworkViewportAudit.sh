@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
 # the project. Both probes join through the menu, the server moves the second to the Poolrooms, the first leaves and
-# the second records the end. The run passes when every process passed its check and every receipt is on disk.
+# the second records the end. With --chat the server first stands the second survivor beside the first and both
+# probes type a Local and a Global line into the chat box, each waiting until both lines came back. The run passes
+# when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
 umask 077
 game_exe=$1
 service_exe=$2
 services=$3
+chat_phase=0
+[ "${4:-}" = --chat ] && chat_phase=1
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
@@ -20,6 +24,7 @@ export OSTREL_DEV_USERNAME=NetworkProbe1
 server_port=17778
 coord="$run_dir/coord"
 audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
+[ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -117,4 +122,20 @@ grep -q '"phase": "after-peer-disconnect"' "$coord/client2.observations.json" \
 grep -q '"level": "Poolrooms"' "$coord/client2.observations.json" || fail "The second probe never reported the Poolrooms."
 ! grep -q '"level": "Poolrooms"' "$coord/client1.observations.json" || fail "The first probe left Level 0."
 grep -q '"ownership_matches": false' "$coord"/client*.observations.json && fail "A probe did not own its view."
+if [ $chat_phase -eq 1 ]; then
+  grep -q '"chat_fixture_positioned_nearby": true' "$coord/server.peer-joined.json" \
+    || fail "The server did not report the survivors placed for Local chat."
+  for role in 1 2; do
+    grep -q '"typed_local_and_global_chat_verified": true' "$coord/client$role.observations.json" \
+      || fail "Probe $role did not see both probes' typed Local and Global lines."
+  done
+  echo "Both probes typed Local and Global lines and each saw both probes' lines arrive."
+else
+  grep -q '"chat_fixture_positioned_nearby": false' "$coord/server.peer-joined.json" \
+    || fail "The server placed the survivors for chat in a run without the chat phase."
+  ! grep -q '"typed_local_and_global_chat_verified": true' "$coord"/client*.observations.json \
+    || fail "A probe reported typed chat in a run without the chat phase."
+fi
+ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
+  && fail "A probe wrote chat diagnostics, which it does only on a failure."
 echo "Both probes joined, the second reached the Poolrooms, the first left, and every receipt was written."
