@@ -11,6 +11,7 @@
 #include "Engine/World/WorldContext.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelItem.h"
 
 namespace OstrelNetworkViewportAudit
 {
@@ -206,7 +207,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportInventory"), TEXT("NetworkViewportReconnect"),
+	for (const TCHAR* Switch : {TEXT("NetworkViewportReconnect"),
 			 TEXT("NetworkViewportDoor"), TEXT("NetworkViewportDoorRepeat"), TEXT("NetworkViewportRunRoute"),
 			 TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportAudio"), TEXT("NetworkViewportWaterCapture")})
 	{
@@ -216,6 +217,23 @@ FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 		}
 	}
 	return FString();
+}
+
+bool IsStackableConsumable(const UOstrelItem& Item, int32 Count)
+{
+	return Item.bUsable && Item.bConsumeOnUse && Item.MaxStackSize >= Count;
+}
+
+int32 GetExpectedInventoryCount(int32 Step, int32 Baseline)
+{
+	constexpr int32 FirstStep = 40;
+	constexpr int32 LastStep = 42;
+	return Step >= FirstStep && Step <= LastStep ? Baseline + 3 - (Step - FirstStep) : -1;
+}
+
+bool IsRequestingStatus(const FString& Status)
+{
+	return Status.Contains(TEXT("Requesting"), ESearchCase::IgnoreCase);
 }
 
 FString GetProbeName(int32 Role)

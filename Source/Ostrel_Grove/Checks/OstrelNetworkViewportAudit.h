@@ -11,6 +11,8 @@
 #include "Core/String.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 
+class UOstrelItem;
+
 class AOstrelLevelGenerator;
 class APawn;
 class UWorld;
@@ -74,6 +76,14 @@ int32 ParseQuality(const TCHAR* CommandLine);
 // The first switch of a phase that this audit does not play, or empty. Such a run is refused rather than passed
 // without the phase it asked for.
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine);
+
+// An item the inventory fixture can hand out: used up by its Use, and holding a stack of Count in one slot.
+bool IsStackableConsumable(const UOstrelItem& Item, int32 Count);
+// How many of the fixture's item the first survivor holds at an inventory step: the pickup's three at the first,
+// one fewer after the Use and one fewer again after the drop; -1 outside those steps.
+int32 GetExpectedInventoryCount(int32 Step, int32 Baseline);
+// The inventory screen still shows a request on its way to the server.
+bool IsRequestingStatus(const FString& Status);
 
 // What the client check finds before it starts.
 struct FClientInvocation

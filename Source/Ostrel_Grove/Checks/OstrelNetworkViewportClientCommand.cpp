@@ -2,11 +2,15 @@
 
 #include "Automation/AutomationTestBase.h"
 #include "Core/CommandLine.h"
+#include "Core/FileHelper.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Parse.h"
+#include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Core/Text.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
@@ -18,13 +22,18 @@
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Items/OstrelItem.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelInventoryUI.h"
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelPauseMenu.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Input/Events.h"
+#include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SEditableText.h"
 #include "Slate/Widgets/SEditableTextBox.h"
+#include "Slate/Widgets/STextBlock.h"
 
 namespace
 {
@@ -59,18 +68,40 @@ TArray<WidgetType*> FindShownWidgets(const UWorld& World, const APlayerControlle
 	return Shown;
 }
 
-// Escape goes down and up as a keyboard sends it: to the widgets first, and what no widget takes to the player's input.
+// A key goes down, or up, as a keyboard sends it: to the widgets first, and what no widget takes to the player's input.
+void SendGameKeyDown(APlayerController& Controller, const FKey& Key)
+{
+	if (!FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(Key, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(Key, IE_Pressed, 1.0, false));
+	}
+}
+
+void SendGameKeyUp(APlayerController& Controller, const FKey& Key)
+{
+	if (!FSlateApplication::Get().ProcessKeyUpEvent(FKeyEvent(Key, FModifierKeysState(), 0, false)))
+	{
+		Controller.InputKey(FInputKeyParams(Key, IE_Released, 0.0, false));
+	}
+}
+
 void PressEscape(APlayerController& Controller)
 {
-	FSlateApplication& Application = FSlateApplication::Get();
-	if (!Application.ProcessKeyDownEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
-	{
-		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Pressed, 1.0, false));
-	}
-	if (!Application.ProcessKeyUpEvent(FKeyEvent(EKeys::Escape, FModifierKeysState(), 0, false)))
-	{
-		Controller.InputKey(FInputKeyParams(EKeys::Escape, IE_Released, 0.0, false));
-	}
+	SendGameKeyDown(Controller, EKeys::Escape);
+	SendGameKeyUp(Controller, EKeys::Escape);
+}
+
+UOstrelInventoryUI* FindShownInventory(const AOstrelPlayer& Survivor)
+{
+	const APlayerController* Controller = Cast<APlayerController>(Survivor.GetController());
+	const TArray<UOstrelInventoryUI*> Shown =
+		Controller && Survivor.GetWorld() ? FindShownWidgets<UOstrelInventoryUI>(*Survivor.GetWorld(), *Controller) : TArray<UOstrelInventoryUI*>();
+	return Shown.IsEmpty() ? nullptr : Shown[0];
+}
+
+FString ReadStatus(const UOstrelInventoryUI& Widget)
+{
+	return Widget.StatusText ? Widget.StatusText->GetText().ToString() : FString();
 }
 
 // A key goes down and up through the widgets, as a keyboard sends it.
@@ -115,7 +146,8 @@ void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegr
 
 FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole)
 	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds()),
-	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat")))
+	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
+	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory")))
 {
 }
 
@@ -247,6 +279,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 32:
 	case 33:
 		return RunChatStep(View);
+	case 40:
+	case 41:
+	case 42:
+		return RunInventoryPhase(View.Survivor);
 	case 4:
 		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
 			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
@@ -302,7 +338,116 @@ bool FNetworkViewportClientCommand::RunChatStep(const FPlayerView& View)
 	}
 	Test.TestTrue(TEXT("Typed global messages crossed both encrypted client connections"), bCrossed);
 	bTypedChatVerified = true;
+	if (Role == 1 && bInventoryPhase)
+	{
+		Step = 40;
+		return true;
+	}
 	Test.TestTrue(TEXT("Peer-join and typed chat result written"), WriteOwnReceipt(TEXT("after-join")));
+	Step = 4;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::RunInventoryPhase(AOstrelPlayer* Survivor)
+{
+	if (Step == 40 && !InventoryItem.IsValid() && !LoadInventoryFixture())
+	{
+		return false;
+	}
+	const UOstrelInventory* Inventory = Survivor->Inventory.Get();
+	if (!Inventory || !InventoryItem.IsValid() ||
+		Inventory->CountItemsOfType(InventoryItem.Get()) != Audit::GetExpectedInventoryCount(Step, InventoryBaseline))
+	{
+		return true;
+	}
+	return Step == 40 ? UseInventoryRow(*Survivor) : AnswerInventoryRequest(*Survivor);
+}
+
+bool FNetworkViewportClientCommand::LoadInventoryFixture()
+{
+	FString Text;
+	TSharedPtr<FJsonObject> Receipt;
+	if (!FFileHelper::LoadFileToString(Text, *FPaths::Combine(Audit::ResolveCoordinationDirectory(), TEXT("server.peer-joined.json"))) ||
+		!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Receipt) || !Receipt.IsValid())
+	{
+		Test.AddError(TEXT("Inventory fixture metadata unavailable"));
+		return false;
+	}
+	InventoryItemPath = Receipt->GetStringField(TEXT("inventory_item_path"));
+	InventoryBaseline = static_cast<int32>(Receipt->GetNumberField(TEXT("inventory_baseline")));
+	InventoryItem = LoadObject<UOstrelItem>(nullptr, *InventoryItemPath);
+	return Test.TestNotNull(TEXT("Real authored pickup definition is cooked on client"), InventoryItem.Get());
+}
+
+bool FNetworkViewportClientCommand::UseInventoryRow(AOstrelPlayer& Survivor)
+{
+	APlayerController* Controller = Cast<APlayerController>(Survivor.GetController());
+	if (!bInventoryTabPressed)
+	{
+		SendGameKeyDown(*Controller, EKeys::Tab);
+		bInventoryTabPressed = true;
+		return true;
+	}
+	// The inventory action starts on the frame that sees the key held, so Tab comes up only an update later.
+	if (!bInventoryTabReleased)
+	{
+		SendGameKeyUp(*Controller, EKeys::Tab);
+		bInventoryTabReleased = true;
+	}
+	UOstrelInventoryUI* Widget = FindShownInventory(Survivor);
+	if (!Widget)
+	{
+		return true;
+	}
+	Test.TestTrue(TEXT("Replicated pickup opens the actual inventory widget through Tab input"), true);
+	InventoryWidget = Widget;
+	const int32 SlotCount = Widget->GetMaxSlots();
+	for (int32 Index = 0; Index < SlotCount; ++Index)
+	{
+		FOstrelItemInstance Item;
+		if (!Survivor.Inventory->GetItemAtSlot(Index, Item) || Item.ItemData.LoadSynchronous() != InventoryItem.Get())
+		{
+			continue;
+		}
+		const FInventorySlotData Data = Widget->GetSlotData(Index);
+		Test.TestTrue(TEXT("Collected item is visible by name and count"),
+			Data.bHasItem && !Data.ItemName.IsEmpty() && Data.StackCount == Item.StackCount);
+		Widget->SelectSlot((Index + 1) % SlotCount);
+		const TSharedPtr<SButton> Use = Widget->RowActionButtons.IsValidIndex(Index) ? Widget->RowActionButtons[Index] : nullptr;
+		if (!Test.TestTrue(TEXT("Real row Use action exists and is enabled"), Use && Use->IsEnabled()))
+		{
+			return false;
+		}
+		Use->SimulateClick();
+		Test.TestEqual(TEXT("Row Use selects its own item, independent of previous selection"), Widget->SelectedSlotIndex, Index);
+		Step = 41;
+		return true;
+	}
+	Test.AddError(TEXT("Replicated pickup has no corresponding inventory row"));
+	return false;
+}
+
+bool FNetworkViewportClientCommand::AnswerInventoryRequest(AOstrelPlayer& Survivor)
+{
+	UOstrelInventoryUI* Widget = InventoryWidget.Get();
+	if (!Test.TestNotNull(TEXT("Inventory remains available while awaiting server result"), Widget))
+	{
+		return false;
+	}
+	if (Widget->bAwaitingServer)
+	{
+		return true;
+	}
+	Test.TestFalse(TEXT("Server result clears requesting feedback"), Audit::IsRequestingStatus(ReadStatus(*Widget)));
+	if (Step == 41)
+	{
+		Widget->NativeOnKeyDown(FGeometry(), FKeyEvent(EKeys::Delete, FModifierKeysState(), 0, false));
+		Step = 42;
+		return true;
+	}
+	bPickupUseAndDropVerified = true;
+	Survivor.CloseInventory();
+	Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
 	Step = 4;
 	return true;
 }
@@ -433,7 +578,7 @@ void FNetworkViewportClientCommand::WriteObservations()
 	Report->SetBoolField(TEXT("manual_camera_updates"), false);
 	Report->SetBoolField(TEXT("browser_login_exercised"), false);
 	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), bTypedChatVerified);
-	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), false);
+	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), bPickupUseAndDropVerified);
 	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), false);
 	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);
 	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());

@@ -14,6 +14,8 @@ class APlayerController;
 class APlayerState;
 class FAutomationTestBase;
 class UOstrelGameInstance;
+class UOstrelInventoryUI;
+class UOstrelItem;
 class UWorld;
 
 // A probe client's side of the network viewport audit, updated once per frame. It joins from the main menu as a
@@ -73,6 +75,15 @@ private:
 	// What the chat that typing last used received, so a failed crossing leaves its evidence on disk.
 	void WriteChatDiagnostics() const;
 	bool RunChatStep(const FPlayerView& View);
+	// Role 1 with the inventory phase: opens the inventory with Tab, uses one of the server's pickup through its row's
+	// Use button and drops one with Delete, each time waiting for the server's answer. False when the audit ends.
+	bool RunInventoryPhase(AOstrelPlayer* Survivor);
+	// Loads the pickup's item named in the server's join receipt; false when the audit ends.
+	bool LoadInventoryFixture();
+	// Finds the pickup's row on the opened inventory screen and presses its Use button; false when the audit ends.
+	bool UseInventoryRow(AOstrelPlayer& Survivor);
+	// Waits for the server's answer to the last request, then drops one or finishes; false when the audit ends.
+	bool AnswerInventoryRequest(AOstrelPlayer& Survivor);
 	void WriteObservations();
 	bool WriteOwnReceipt(const TCHAR* Suffix) const;
 	// The level this role's survivor should be in once the other survivor has moved.
@@ -89,5 +100,14 @@ private:
 	bool bChatPhase = false;
 	bool bTypedChatVerified = false;
 	TWeakObjectPtr<UOstrelChat> TypedChat;
+	// The run asked for the inventory phase.
+	bool bInventoryPhase = false;
+	bool bPickupUseAndDropVerified = false;
+	FString InventoryItemPath;
+	int32 InventoryBaseline = 0;
+	TWeakObjectPtr<UOstrelItem> InventoryItem;
+	TWeakObjectPtr<UOstrelInventoryUI> InventoryWidget;
+	bool bInventoryTabPressed = false;
+	bool bInventoryTabReleased = false;
 	TArray<TSharedPtr<FJsonValue>> Observations;
 };

@@ -17,6 +17,10 @@
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
+#include "Ostrel_Grove/Items/OstrelInventory.h"
+#include "Ostrel_Grove/Items/OstrelItem.h"
+#include "Ostrel_Grove/Items/OstrelItemPickup.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 #include "PhysicsCore/CollisionQueryParams.h"
 #include "PhysicsCore/HitResult.h"
@@ -36,6 +40,10 @@ constexpr double ChatFixtureTraceUp = 100.0;
 constexpr double ChatFixtureTraceDown = 300.0;
 constexpr double MinimumFloorNormalZ = 0.6;
 constexpr double FloorClearance = 1.0;
+// The inventory fixture's pickup: how many it carries, and how far from the survivor it is spawned before it is moved
+// onto the survivor, so that it is collected by walking into it rather than by appearing inside the survivor.
+constexpr int32 PickupCount = 3;
+constexpr double PickupSpawnDistance = 1000.0;
 
 bool WithinOnEachAxis(const FVector& A, const FVector& B, double Tolerance)
 {
@@ -54,7 +62,8 @@ AOstrelLevelGenerator* FindFirstGenerator(UWorld& World)
 
 FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase& InTest)
 	: Test(InTest), StartTime(FPlatformTime::Seconds()),
-	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat")))
+	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
+	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory")))
 {
 }
 
@@ -113,7 +122,7 @@ bool FNetworkViewportServerCommand::Update()
 		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client1.after-join.json")) &&
 			Audit::ReceiptExists(TEXT("client2.after-join.json")))
 		{
-			return !SendSecondToPoolrooms(*World, *Generator, Survivors);
+			return !CheckFirstInventory(Survivors) || !SendSecondToPoolrooms(*World, *Generator, Survivors);
 		}
 		return false;
 	case 3:
@@ -153,6 +162,16 @@ bool FNetworkViewportServerCommand::CheckSecondJoin(
 	Receipt->SetNumberField(TEXT("peer_distance_cm"),
 		FVector::Dist(Survivors.First->GetActorLocation(), Survivors.Second->GetActorLocation()));
 	Receipt->SetBoolField(TEXT("chat_fixture_positioned_nearby"), bChatPhase);
+	if (bInventoryPhase && !InventoryItem.IsValid() && !GiveFirstAPickup(World, Generator, Survivors, *Receipt))
+	{
+		// The whole step runs again at the next update.
+		return true;
+	}
+	if (InventoryItem.IsValid())
+	{
+		Receipt->SetStringField(TEXT("inventory_item_path"), InventoryItem->GetPathName());
+		Receipt->SetNumberField(TEXT("inventory_baseline"), InventoryBaseline);
+	}
 	Test.TestTrue(TEXT("Server join checkpoint saved"), Audit::WriteReceipt(TEXT("server.peer-joined.json"), Receipt));
 	Step = 2;
 	return true;
@@ -190,6 +209,61 @@ bool FNetworkViewportServerCommand::PlaceForLocalChat(UWorld& World, const FSurv
 	}
 	Test.AddError(TEXT("Could not find safe nearby floor for Local chat fixture"));
 	return false;
+}
+
+bool FNetworkViewportServerCommand::GiveFirstAPickup(
+	UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors, FJsonObject& Receipt)
+{
+	AOstrelPlayer* First = Cast<AOstrelPlayer>(Survivors.First);
+	UOstrelInventory* Inventory = First ? First->Inventory.Get() : nullptr;
+	FPlayerThemeState State;
+	const UOstrelLevelTheme* Theme =
+		Inventory && Generator.GetPlayerThemeStateByRef(First, State) ? Cast<UOstrelLevelTheme>(State.CurrentTheme.Get()) : nullptr;
+	if (!Theme)
+	{
+		Test.AddError(TEXT("Inventory fixture needs the first survivor with an inventory in a level theme"));
+		return false;
+	}
+	UOstrelItem* Item = nullptr;
+	for (const TPair<TSoftObjectPtr<UOstrelItem>, float>& Entry : Theme->SpawnableItems)
+	{
+		UOstrelItem* Candidate = Entry.Key.LoadSynchronous();
+		if (Candidate && Audit::IsStackableConsumable(*Candidate, PickupCount) &&
+			Inventory->HasSpaceForItem(Candidate, PickupCount, -1.0f))
+		{
+			Item = Candidate;
+			break;
+		}
+	}
+	if (!Item)
+	{
+		Test.AddError(TEXT("Registered level has no stackable consumable for network inventory validation"));
+		return false;
+	}
+	const FVector Feet = First->GetActorLocation();
+	AOstrelItemPickup* Pickup =
+		World.SpawnActor<AOstrelItemPickup>(Feet + FVector(PickupSpawnDistance, 0.0, 0.0), FRotator::ZeroRotator);
+	if (!Test.TestNotNull(TEXT("Fixture creates an ordinary authored consumable pickup"), Pickup))
+	{
+		return false;
+	}
+	InventoryItem = Item;
+	InventoryBaseline = Inventory->CountItemsOfType(Item);
+	Pickup->InitializePickup(Item, PickupCount, -1.0f);
+	Pickup->SetActorLocation(Feet);
+	return true;
+}
+
+bool FNetworkViewportServerCommand::CheckFirstInventory(const FSurvivors& Survivors)
+{
+	if (!InventoryItem.IsValid())
+	{
+		return true;
+	}
+	const AOstrelPlayer* First = Cast<AOstrelPlayer>(Survivors.First);
+	const UOstrelInventory* Inventory = First ? First->Inventory.Get() : nullptr;
+	return Test.TestTrue(TEXT("Authoritative inventory matches pickup minus one Use and one Drop"),
+		Inventory && Inventory->CountItemsOfType(InventoryItem.Get()) == InventoryBaseline + 1);
 }
 
 bool FNetworkViewportServerCommand::SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)

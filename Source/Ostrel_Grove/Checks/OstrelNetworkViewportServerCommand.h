@@ -3,12 +3,15 @@
 #include "Automation/AutomationLatentCommand.h"
 #include "Core/Math/Vector.h"
 #include "Core/String.h"
+#include "CoreUObject/WeakObjectPtr.h"
 
 class AOstrelGameMode;
 class AOstrelLevelGenerator;
 class APawn;
 class APlayerController;
 class FAutomationTestBase;
+class FJsonObject;
+class UOstrelItem;
 class UWorld;
 
 // The dedicated server's side of the network viewport audit, updated once per frame: it waits for both probe
@@ -37,6 +40,11 @@ private:
 	bool CheckSecondJoin(UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	// Stands the second survivor on floor near the first, within Local chat range; false when no such floor is found.
 	bool PlaceForLocalChat(UWorld& World, const FSurvivors& Survivors);
+	// Lays a pickup of three of a stackable consumable at the first survivor's feet and names it in the receipt; false
+	// when the survivor or its level cannot take one.
+	bool GiveFirstAPickup(UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors, FJsonObject& Receipt);
+	// The first survivor holds the pickup less the one it used and the one it dropped.
+	bool CheckFirstInventory(const FSurvivors& Survivors);
 	// False when the audit cannot go on.
 	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
@@ -47,4 +55,9 @@ private:
 	FVector FirstJoinPosition = FVector::ZeroVector;
 	// The run asked for the typed chat phase.
 	bool bChatPhase = false;
+	// The run asked for the inventory phase.
+	bool bInventoryPhase = false;
+	// The item the pickup carried, unset until it was laid, and how many of it the survivor held before.
+	TWeakObjectPtr<UOstrelItem> InventoryItem;
+	int32 InventoryBaseline = 0;
 };

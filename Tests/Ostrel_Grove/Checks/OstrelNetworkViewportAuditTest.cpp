@@ -4,6 +4,7 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+#include "Ostrel_Grove/Items/OstrelItem.h"
 
 #include "Runtime/Core/PlatformTestSupport.h"
 
@@ -121,14 +122,65 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	// The typed chat phase is played; the phases built on it are not yet.
+	// The typed chat and inventory phases are played; the reconnect that ends the inventory phase is not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(),
-		"NetworkViewportInventory");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(),
+		"NetworkViewportReconnect");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoorRepeat")).ToUtf8(), "NetworkViewportDoorRepeat");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
+}
+
+struct FFixtureItemCase
+{
+	const char* Name;
+	bool bUsable;
+	bool bConsumeOnUse;
+	int32 MaxStackSize;
+	bool bExpected;
+};
+
+TEST(OstrelNetworkViewportInventoryTest, HandsOutOnlyAConsumableThatStacksThePickupInOneSlot)
+{
+	const FFixtureItemCase Cases[] = {
+		{"usable consumable stacking exactly three", true, true, 3, true},
+		{"usable consumable stacking many", true, true, 64, true},
+		{"a stack of two splits the pickup", true, true, 2, false},
+		{"not usable", false, true, 64, false},
+		{"kept on use, so the use would not show in the count", true, false, 64, false},
+	};
+	for (const FFixtureItemCase& Case : Cases)
+	{
+		UOstrelItem* Item = NewObject<UOstrelItem>(GetTransientPackage());
+		Item->bUsable = Case.bUsable;
+		Item->bConsumeOnUse = Case.bConsumeOnUse;
+		Item->MaxStackSize = Case.MaxStackSize;
+		EXPECT_EQ(IsStackableConsumable(*Item, 3), Case.bExpected) << Case.Name;
+	}
+}
+
+TEST(OstrelNetworkViewportInventoryTest, ExpectsThePickupLessEachAnsweredRequestAtEachStep)
+{
+	const struct
+	{
+		int32 Step;
+		int32 Baseline;
+		int32 Expected;
+	} Cases[] = {{40, 0, 3}, {41, 0, 2}, {42, 0, 1}, {40, 5, 8}, {42, 5, 6}, {39, 5, -1}, {43, 5, -1}, {4, 0, -1}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(GetExpectedInventoryCount(Case.Step, Case.Baseline), Case.Expected) << "step " << Case.Step;
+	}
+}
+
+TEST(OstrelNetworkViewportInventoryTest, TreatsAnyCaseOfRequestingAsStillAwaited)
+{
+	EXPECT_TRUE(IsRequestingStatus(TEXT("Requesting item use...")));
+	EXPECT_TRUE(IsRequestingStatus(TEXT("still requesting a drop")));
+	EXPECT_FALSE(IsRequestingStatus(TEXT("Used Almond Water.")));
+	EXPECT_FALSE(IsRequestingStatus(TEXT("")));
 }
 
 FOstrelChatMessage ChatEntry(EOstrelChatChannel Channel, const TCHAR* Sender, const TCHAR* Text)

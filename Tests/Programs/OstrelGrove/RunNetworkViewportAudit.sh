@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat]
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat | --inventory]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
 # the project. Both probes join through the menu, the server moves the second to the Poolrooms, the first leaves and
 # the second records the end. With --chat the server first stands the second survivor beside the first and both
-# probes type a Local and a Global line into the chat box, each waiting until both lines came back. The run passes
+# probes type a Local and a Global line into the chat box, each waiting until both lines came back. --inventory adds
+# to the chat phase a pickup of three that the server lays at the first probe's feet; that probe opens its inventory
+# with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -14,7 +16,11 @@ game_exe=$1
 service_exe=$2
 services=$3
 chat_phase=0
-[ "${4:-}" = --chat ] && chat_phase=1
+inventory_phase=0
+case "${4:-}" in
+  --chat) chat_phase=1 ;;
+  --inventory) chat_phase=1; inventory_phase=1 ;;
+esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
@@ -25,6 +31,7 @@ server_port=17778
 coord="$run_dir/coord"
 audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
 [ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
+[ $inventory_phase -eq 1 ] && audit_switches+=(-NetworkViewportInventory)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -135,6 +142,18 @@ else
     || fail "The server placed the survivors for chat in a run without the chat phase."
   ! grep -q '"typed_local_and_global_chat_verified": true' "$coord"/client*.observations.json \
     || fail "A probe reported typed chat in a run without the chat phase."
+fi
+if [ $inventory_phase -eq 1 ]; then
+  grep -q '"inventory_item_path"' "$coord/server.peer-joined.json" \
+    || fail "The server did not name the pickup's item in the join receipt."
+  grep -q '"pickup_row_use_and_drop_verified": true' "$coord/client1.observations.json" \
+    || fail "The first probe did not use and drop the pickup through its inventory screen."
+  echo "The first probe used one of the pickup through its row and dropped one, and the server agreed."
+else
+  ! grep -q '"inventory_item_path"' "$coord/server.peer-joined.json" \
+    || fail "The server laid a pickup in a run without the inventory phase."
+  ! grep -q '"pickup_row_use_and_drop_verified": true' "$coord"/client*.observations.json \
+    || fail "A probe reported the inventory phase in a run without it."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."
