@@ -21,9 +21,10 @@ class UWorld;
 // A probe client's side of the network viewport audit, updated once per frame. It joins from the main menu as a
 // player would, waits until the game has admitted and placed its survivor, and then walks its steps: a viewport
 // phase after the join, the pause menu opened and closed with Escape, with the chat phase a Local and a Global line
-// typed into the chat box and seen coming back from both probes, the phases after the second survivor's
-// transition to the Poolrooms, and at the end either leaving for the menu (role 1) or a last phase after the other
-// probe left (role 2). Between steps it waits for the server's receipts and writes its own.
+// typed into the chat box and seen coming back from both probes, with the inventory phase (role 1) a pickup used and
+// dropped through the inventory screen, the phases after the second survivor's transition to the Poolrooms, and at
+// the end either leaving for the menu (role 1) or a last phase after the other probe left (role 2). Between steps it
+// waits for the server's receipts and writes its own.
 class FNetworkViewportClientCommand : public IAutomationLatentCommand
 {
 public:

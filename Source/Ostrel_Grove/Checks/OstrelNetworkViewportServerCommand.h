@@ -15,9 +15,10 @@ class UOstrelItem;
 class UWorld;
 
 // The dedicated server's side of the network viewport audit, updated once per frame: it waits for both probe
-// survivors and their receipts, checks that the second join left the first survivor in place in Level0, sends the
-// second survivor to the Poolrooms by the game's direct transition, waits for the first probe to leave and ends once
-// the second has written its last receipt.
+// survivors and their receipts, checks that the second join left the first survivor in place in Level0, with the
+// inventory phase lays a pickup at the first survivor's feet and later checks what is left of it, sends the second
+// survivor to the Poolrooms by the game's direct transition, waits for the first probe to leave and ends once the
+// second has written its last receipt.
 class FNetworkViewportServerCommand : public IAutomationLatentCommand
 {
 public:
