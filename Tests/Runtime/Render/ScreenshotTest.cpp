@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace
 {
 // The PNG's pixels as blue, green, red, alpha, decoded by an independent reader.
@@ -37,7 +39,8 @@ protected:
 	void SetUp() override
 	{
 		FRenderWorldTest::SetUp();
-		Folder = std::filesystem::temp_directory_path() / ("render-screenshots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+		// One folder per process: CTest runs these tests side by side, and the suffix rule reads what a folder holds.
+		Folder = std::filesystem::temp_directory_path() / ("render-screenshots-" + std::to_string(::getpid()));
 		std::filesystem::remove_all(Folder);
 	}
 	void TearDown() override
