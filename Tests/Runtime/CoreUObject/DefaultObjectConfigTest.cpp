@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace
 {
 class DefaultObjectConfigTest : public ::testing::Test
@@ -17,7 +19,7 @@ class DefaultObjectConfigTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		Root = std::filesystem::temp_directory_path() / ("uobject-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+		Root = std::filesystem::temp_directory_path() / ("uobject-config-" + std::to_string(::getpid()) +
 														 "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
 		std::filesystem::create_directories(Root / "Config");
 		std::filesystem::create_directories(Root / "Content");
