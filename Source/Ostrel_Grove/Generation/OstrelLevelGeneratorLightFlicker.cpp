@@ -85,6 +85,31 @@ float GetHumVolume(const AOstrelLevelGenerator& Generator, const UOstrelLevelThe
 	return Theme ? Theme->FluorescentHumVolume : Generator.ThemeCache.Lights.FluorescentHumVolume;
 }
 
+// How a room's lights move: the layer theme's settings, or the generator's copies of the current theme's when the
+// room's layer has no theme.
+struct FLightAnimation
+{
+	bool bAlarmLightMode = false;
+	bool bLightsFlicker = false;
+	float AlarmPulseSpeed = 0.0f;
+	float AlarmPulseMinBrightness = 0.0f;
+	float FlickerMinInterval = 0.0f;
+	float FlickerMaxInterval = 0.0f;
+	float HumVolume = 0.0f;
+};
+
+FLightAnimation GetLightAnimation(const AOstrelLevelGenerator& Generator, const UOstrelLevelTheme* Theme)
+{
+	if (Theme)
+	{
+		return {Theme->bAlarmLightMode, Theme->bLightsFlicker, Theme->AlarmPulseSpeed, Theme->AlarmPulseMinBrightness, Theme->FlickerMinInterval,
+			Theme->FlickerMaxInterval, Theme->FluorescentHumVolume};
+	}
+	const FOstrelLightBehaviourCache& Copies = Generator.ThemeCache.Behaviour;
+	return {Copies.bAlarmLightMode, Copies.bLightsFlicker, Copies.AlarmPulseSpeed, Copies.AlarmPulseMinBrightness, Copies.FlickerMinInterval,
+		Copies.FlickerMaxInterval, Generator.ThemeCache.Lights.FluorescentHumVolume};
+}
+
 void SetHumVolume(FRoomData& Room, float Volume)
 {
 	if (Room.HumAudio && !Room.HumAudio->IsBeingDestroyed() && Room.HumAudio->VolumeMultiplier != Volume)
@@ -195,11 +220,13 @@ void HoldRoomDark(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstr
 	SetHumVolume(Room, 0.0f);
 }
 
-void PulseAlarmRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstrelLevelTheme& Theme, float Time)
+void PulseAlarmRoom(
+	AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstrelLevelTheme* Theme, const FLightAnimation& Animation, float Time)
 {
 	// Neighbouring rooms pulse out of step.
-	const float Phase = Room.GridX * 0.35f + Room.GridY * 0.65f + Time * Theme.AlarmPulseSpeed * 2.0f * UE_PI;
-	const float Pulse = (FMath::Sin(Phase) + 1.0f) * 0.5f * (1.0f - Theme.AlarmPulseMinBrightness) + Theme.AlarmPulseMinBrightness;
+	const float Phase = Room.GridX * 0.35f + Room.GridY * 0.65f + Time * Animation.AlarmPulseSpeed * 2.0f * UE_PI;
+	const float Pulse =
+		(FMath::Sin(Phase) + 1.0f) * 0.5f * (1.0f - Animation.AlarmPulseMinBrightness) + Animation.AlarmPulseMinBrightness;
 	const float Level = Pulse * Room.LightDimFactor * Room.LightDistanceFade;
 	if (Room.Light)
 	{
@@ -209,11 +236,12 @@ void PulseAlarmRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOs
 	{
 		Generator.ApplyLightIntensity(Room.RectLight, Level * Room.RectLightBaseIntensity);
 	}
-	ShowFixtureGlow(Generator, Room, &Theme, Generator.ComputeFixtureGlow(Room, Level, Pulse * Room.LightDimFactor), AlarmSwapThreshold);
-	SetHumVolume(Room, FMath::Clamp(Level, 0.0f, 1.0f) * Theme.FluorescentHumVolume);
+	ShowFixtureGlow(Generator, Room, Theme, Generator.ComputeFixtureGlow(Room, Level, Pulse * Room.LightDimFactor), AlarmSwapThreshold);
+	SetHumVolume(Room, FMath::Clamp(Level, 0.0f, 1.0f) * Animation.HumVolume);
 }
 
-void FlickerRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstrelLevelTheme& Theme, float Time, float DeltaSeconds)
+void FlickerRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstrelLevelTheme* Theme, const FLightAnimation& Animation, float Time,
+	float DeltaSeconds)
 {
 	if (Room.NextFlickerTime <= 0.0f)
 	{
@@ -224,7 +252,7 @@ void FlickerRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstre
 	}
 	if (Room.NextFlickerTime <= Time)
 	{
-		const FFlickerEvent Event = DrawFlickerEvent(Room.GridX, Room.GridY, Room.FlickerEventCount++, Theme.FlickerMinInterval, Theme.FlickerMaxInterval);
+		const FFlickerEvent Event = DrawFlickerEvent(Room.GridX, Room.GridY, Room.FlickerEventCount++, Animation.FlickerMinInterval, Animation.FlickerMaxInterval);
 		Room.FlickerLevel = Event.Level;
 		Room.NextFlickerTime = Time + Event.Duration;
 	}
@@ -232,8 +260,8 @@ void FlickerRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstre
 	const float Rate = FMath::Clamp((Level >= 0.5f ? 15.0f : 30.0f) * DeltaSeconds, 0.0f, 1.0f);
 	const float Relative = EaseRoomLights(Generator, Room, Level, Rate, true);
 	ShowFixtureGlow(
-		Generator, Room, &Theme, Generator.ComputeFixtureGlow(Room, Relative, Room.LightDimFactor * Room.FlickerLevel), FlickerSwapThreshold);
-	SetHumVolume(Room, FMath::Clamp(Relative, 0.0f, 1.0f) * Theme.FluorescentHumVolume);
+		Generator, Room, Theme, Generator.ComputeFixtureGlow(Room, Relative, Room.LightDimFactor * Room.FlickerLevel), FlickerSwapThreshold);
+	SetHumVolume(Room, FMath::Clamp(Relative, 0.0f, 1.0f) * Animation.HumVolume);
 }
 
 void SettleSteadyRoom(AOstrelLevelGenerator& Generator, FRoomData& Room, const UOstrelLevelTheme* Theme, float DeltaSeconds)
@@ -273,20 +301,20 @@ void AOstrelLevelGenerator::UpdateLightFlicker(float DeltaSeconds, const TArray<
 			continue;
 		}
 		const double Distance = MinSquaredDistanceToCells(PawnCells, Room.GridX, Room.GridY, Room.LayerIndex);
-		const bool bAnimated = Theme && (Theme->bAlarmLightMode || Theme->bLightsFlicker);
-		if (bAnimated)
+		const FLightAnimation Animation = GetLightAnimation(*this, Theme);
+		if (Animation.bAlarmLightMode || Animation.bLightsFlicker)
 		{
 			if (!(HasAnyLight(Room) || HasGlowingFixture(Room)) || Room.LightDistanceFade <= 0.0f || Distance > Animated * Animated)
 			{
 				continue;
 			}
-			if (Theme->bAlarmLightMode)
+			if (Animation.bAlarmLightMode)
 			{
-				PulseAlarmRoom(*this, Room, *Theme, Time);
+				PulseAlarmRoom(*this, Room, Theme, Animation, Time);
 			}
 			else
 			{
-				FlickerRoom(*this, Room, *Theme, Time, DeltaSeconds);
+				FlickerRoom(*this, Room, Theme, Animation, Time, DeltaSeconds);
 			}
 			continue;
 		}

@@ -10,6 +10,10 @@
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/PointLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
+#include "Ostrel_Grove/Generation/OstrelPiecePlacement.h"
+
+using OstrelPiecePlacement::CentreByBounds;
 
 namespace
 {
@@ -138,6 +142,7 @@ void AOstrelLevelGenerator::BuildWallExit(FOstrelRoomBuild& Build)
 			Audio->SetupAttachment(GetRootComponent());
 			Audio->SetWorldLocation(ExitLocation);
 			Audio->SetSound(Ambient);
+			UOstrelAudioSubsystem::RouteAudioComponent(Audio, false);
 			Audio->bAllowSpatialization = true;
 			Audio->SetUISound(false);
 			Audio->SetVolumeMultiplier(0.5f);
@@ -248,7 +253,10 @@ void AOstrelLevelGenerator::BuildHallwayDoors(FOstrelRoomBuild& Build)
 	UMaterialInterface* FinishMaterial =
 		HallwayDoorMaterial ? HallwayDoorMaterial.Get() : (HallwayLockedDoorMaterial ? HallwayLockedDoorMaterial.Get() : WallMaterial.Get());
 	const FVector FinishScale(FMath::Max(FMath::Min(0.55 * HW, 0.7 * S), 240.0) * 0.01, 0.35, FinishHeight * 0.01);
-	AddRoomMesh(*Build.Room, DoorMesh, Build.Corner + FVector(C, S - 4.0, FZ + FinishHeight / 2.0), FRotator::ZeroRotator, FinishScale, FinishMaterial);
+	// Centred by its bounds, so a door mesh with its pivot at a corner stands on the floor all the same.
+	const FVector FinishCentre = Build.Corner + FVector(C, S - 4.0, FZ + FinishHeight / 2.0);
+	AddRoomMesh(*Build.Room, DoorMesh, CentreByBounds(*DoorMesh, FinishCentre, FRotator::ZeroRotator, FinishScale), FRotator::ZeroRotator, FinishScale,
+		FinishMaterial);
 	const FString Name = FString::Printf(TEXT("FinishDoorLight_%d_%d_G%d_%d"), Build.X, Build.Y, LevelGeneration, TakeComponentSerial());
 	if (UPointLightComponent* Light = AddRoomLight<UPointLightComponent>(*Build.Room, Name, Build.Corner + FVector(C, S - 90.0, FZ + 0.65 * FinishHeight)))
 	{

@@ -19,6 +19,7 @@
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 
 #include <limits>
 
@@ -416,6 +417,7 @@ void AOstrelLevelGenerator::BuildRoomLight(FOstrelRoomBuild& Build)
 			if (UAudioComponent* Hum = NewObject<UAudioComponent>(this, FName(Name)))
 			{
 				Hum->SetSound(Sound);
+				UOstrelAudioSubsystem::RouteAudioComponent(Hum, false);
 				Hum->bAllowSpatialization = true;
 				Hum->SetUISound(false);
 				Hum->bStopWhenOwnerDestroyed = true;

@@ -10,6 +10,7 @@
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/LocalLightComponent.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/Pawn.h"
@@ -429,6 +430,11 @@ void AOstrelLevelGenerator::UnloadRoom(int64 Key)
 	}
 	StashRoomSupplies(*Room);
 	DestroyRoomContents(*Room);
+	// The ground goes with its cell, so the cell's next load builds it, its grass, tree and structure again.
+	if (TObjectPtr<UProceduralMeshComponent> Chunk; TerrainChunks.RemoveAndCopyValue(Key, Chunk))
+	{
+		DestroyAndForget(Chunk);
+	}
 	if (Room->bHasExit)
 	{
 		ActiveExitCount = FMath::Max(0, ActiveExitCount - 1);

@@ -145,9 +145,11 @@ bool AOstrelLevelGenerator::SpawnFreshSupply(int32 GridX, int32 GridY, const FVe
 		return true;
 	}
 
-	// The place: the first probe from the roll's stream, retries from the slot's own stream.
-	FVector Probe(Corner.X + BandOffset(RoomSize, Stream.FRand()), Corner.Y + BandOffset(RoomSize, Stream.FRand()),
-		Corner.Z + ThemeCache.Items.ItemSpawnHeight + LiftZ);
+	// The place: the first probe from the roll's stream, retries from the slot's own stream. X is drawn before Y in
+	// statements of their own, as the order of a call's arguments is up to the compiler.
+	const double ProbeX = Corner.X + BandOffset(RoomSize, Stream.FRand());
+	const double ProbeY = Corner.Y + BandOffset(RoomSize, Stream.FRand());
+	FVector Probe(ProbeX, ProbeY, Corner.Z + ThemeCache.Items.ItemSpawnHeight + LiftZ);
 	const float YawFraction = Stream.FRand();
 	const FRandomStream Retry(WrappingAdd(WrappingAdd(Index, SupplyRetrySalt), CellSeed));
 	FVector Surface;

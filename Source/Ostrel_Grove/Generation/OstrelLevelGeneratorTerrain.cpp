@@ -255,14 +255,19 @@ void AOstrelLevelGenerator::UpdateCastle()
 	}
 	Castle->SetMobility(EComponentMobility::Movable);
 	Castle->SetStaticMesh(CastleMeshAsset);
-	SetMaterialOnAllSlots(Castle, CastleMaterialAsset);
+	if (CastleMaterialAsset)
+	{
+		Castle->SetMaterial(0, CastleMaterialAsset);
+	}
 	Castle->SetupAttachment(GetRootComponent());
 	Castle->SetWorldLocation(HighestTerrainLocation);
+	Castle->SetWorldScale3D(ThemeCache.Outdoor.CastleScale);
 	Castle->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
 	Castle->SetCollisionObjectType(ECC_WorldStatic);
 	Castle->SetCollisionResponseToAllChannels(ECR_Block);
 	Castle->RegisterComponent();
 	CastleMeshComponent = Castle;
+	UE_LOG(LogTemp, Verbose, TEXT("Castle placed at (%s), highest Z=%.1f"), *HighestTerrainLocation.ToString(), HighestTerrainZ);
 }
 
 void AOstrelLevelGenerator::SpawnTerrainVegetation(int32 GridX, int32 GridY, TArray<TObjectPtr<UStaticMeshComponent>>& MeshComponents)

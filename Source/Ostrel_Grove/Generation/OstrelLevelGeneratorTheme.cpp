@@ -462,6 +462,7 @@ void AOstrelLevelGenerator::ResolveOutdoor(const UOstrelLevelTheme& Theme)
 	Outdoor.TreeSpawnChance = Theme.TreeSpawnChance;
 	Outdoor.TreeScale = Theme.TreeScale;
 	Outdoor.bCastleOnHighestPoint = Theme.bCastleOnHighestPoint;
+	Outdoor.CastleScale = Theme.CastleScale;
 	TerrainMaterial = Resolve(Theme.TerrainMaterial);
 	TerrainMaterialSecondary = Resolve(Theme.TerrainMaterialSecondary);
 	Outdoor.bSpawnVegetation = Theme.bSpawnVegetation;

@@ -8,6 +8,7 @@
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/World/LevelStreamingDynamic.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Items/OstrelItemPickup.h"
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ FOstrelRoomDigest FOstrelRoomDigest::MakeCollisionDigest(const AOstrelLevelGener
 	return MakeRoomsDigest(Generator, true, Keys);
 }
 
-FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys)
+TArray<const FRoomData*> FOstrelRoomDigest::SortedRooms(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys)
 {
 	TArray<const FRoomData*> Rooms;
 	for (const auto& Pair : Generator.LoadedRooms)
@@ -80,8 +81,33 @@ FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator
 			}
 			return A->GridX != B->GridX ? A->GridX < B->GridX : A->GridY < B->GridY;
 		});
+	return Rooms;
+}
+
+FOstrelRoomDigest FOstrelRoomDigest::MakeSuppliesDigest(const AOstrelLevelGenerator& Generator)
+{
 	FOstrelRoomDigest Digest;
-	for (const FRoomData* Room : Rooms)
+	for (const FRoomData* Room : SortedRooms(Generator, nullptr))
+	{
+		for (const TWeakObjectPtr<AActor>& Supply : Room->GeneratedSupplies)
+		{
+			const AOstrelItemPickup* Pickup = Cast<AOstrelItemPickup>(Supply.Get());
+			if (Pickup)
+			{
+				Digest.Text += FString::Printf(TEXT("supply %d,%d layer=%d item=%s at=%s yaw=%.2f count=%d\n"), Room->GridX, Room->GridY,
+					Room->LayerIndex, *Pickup->ItemData.ToSoftObjectPath().ToString(), *DescribeVector(Pickup->GetActorLocation()),
+					Pickup->GetActorRotation().Yaw, Pickup->StackCount);
+			}
+		}
+	}
+	Digest.Hash = FSHA1::HashStringUtf8(Digest.Text).ToString();
+	return Digest;
+}
+
+FOstrelRoomDigest FOstrelRoomDigest::MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys)
+{
+	FOstrelRoomDigest Digest;
+	for (const FRoomData* Room : SortedRooms(Generator, Keys))
 	{
 		Digest.Text += FString::Printf(TEXT("room %d,%d layer=%d exit=%d transition=%d at=%s\n"), Room->GridX, Room->GridY, Room->LayerIndex,
 			Room->bHasExit ? 1 : 0, Room->ExitTransitionIndex, *DescribeVector(Room->bHasExit ? Room->ExitLocation : FVector::ZeroVector));

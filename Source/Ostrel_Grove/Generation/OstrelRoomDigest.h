@@ -6,6 +6,7 @@
 #include "Core/String.h"
 
 class AOstrelLevelGenerator;
+struct FRoomData;
 
 // A fixed text of what the generator decides for each cell of a block, and its SHA-1, so two machines or two runs
 // can be compared by one line. One line per cell, X-major then Y, each "X,Y walls=NSEW exit=E gallery=G special=S"
@@ -31,10 +32,14 @@ struct FOstrelRoomDigest
 	// The part of the rooms that collides: the room lines, the boxes and the meshes with collision. A dedicated
 	// server, which builds no purely visual pieces, and a client agree on it. With Keys, only those rooms.
 	static FOstrelRoomDigest MakeCollisionDigest(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys = nullptr);
+	// The supplies the rooms rolled, rooms in the same order: per pickup a line "supply X,Y layer=L item=Path at=P
+	// yaw=Y count=C", in the order the room spawned them.
+	static FOstrelRoomDigest MakeSuppliesDigest(const AOstrelLevelGenerator& Generator);
 	// A generated component's name without its "_G<generation>_<serial>" tail.
 	static FString GetPieceKind(const FString& Name);
 
 private:
+	static TArray<const FRoomData*> SortedRooms(const AOstrelLevelGenerator& Generator, const TSet<int64>* Keys);
 	static FOstrelRoomDigest MakeRoomsDigest(const AOstrelLevelGenerator& Generator, bool bCollisionOnly, const TSet<int64>* Keys);
 	static FString DescribeVector(const FVector& Vector);
 };

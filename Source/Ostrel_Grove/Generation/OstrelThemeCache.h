@@ -189,6 +189,7 @@ struct FOstrelOutdoorCache
 	float TreeSpawnChance = 0.01f;
 	FVector TreeScale = FVector(2.0, 2.0, 2.5);
 	bool bCastleOnHighestPoint = false;
+	FVector CastleScale = FVector(3.0, 3.0, 3.0);
 	float DayNightCycleSpeed = 0.005f;
 	float SunIntensity = 8.0f;
 	FLinearColor SunColor = FLinearColor(1.0f, 0.95f, 0.85f, 1.0f);

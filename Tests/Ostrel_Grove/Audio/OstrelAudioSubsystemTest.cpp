@@ -13,6 +13,8 @@
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +334,61 @@ TEST_F(OstrelAudioSubsystemTest, EffectsAreHeardAtThePlayersEffectsVolumeAndAmbi
 	GameInstance->Shutdown();
 	bShutDown = true;
 	EXPECT_NEAR(SettledVolume(*Device, Ambience), 1.0f, 1e-6f);
+}
+
+// The rooms' fluorescent hum and the exits' loops are the player's ambience: the Ambience volume at 0 silences a
+// generated level that is heard at full volume otherwise.
+TEST_F(OstrelAudioSubsystemTest, GeneratedRoomHumAndExitLoopsAreHeardAsAmbience)
+{
+	UOstrelGameUserSettings* Settings = UseSettings(true);
+	Settings->AmbienceVolume = 1.0f;
+	Settings->EffectsVolume = 1.0f;
+	UOstrelLevelTheme* Level = NewObject<UOstrelLevelTheme>(GetTransientPackage());
+	Level->LevelId = EOstrelLevelId::Level0;
+	const FSoftObjectPath Cube(TEXT("/Engine/BasicShapes/Cube.Cube"));
+	Level->FloorMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Level->WallMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Level->CeilingMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Level->LightFixtureMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Level->AmbientSound = TSoftObjectPtr<USoundBase>(Tone);
+	FOstrelThemeTransition Exit;
+	Exit.DestinationTheme = TSoftObjectPtr<UOstrelLevelTheme>(FSoftObjectPath(TEXT("/Game/Tests/DA_Elsewhere.DA_Elsewhere")));
+	Exit.TransitionMesh = TSoftObjectPtr<UStaticMesh>(Cube);
+	Exit.AmbientLoopSound = TSoftObjectPtr<USoundBase>(Tone);
+	Level->PossibleTransitions = {Exit};
+	Level->TransitionMinDistanceFromSpawn = 0;
+	Level->TransitionSpawnChance = 1.0f;
+	Level->MaxActiveTransitions = 64;
+	AOstrelLevelGenerator* Generator = Cast<AOstrelLevelGenerator>(World->SpawnActor(AOstrelLevelGenerator::StaticClass()));
+	ASSERT_NE(Generator, nullptr);
+	Generator->CurrentTheme = Level;
+	Generator->ApplyTheme();
+	Generator->SeedWorld(12345);
+	const int32 SX = Generator->GetActiveStartGridX();
+	const int32 SY = Generator->GetActiveStartGridY();
+	UAudioComponent* Hum = nullptr;
+	UAudioComponent* ExitLoop = nullptr;
+	for (int32 X = SX + 2; X < SX + 14 && !(Hum && ExitLoop); ++X)
+	{
+		Generator->GenerateRoom(X, SY + 3);
+		const FRoomData* Built = Generator->LoadedRooms.Find(Generator->GetRoomKey(X, SY + 3));
+		ASSERT_NE(Built, nullptr);
+		Hum = Hum ? Hum : Built->HumAudio.Get();
+		ExitLoop = ExitLoop ? ExitLoop : Built->TransitionAudio.Get();
+	}
+	ASSERT_NE(Hum, nullptr);
+	ASSERT_NE(ExitLoop, nullptr);
+	EXPECT_EQ(Hum->SoundClassOverride, Audio->GetPersonalAmbienceClass());
+	EXPECT_EQ(ExitLoop->SoundClassOverride, Audio->GetPersonalAmbienceClass());
+
+	// Heard from a hummed room: loud at full ambience, nothing at all at none.
+	Device->SetListener(Hum->GetComponentLocation(), FRotator::ZeroRotator);
+	Mix(*Device, 12000);
+	EXPECT_GT(Mix(*Device, 4800), 0.01f);
+	Settings->AmbienceVolume = 0.0f;
+	Audio->ApplyPersonalMix(World);
+	Mix(*Device, 12000);
+	EXPECT_LT(Mix(*Device, 4800), 1e-6f);
 }
 } // namespace
 

@@ -27,16 +27,18 @@ struct FGoldenDigest
 	const char* ThemePath;
 	const char* GridHash;
 	const char* RoomsHash;
+	// The supplies those rooms rolled: which item lands where, so X and Y cannot trade places unnoticed.
+	const char* SuppliesHash;
 };
 
 // One row per theme of the shipped level registry.
 const FGoldenDigest GoldenDigests[] = {
-	{"/Game/Ostrel/Themes/DA_Lobby.DA_Lobby", "FCA87FF6BEDB6F9E845D27DBB55A757B1C45D3BB", "5C2B8EE497261CE64A6852CED157B5A79E569AC1"},
-	{"/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms", "DD31ECC181CDEC5B2F37BD107189DF19CCA6C156", "95C160CA178B08E9C25DF1FDF96EC8D3C1BE3DEE"},
-	{"/Game/Ostrel/Themes/DA_Run.DA_Run", "638B672AACA55E1E7856CEF49FE2B5DF323C647B", "C468688635FF96F3F871FB8A634BF0BD4CA99C39"},
-	{"/Game/Ostrel/Themes/DA_Fun.DA_Fun", "1705CA5AD8B6B65247C63F759F0BC86159687B8D", "A1DD7B5ECCD1EE03AF1A6CEF34E26DC69103697A"},
-	{"/Game/Ostrel/Templates/DA_Template_Hub.DA_Template_Hub", "4DD1B874FEF9055C58B52B8E2D67BB13F1F18F04", "250DC14BDD896B018E77429E55FDE9E9CBB3E699"},
-	{"/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain", "F60DE8DC13815F5027F3FAEF27DA309E8C8F65B6", "4DBDD941B8BE0C8ABE4901DA4BA488498A12A1AC"},
+	{"/Game/Ostrel/Themes/DA_Lobby.DA_Lobby", "FCA87FF6BEDB6F9E845D27DBB55A757B1C45D3BB", "5C2B8EE497261CE64A6852CED157B5A79E569AC1", "48D0CA38B940E3DD8799FE3034F49502BB483FC3"},
+	{"/Game/Ostrel/Themes/DA_Poolrooms.DA_Poolrooms", "DD31ECC181CDEC5B2F37BD107189DF19CCA6C156", "95C160CA178B08E9C25DF1FDF96EC8D3C1BE3DEE", "4C5C66B2E256DBE5A85ED33CDE91198A9954F887"},
+	{"/Game/Ostrel/Themes/DA_Run.DA_Run", "638B672AACA55E1E7856CEF49FE2B5DF323C647B", "C468688635FF96F3F871FB8A634BF0BD4CA99C39", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+	{"/Game/Ostrel/Themes/DA_Fun.DA_Fun", "1705CA5AD8B6B65247C63F759F0BC86159687B8D", "A1DD7B5ECCD1EE03AF1A6CEF34E26DC69103697A", "2DC7FBF725A50FB97703AFA628E55F6D142A2E6B"},
+	{"/Game/Ostrel/Templates/DA_Template_Hub.DA_Template_Hub", "4DD1B874FEF9055C58B52B8E2D67BB13F1F18F04", "250DC14BDD896B018E77429E55FDE9E9CBB3E699", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+	{"/Game/Ostrel/Templates/DA_Template_OutdoorTerrain.DA_Template_OutdoorTerrain", "F60DE8DC13815F5027F3FAEF27DA309E8C8F65B6", "4DBDD941B8BE0C8ABE4901DA4BA488498A12A1AC", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
 };
 
 constexpr const TCHAR* RegistryPath = TEXT("/Game/Ostrel/DA_LevelRegistry.DA_LevelRegistry");
@@ -56,8 +58,15 @@ protected:
 		FAssetLoader::SetContentDirOverride(FString());
 	}
 
-	// The level's grid and rooms digests from a fresh generator, started as the authority starts one.
-	std::pair<FOstrelRoomDigest, FOstrelRoomDigest> DigestLevel(UOstrelLevelTheme* LevelTheme) const
+	struct FLevelDigests
+	{
+		FOstrelRoomDigest Grid;
+		FOstrelRoomDigest Rooms;
+		FOstrelRoomDigest Supplies;
+	};
+
+	// The level's grid, rooms and supplies digests from a fresh generator, started as the authority starts one.
+	FLevelDigests DigestLevel(UOstrelLevelTheme* LevelTheme) const
 	{
 		AOstrelLevelGenerator* LevelGenerator = SpawnGenerator(LevelTheme);
 		EXPECT_NE(LevelGenerator, nullptr);
@@ -70,7 +79,7 @@ protected:
 		const FOstrelRoomDigest Grid = FOstrelRoomDigest::MakeGridDigest(*LevelGenerator, LevelGenerator->GetActiveStartGridX() - GridBlockReach,
 			LevelGenerator->GetActiveStartGridY() - GridBlockReach, 2 * GridBlockReach + 1, 2 * GridBlockReach + 1);
 		LevelGenerator->GenerateFirstRooms();
-		return {Grid, FOstrelRoomDigest::MakeLoadedRoomsDigest(*LevelGenerator)};
+		return {Grid, FOstrelRoomDigest::MakeLoadedRoomsDigest(*LevelGenerator), FOstrelRoomDigest::MakeSuppliesDigest(*LevelGenerator)};
 	}
 };
 
@@ -100,9 +109,9 @@ TEST_F(GoldenRoomDigestTest, EveryShippedLevelBuildsThePinnedRoomsForTheFixedSee
 		const std::string ThemePath = Entry.Theme.ToSoftObjectPath().ToString().ToUtf8();
 		UOstrelLevelTheme* LevelTheme = Entry.ResolveTheme();
 		ASSERT_NE(LevelTheme, nullptr) << ThemePath;
-		const auto [Grid, Rooms] = DigestLevel(LevelTheme);
+		const auto [Grid, Rooms, Supplies] = DigestLevel(LevelTheme);
 		EXPECT_FALSE(Rooms.Text.IsEmpty()) << ThemePath << " builds rooms around its start";
-		ActualTable += "\t{\"" + ThemePath + "\", \"" + Grid.Hash.ToUtf8() + "\", \"" + Rooms.Hash.ToUtf8() + "\"},\n";
+		ActualTable += "\t{\"" + ThemePath + "\", \"" + Grid.Hash.ToUtf8() + "\", \"" + Rooms.Hash.ToUtf8() + "\", \"" + Supplies.Hash.ToUtf8() + "\"},\n";
 
 		const FGoldenDigest* Golden = FindGolden(ThemePath);
 		if (!Golden)
@@ -113,7 +122,9 @@ TEST_F(GoldenRoomDigestTest, EveryShippedLevelBuildsThePinnedRoomsForTheFixedSee
 		}
 		EXPECT_EQ(Grid.Hash.ToUtf8(), Golden->GridHash) << ThemePath << ": the cells of the block around the start";
 		EXPECT_EQ(Rooms.Hash.ToUtf8(), Golden->RoomsHash) << ThemePath << ": the rooms built around the start";
-		bAllMatch = bAllMatch && Grid.Hash.ToUtf8() == Golden->GridHash && Rooms.Hash.ToUtf8() == Golden->RoomsHash;
+		EXPECT_EQ(Supplies.Hash.ToUtf8(), Golden->SuppliesHash) << ThemePath << ": the supplies those rooms rolled";
+		bAllMatch = bAllMatch && Grid.Hash.ToUtf8() == Golden->GridHash && Rooms.Hash.ToUtf8() == Golden->RoomsHash &&
+			Supplies.Hash.ToUtf8() == Golden->SuppliesHash;
 	}
 	if (!bAllMatch)
 	{

@@ -123,6 +123,31 @@ TEST_F(LevelGeneratorLightFlickerTest, AlarmLightsPulseOutOfStepAndTheFixtureGoe
 	EXPECT_FLOAT_EQ(Beyond.RectLight->Intensity, BeyondIntensity);
 }
 
+TEST_F(LevelGeneratorLightFlickerTest, RoomsOnALayerWithoutAThemePulseWithTheGeneratorsCopiesOfTheLastTheme)
+{
+	Theme->bAlarmLightMode = true;
+	Theme->AlarmPulseSpeed = 0.5f;
+	Theme->AlarmPulseMinBrightness = 0.0f;
+	Start();
+	// The layer loses its theme; the copies taken when it was applied still drive the rooms.
+	Generator->CurrentTheme = nullptr;
+	for (FLevelLayerInfo& Layer : Generator->LevelLayers)
+	{
+		Layer.Theme = nullptr;
+	}
+	ASSERT_EQ(Generator->GetLayerTheme(0), nullptr);
+	FRoomData& Near = Room(SX, SY);
+	for (const double Seconds : {0.25, 0.9, 1.6})
+	{
+		SetClock(Seconds);
+		Animate(0.016f);
+		const float Phase = Near.GridX * 0.35f + Near.GridY * 0.65f + static_cast<float>(Seconds) * 0.5f * 2.0f * UE_PI;
+		const float Pulse = (FMath::Sin(Phase) + 1.0f) * 0.5f;
+		EXPECT_NEAR(Near.RectLight->Intensity, Pulse * Near.RectLightBaseIntensity, 1e-2f) << Seconds;
+		EXPECT_NEAR(Near.HumAudio->VolumeMultiplier, Pulse * 0.5f, 1e-5f) << Seconds;
+	}
+}
+
 TEST_F(LevelGeneratorLightFlickerTest, FlickerEventsTakeTheirLevelAndLengthFromTheRoomsSeededDraws)
 {
 	Theme->bLightsFlicker = true;

@@ -139,6 +139,30 @@ TEST_F(RoomConstructionTest, AnExitOnTheWallSurfaceIsRecordedWhereItsMeshStands)
 	EXPECT_EQ(Generator->GetActiveExitCount(), 0);
 }
 
+// A door mesh whose pivot is its bottom corner stands on the hallway's floor, centred across the far end, as one
+// with a centred pivot does.
+TEST_F(RoomConstructionTest, TheFinishDoorIsPlacedByItsBoundsWhateverItsPivot)
+{
+	Theme->LevelId = EOstrelLevelId::LevelBang;
+	UStaticMesh* CornerPivotDoor = NewObject<UStaticMesh>(GetTransientPackage());
+	CornerPivotDoor->SetBounds(FBoxSphereBounds(FVector(50.0, 5.0, 100.0), FVector(50.0, 5.0, 100.0), 112.0));
+	Theme->DoorMesh = TSoftObjectPtr<UStaticMesh>(CornerPivotDoor);
+	Prepare(*Generator, 12345);
+	ASSERT_TRUE(Generator->IsLinearHallway());
+	const int32 LastRow = SY + Generator->HallwayLengthTiles - 1;
+	Generator->GenerateRoom(SX, LastRow);
+	const double S = Generator->RoomSize;
+	const double Height = FMath::Min(0.82 * Generator->WallHeight, 360.0);
+	const TObjectPtr<UStaticMeshComponent>* Door = Room(SX, LastRow).MeshComponents.FindByPredicate(
+		[CornerPivotDoor, Height](const TObjectPtr<UStaticMeshComponent>& Mesh)
+		{ return Mesh->GetStaticMesh() == CornerPivotDoor && FMath::IsNearlyEqual(Mesh->GetComponentScale().Z, Height * 0.01, 1e-6); });
+	ASSERT_NE(Door, nullptr);
+	const FVector Scale = (*Door)->GetComponentScale();
+	const FVector BoundsCentre = (*Door)->GetComponentLocation() + FVector(50.0, 5.0, 100.0) * Scale;
+	const FVector Wanted = Generator->GetCellWorldLocation(SX, LastRow) + FVector(S / 2.0, S - 4.0, Generator->FloorZOffset + Height / 2.0);
+	EXPECT_TRUE(BoundsCentre.Equals(Wanted, 1e-3)) << BoundsCentre.ToString().ToUtf8() << " wanted " << Wanted.ToString().ToUtf8();
+}
+
 TEST_F(RoomConstructionTest, EveryHallwayLightIsHeldByItsRoomAndGoesWithIt)
 {
 	Theme->LevelId = EOstrelLevelId::LevelBang;

@@ -435,6 +435,83 @@ TEST_F(TerrainTest, TheCastleMovesToHigherGroundUnderItsOwnName)
 	EXPECT_FALSE(Log.Contains(TEXT("already holds the name"), ELogVerbosity::Warning));
 }
 
+TEST_F(TerrainTest, TheCastleTakesTheThemesScaleItsMaterialOnSlotZeroAndSaysWhereItStands)
+{
+	UseTerrain(16);
+	Theme->TerrainNoiseAmplitude = 800.0f;
+	Theme->bCastleOnHighestPoint = true;
+	Theme->CastleMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Game/Ostrel/Meshes/Level94/SM_CastleGateway.SM_CastleGateway")));
+	UMaterial* CastleMaterial = NewObject<UMaterial>(GetTransientPackage());
+	Theme->CastleMaterial = TSoftObjectPtr<UMaterialInterface>(CastleMaterial);
+	Theme->CastleScale = FVector(2.0, 2.5, 3.0);
+	Start(*Generator);
+	const ELogVerbosity::Type Verbosity = LogTemp.GetVerbosity();
+	LogTemp.SetVerbosity(ELogVerbosity::Verbose);
+	const FLogCapture Log;
+	Generator->GenerateRoom(SX + 2, SY);
+	LogTemp.SetVerbosity(Verbosity);
+	const UStaticMeshComponent* Castle = Generator->CastleMeshComponent;
+	ASSERT_NE(Castle, nullptr);
+	EXPECT_TRUE(Castle->GetComponentScale().Equals(FVector(2.0, 2.5, 3.0), 1e-6));
+	ASSERT_EQ(Castle->GetStaticMesh()->GetNumMaterialSlots(), 3);
+	EXPECT_EQ(Castle->GetMaterial(0), CastleMaterial);
+	EXPECT_NE(Castle->GetMaterial(1), CastleMaterial) << "the trim keeps its own material";
+	EXPECT_NE(Castle->GetMaterial(2), CastleMaterial) << "the moss keeps its own material";
+	EXPECT_TRUE(Log.Contains(TEXT("Castle placed at (X="), ELogVerbosity::Verbose));
+}
+
+// A cell that streams out takes its ground with it; when it streams back in, the same ground, grass, tree and
+// structure are built again, and the generator holds one chunk for it.
+TEST_F(TerrainTest, AnUnloadedCellGetsItsGroundGrassTreeAndStructureBackWhenItReturns)
+{
+	UseTerrain(8);
+	Theme->TerrainNoiseAmplitude = 0.0f;
+	Theme->TerrainBaseHeight = 40.0f;
+	Theme->bSpawnVegetation = true;
+	Theme->GrassMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Theme->GrassSpawnDensity = 0.05f;
+	Theme->TreeMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")));
+	Theme->TreeSpawnChance = 1.0f;
+	Theme->bSpawnStructures = true;
+	Theme->StructureMeshes = {TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Engine/BasicShapes/Cube.Cube")))};
+	Theme->StructureSpawnDensity = 1.0f;
+	Start(*Generator);
+	const int32 X = SX + Generator->RenderRadius + 6;
+	const int64 Key = Generator->GetRoomKey(X, SY);
+	const auto Build = [&]()
+	{
+		Generator->GenerateRoom(X, SY);
+		TArray<FString> Pieces;
+		for (const TObjectPtr<UStaticMeshComponent>& Mesh : RoomOf(*Generator, X, SY).MeshComponents)
+		{
+			// "G<n>_Grass_...": the kind is the second part of the name.
+			TArray<FString> Parts;
+			Mesh->GetName().ParseIntoArray(Parts, TEXT("_"));
+			Pieces.Add(FString::Printf(TEXT("%s at %s"), Parts.Num() > 1 ? *Parts[1] : TEXT("?"), *Mesh->GetComponentLocation().ToString()));
+		}
+		return Pieces;
+	};
+	const auto Has = [](const TArray<FString>& Pieces, const TCHAR* Kind)
+	{ return Pieces.ContainsByPredicate([Kind](const FString& Piece) { return Piece.Contains(Kind); }); };
+	const TArray<FString> First = Build();
+	ASSERT_TRUE(Has(First, TEXT("Grass at")) && Has(First, TEXT("Tree at")) && Has(First, TEXT("Structure at")));
+	const UProceduralMeshComponent* FirstChunk = Generator->TerrainChunks.FindChecked(Key);
+	const int32 ChunksBefore = Generator->TerrainChunks.Num();
+
+	Generator->GetUnloadQueue().Add(Key);
+	Generator->ProcessRoomUnloadQueue(true);
+	ASSERT_FALSE(Generator->LoadedRooms.Contains(Key));
+	EXPECT_FALSE(Generator->TerrainChunks.Contains(Key)) << "the ground stayed behind its cell";
+	EXPECT_TRUE(FirstChunk->IsBeingDestroyed());
+
+	const TArray<FString> Second = Build();
+	EXPECT_EQ(FString::Join(Second, TEXT("\n")).ToUtf8(), FString::Join(First, TEXT("\n")).ToUtf8()) << "grass, tree and structure come back as they were";
+	EXPECT_EQ(Generator->TerrainChunks.Num(), ChunksBefore);
+	const UProceduralMeshComponent* SecondChunk = Generator->TerrainChunks.FindChecked(Key);
+	EXPECT_NE(SecondChunk, FirstChunk);
+	EXPECT_EQ(SecondChunk->GetProcMeshSection(0)->Vertices.Num(), 8 * 8);
+}
+
 TEST_F(TerrainTest, GrassCountFollowsTheDensity)
 {
 	UseTerrain(32);
