@@ -1,5 +1,6 @@
 #include "Audio/AudioOutput.h"
 
+#include "Audio/AlsaErrorSilencer.h"
 #include "Audio/AudioLog.h"
 #include "Audio/AudioMixer.h"
 
@@ -77,6 +78,7 @@ bool FSdlAudioOutput::Start(FAudioMixer& Mixer)
 	{
 		return true;
 	}
+	AlsaErrorSilencer::Silence();
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
 	{
 		UE_LOG(LogAudio, Log, TEXT("SDL audio is not available: %s"), UTF8_TO_TCHAR(SDL_GetError()));

@@ -1,5 +1,7 @@
 #include "Audio/SDLVoiceCapture.h"
 
+#include "Audio/AlsaErrorSilencer.h"
+
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -43,6 +45,7 @@ bool FSDLVoiceCapture::Start()
 	}
 	if (!bAudioSubsystemStarted)
 	{
+		AlsaErrorSilencer::Silence();
 		if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
 		{
 			return false;
