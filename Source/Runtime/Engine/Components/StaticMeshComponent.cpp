@@ -1,5 +1,7 @@
 #include "Engine/Components/StaticMeshComponent.h"
 
+#include "Core/Math/MathUtility.h"
+
 UStaticMeshComponent::UStaticMeshComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	// Room geometry is the bulk of a world's meshes; it rarely wants overlap events.
@@ -16,6 +18,11 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 	UpdateBounds();
 	RecreatePhysicsState();
 	return true;
+}
+
+int32 UStaticMeshComponent::GetNumMaterials() const
+{
+	return FMath::Max(Super::GetNumMaterials(), StaticMesh ? StaticMesh->GetNumMaterialSlots() : 0);
 }
 
 UMaterialInterface* UStaticMeshComponent::GetMaterial(int32 ElementIndex) const

@@ -31,6 +31,8 @@ public:
 
 	// The component's own material for the slot, else the mesh's.
 	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
+	// The mesh's slots, or the component's own where it sets more.
+	int32 GetNumMaterials() const override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	void GetCollisionParts(TArray<FPrimitiveCollisionPart>& OutParts) const override;
 

@@ -108,13 +108,18 @@ TEST_F(StaticMeshTest, BoxesAreDrawnWithTheirSlotsAndSlotsMayNameTheirMaterial)
 
 	// A component shows the mesh's material where it sets none of its own.
 	UStaticMeshComponent* Component = SpawnWithRoot<UStaticMeshComponent>(FTransform::Identity);
+	EXPECT_EQ(Component->GetNumMaterials(), 0);
 	Component->SetStaticMesh(Mesh);
+	EXPECT_EQ(Component->GetNumMaterials(), 2) << "the mesh's slots count before the component sets any";
 	EXPECT_EQ(Component->GetMaterial(1), Metal);
 	UMaterialInterface* Amber = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Ostrel/UI/Hub/M_HubAmber.M_HubAmber"));
 	ASSERT_NE(Amber, nullptr);
 	Component->SetMaterial(1, Amber);
 	EXPECT_EQ(Component->GetMaterial(1), Amber);
 	EXPECT_EQ(Component->GetMaterial(0), nullptr);
+	EXPECT_EQ(Component->GetNumMaterials(), 2);
+	Component->SetMaterial(4, Amber);
+	EXPECT_EQ(Component->GetNumMaterials(), 5) << "a component's own slot past the mesh's counts too";
 
 	// A box drawn with a slot the mesh lacks, or a slot that is neither a name nor a named material, is refused.
 	for (const TCHAR* Bad : {TEXT(R"({"Mesh": {"Bounds": {"BoxExtent": [1, 1, 1]}, "SimpleBoxes": [{"Extent": [1, 1, 1], "Material": 1}],
