@@ -1,7 +1,9 @@
 // Feature checks of the user settings that touch the display: the settings panel's per-section resets, the timed
 // display preview with its rollback, the performance presets and graphics detail groups, and the console variables
-// they drive. Both work on a private settings object in a private configuration, in a process that never renders,
-// so nothing reaches the user's desktop or settings file.
+// they drive. The reset and preview checks work on a private settings object in a private configuration, in a
+// process that never renders, so nothing reaches the user's desktop or settings file. The preset switch runs in a
+// rendered game client on the live settings, where the renderer's own scalability step has the last word on a
+// preset's render features until the player's choices are applied again.
 
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 
@@ -167,6 +169,40 @@ void PrepareForSectionReset(UOstrelGameUserSettings& S)
 	S.bMotionBlurEnabled = true;
 }
 } // namespace
+
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelGraphicsSwitchRuntimeTest, "Ostrel.Diagnostics.GraphicsPresetSwitch", OstrelChecks::ClientCheckFlags)
+
+bool FOstrelGraphicsSwitchRuntimeTest::RunTest(const FString& Parameters)
+{
+	if (IsNeverRenderingProcess() || !FParse::Param(FCommandLine::Get(), TEXT("OstrelSettingsProbe")))
+	{
+		AddError(TEXT("Requires an isolated rendered -game process with -OstrelSettingsProbe and a disposable UserDir."));
+		return false;
+	}
+	UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	const IConsoleVariable* Fog = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VolumetricFog"));
+	const IConsoleVariable* Blur = IConsoleManager::Get().FindConsoleVariable(TEXT("r.MotionBlurQuality"));
+	if (!TestNotNull(TEXT("Runtime settings"), Settings) || !TestNotNull(TEXT("Runtime fog"), Fog) || !TestNotNull(TEXT("Runtime blur"), Blur))
+	{
+		return false;
+	}
+	Settings->SetFrameRateLimit(120.0f);
+	for (const int32 Preset : {3, 0, 3, 0})
+	{
+		// The blur choice of the previous pass is still set when the next preset applies.
+		Settings->ApplyPerformancePreset(Preset);
+		TestEqual(TEXT("Actual preset applies"), Settings->GetActivePerformancePreset(), Preset);
+		TestEqual(TEXT("Effective fog follows the preset"), Fog->GetInt(), Preset > 0 ? 1 : 0);
+		TestEqual(TEXT("Effective blur stays disabled"), Blur->GetInt(), 0);
+		Settings->SetQualityDetail(EOstrelGraphicsDetail::Atmosphere, Preset == 0 ? 3 : 0);
+		Settings->bMotionBlurEnabled = true;
+		Settings->ApplyNonResolutionSettings();
+		TestEqual(TEXT("Independent fog choice applies after scalability"), Fog->GetInt(), Preset == 0 ? 1 : 0);
+		TestEqual(TEXT("Independent blur choice applies after scalability"), Blur->GetInt(), 3);
+		TestEqual(TEXT("Changing graphics retains FPS cap"), Settings->GetFrameRateLimit(), 120.0f, Near);
+	}
+	return true;
+}
 
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelDisplayPreviewTest, "Ostrel.Foundation.DisplayPreview", OstrelChecks::EditorCheckFlags)
 

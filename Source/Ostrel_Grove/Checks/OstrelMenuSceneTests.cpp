@@ -1,7 +1,9 @@
 // Feature check of the hub scenery behind the main menu: a small, collision-free, non-replicated set built once,
-// three animated workers and no players, and a camera that loops through the tunnel in exactly 90 s without input.
+// three animated workers and no players, a camera that loops through the tunnel in exactly 90 s without input, and
+// the player's motion and music settings, which freeze the camera, the workers or the music independently.
 
 #include "Automation/AutomationTest.h"
+#include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/PrimitiveComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
@@ -9,6 +11,7 @@
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include "Ostrel_Grove/UI/OstrelMenuScene.h"
 
 #include <cmath>
@@ -33,6 +36,31 @@ bool SameRotation(const FQuat& A, const FQuat& B, double Tolerance)
 	{ return std::abs(P.X - Q.X) <= Tolerance && std::abs(P.Y - Q.Y) <= Tolerance && std::abs(P.Z - Q.Z) <= Tolerance && std::abs(P.W - Q.W) <= Tolerance; };
 	return Near(A, B) || Near(A, FQuat(-B.X, -B.Y, -B.Z, -B.W));
 }
+
+bool SameTransform(const FTransform& A, const FTransform& B, double Tolerance)
+{
+	return !DiffersBy(A.GetLocation(), B.GetLocation(), Tolerance) && !DiffersBy(A.GetScale3D(), B.GetScale3D(), Tolerance)
+		&& SameRotation(A.GetRotation(), B.GetRotation(), Tolerance);
+}
+
+// The three settings the scene follows.
+struct FMenuSettings
+{
+	bool bAnimatedMenuBackground = true;
+	bool bMenuCameraMotion = true;
+	float MenuMusicVolume = 0.5f;
+
+	static FMenuSettings Read(const UOstrelGameUserSettings& Settings)
+	{
+		return {Settings.bAnimatedMenuBackground, Settings.bMenuCameraMotion, Settings.MenuMusicVolume};
+	}
+	void Write(UOstrelGameUserSettings& Settings) const
+	{
+		Settings.bAnimatedMenuBackground = bAnimatedMenuBackground;
+		Settings.bMenuCameraMotion = bMenuCameraMotion;
+		Settings.MenuMusicVolume = MenuMusicVolume;
+	}
+};
 } // namespace
 
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FOstrelHubSceneTest, "Ostrel.Foundation.HubMenuScene", OstrelChecks::EditorCheckFlags)
@@ -81,6 +109,15 @@ bool FOstrelHubSceneTest::RunTest(const FString& Parameters)
 	Scene->GetComponents(Again);
 	TestEqual(TEXT("Repeated scene initialization creates no duplicate geometry"), Again.Num(), Primitives.Num());
 
+	// The live motion and music settings, remembered and put back at the end; the loop runs with both motions on.
+	UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
+	const FMenuSettings Remembered = Settings ? FMenuSettings::Read(*Settings) : FMenuSettings();
+	if (Settings)
+	{
+		Settings->bAnimatedMenuBackground = true;
+		Settings->bMenuCameraMotion = true;
+	}
+
 	// The camera loop
 	const FTransform Start = Scene->Camera->GetComponentTransform();
 	const bool bHasPatroller = Scene->Workers.Num() == 3;
@@ -102,11 +139,33 @@ bool FOstrelHubSceneTest::RunTest(const FString& Parameters)
 		TestTrue(TEXT("Automatic camera remains inside the clear tunnel route"), InsideTunnelRoute(Scene->Camera->GetComponentLocation()));
 	}
 	const FTransform End = Scene->Camera->GetComponentTransform();
-	TestTrue(TEXT("Camera route returns continuously to its starting transform"),
-		!DiffersBy(End.GetLocation(), Start.GetLocation(), 0.01) && !DiffersBy(End.GetScale3D(), Start.GetScale3D(), 0.01)
-			&& SameRotation(End.GetRotation(), Start.GetRotation(), 0.01));
+	TestTrue(TEXT("Camera route returns continuously to its starting transform"), SameTransform(End, Start, 0.01));
 
-	// The motion settings are checked only against live user settings, which this game does not have yet.
+	// Each setting freezes or silences its own part of the scene.
+	if (Settings && bHasPatroller)
+	{
+		Settings->bMenuCameraMotion = false;
+		const FTransform Held = Scene->Camera->GetComponentTransform();
+		for (int32 Index = 0; Index < 40; ++Index)
+		{
+			Scene->AdvanceMenuAnimation(Step);
+		}
+		TestTrue(TEXT("Camera-only motion setting holds the current view"), SameTransform(Scene->Camera->GetComponentTransform(), Held, OstrelChecks::Tolerance));
+
+		Settings->bAnimatedMenuBackground = false;
+		Settings->MenuMusicVolume = 0.0f;
+		const FVector Worker = Scene->Workers[2]->GetComponentLocation();
+		const FTransform Frozen = Scene->Camera->GetComponentTransform();
+		Scene->AdvanceMenuAnimation(Step);
+		TestFalse(TEXT("Reduced-motion option freezes the presentation"), DiffersBy(Scene->Workers[2]->GetComponentLocation(), Worker, OstrelChecks::Tolerance));
+		TestTrue(TEXT("Reduced-motion option freezes camera position and heading"),
+			SameTransform(Scene->Camera->GetComponentTransform(), Frozen, OstrelChecks::Tolerance));
+		TestEqual(TEXT("Menu music can be muted independently"), Scene->Score ? Scene->Score->VolumeMultiplier : -1.0f, 0.0f, OstrelChecks::Tolerance);
+	}
+	if (Settings)
+	{
+		Remembered.Write(*Settings);
+	}
 	World.Destroy();
 	return true;
 }

@@ -8,6 +8,7 @@
 #include "CoreUObject/Casts.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameInstance.h"
+#include "Engine/Rendering/RendererScalability.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
 #include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
@@ -170,6 +171,10 @@ void UOstrelGameUserSettings::ApplyPerformancePreset(int32 Quality)
 	RoomRenderRadius = Preset.RoomRenderRadius;
 	ApplyNonResolutionSettings();
 	SaveSettings();
+	// Where a renderer draws, its own scalability step writes the preset's render features last (no motion blur, fog
+	// by shadow quality); the player's motion blur and atmosphere return with the next ApplyNonResolutionSettings, as
+	// the settings panel calls after a preset. A process without a renderer keeps the personal choices throughout.
+	Scalability::ApplyToRenderers(GetQualityLevels());
 }
 
 int32 UOstrelGameUserSettings::GetActivePerformancePreset() const

@@ -65,7 +65,11 @@ TSharedRef<SWidget> MakePresetButton(int32 Preset)
 	const TSharedRef<STextBlock> Description = MakeText(FText::FromString(PresetTexts[Preset].Description), false, 12.0f);
 	Description->SetColorAndOpacity(TintedColor);
 	return MakeSettingsButton(SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[Label] + SVerticalBox::Slot().AutoHeight().Padding(0.0f, 5.0f, 0.0f, 0.0f)[Description],
-		FMargin(12.0f, 10.0f), [Preset](UOstrelGameUserSettings& Settings) { Settings.ApplyPerformancePreset(Preset); });
+		FMargin(12.0f, 10.0f), [Preset](UOstrelGameUserSettings& Settings) {
+			// Where a renderer draws it writes the preset's render features last; the player's motion blur applies after it.
+			Settings.ApplyPerformancePreset(Preset);
+			Settings.ApplyNonResolutionSettings();
+		});
 }
 
 TSharedRef<SWidget> MakeGroupButton(EOstrelGraphicsDetail Group)

@@ -160,6 +160,8 @@ FReply SOstrelSettingsSections::OnRestoreClicked()
 	UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings();
 	if (Settings && Settings->RestoreSectionDefaults(static_cast<uint8>(ActiveSection)))
 	{
+		// The graphics defaults are a preset: the other sections' choices (motion blur) apply again after it.
+		Settings->ApplyNonResolutionSettings();
 		LastRestoredSection = ActiveSection;
 	}
 	return FReply::Handled();

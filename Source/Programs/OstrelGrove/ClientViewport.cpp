@@ -33,11 +33,11 @@ FClientViewport::~FClientViewport()
 	UGameUserSettings::OnResolutionSettingsApplied().Remove(DisplayModeHandle);
 }
 
-std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLine)
+std::unique_ptr<FClientViewport> FClientViewport::Create(const TCHAR* CommandLine, bool bMayOpenWindow)
 {
 	const FIntPoint Size = ReadResolution(CommandLine);
 	std::unique_ptr<FClientViewport> Viewport(new FClientViewport());
-	if (FSdlWindow::IsDisplayAvailable() && !FParse::Param(CommandLine, TEXT("Headless")))
+	if (bMayOpenWindow && FSdlWindow::IsDisplayAvailable() && !FParse::Param(CommandLine, TEXT("Headless")))
 	{
 		Viewport->Renderer = FViewportRenderer::CreateWindowed(TEXT("Ostrel Grove"), Size);
 		if (!Viewport->Renderer)

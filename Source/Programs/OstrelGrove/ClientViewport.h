@@ -19,9 +19,10 @@ class FClientViewport
 public:
 	~FClientViewport();
 
-	// -ResX= and -ResY= set the size (1920 x 1080 by default); -Headless draws without a window even where a display
-	// exists. Null (logged) when there is no OpenGL at all: the client then runs without drawing.
-	static std::unique_ptr<FClientViewport> Create(const TCHAR* CommandLine);
+	// -ResX= and -ResY= set the size (1920 x 1080 by default); -Headless, or bMayOpenWindow false, draws without a
+	// window even where a display exists. Null (logged) when there is no OpenGL at all: the client then runs without
+	// drawing.
+	static std::unique_ptr<FClientViewport> Create(const TCHAR* CommandLine, bool bMayOpenWindow = true);
 
 	// One frame: the window's events, then the engine's game viewport drawn and shown.
 	void Tick();

@@ -176,7 +176,10 @@ void RunChecks(const TCHAR* CommandLine, const FString& Filter)
 		FPlatformMisc::RequestExitWithStatus(false, ExitCodeStartupFailure, TEXT("GameEngine"));
 		return;
 	}
-	std::unique_ptr<FClientViewport> Viewport = bInGame && bClient ? FClientViewport::Create(CommandLine) : nullptr;
+	// A client renders, as any game client does unless -NullRHI forbids it; beside the game, with no world to show, it
+	// draws headless.
+	const bool bRenders = bClient && !FParse::Param(CommandLine, TEXT("nullrhi"));
+	std::unique_ptr<FClientViewport> Viewport = bRenders ? FClientViewport::Create(CommandLine, bInGame) : nullptr;
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.Run([&Runner, &GameEngine, &Viewport](double DeltaSeconds) {
 		TickFrame(GameEngine, DeltaSeconds);

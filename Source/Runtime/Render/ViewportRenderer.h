@@ -4,6 +4,7 @@
 #include "Core/Math/Color.h"
 #include "Core/String.h"
 #include "Render/OverlayPainter.h"
+#include "Render/RenderFeatureScalability.h"
 #include "Render/RenderSurface.h"
 #include "Render/SceneRenderer.h"
 #include "Render/SceneView.h"
@@ -52,6 +53,8 @@ private:
 	FSdlWindow* Window = nullptr;
 	FSceneRenderer SceneRenderer;
 	FOverlayPainter OverlayPainter;
+	// While it lives, a preset's render features are this renderer's to write.
+	FRenderFeatureScalability ScalabilityStep;
 	FIntPoint HeadlessSize = FIntPoint(1920, 1080);
 	TArray<uint32> ReportedGLErrors;
 };

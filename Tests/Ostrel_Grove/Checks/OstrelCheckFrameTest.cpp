@@ -94,6 +94,8 @@ TEST(OstrelCheckRegistrationTest, ChecksKeepTheirClassAndCheckNames)
 		{TEXT("FOstrelCheckpointTest"), TEXT("Ostrel.Foundation.Checkpoint")},
 		{TEXT("FOstrelSmilerUnlitTest"), TEXT("Ostrel.Foundation.SmilerUnlit")},
 		{TEXT("FOstrelRuntimeNavigationTest"), TEXT("Ostrel.Foundation.RuntimeNavigation")},
+		{TEXT("FOstrelGraphicsSwitchRuntimeTest"), TEXT("Ostrel.Diagnostics.GraphicsPresetSwitch")},
+		{TEXT("FOstrelWaterAudioLaneTest"), TEXT("Ostrel.Foundation.WaterAudioLaneReadiness")},
 	};
 	for (const auto& Row : Table)
 	{

@@ -14,6 +14,7 @@
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameEngine.h"
+#include "Render/RenderFeatureScalability.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,41 @@ TEST_F(OstrelGameUserSettingsTest, MotionBlurAndAtmosphereDriveTheirConsoleVaria
 	// The engine's groups follow the settings too.
 	Settings->ApplyPerformancePreset(0);
 	EXPECT_EQ(Manager.FindConsoleVariable(TEXT("sg.ShadowQuality"))->GetInt(), 0);
+}
+
+// In a process that renders, the renderer writes a preset's render features last: no motion blur, fog by shadow
+// quality. The player's choices hold again once the non-resolution settings apply; without a renderer they hold
+// throughout.
+TEST_F(OstrelGameUserSettingsTest, APresetLeavesItsRenderFeaturesToTheRendererWhereOneDraws)
+{
+	UOstrelGameUserSettings* Settings = Load();
+	ASSERT_NE(Settings, nullptr);
+	IConsoleVariable* Blur = IConsoleManager::Get().FindConsoleVariable(TEXT("r.MotionBlurQuality"));
+	IConsoleVariable* Fog = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VolumetricFog"));
+	ASSERT_TRUE(Blur && Fog);
+	Settings->bMotionBlurEnabled = true;
+	Settings->ApplyPerformancePreset(3);
+	EXPECT_EQ(Blur->GetInt(), 3) << "no renderer: the player's blur stands";
+	{
+		const FRenderFeatureScalability Renderer;
+		for (const int32 Preset : {3, 0})
+		{
+			SCOPED_TRACE(Preset);
+			Settings->ApplyPerformancePreset(Preset);
+			EXPECT_EQ(Blur->GetInt(), 0);
+			EXPECT_EQ(Blur->GetFlags() & ECVF_SetByMask, ECVF_SetByScalability);
+			EXPECT_EQ(Fog->GetInt(), Preset > 0 ? 1 : 0);
+			EXPECT_TRUE(Settings->bMotionBlurEnabled) << "the choice itself is kept";
+			ASSERT_TRUE(Settings->SetQualityDetail(EOstrelGraphicsDetail::Atmosphere, Preset == 0 ? 3 : 0));
+			EXPECT_EQ(Blur->GetInt(), 3);
+			EXPECT_EQ(Fog->GetInt(), Preset == 0 ? 1 : 0);
+		}
+	}
+	Settings->bMotionBlurEnabled = false;
+	Settings->ApplyNonResolutionSettings();
+	Settings->bMotionBlurEnabled = true;
+	Settings->ApplyPerformancePreset(2);
+	EXPECT_EQ(Blur->GetInt(), 3) << "the renderer is gone";
 }
 
 TEST_F(OstrelGameUserSettingsTest, ASectionResetTouchesOnlyThatSectionAndSaves)

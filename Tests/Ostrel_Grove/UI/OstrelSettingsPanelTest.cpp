@@ -9,6 +9,7 @@
 #include "Ostrel_Grove/UI/OstrelSettingsPages.h"
 #include "Ostrel_Grove/UI/OstrelSettingsRows.h"
 #include "Ostrel_Grove/UI/OstrelSettingsTestFixture.h"
+#include "Render/RenderFeatureScalability.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SCheckBox.h"
@@ -399,6 +400,27 @@ TEST_F(OstrelSettingsPanelTest, PresetAndGroupButtonsNameTheLevelsTheySet)
 	EXPECT_EQ(SavedFloat(TEXT("FrameRateLimit")), 0.0f) << "a cap applies and saves";
 	Button(Graphics, TEXT("High"))->SimulateClick();
 	EXPECT_EQ(Settings->GetFrameRateLimit(), 0.0f) << "a preset leaves the cap";
+}
+
+// Where a renderer draws it writes a preset's render features last; a preset chosen in the panel, or the graphics
+// defaults restored, leave the player's motion blur on.
+TEST_F(OstrelSettingsPanelTest, PresetButtonsAndTheGraphicsResetKeepAChosenMotionBlur)
+{
+	const FRenderFeatureScalability Renderer;
+	const IConsoleVariable* Blur = IConsoleManager::Get().FindConsoleVariable(TEXT("r.MotionBlurQuality"));
+	ASSERT_NE(Blur, nullptr);
+	Settings->bMotionBlurEnabled = true;
+	Settings->ApplyPerformancePreset(1);
+	ASSERT_EQ(Blur->GetInt(), 0) << "the renderer has the last word on a bare preset";
+	for (const TCHAR* Preset : {TEXT("Low"), TEXT("Balanced"), TEXT("High"), TEXT("Ultra")})
+	{
+		Button(Graphics, Preset)->SimulateClick();
+		EXPECT_EQ(Blur->GetInt(), 3) << FString(Preset).ToUtf8();
+	}
+	Panel->OnTabClicked(Graphics);
+	Panel->OnRestoreClicked();
+	EXPECT_EQ(Settings->GetActivePerformancePreset(), 1);
+	EXPECT_EQ(Blur->GetInt(), 3) << "the graphics defaults";
 }
 
 TEST_F(OstrelSettingsPanelTest, TheRenderScaleLineNamesTheSceneAndDisplaySizes)

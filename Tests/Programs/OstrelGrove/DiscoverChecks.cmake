@@ -52,9 +52,12 @@ function(ostrel_add_discovered_checks)
     elseif(NOT editor AND client)
       set(process_switch "-game")
     endif()
-    # The audio mix check runs only in a client started for it.
+    # The audio mix check and the graphics preset switch run only in a client started for them (the preset switch
+    # changes and saves the settings of the run's own temporary user folders).
     if(check STREQUAL "Ostrel.Audio.MixRuntime")
       string(APPEND process_switch " -OstrelAudioProbe")
+    elseif(check STREQUAL "Ostrel.Diagnostics.GraphicsPresetSwitch")
+      string(APPEND process_switch " -OstrelSettingsProbe")
     endif()
     set(test_name "${ARG_TEST_PREFIX}${check}")
     add_test("${test_name}" "${ARG_CMAKE_COMMAND}" "-DEXECUTABLE=${ARG_EXECUTABLE}"
