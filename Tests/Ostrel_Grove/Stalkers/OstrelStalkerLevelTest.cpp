@@ -138,6 +138,55 @@ protected:
 		return Count;
 	}
 
+	// Plays the started level until its first entity has spawned, roamed and chased the player, who steps into view
+	// 3 m before it.
+	void PlayUntilChased(EStalkerEntityType ExpectedType)
+	{
+		// The theme's grace and the first spawn delay pass before the level's entity appears.
+		ASSERT_TRUE(TickUntil([this] { return FirstStalker() != nullptr; }, 80.0)) << "no entity spawned";
+		AOstrelStalker* Stalker = FirstStalker();
+		EXPECT_TRUE(Stalker->GetClass()->GetName().Contains(TEXT("BP_OstrelStalker"))) << Stalker->GetClass()->GetName().ToUtf8();
+		EXPECT_EQ(Stalker->EntityLayerIndex, Generator->GetActiveLayerIndex());
+		EXPECT_EQ(Stalker->EntityType, ExpectedType);
+		const USkeletalMeshComponent* Body = Stalker->GetMesh();
+		ASSERT_NE(Body, nullptr);
+		ASSERT_NE(Body->GetSkeletalMeshAsset(), nullptr) << "the entity has a body to be seen";
+		EXPECT_GT(Body->GetSkeletalMeshAsset()->GetNumBones(), 1);
+		EXPECT_TRUE(Body->IsVisible());
+
+		// Roaming: it walks its layer while the player is out of its sight.
+		EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming);
+		const FVector SpawnedAt = Stalker->GetActorLocation();
+		ASSERT_TRUE(TickUntil([&] { return FVector::Dist2D(Stalker->GetActorLocation(), SpawnedAt) > 150.0; }, 10.0)) << "it never moved";
+
+		// The player steps into view 3 m before it, where nothing stands between them.
+		const FVector Eye = Stalker->GetActorLocation();
+		FCollisionQueryParams Params(FName(TEXT("ClearView")), false, Stalker);
+		Params.AddIgnoredActor(Player);
+		bool bPlaced = false;
+		for (int32 Step = 0; Step < 12 && !bPlaced; ++Step)
+		{
+			const FRotator Facing(0.0, Stalker->GetActorRotation().Yaw + 30.0 * Step, 0.0);
+			const FVector Spot = Eye + Facing.Vector() * 300.0;
+			FHitResult Hit;
+			if (!World->LineTraceSingleByChannel(Hit, Eye, Spot + Facing.Vector() * 60.0, ECC_Visibility, Params))
+			{
+				Stalker->SetActorRotation(Facing);
+				Player->SetActorLocation(Spot, false, nullptr, ETeleportType::TeleportPhysics);
+				bPlaced = true;
+			}
+		}
+		ASSERT_TRUE(bPlaced) << "no clear line around the entity";
+		ASSERT_TRUE(TickUntil([&] { return Stalker->CurrentState == EStalkerState::Chasing; }, 2.0));
+		EXPECT_EQ(Stalker->TargetPlayer.Get(), Player);
+		const double Before = FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation());
+		for (int32 Frame = 0; Frame < 10; ++Frame)
+		{
+			Tick();
+		}
+		EXPECT_LT(FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation()), Before - 50.0) << "a chase closes in";
+	}
+
 	AOstrelStalker* FirstStalker() const { return Generator->SpawnedStalkers.IsEmpty() ? nullptr : Generator->SpawnedStalkers[0].Get(); }
 
 	std::unique_ptr<FScopedOstrelSettings> Settings;
@@ -147,51 +196,29 @@ protected:
 	AOstrelPlayer* Player = nullptr;
 };
 
-TEST_F(OstrelStalkerLevelTest, Level0SpawnsItsEntityWhichRoamsAndChasesAPlayerInFrontOfIt)
+// Level 0's Shadow (its theme allows no Smilers) and Level Fun's Partygoer: each level's own content spawns its
+// entity, with a body, which roams and then chases a player who steps into view.
+TEST_F(OstrelStalkerLevelTest, EachLevelSpawnsItsEntityWhichRoamsAndChasesAPlayerInFrontOfIt)
 {
-	StartLevel(Level0Theme);
-	// The theme's grace and the first spawn delay pass before the level's entity appears.
-	ASSERT_TRUE(TickUntil([this] { return FirstStalker() != nullptr; }, 80.0)) << "no entity spawned";
-	AOstrelStalker* Stalker = FirstStalker();
-	EXPECT_TRUE(Stalker->GetClass()->GetName().Contains(TEXT("BP_OstrelStalker"))) << Stalker->GetClass()->GetName().ToUtf8();
-	EXPECT_EQ(Stalker->EntityLayerIndex, Generator->GetActiveLayerIndex());
-	const USkeletalMeshComponent* Body = Stalker->GetMesh();
-	ASSERT_NE(Body, nullptr);
-	ASSERT_NE(Body->GetSkeletalMeshAsset(), nullptr) << "the entity has a body to be seen";
-	EXPECT_GT(Body->GetSkeletalMeshAsset()->GetNumBones(), 1);
-	EXPECT_TRUE(Body->IsVisible());
-
-	// Roaming: it walks its layer while the player is out of its sight.
-	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming);
-	const FVector SpawnedAt = Stalker->GetActorLocation();
-	ASSERT_TRUE(TickUntil([&] { return FVector::Dist2D(Stalker->GetActorLocation(), SpawnedAt) > 150.0; }, 10.0)) << "it never moved";
-
-	// The player steps into view 3 m before it, where nothing stands between them.
-	const FVector Eye = Stalker->GetActorLocation();
-	FCollisionQueryParams Params(FName(TEXT("ClearView")), false, Stalker);
-	Params.AddIgnoredActor(Player);
-	bool bPlaced = false;
-	for (int32 Step = 0; Step < 12 && !bPlaced; ++Step)
+	const struct
 	{
-		const FRotator Facing(0.0, Stalker->GetActorRotation().Yaw + 30.0 * Step, 0.0);
-		const FVector Spot = Eye + Facing.Vector() * 300.0;
-		FHitResult Hit;
-		if (!World->LineTraceSingleByChannel(Hit, Eye, Spot + Facing.Vector() * 60.0, ECC_Visibility, Params))
+		const TCHAR* ThemePath;
+		EStalkerEntityType Type;
+	} Levels[] = {
+		{Level0Theme, EStalkerEntityType::Shadow},
+		{TEXT("/Game/Ostrel/Themes/DA_Fun.DA_Fun"), EStalkerEntityType::Partygoer},
+	};
+	for (const auto& Level : Levels)
+	{
+		SCOPED_TRACE(FString(Level.ThemePath).ToUtf8());
+		if (World)
 		{
-			Stalker->SetActorRotation(Facing);
-			Player->SetActorLocation(Spot, false, nullptr, ETeleportType::TeleportPhysics);
-			bPlaced = true;
+			TearDown();
+			SetUp();
 		}
+		StartLevel(Level.ThemePath);
+		PlayUntilChased(Level.Type);
 	}
-	ASSERT_TRUE(bPlaced) << "no clear line around the entity";
-	ASSERT_TRUE(TickUntil([&] { return Stalker->CurrentState == EStalkerState::Chasing; }, 2.0));
-	EXPECT_EQ(Stalker->TargetPlayer.Get(), Player);
-	const double Before = FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation());
-	for (int32 Frame = 0; Frame < 10; ++Frame)
-	{
-		Tick();
-	}
-	EXPECT_LT(FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation()), Before - 50.0) << "a chase closes in";
 }
 
 // The outdoor ground near a player is on the navigation mesh as often as Level 0's floor is.
