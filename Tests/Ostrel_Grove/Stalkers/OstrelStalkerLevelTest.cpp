@@ -43,12 +43,14 @@ protected:
 		FAssetLoader::SetContentDirOverride(FString());
 	}
 
-	// A server world playing the level of ThemePath from its start, with one survivor possessed by a player. The
-	// process generator is seeded first, so the world seed and every roll after it are the same on each run.
-	void StartLevel(const TCHAR* ThemePath, uint32 Seed = 12345)
+	// A server world playing the level of ThemePath from its start, with one survivor possessed by a player, its rooms
+	// streamed RenderRadius cells around the player. The process generator is seeded first, so the world seed and
+	// every roll after it are the same on each run.
+	void StartLevel(const TCHAR* ThemePath, int32 RenderRadius = 5)
 	{
-		std::srand(Seed);
+		std::srand(12345);
 		Settings = std::make_unique<FScopedOstrelSettings>();
+		Settings->Settings->RoomRenderRadius = RenderRadius;
 		World = UWorld::CreateWorld(EWorldType::Game, false);
 		ASSERT_NE(World, nullptr);
 		AOstrelGameMode* GameMode = Cast<AOstrelGameMode>(UGameInstance::SpawnGameMode(AOstrelGameMode::StaticClass(), World));
@@ -138,13 +140,18 @@ protected:
 		return Count;
 	}
 
-	// Plays the started level until its first entity has spawned, roamed and chased the player, who steps into view
-	// 3 m before it.
+	// Plays the started level until its first entity has spawned, roamed and chased the player, whom it comes upon
+	// 3 m away.
 	void PlayUntilChased(EStalkerEntityType ExpectedType)
 	{
 		// The theme's grace and the first spawn delay pass before the level's entity appears.
 		ASSERT_TRUE(TickUntil([this] { return FirstStalker() != nullptr; }, 80.0)) << "no entity spawned";
 		AOstrelStalker* Stalker = FirstStalker();
+		// It appears at least six cells from the player (each axis rounded to its cell), and comes to stand on the
+		// floor of a loaded room.
+		EXPECT_GE(FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation()), 5.25 * Generator->RoomSize);
+		const double StandingZ = Generator->GetLayerFloorZ(Stalker->EntityLayerIndex) + 90.0;
+		EXPECT_TRUE(TickUntil([&] { return FMath::Abs(Stalker->GetActorLocation().Z - StandingZ) < 15.0; }, 3.0)) << Stalker->GetActorLocation().Z;
 		EXPECT_TRUE(Stalker->GetClass()->GetName().Contains(TEXT("BP_OstrelStalker"))) << Stalker->GetClass()->GetName().ToUtf8();
 		EXPECT_EQ(Stalker->EntityLayerIndex, Generator->GetActiveLayerIndex());
 		EXPECT_EQ(Stalker->EntityType, ExpectedType);
@@ -159,32 +166,37 @@ protected:
 		const FVector SpawnedAt = Stalker->GetActorLocation();
 		ASSERT_TRUE(TickUntil([&] { return FVector::Dist2D(Stalker->GetActorLocation(), SpawnedAt) > 150.0; }, 10.0)) << "it never moved";
 
-		// The player steps into view 3 m before it, where nothing stands between them.
-		const FVector Eye = Stalker->GetActorLocation();
+		// It comes upon the player: 3 m away (nearer where the room is cramped), facing the player, with nothing
+		// between them.
+		const FVector Stood = Player->GetActorLocation();
+		const FVector Corner = Generator->GetCellWorldLocation(Generator->GetCellOfLocation(Stood, Generator->RoomSize).X,
+			Generator->GetCellOfLocation(Stood, Generator->RoomSize).Y);
+		const FVector PlayerAt(Corner.X + Generator->RoomSize / 2.0, Corner.Y + Generator->RoomSize / 2.0, Stood.Z);
+		Player->SetActorLocation(PlayerAt, false, nullptr, ETeleportType::TeleportPhysics);
 		FCollisionQueryParams Params(FName(TEXT("ClearView")), false, Stalker);
 		Params.AddIgnoredActor(Player);
 		bool bPlaced = false;
-		for (int32 Step = 0; Step < 12 && !bPlaced; ++Step)
+		for (const double Distance : {300.0, 200.0, 150.0})
 		{
-			const FRotator Facing(0.0, Stalker->GetActorRotation().Yaw + 30.0 * Step, 0.0);
-			const FVector Spot = Eye + Facing.Vector() * 300.0;
-			FHitResult Hit;
-			if (!World->LineTraceSingleByChannel(Hit, Eye, Spot + Facing.Vector() * 60.0, ECC_Visibility, Params))
+			for (int32 Step = 0; Step < 12 && !bPlaced; ++Step)
 			{
-				Stalker->SetActorRotation(Facing);
-				Player->SetActorLocation(Spot, false, nullptr, ETeleportType::TeleportPhysics);
-				bPlaced = true;
+				const FVector Away = FRotator(0.0, 30.0 * Step, 0.0).Vector();
+				const FVector Spot = PlayerAt + Away * Distance;
+				FHitResult Hit;
+				if (!World->LineTraceSingleByChannel(Hit, PlayerAt, Spot + Away * 60.0, ECC_Visibility, Params))
+				{
+					// Moved as its own teleports move it: off the path it was following.
+					Stalker->SetActorLocationAndRotation(Spot, (-Away).Rotation(), false, nullptr, ETeleportType::TeleportPhysics);
+					Stalker->StopPathMove();
+					bPlaced = true;
+				}
 			}
 		}
-		ASSERT_TRUE(bPlaced) << "no clear line around the entity";
+		ASSERT_TRUE(bPlaced) << "no clear line around the player";
 		ASSERT_TRUE(TickUntil([&] { return Stalker->CurrentState == EStalkerState::Chasing; }, 2.0));
 		EXPECT_EQ(Stalker->TargetPlayer.Get(), Player);
-		const double Before = FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation());
-		for (int32 Frame = 0; Frame < 10; ++Frame)
-		{
-			Tick();
-		}
-		EXPECT_LT(FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation()), Before - 50.0) << "a chase closes in";
+		EXPECT_TRUE(TickUntil([&] { return FVector::Dist2D(Stalker->GetActorLocation(), Player->GetActorLocation()) < 150.0; }, 6.0))
+			<< "the chase never reached the player";
 	}
 
 	AOstrelStalker* FirstStalker() const { return Generator->SpawnedStalkers.IsEmpty() ? nullptr : Generator->SpawnedStalkers[0].Get(); }
@@ -197,7 +209,7 @@ protected:
 };
 
 // Level 0's Shadow (its theme allows no Smilers) and Level Fun's Partygoer: each level's own content spawns its
-// entity, with a body, which roams and then chases a player who steps into view.
+// entity, with a body, out of the player's sight, which roams and then chases the player it comes upon.
 TEST_F(OstrelStalkerLevelTest, EachLevelSpawnsItsEntityWhichRoamsAndChasesAPlayerInFrontOfIt)
 {
 	const struct
@@ -216,7 +228,9 @@ TEST_F(OstrelStalkerLevelTest, EachLevelSpawnsItsEntityWhichRoamsAndChasesAPlaye
 			TearDown();
 			SetUp();
 		}
-		StartLevel(Level.ThemePath);
+		// Rooms stream as far as on the dedicated server, which keeps the level's own render radius: entities
+		// appear beyond the nearest rooms.
+		StartLevel(Level.ThemePath, 18);
 		PlayUntilChased(Level.Type);
 	}
 }
