@@ -160,6 +160,10 @@ protected:
 		ASSERT_NE(Body->GetSkeletalMeshAsset(), nullptr) << "the entity has a body to be seen";
 		EXPECT_GT(Body->GetSkeletalMeshAsset()->GetNumBones(), 1);
 		EXPECT_TRUE(Body->IsVisible());
+		EXPECT_NE(Stalker->StalkerAmbientSound, nullptr) << "it is heard";
+		EXPECT_FALSE(Stalker->WanderingSounds.IsEmpty());
+		EXPECT_NE(Stalker->JumpscareSound, nullptr);
+		EXPECT_NE(Stalker->PartygoerLureSound, nullptr);
 
 		// Roaming: it walks its layer while the player is out of its sight.
 		EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming);
