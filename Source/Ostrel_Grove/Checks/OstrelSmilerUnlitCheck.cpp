@@ -1,5 +1,6 @@
 // Foundation check that a Smiler lights nothing: lights authored on it are gone after its first tick, and its mesh
-// feeds neither distance-field nor indirect lighting nor counts as an emissive light source.
+// feeds neither distance-field nor indirect lighting nor counts as an emissive light source; a later tick brings no
+// lamp back.
 
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 
@@ -52,5 +53,8 @@ bool FOstrelSmilerUnlitTest::RunTest(const FString& Parameters)
 		TestFalse(TEXT("Glowing face is not an indirect lighting source"), Mesh->bAffectDynamicIndirectLighting);
 		TestFalse(TEXT("Smiler is not registered as a Lumen emissive light source"), Mesh->bEmissiveLightSource);
 	}
+
+	Smiler->Tick(0.016f);
+	TestNull(TEXT("Later ticks cannot recreate a glow lamp"), Smiler->FindComponentByClass<UPointLightComponent>());
 	return true;
 }

@@ -169,6 +169,8 @@ public:
 	// the account database answers the death record with a new life.
 	UFUNCTION(BlueprintCallable, Category = "Ostrel|Lives")
 	void HandlePlayerDeath(APawn* DeadPlayer);
+	// The pawn's death is recorded and not yet answered with a new life.
+	bool IsPawnDead(const APawn* Pawn) const;
 	// The player's live life id: false without a profile, without a validated lease, while dead, or below 0.
 	bool GetPlayerLifeId(APlayerController* PC, int64& OutLifeId) const;
 	void RecordPlayerDeath(APawn* Pawn, const FString& EventId, int64 LifeId);

@@ -36,6 +36,11 @@ void AOstrelGameMode::HandlePlayerDeath(APawn* DeadPlayer)
 	RecordPlayerDeath(DeadPlayer, FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens), LifeId);
 }
 
+bool AOstrelGameMode::IsPawnDead(const APawn* Pawn) const
+{
+	return Pawn && DeadPlayerPawns.Contains(TWeakObjectPtr<APawn>(const_cast<APawn*>(Pawn)));
+}
+
 bool AOstrelGameMode::GetPlayerLifeId(APlayerController* PC, int64& OutLifeId) const
 {
 	if (!PC)

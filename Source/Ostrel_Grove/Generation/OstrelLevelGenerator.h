@@ -930,8 +930,32 @@ public:
 	TMap<FOstrelStreamingCell, TArray<FOstrelDormantSupply>> DormantSupplies;
 	// Server: creates one stalker dressed for the current theme (its class, kind, layer, number and speeds).
 	void SpawnStalker();
-	// Where a new stalker is placed: behind the cached player's view, on a loaded room of its layer when one is free.
+	// Where a new stalker is placed around the cached player: a cell behind the view, else one hidden from it, else
+	// straight behind; moved clear of obstacles and onto navigation.
 	FVector PickStalkerSpawnLocation();
+	// The spawn search's steps, tests drive them one by one.
+	struct FStalkerSpawnView
+	{
+		const APawn* Pawn = nullptr;
+		FVector Location = FVector::ZeroVector;
+		FVector Eye = FVector::ZeroVector;
+		// The view's horizontal direction.
+		FVector Forward = FVector(1.0, 0.0, 0.0);
+		// The search's reach in cells, and the pawn's cell it is counted from.
+		int32 Reach = 8;
+		FIntPoint BaseCell = FIntPoint(0, 0);
+	};
+	FStalkerSpawnView MakeStalkerSpawnView(const APawn& Pawn) const;
+	// The centre, at eye height, of the cell Cells away from the base cell along Direction.
+	FVector GetStalkerSpawnCellCentre(const FStalkerSpawnView& View, const FVector& Direction, double Cells) const;
+	static double DrawStalkerSpawnCells(const FStalkerSpawnView& View, const FRandomStream& Stream);
+	bool FindStalkerSpawnBehind(const FStalkerSpawnView& View, const FRandomStream& Stream, FVector& OutSpot) const;
+	// A cell whose line of sight from the eye is blocked by anything but the generator's own rooms.
+	bool FindStalkerSpawnOutOfSight(const FStalkerSpawnView& View, const FRandomStream& Stream, FVector& OutSpot) const;
+	// Spot, or the first of its eight neighbours 2 m away where a stalker's capsule overlaps nothing.
+	FVector ClearStalkerSpawnPoint(const FVector& Spot) const;
+	// Spot on the navigation mesh at the active floor's standing height; unchanged off navigation.
+	FVector ProjectStalkerSpawnPoint(const FVector& Spot) const;
 	// The darkest loaded room of the layer within 7 rooms of Near (then the nearest), its centre on the layer's floor
 	// + 90; false without a layer theme or such a room. Smilers roam to it.
 	bool FindStalkerSpawnLocation(int32 LayerIndex, const FVector& Near, FVector& OutLocation) const;

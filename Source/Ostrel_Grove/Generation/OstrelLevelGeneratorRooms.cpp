@@ -8,6 +8,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/AI/NavigationSystem.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/World/LevelStreamingDynamic.h"
 #include "Engine/GameFramework/Pawn.h"
@@ -363,6 +364,11 @@ TMap<int32, FBox> AOstrelLevelGenerator::CollectLayerNavigationBounds() const
 		for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
 		{
 			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Box.Get());
+		}
+		// An outdoor cell is only its ground chunk, kept apart from the room's own components.
+		if (const TObjectPtr<UProceduralMeshComponent>* Chunk = TerrainChunks.Find(Pair.Key))
+		{
+			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Chunk->Get());
 		}
 	}
 	return LayerBounds;

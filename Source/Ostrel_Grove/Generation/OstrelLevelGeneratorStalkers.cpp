@@ -1,9 +1,12 @@
 // Creating stalkers on the server: which class (the n-th stalker of a world seed always gets the same listed
-// class), which kind the theme allows, which layer and number, how fast it moves, and where it is placed.
+// class), which kind the theme allows, which layer and number, how fast it moves, and where it is placed: out of the
+// player's sight, behind the view or behind something, at least six cells away, clear of obstacles, on navigation.
 
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 
 #include "Core/Logging.h"
+#include "Core/Math/RandomStream.h"
+#include "Engine/AI/NavigationSystem.h"
 #include "Engine/GameFramework/ActorSpawnParameters.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
@@ -14,7 +17,6 @@
 
 namespace
 {
-constexpr int32 SpawnAttempts = 28;
 
 // Scales an entity's speeds, its walking speed following the roaming one; 1 changes nothing.
 void ScaleSpeeds(AOstrelStalker& Stalker, float Multiplier)
@@ -116,41 +118,135 @@ FVector AOstrelLevelGenerator::PickStalkerSpawnLocation()
 	{
 		return FVector::ZeroVector;
 	}
-	const FVector PawnLocation = Pawn->GetActorLocation();
-	FVector Forward = Pawn->GetActorForwardVector().GetSafeNormal2D();
-	if (Forward.IsNearlyZero())
+	const FStalkerSpawnView View = MakeStalkerSpawnView(*Pawn);
+	const FRandomStream Stream(std::rand() + SpawnedStalkerCount);
+	FVector Spot;
+	const bool bSafe = FindStalkerSpawnBehind(View, Stream, Spot) || FindStalkerSpawnOutOfSight(View, Stream, Spot);
+	if (!bSafe)
 	{
-		Forward = FVector(1.0, 0.0, 0.0);
+		const FVector Direction = FRotator(0.0, Stream.FRandRange(-30.0, 30.0), 0.0).RotateVector(-View.Forward);
+		Spot = GetStalkerSpawnCellCentre(View, Direction, View.Reach);
+		UE_LOG(LogTemp, Warning, TEXT("Stalker: No safe spawn in 28 attempts, using behind-player fallback"));
 	}
-	int32 Layer = ActiveLayerIndex;
-	FindPawnLayerTheme(Pawn, Layer);
-	const double Floor = GetLayerFloorZ(Layer) + 90.0;
-	const FIntPoint PawnCell = GetCellOfLocation(PawnLocation, RoomSize);
-	// Cells three to six rooms away, behind the view first; a spot is safe on a loaded room of the pawn's layer.
-	for (int32 Attempt = 0; Attempt < SpawnAttempts; ++Attempt)
+	Spot = ProjectStalkerSpawnPoint(ClearStalkerSpawnPoint(Spot));
+	UE_LOG(LogTemp, Verbose, TEXT("Stalker spawn at (%s), safe=%s"),
+		*FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Spot.X, Spot.Y, Spot.Z), bSafe ? TEXT("YES") : TEXT("NO-FALLBACK"));
+	return Spot;
+}
+
+AOstrelLevelGenerator::FStalkerSpawnView AOstrelLevelGenerator::MakeStalkerSpawnView(const APawn& Pawn) const
+{
+	FStalkerSpawnView View;
+	View.Pawn = &Pawn;
+	View.Location = Pawn.GetActorLocation();
+	View.Eye = View.Location + FVector(0.0, 0.0, 64.0);
+	View.Forward = Pawn.GetActorForwardVector().GetSafeNormal2D();
+	if (View.Forward.IsNearlyZero())
 	{
-		const int32 Roll = std::rand() + SpawnedStalkerCount;
-		const int32 DX = Roll % 13 - 6;
-		const int32 DY = (Roll / 13) % 13 - 6;
-		if (FMath::Max(FMath::Abs(DX), FMath::Abs(DY)) < 3)
+		View.Forward = FVector(1.0, 0.0, 0.0);
+	}
+	View.Reach = FMath::Max(RenderRadius - 2, 8);
+	View.BaseCell = GetCellOfLocation(View.Location, RoomSize);
+	return View;
+}
+
+FVector AOstrelLevelGenerator::GetStalkerSpawnCellCentre(const FStalkerSpawnView& View, const FVector& Direction, double Cells) const
+{
+	const FIntPoint Cell(View.BaseCell.X + FMath::RoundToInt(Direction.X * Cells), View.BaseCell.Y + FMath::RoundToInt(Direction.Y * Cells));
+	const FVector Corner = GetCellWorldLocation(Cell.X, Cell.Y);
+	return FVector(Corner.X + RoomSize / 2.0, Corner.Y + RoomSize / 2.0, View.Eye.Z);
+}
+
+double AOstrelLevelGenerator::DrawStalkerSpawnCells(const FStalkerSpawnView& View, const FRandomStream& Stream)
+{
+	// Never nearer than six cells; farther by up to the render reach less five.
+	const int32 Spread = View.Reach - 5;
+	return 6.0 + (Spread >= 1 ? FMath::TruncToDouble(Stream.GetFraction() * Spread) : 0.0);
+}
+
+bool AOstrelLevelGenerator::FindStalkerSpawnBehind(const FStalkerSpawnView& View, const FRandomStream& Stream, FVector& OutSpot) const
+{
+	for (int32 Attempt = 0; Attempt < 12; ++Attempt)
+	{
+		// A 120-degree cone centred on the back of the view.
+		const double Angle = (Stream.GetFraction() + 1.0) * 120.0;
+		const FVector Direction = FRotator(0.0, Angle, 0.0).RotateVector(View.Forward);
+		const double Cells = DrawStalkerSpawnCells(View, Stream);
+		const FVector Candidate = GetStalkerSpawnCellCentre(View, Direction, Cells);
+		if (FVector::DotProduct((Candidate - View.Location).GetSafeNormal2D(), View.Forward) < -0.5)
 		{
-			continue;
-		}
-		const FVector Candidate = GetCellWorldLocation(PawnCell.X + DX, PawnCell.Y + DY) + FVector(RoomSize / 2.0, RoomSize / 2.0, 0.0);
-		const FVector Away = (Candidate - PawnLocation).GetSafeNormal2D();
-		if (Attempt < SpawnAttempts / 2 && FVector::DotProduct(Away, Forward) > 0.0)
-		{
-			continue;
-		}
-		const FVector Spot(Candidate.X, Candidate.Y, Floor);
-		if (IsWorldLocationInLoadedRoom(Spot, Layer))
-		{
-			return Spot;
+			OutSpot = Candidate;
+			return true;
 		}
 	}
-	UE_LOG(LogTemp, Warning, TEXT("Stalker: No safe spawn in 28 attempts, using behind-player fallback"));
-	const FVector Behind = PawnLocation - Forward * (3.0 * RoomSize);
-	return FVector(Behind.X, Behind.Y, Floor);
+	return false;
+}
+
+bool AOstrelLevelGenerator::FindStalkerSpawnOutOfSight(const FStalkerSpawnView& View, const FRandomStream& Stream, FVector& OutSpot) const
+{
+	const UWorld* World = GetWorld();
+	if (!World)
+	{
+		return false;
+	}
+	// The generator's own rooms never hide a spot: only what else stands in the way counts.
+	FCollisionQueryParams Params(FName(TEXT("StalkerSpawnSight")), false, View.Pawn);
+	Params.AddIgnoredActor(this);
+	for (int32 Attempt = 0; Attempt < 16; ++Attempt)
+	{
+		const double Angle = Stream.GetFraction() * 360.0;
+		const FVector Direction = FRotator(0.0, Angle, 0.0).RotateVector(View.Forward);
+		const double Cells = DrawStalkerSpawnCells(View, Stream);
+		const FVector Candidate = GetStalkerSpawnCellCentre(View, Direction, Cells);
+		FHitResult Hit;
+		if (World->LineTraceSingleByChannel(Hit, View.Eye, Candidate, ECC_Visibility, Params))
+		{
+			OutSpot = Candidate;
+			return true;
+		}
+	}
+	return false;
+}
+
+FVector AOstrelLevelGenerator::ClearStalkerSpawnPoint(const FVector& Spot) const
+{
+	const UWorld* World = GetWorld();
+	if (!World)
+	{
+		return Spot;
+	}
+	FCollisionQueryParams Params(FName(TEXT("StalkerSpawnClearance")), false, this);
+	const FCollisionShape Capsule = FCollisionShape::MakeCapsule(40.0f, 90.0f);
+	const auto IsFree = [&](const FVector& Point) {
+		return !World->OverlapAnyTestByChannel(Point + FVector(0.0, 0.0, 90.0), FQuat::Identity, ECC_Pawn, Capsule, Params);
+	};
+	if (IsFree(Spot))
+	{
+		return Spot;
+	}
+	for (int32 Step = 0; Step < 8; ++Step)
+	{
+		const FVector Neighbour = Spot + FRotator(0.0, 45.0 * Step, 0.0).RotateVector(FVector(200.0, 0.0, 0.0));
+		if (IsFree(Neighbour))
+		{
+			return Neighbour;
+		}
+	}
+	return Spot;
+}
+
+FVector AOstrelLevelGenerator::ProjectStalkerSpawnPoint(const FVector& Spot) const
+{
+	const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld());
+	FNavLocation Projected;
+	if (!Navigation || !Navigation->ProjectPointToNavigation(Spot, Projected, FVector(200.0, 200.0, 100.0)))
+	{
+		return Spot;
+	}
+	// The active floor: a lone theme's own offset before any layer exists, else the level's.
+	const UOstrelLevelTheme* LoneTheme = LevelLayers.IsEmpty() && ActiveLayerIndex == -1 ? GetLayerTheme(-1) : nullptr;
+	const double Offset = LoneTheme ? LoneTheme->LevelZOffset : CurrentLevelZOffset;
+	return FVector(Projected.Location.X, Projected.Location.Y, Offset + GetActorLocation().Z + FloorZOffset + 90.0);
 }
 
 void AOstrelLevelGenerator::SpawnStalker()

@@ -471,7 +471,7 @@ AOstrelGameMode* AOstrelChaseController::GetOstrelGameMode() const
 bool AOstrelChaseController::IsDead(const APawn* Pawn) const
 {
 	const AOstrelGameMode* GameMode = GetOstrelGameMode();
-	return GameMode && GameMode->DeadPlayerPawns.Contains(TWeakObjectPtr<APawn>(const_cast<APawn*>(Pawn)));
+	return GameMode && GameMode->IsPawnDead(Pawn);
 }
 
 bool AOstrelChaseController::IsOnLayer(const APawn* Pawn) const

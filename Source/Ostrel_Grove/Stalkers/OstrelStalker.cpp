@@ -247,7 +247,8 @@ void AOstrelStalker::TickAuthority(float DeltaSeconds)
 	{
 		VoiceAttraction = FMath::Max(VoiceAttraction - 0.5f * DeltaSeconds, 0.0f);
 	}
-	if (TargetPlayer.IsValid() && !IsTargetOnEntityLayer(TargetPlayer.Get()))
+	// A target that left the layer, died or was destroyed sends the entity back to roaming.
+	if (!TargetPlayer.IsExplicitlyNull() && !IsTargetOnEntityLayer(TargetPlayer.Get()))
 	{
 		TargetPlayer = nullptr;
 		SetState(EStalkerState::Roaming);

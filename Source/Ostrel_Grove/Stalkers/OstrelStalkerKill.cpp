@@ -82,7 +82,7 @@ void AOstrelStalker::ApplyDrainAndKills()
 				Drain += (EnragedSanityDrainMultiplier - 1.0) * SanityDrainPerSecond * Nearness;
 			}
 		}
-		if (Distance < InfectionRadius && InfectionSanityDrain > 0.0f)
+		if (EntityType == EStalkerEntityType::Partygoer && Distance < InfectionRadius && InfectionSanityDrain > 0.0f)
 		{
 			Drain += Falloff(Distance, ProximityMinDistance, InfectionRadius) * InfectionSanityDrain;
 		}

@@ -7,6 +7,7 @@
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/GameFramework/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
@@ -21,6 +22,12 @@ constexpr double IsolatedMaxDistanceSquared = 4.0e8;
 bool AOstrelStalker::IsTargetOnEntityLayer(const APawn* Pawn) const
 {
 	if (!Pawn || Pawn->IsActorBeingDestroyed())
+	{
+		return false;
+	}
+	// A player the game mode holds dead is nobody's target or victim until its new life begins.
+	const UWorld* World = GetWorld();
+	if (const AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr; GameMode && GameMode->IsPawnDead(Pawn))
 	{
 		return false;
 	}
@@ -199,6 +206,11 @@ APawn* AOstrelStalker::FindSmilerTarget() const
 
 void AOstrelStalker::OnPerceptionUpdated(AActor* Actor, FAIStimulus Stimulus)
 {
+	// A client's copy senses with the class's own radii; only the server's senses may change what the entity does.
+	if (!HasAuthority())
+	{
+		return;
+	}
 	APawn* Pawn = Cast<APawn>(Actor);
 	const APlayerState* State = Pawn ? Pawn->GetPlayerState() : nullptr;
 	if (!IsTargetOnEntityLayer(Pawn) || !State || State->IsABot() || !Stimulus.WasSuccessfullySensed())

@@ -1,5 +1,6 @@
 #include "Ostrel_Grove/Framework/OstrelPlayerNetFixture.h"
 #include "Ostrel_Grove/Stalkers/OstrelStalker.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 
 using OstrelStalkerReplicationTest = FOstrelPlayerNetFixture;
 
@@ -44,4 +45,25 @@ TEST_F(OstrelStalkerReplicationTest, TheKillShakeReachesTheVictimsMachine)
 		return Camera && !Camera->GetActiveShakes().IsEmpty();
 	}));
 	EXPECT_FLOAT_EQ(ClientController->PlayerCameraManager->GetActiveShakes()[0]->GetScale(), 2.0f);
+}
+
+// Only the server decides: a Partygoer 10 m in front of a player is beyond its shrunken sight on the server, and the
+// client's copy, whose senses keep the class's 20 m, must not chase on its own.
+TEST_F(OstrelStalkerReplicationTest, TheClientCopyFollowsTheServersStateRatherThanItsOwnSenses)
+{
+	APawn* Player = ServerController->GetPawn();
+	ASSERT_NE(Player, nullptr);
+	const FVector PlayerLocation = Player->GetActorLocation();
+	AOstrelStalker* Stalker = ServerWorld->SpawnActor<AOstrelStalker>(AOstrelStalker::StaticClass(), PlayerLocation + FVector(1000.0, 0.0, 0.0),
+		FRotator(0.0, 180.0, 0.0));
+	ASSERT_NE(Stalker, nullptr);
+	Stalker->EntityType = EStalkerEntityType::Partygoer;
+	Stalker->bUseNavMesh = false;
+	Stalker->RoamSpeed = 0.0f;
+	Stalker->GetCharacterMovement()->GravityScale = 0.0f;
+	ASSERT_TRUE(RunUntil([&] { return ClientCopy(Stalker) != nullptr; }));
+	AOstrelStalker* Copy = ClientCopy(Stalker);
+	RunFor(2.0);
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming) << "the server's Partygoer sees 6 m";
+	EXPECT_EQ(Copy->CurrentState, Stalker->CurrentState);
 }

@@ -61,21 +61,45 @@ TEST_F(OstrelStalkerRulesTest, ProximityDrainFallsOffAndCloseRangeAddsOnlyWhenKi
 		float ExpectedLoss;
 	};
 	// Full 1.5 per second within 200, half at 1100, none from 2000; within the kill range 6 more while kills need
-	// exhausted sanity. The Default entity has no infection by default (its radius counts, its rate is 2).
+	// exhausted sanity. A Default entity never infects, whatever its infection rate.
 	const FCase Cases[] = {
-		{1100.0, true, 0.75f + 2.0f * 0.0f},
-		{100.0, true, 1.5f + 2.0f + 6.0f},
+		{1100.0, true, 0.75f},
+		{100.0, true, 1.5f + 6.0f},
 		{2100.0, true, 0.0f},
 	};
-	Stalker->InfectionSanityDrain = 0.0f;
 	for (const FCase& Case : Cases)
 	{
 		Stalker->bSanityKillOnly = Case.bSanityKillOnly;
-		Stalker->InfectionSanityDrain = Case.Distance < 200.0 ? 2.0f : 0.0f;
 		Place(Stalker, FVector(-Case.Distance, 0.0, 98.0));
 		TickEntity();
 		EXPECT_NEAR(Pawn->PendingSanityLoss, Case.ExpectedLoss, 1e-3) << Case.Distance;
 		EXPECT_FALSE(Stalker->bKillInProgress);
+	}
+}
+
+// Infection is the Partygoer's alone: at 3 m every kind but the Smiler (calm, so it drains nothing) loses 1.5 x
+// (1 - 100/1800) to nearness, and only the Partygoer adds 2 x (1 - 100/600).
+TEST_F(OstrelStalkerRulesTest, OnlyAPartygoerInfects)
+{
+	const float Nearness = 1.5f * (1.0f - 100.0f / 1800.0f);
+	const float Infection = 2.0f * (1.0f - 100.0f / 600.0f);
+	const struct
+	{
+		EStalkerEntityType Type;
+		float ExpectedLoss;
+	} Cases[] = {
+		{EStalkerEntityType::Default, Nearness},
+		{EStalkerEntityType::Smiler, 0.0f},
+		{EStalkerEntityType::Shadow, Nearness},
+		{EStalkerEntityType::Mimic, Nearness},
+		{EStalkerEntityType::Partygoer, Nearness + Infection},
+	};
+	for (const auto& Case : Cases)
+	{
+		Stalker->EntityType = Case.Type;
+		Place(Stalker, FVector(-300.0, 0.0, 98.0));
+		TickEntity();
+		EXPECT_NEAR(Pawn->PendingSanityLoss, Case.ExpectedLoss, 1e-3) << static_cast<int32>(Case.Type);
 	}
 }
 
@@ -282,4 +306,43 @@ TEST_F(OstrelStalkerRulesTest, APartygoerLuresOnItsFirstHuntingTickHearsFartherA
 	TickEntity(1.6f);
 	EXPECT_FALSE(Stalker->bAmbushLunging);
 	EXPECT_FLOAT_EQ(Stalker->GetCharacterMovement()->MaxWalkSpeed, Stalker->CurrentState == EStalkerState::Chasing ? 400.0f : 150.0f);
+}
+
+// A player the game mode already holds dead is killed only once: no second kill sequence, and its movement stays
+// off, whether it died before the entity reached it or while the entity's kill was pending.
+TEST_F(OstrelStalkerRulesTest, ADeadPlayerIsNoVictimAndStaysFrozen)
+{
+	Stalker->bSanityKillOnly = false;
+	Place(Stalker, FVector(-100.0, 0.0, 98.0));
+	GameMode->DeadPlayerPawns.Add(Pawn);
+	Pawn->GetCharacterMovement()->DisableMovement();
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		TickEntity();
+		World->GetTimerManager().Tick(0.1f);
+		ASSERT_FALSE(Stalker->bKillInProgress) << Frame;
+	}
+	EXPECT_EQ(Pawn->GetCharacterMovement()->MovementMode, MOVE_None);
+	EXPECT_NE(Stalker->CurrentState, EStalkerState::Idle);
+
+	GameMode->DeadPlayerPawns.Remove(Pawn);
+	Pawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+	TickEntity();
+	ASSERT_TRUE(Stalker->bKillInProgress);
+	GameMode->DeadPlayerPawns.Add(Pawn);
+	World->GetTimerManager().Tick(1.0f);
+	EXPECT_FALSE(Stalker->bKillInProgress);
+	EXPECT_EQ(Pawn->GetCharacterMovement()->MovementMode, MOVE_None) << "a victim that died meanwhile is not set walking";
+}
+
+// A target that is destroyed mid-chase sends the entity back to roaming.
+TEST_F(OstrelStalkerRulesTest, ADestroyedTargetReturnsTheEntityToRoaming)
+{
+	AOstrelPlayer* Second = AddPlayer(FVector(-1500.0, 0.0, 98.0), 0);
+	Stalker->TargetPlayer = Second;
+	Stalker->SetState(EStalkerState::Chasing);
+	Second->Destroy();
+	Stalker->Tick(0.1f);
+	EXPECT_EQ(Stalker->CurrentState, EStalkerState::Roaming);
+	EXPECT_NE(Stalker->TargetPlayer.Get(), Second);
 }

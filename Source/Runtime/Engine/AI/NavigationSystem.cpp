@@ -12,6 +12,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -89,8 +90,16 @@ void AppendBodyTriangles(const FCollisionBodyDesc& Desc, std::vector<float>& Ver
 		AddBox(Desc.Transform, Geometry.BoxHalfExtent);
 		break;
 	case ECollisionBodyShape::TriangleMesh:
-		AddMesh(Desc.Transform, Geometry.Vertices, Geometry.Indices);
+	{
+		// A collision mesh comes in the engine's winding (front face (V2 - V0) x (V1 - V0)), the reverse of ours.
+		TArray<int32> Indices = Geometry.Indices;
+		for (int32 Index = 0; Index + 2 < Indices.Num(); Index += 3)
+		{
+			std::swap(Indices[Index + 1], Indices[Index + 2]);
+		}
+		AddMesh(Desc.Transform, Geometry.Vertices, Indices);
 		break;
+	}
 	case ECollisionBodyShape::InstancedBoxes:
 		for (const FTransform& Instance : Geometry.Instances)
 		{
