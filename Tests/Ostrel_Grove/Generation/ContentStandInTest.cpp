@@ -297,7 +297,10 @@ TEST_F(ContentStandInTest, EveryContentFileLoadsWithoutComplaint)
 			EXPECT_TRUE(FMapDescription::Load(File.ObjectPath, Map, Error)) << Error.ToUtf8();
 			for (const FMapDescription::FActorEntry& Actor : Map.Actors)
 			{
-				EXPECT_NE(FindClassByName(Actor.ClassPath), nullptr) << Actor.ClassPath.ToUtf8();
+				// As the map loads them: a content path (a blueprint class) is loaded, a native class found by name.
+				const UClass* Class = Actor.ClassPath.StartsWith(TEXT("/")) ? StaticLoadClass(AActor::StaticClass(), nullptr, *Actor.ClassPath)
+																		   : FindClassByName(Actor.ClassPath);
+				EXPECT_NE(Class, nullptr) << Actor.ClassPath.ToUtf8();
 			}
 			const FJson Settings = FJson::parse(Map.WorldSettingsJson.ToUtf8(), nullptr, false);
 			if (Settings.is_object() && Settings.contains("DefaultGameMode"))

@@ -34,6 +34,8 @@ struct FStateTreeFaceActorTask : public FStateTreeTaskCommonBase
 
 	using FInstanceDataType = FStateTreeFaceActorInstanceData;
 
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+
 	EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 	void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
@@ -56,6 +58,8 @@ struct FStateTreeFaceLocationTask : public FStateTreeTaskCommonBase
 	GENERATED_BODY()
 
 	using FInstanceDataType = FStateTreeFaceLocationInstanceData;
+
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
 
 	EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 	void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
@@ -82,6 +86,8 @@ struct FStateTreeSetRandomFloatTask : public FStateTreeTaskCommonBase
 
 	using FInstanceDataType = FStateTreeSetRandomFloatData;
 
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+
 	EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
 
@@ -103,6 +109,8 @@ struct FStateTreeShootAtTargetTask : public FStateTreeTaskCommonBase
 	GENERATED_BODY()
 
 	using FInstanceDataType = FStateTreeShootAtTargetInstanceData;
+
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
 
 	EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 	void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
@@ -144,6 +152,8 @@ struct FStateTreeSenseEnemiesTask : public FStateTreeTaskCommonBase
 
 	using FInstanceDataType = FStateTreeSenseEnemiesInstanceData;
 
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+
 	EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 	void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
@@ -175,6 +185,8 @@ struct FStateTreeLineOfSightToTargetCondition : public FStateTreeConditionCommon
 	GENERATED_BODY()
 
 	using FInstanceDataType = FStateTreeLineOfSightToTargetConditionInstanceData;
+
+	const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
 
 	bool TestCondition(FStateTreeExecutionContext& Context) const override;
 };

@@ -73,7 +73,8 @@ private:
 	bool PassesAffiliation(const UAISenseConfig& Config) const;
 	void Broadcast(AActor* Actor, TSubclassOf<UAISense> Sense, const FVector& Location, bool bSensed);
 
-	UPROPERTY()
+	// The senses it has: set by designers (shared configurations from content) or through ConfigureSense.
+	UPROPERTY(EditAnywhere)
 	TArray<TObjectPtr<UAISenseConfig>> SensesConfig;
 	UPROPERTY()
 	TSubclassOf<UAISense> DominantSense;

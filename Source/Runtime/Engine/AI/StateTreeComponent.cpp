@@ -1,9 +1,13 @@
 #include "Engine/AI/StateTreeComponent.h"
 
 #include "Core/Logging.h"
+#include "Engine/AI/StateTree.h"
 #include "Engine/GameFramework/Actor.h"
 
-UStateTreeComponent::UStateTreeComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}
+UStateTreeComponent::UStateTreeComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+	PrimaryComponentTick.bCanEverTick = true;
+}
 
 FStateTreeExecutionContext& UStateTreeComponent::GetExecutionContext()
 {
@@ -20,8 +24,15 @@ void UStateTreeComponent::StartLogic()
 	{
 		return;
 	}
-	GetExecutionContext();
+	FStateTreeExecutionContext& Running = GetExecutionContext();
 	bIsRunning = true;
+	FString Error;
+	if (StateTree && !Instance.IsInitialized() && !Instance.Init(*StateTree, Error))
+	{
+		UE_LOG(LogTemp, Error, TEXT("%s cannot run state tree %s: %s"), *GetName(), *StateTree->GetName(), *Error);
+		return;
+	}
+	Instance.Start(Running);
 }
 
 void UStateTreeComponent::RestartLogic()
@@ -39,6 +50,7 @@ void UStateTreeComponent::StopLogic(const FString& Reason)
 	bIsRunning = false;
 	if (Context)
 	{
+		Instance.Stop(*Context);
 		Context->ExitAllStates();
 	}
 	UE_LOG(LogTemp, Verbose, TEXT("%s stopped its state tree: %s"), *GetName(), *Reason);
@@ -50,6 +62,15 @@ void UStateTreeComponent::BeginPlay()
 	if (bStartLogicAutomatically)
 	{
 		StartLogic();
+	}
+}
+
+void UStateTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (bIsRunning && Context && Instance.IsInitialized())
+	{
+		Instance.Tick(*Context, DeltaTime);
 	}
 }
 

@@ -27,6 +27,20 @@ EStateTreeRunStatus FStateTreeExecutionContext::EnterNode(const FStateTreeTaskBa
 	return Status;
 }
 
+EStateTreeRunStatus FStateTreeExecutionContext::TickState(const FStateTreeTaskBase& Task, float DeltaTime)
+{
+	const int32 Index = FindActive(Task);
+	if (Index == INDEX_NONE)
+	{
+		return EStateTreeRunStatus::Failed;
+	}
+	const TSharedPtr<FStateTreeActiveNode> Previous = CurrentNode;
+	CurrentNode = ActiveNodes[Index];
+	const EStateTreeRunStatus Status = Task.Tick(*this, DeltaTime);
+	CurrentNode = Previous;
+	return Status;
+}
+
 void FStateTreeExecutionContext::ExitState(const FStateTreeTaskBase& Task, const FStateTreeTransitionResult& Transition)
 {
 	const int32 Index = FindActive(Task);

@@ -53,6 +53,14 @@ struct FStateTreeExecutionContext
 	{
 		return EnterNode(Task, &InstanceData, Transition);
 	}
+	// Enters a task whose instance data is only known by its reflected struct (a tree made from an asset).
+	EStateTreeRunStatus EnterState(const FStateTreeTaskBase& Task, void* InstanceData, const FStateTreeTransitionResult& Transition)
+	{
+		return EnterNode(Task, InstanceData, Transition);
+	}
+	// Ticks an active task; a task that is not active reports failure.
+	EStateTreeRunStatus TickState(const FStateTreeTaskBase& Task, float DeltaTime);
+	bool TestCondition(const FStateTreeConditionBase& Condition, void* InstanceData) { return TestNode(Condition, InstanceData); }
 	// Leaves the task's state; nothing for a task that is not active.
 	void ExitState(const FStateTreeTaskBase& Task, const FStateTreeTransitionResult& Transition = FStateTreeTransitionResult());
 	// Leaves every active task, the last entered first.

@@ -5,6 +5,7 @@
 #include "StateTreeNodeBase.generated.h"
 
 struct FStateTreeExecutionContext;
+class UScriptStruct;
 
 // A node of a state tree: a task or a condition. Nodes are constant; what they change lives in their instance data
 // (the node's FInstanceDataType), which the execution context hands them.
@@ -15,6 +16,10 @@ struct FStateTreeNodeBase
 
 	FStateTreeNodeBase() = default;
 	virtual ~FStateTreeNodeBase() = default;
+
+	// The struct of the node's instance data, which a tree made from an asset creates for it; null for a node
+	// without any.
+	virtual const UScriptStruct* GetInstanceDataType() const { return nullptr; }
 };
 
 // A task runs while its state is active: entered when the state is, left when it is.
@@ -27,6 +32,8 @@ struct FStateTreeTaskBase : public FStateTreeNodeBase
 	{
 		return EStateTreeRunStatus::Running;
 	}
+	// Every frame while the state is active; a task that is done reports how it ended.
+	virtual EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const { return EStateTreeRunStatus::Running; }
 	virtual void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const {}
 };
 
