@@ -8,12 +8,14 @@
 #include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/RectLightComponent.h"
+#include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/Components/SkyAtmosphereComponent.h"
 #include "Engine/Components/SkyLightComponent.h"
 #include "Engine/Components/SpotLightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Actor.h"
 #include "Engine/World/World.h"
+#include "Render/SkeletalMeshBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +100,7 @@ float FRenderScene::ToCandelas(float Intensity, ELightUnits Units, float ConeSol
 	}
 }
 
-void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation)
+void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation, const AActor* ViewActor)
 {
 	const USkyAtmosphereComponent* Atmosphere = nullptr;
 	USkyLightComponent* SkyLight = nullptr;
@@ -120,7 +122,10 @@ void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation)
 				}
 				if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Scene))
 				{
-					GatherPrimitive(*Primitive);
+					if (Primitive->IsSeenFrom(ViewActor))
+					{
+						GatherPrimitive(*Primitive);
+					}
 				}
 				else if (const ULocalLightComponent* Local = Cast<ULocalLightComponent>(Scene))
 				{
@@ -197,6 +202,29 @@ void FRenderScene::GatherPrimitive(UPrimitiveComponent& Primitive)
 	else if (UProceduralMeshComponent* Procedural = Cast<UProceduralMeshComponent>(&Primitive))
 	{
 		GatherProceduralMesh(*Procedural);
+	}
+	else if (const USkeletalMeshComponent* Skeletal = Cast<USkeletalMeshComponent>(&Primitive))
+	{
+		GatherSkeletalMesh(*Skeletal);
+	}
+}
+
+void FRenderScene::GatherSkeletalMesh(const USkeletalMeshComponent& Mesh)
+{
+	TArray<FSkeletalMeshBox> Posed;
+	MakeSkeletalMeshBoxes(Mesh, Posed);
+	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
+	TMap<int32, int32> SlotMaterials;
+	for (const FSkeletalMeshBox& Piece : Posed)
+	{
+		const int32* Found = SlotMaterials.Find(Piece.MaterialSlot);
+		const int32 Material = Found ? *Found : SlotMaterials.Add(Piece.MaterialSlot, AddMaterial(Mesh.GetMaterial(Piece.MaterialSlot)));
+		FRenderBox& Box = Boxes.AddDefaulted_GetRef();
+		Box.LocalToWorld = ComponentToWorld * Piece.LocalToComponent;
+		Box.WorldBounds = BoundsOfUnitCube(Box.LocalToWorld);
+		Box.MaterialIndex = Material;
+		Box.bCastShadow = Mesh.CastShadow;
+		Box.Reveal = GetReveal(Mesh);
 	}
 }
 

@@ -107,11 +107,12 @@ struct FRenderSky
 };
 
 // What one frame draws, read from the world's components: visible meshes with their materials, lights, fog, sky and
-// the post-process settings in effect at the view location.
+// the post-process settings in effect at the view location. ViewActor is whom the view belongs to (a player's view
+// target): the primitives its owner alone sees, or its owner never sees, are kept or left out for it.
 class FRenderScene
 {
 public:
-	void Gather(UWorld* World, const FVector& ViewLocation);
+	void Gather(UWorld* World, const FVector& ViewLocation, const class AActor* ViewActor = nullptr);
 
 	TArray<FRenderMaterial> Materials;
 	TArray<FRenderBox> Boxes;
@@ -135,6 +136,7 @@ private:
 	void GatherPrimitive(UPrimitiveComponent& Primitive);
 	void GatherStaticMeshBoxes(class UStaticMeshComponent& Mesh);
 	void GatherProceduralMesh(UProceduralMeshComponent& Mesh);
+	void GatherSkeletalMesh(const class USkeletalMeshComponent& Mesh);
 	void FinishSky(const class USkyAtmosphereComponent* Atmosphere, const class USkyLightComponent* SkyLight);
 	void BlendPostProcess(UWorld* World, const FVector& ViewLocation);
 

@@ -336,6 +336,25 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 	glVertexAttribDivisor(9, 1);
 }
 
+// Coplanar faces of different boxes (floor tiles overlapping at the cells' edges, walls meeting along a line) would
+// share each pixel's depth to within rounding, and so show each other's lighting in stripes that crawl as the view
+// moves. Each box is drawn nearer by a share of its depth fixed by where it stands, so one of them wins everywhere:
+// at most CoplanarDepthNudge, 2 mm at 10 m.
+constexpr float CoplanarDepthNudge = 2e-4f;
+
+// A box's coplanar rank in [0, 1): a hash of where it stands (to the millimetre), the same every frame.
+float CoplanarRank(const FRenderAffine& LocalToWorld)
+{
+	uint64 Hash = 0x9E3779B97F4A7C15ull;
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		Hash ^= static_cast<uint64>(static_cast<int64>(std::llround(LocalToWorld.M[Row][3] * 10.0)));
+		Hash *= 0xBF58476D1CE4E5B9ull;
+		Hash ^= Hash >> 31;
+	}
+	return static_cast<float>(Hash >> 40) / static_cast<float>(1ull << 24);
+}
+
 // The matrices of a surface, relative to the camera, and where its lights are in the frame's list (LightSlots, by
 // scene light).
 void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, float Reveal, const FVector& ViewLocation, const FSurfaceLights& Lights,
@@ -360,6 +379,7 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, fl
 		Instance.NormalRows[Row][3] = 0.0f;
 	}
 	Instance.NormalRows[0][3] = Reveal;
+	Instance.NormalRows[1][3] = CoplanarRank(LocalToWorld);
 }
 
 // How a local light's brightness falls off away from its direction: clamp(cos * Scale + Offset, 0, 1), smoothed for a
@@ -995,6 +1015,7 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 	glPolygonOffset(2.0f, 4.0f);
 	DepthProgram.Use();
 	glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.ShadowClip.M);
+	glUniform1f(DepthProgram.Uniform("DepthNudge"), 0.0f);
 	glBindVertexArray(CubeVertexArray);
 	glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Frame.ShadowCount, static_cast<GLuint>(Frame.ShadowFirst));
 	++Frame.Stats.DrawCalls;
@@ -1193,6 +1214,7 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 {
 	const FRenderScene& Scene = Frame.Scene;
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+	glUniform1f(SurfaceProgram.Uniform("DepthNudge"), CoplanarDepthNudge);
 	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
 	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
 	glUniform1i(SurfaceProgram.Uniform("DirectionalCount"), DirectionalCount);
@@ -1271,6 +1293,7 @@ void FSceneRenderer::DrawOpaque(FFrame& Frame, bool bDepthFirst)
 	{
 		DepthProgram.Use();
 		glUniformMatrix4fv(DepthProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
+		glUniform1f(DepthProgram.Uniform("DepthNudge"), CoplanarDepthNudge);
 		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 		DrawBoxes(Frame, Frame.OpaqueDepths, false);
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -73,6 +73,9 @@ layout(location = 8) in vec4 InNormalRow2;
 layout(location = 9) in ivec4 InLights;
 
 uniform mat4 ViewProjection;
+// How much nearer a surface of coplanar rank 1 (the fourth column of the second normal row) is drawn, as a share of
+// its depth: coplanar faces of different boxes then never fight over pixels (0 for the sun's shadow map).
+uniform float DepthNudge;
 
 // The depth pass and the shading pass must find the very same depths.
 invariant gl_Position;
@@ -100,6 +103,7 @@ void main()
 	VertexColor = InColor;
 	Reveal = InNormalRow0.w;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
+	gl_Position.z *= 1.0 + DepthNudge * InNormalRow1.w;
 #if LIGHT_COUNT > 0
 	for (int I = 0; I < LIGHT_COUNT; ++I)
 	{

@@ -6,6 +6,8 @@
 #include "Core/Math/Vector.h"
 #include "Engine/Components/PostProcessSettings.h"
 
+class AActor;
+
 // Where a frame is seen from and how big it is. FOVDegrees is the horizontal field of view, as the engine's cameras
 // give it. The camera's own post-process settings are laid over the world's with their weight.
 struct FSceneView
@@ -20,6 +22,8 @@ struct FSceneView
 	// The camera's fade over the world (not over the widgets): 0 none, 1 the fade colour alone.
 	FLinearColor FadeColor = FLinearColor::Black;
 	float FadeAmount = 0.0f;
+	// Whose eyes these are (the player's view target): its owner-only parts show, its owner-hidden ones do not.
+	const AActor* ViewActor = nullptr;
 };
 
 // What a frame cost: draw calls and triangles sent, boxes and sections drawn, local lights in view.

@@ -100,6 +100,7 @@ FSceneView FViewportRenderer::MakePlayerView(UWorld* World, const FIntPoint& Siz
 	{
 		return View;
 	}
+	View.ViewActor = Controller->GetViewTarget();
 	if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
 	{
 		View.Location = Camera->GetCameraLocation();
@@ -148,7 +149,7 @@ FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, cons
 		View.Size = Surface->GetSize();
 	}
 	FRenderScene Scene;
-	Scene.Gather(World, View.Location);
+	Scene.Gather(World, View.Location, View.ViewActor);
 	FRenderStats Stats = SceneRenderer.Render(Scene, View);
 	if (View.FadeAmount > 0.0f)
 	{

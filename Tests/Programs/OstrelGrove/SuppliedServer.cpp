@@ -9,12 +9,16 @@
 // With -PlaceTestExit it gives each released player's room an exit to the Poolrooms 3.5 m east of that player, since
 // the exits the level builds lie far away behind walls no scripted walk finds its way through. Using it is the game's
 // own: the generator's tick sees a player reach it and makes the travel.
+// With -MeetTestPlayers, once two players stand released it brings the second to a floor 3 m from the first, with
+// nothing between their eyes, and turns both to face each other; each gets the move as a new level arrival, the
+// game's own way of placing a player, so its client takes the place and the facing.
 
 #include "Core/Logging.h"
 #include "Core/Paths.h"
 #include "CoreUObject/Casts.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Components/CapsuleComponent.h"
+#include "Engine/GameFramework/Controller.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameEngine.h"
 #include "Engine/GameFramework/GameInstance.h"
@@ -154,6 +158,86 @@ void PlaceExitsForReleasedPlayers()
 	});
 }
 
+// Two released players a few metres apart, face to face.
+constexpr double MeetingDistance = 300.0;
+
+bool MeetPlayers(UWorld& World, AOstrelLevelGenerator& Generator, AOstrelPlayer& First, AOstrelPlayer& Second)
+{
+	FCollisionQueryParams Params(FName(TEXT("TestMeeting")));
+	Params.AddIgnoredActor(&First);
+	Params.AddIgnoredActor(&Second);
+	const FVector Eye = First.GetActorLocation() + FVector(0.0, 0.0, 60.0);
+	for (double Yaw = 0.0; Yaw < 360.0; Yaw += 45.0)
+	{
+		const FVector Direction = FRotator(0.0, Yaw, 0.0).Vector();
+		FHitResult Hit;
+		if (World.LineTraceSingleByChannel(Hit, Eye, Eye + Direction * (MeetingDistance + 60.0), ECC_Visibility, Params))
+		{
+			continue;
+		}
+		const FVector Point = First.GetActorLocation() + Direction * MeetingDistance;
+		FHitResult Floor;
+		if (!World.LineTraceSingleByChannel(Floor, Point + FVector(0.0, 0.0, 100.0), Point - FVector(0.0, 0.0, 400.0), ECC_WorldStatic, Params) ||
+			Floor.ImpactNormal.Z < 0.7)
+		{
+			continue;
+		}
+		const double HalfHeight = Second.GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+		if (!Second.TeleportTo(Floor.ImpactPoint + FVector(0.0, 0.0, HalfHeight + 2.0), (-Direction).Rotation()))
+		{
+			continue;
+		}
+		First.GetController()->SetControlRotation(Direction.Rotation());
+		Second.GetController()->SetControlRotation((-Direction).Rotation());
+		// A placement in a level is a new arrival there, from the player's place and facing.
+		bool bPlaced = true;
+		for (AOstrelPlayer* Player : {&First, &Second})
+		{
+			FPlayerThemeState State;
+			bPlaced = bPlaced && Generator.GetPlayerThemeStateByRef(Player, State) && State.CurrentTheme.Get();
+			if (bPlaced)
+			{
+				Generator.UpdatePlayerThemeState(Player, State.CurrentTheme.Get(), Player->GetActorLocation());
+			}
+		}
+		UE_LOG(LogTemp, Display, TEXT("Test meeting: %s stands %.0f cm from %s at yaw %.0f, %s."), *Second.GetName(), MeetingDistance, *First.GetName(), Yaw,
+			bPlaced ? TEXT("both arrive facing each other") : TEXT("but an arrival could not be committed"));
+		return true;
+	}
+	return false;
+}
+
+// Every frame until two players stand released, then brings them together once.
+void MeetPlayersWhenReleased()
+{
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("TestMeeting"), 0.0f, [](float) {
+		UWorld* World = GetServerWorld();
+		AOstrelLevelGenerator* Generator = GetReadyGenerator(World);
+		if (!Generator)
+		{
+			return true;
+		}
+		TArray<AOstrelPlayer*> Released;
+		for (TActorIterator<AOstrelPlayer> It(World); It; ++It)
+		{
+			if (It->CanAcceptGameplayInput() && It->GetController())
+			{
+				Released.Add(*It);
+			}
+		}
+		if (Released.Num() < 2)
+		{
+			return true;
+		}
+		if (!MeetPlayers(*World, *Generator, *Released[0], *Released[1]))
+		{
+			UE_LOG(LogTemp, Error, TEXT("Test meeting: no clear floor 3 m from %s."), *Released[0]->GetName());
+			return false;
+		}
+		return false;
+	});
+}
+
 // Every frame until the level is ready and a player released, then lays the supplies once.
 void LaySuppliesWhenReady()
 {
@@ -185,6 +269,11 @@ int main(int ArgC, char* ArgV[])
 		if (std::strcmp(ArgV[Index], "-PlaceTestExit") == 0)
 		{
 			PlaceExitsForReleasedPlayers();
+			continue;
+		}
+		if (std::strcmp(ArgV[Index], "-MeetTestPlayers") == 0)
+		{
+			MeetPlayersWhenReleased();
 			continue;
 		}
 		Argv.push_back(ArgV[Index]);

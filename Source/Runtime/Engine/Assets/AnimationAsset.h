@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Math/Quat.h"
 #include "CoreUObject/Object.h"
 #include "Engine/Assets/Skeleton.h"
 
@@ -24,4 +25,6 @@ public:
 	virtual float GetPlayLength() const { return 0.0f; }
 	// Multiplies the play rate of whatever plays it.
 	virtual float GetRateScale() const { return 1.0f; }
+	// The bone's local rotation Time seconds into the clip; false where the clip does not move that bone.
+	virtual bool GetBoneRotation(FName BoneName, float Time, FQuat& OutRotation) const { return false; }
 };

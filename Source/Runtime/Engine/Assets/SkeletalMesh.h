@@ -42,8 +42,26 @@ struct FSkeletalMeshSocketInfo
 	FVector RelativeScale = FVector(1.0, 1.0, 1.0);
 };
 
+// A solid piece of the body carried by one bone, as the renderer draws the stand-in meshes: a box placed in the
+// bone's own space (its centre and half size in centimetres) in the material of a slot of the mesh.
+USTRUCT(BlueprintType)
+struct FSkeletalMeshBodyBox
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	FName BoneName;
+	UPROPERTY(EditAnywhere)
+	FVector Center = FVector::ZeroVector;
+	UPROPERTY(EditAnywhere)
+	FVector HalfExtent = FVector(5.0, 5.0, 5.0);
+	UPROPERTY(EditAnywhere)
+	int32 MaterialIndex = 0;
+};
+
 // A skinned mesh asset as the stand-in content describes it: its skeleton in the reference pose, its sockets and
-// its materials, all as properties of the content file:
+// its materials and the boxes of its body (BodyBoxes, each moving with its bone), all as properties of the content
+// file:
 //   {"Class": "/Script/Engine.SkeletalMesh", "Properties": {"Bones": [{"Name": "root"},
 //    {"Name": "hand_r", "ParentIndex": 0, "Location": "(X=0,Y=40,Z=120)"}],
 //    "Sockets": [{"SocketName": "Grip", "BoneName": "hand_r", "RelativeLocation": "(X=10,Y=0,Z=0)"}]}}
@@ -61,6 +79,9 @@ public:
 	TArray<FSkeletalMeshSocketInfo> Sockets;
 	UPROPERTY(EditAnywhere)
 	TArray<TObjectPtr<UMaterialInterface>> Materials;
+	// What is drawn of the mesh; a mesh without any is drawn as its bones.
+	UPROPERTY(EditAnywhere)
+	TArray<FSkeletalMeshBodyBox> BodyBoxes;
 	// The skeleton its animations are made for; none for a mesh that plays no clips.
 	UPROPERTY(EditAnywhere)
 	TObjectPtr<USkeleton> Skeleton;

@@ -1,9 +1,22 @@
 #include "Engine/Components/PrimitiveComponent.h"
 
+#include "Engine/GameFramework/Actor.h"
+
 UPrimitiveComponent::UPrimitiveComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
 	BodyInstance.Settings.bGenerateOverlapEvents = true;
 	BodyInstance.OwnerComponent = this;
+}
+
+bool UPrimitiveComponent::IsSeenFrom(const AActor* ViewActor) const
+{
+	const AActor* Owner = GetOwner();
+	const bool bSeenByItsOwner = ViewActor && Owner && Owner->IsOwnedBy(ViewActor);
+	if (bOwnerNoSee && bSeenByItsOwner)
+	{
+		return false;
+	}
+	return !bOnlyOwnerSee || bSeenByItsOwner;
 }
 
 FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld) const

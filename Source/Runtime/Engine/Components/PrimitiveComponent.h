@@ -80,6 +80,9 @@ public:
 
 	void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
 	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
+	// Whether a view from ViewActor (a player's view target; null for a view of nobody) shows this component as the
+	// two switches above ask: its owner is the viewer when the owner is ViewActor or owned by it, directly or not.
+	bool IsSeenFrom(const AActor* ViewActor) const;
 	void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
 	// Translucent primitives with a higher priority draw over those with a lower one.
 	UPROPERTY(EditAnywhere)

@@ -1,7 +1,6 @@
 #include "Engine/Components/SceneCaptureComponent2D.h"
 
 #include "Engine/Components/PrimitiveComponent.h"
-#include "Engine/GameFramework/Actor.h"
 
 USceneCaptureComponent2D::USceneCaptureComponent2D(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
@@ -9,12 +8,5 @@ USceneCaptureComponent2D::USceneCaptureComponent2D(const FObjectInitializer& Obj
 
 bool USceneCaptureComponent2D::ShowsPrimitive(const UPrimitiveComponent& Primitive) const
 {
-	const AActor* ViewOwner = GetViewOwner();
-	const AActor* PrimitiveOwner = Primitive.GetOwner();
-	const bool bSeenByItsOwner = ViewOwner && PrimitiveOwner && PrimitiveOwner->IsOwnedBy(ViewOwner);
-	if (Primitive.bOwnerNoSee && bSeenByItsOwner)
-	{
-		return false;
-	}
-	return !Primitive.bOnlyOwnerSee || bSeenByItsOwner;
+	return Primitive.IsSeenFrom(GetViewOwner());
 }

@@ -100,7 +100,7 @@ FTransform USkeletalMeshComponent::GetSocketTransform(FName InSocketName, ERelat
 		return ParentBoneSpace;
 	}
 	// A socket on a bone the mesh lacks sits relative to the component.
-	const FTransform ComponentSpace = ParentBoneSpace * SkeletalMeshAsset->GetBoneComponentSpaceTransform(BoneIndex);
+	const FTransform ComponentSpace = ParentBoneSpace * GetBonePoseComponentSpace(BoneIndex);
 	switch (TransformSpace)
 	{
 	case RTS_Component:
@@ -113,6 +113,52 @@ FTransform USkeletalMeshComponent::GetSocketTransform(FName InSocketName, ERelat
 		return ComponentSpace * GetComponentTransform();
 	default:
 		return ComponentSpace * GetComponentTransform();
+	}
+}
+
+// ---- Pose ----
+
+FTransform USkeletalMeshComponent::GetBoneLocalPose(int32 BoneIndex) const
+{
+	const FSkeletalMeshBone& Bone = SkeletalMeshAsset->Bones[BoneIndex];
+	FQuat Rotation = Bone.Rotation.Quaternion();
+	// Only a clip made for the mesh's skeleton moves its bones.
+	const bool bPlaysClip = AnimationMode == EAnimationMode::AnimationSingleNode && AnimationData &&
+		AnimationData->GetSkeleton() && AnimationData->GetSkeleton() == SkeletalMeshAsset->GetSkeleton();
+	if (bPlaysClip)
+	{
+		AnimationData->GetBoneRotation(Bone.Name, Position, Rotation);
+	}
+	return FTransform(Rotation, Bone.Location);
+}
+
+FTransform USkeletalMeshComponent::GetBonePoseComponentSpace(int32 BoneIndex) const
+{
+	FTransform Result = FTransform::Identity;
+	if (!SkeletalMeshAsset)
+	{
+		return Result;
+	}
+	for (int32 Index = BoneIndex; SkeletalMeshAsset->Bones.IsValidIndex(Index); Index = SkeletalMeshAsset->GetParentIndex(Index))
+	{
+		Result = Result * GetBoneLocalPose(Index);
+	}
+	return Result;
+}
+
+void USkeletalMeshComponent::GetComponentSpacePose(TArray<FTransform>& OutBones) const
+{
+	OutBones.Reset();
+	if (!SkeletalMeshAsset)
+	{
+		return;
+	}
+	// Parents come before their children, so each bone builds on its parent's finished place.
+	for (int32 Index = 0; Index < SkeletalMeshAsset->GetNumBones(); ++Index)
+	{
+		const int32 Parent = SkeletalMeshAsset->GetParentIndex(Index);
+		const FTransform Local = GetBoneLocalPose(Index);
+		OutBones.Add(Parent == INDEX_NONE ? Local : Local * OutBones[Parent]);
 	}
 }
 

@@ -44,8 +44,8 @@ enum class EVisibilityBasedAnimTickOption : uint8
 DECLARE_MULTICAST_DELEGATE(FOnBoneTransformsFinalizedMultiCast);
 
 // The body mesh of characters: a skinned mesh with bones, sockets on them, hidden bones, and single-animation
-// playback whose position advances as the component ticks. Poses are the renderer's; sockets follow the mesh's
-// reference pose.
+// playback whose position advances as the component ticks. The pose is the mesh's reference pose with the playing
+// clip's bone rotations laid over it; sockets and the drawn body follow it.
 UCLASS(BlueprintType)
 class USkeletalMeshComponent : public UMeshComponent
 {
@@ -80,6 +80,10 @@ public:
 	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
 
 	// ---- Pose ----
+	// Every bone's place in component space this frame, in the mesh's bone order (empty without a mesh).
+	void GetComponentSpacePose(TArray<FTransform>& OutBones) const;
+	// One bone's place in component space this frame (identity for an invalid index).
+	FTransform GetBonePoseComponentSpace(int32 BoneIndex) const;
 	// The animation blueprint's class driving the pose in blueprint mode; none for a mesh played clip by clip.
 	void SetAnimInstanceClass(UClass* NewClass) { AnimClass = NewClass; }
 	UClass* GetAnimClass() const { return AnimClass.Get(); }
@@ -122,6 +126,8 @@ public:
 
 private:
 	void AdvanceAnimation(float DeltaTime);
+	// The bone's transform relative to its parent: the reference pose, turned as the playing clip turns it.
+	FTransform GetBoneLocalPose(int32 BoneIndex) const;
 
 	FOnBoneTransformsFinalizedMultiCast OnBoneTransformsFinalized;
 

@@ -157,6 +157,56 @@ TEST_F(SkeletalMeshComponentTest, SingleAnimationAdvancesWithPlayRate)
 	EXPECT_FALSE(Mesh->IsPlaying()) << "nothing to play";
 }
 
+TEST_F(SkeletalMeshComponentTest, ThePlayingClipTurnsItsBonesAndWhatHangsOnThem)
+{
+	USkeleton* Shared = NewObject<USkeleton>(GetTransientPackage());
+	Skeleton->Skeleton = Shared;
+	// The spine turns a quarter round and back over the 2 s cycle: keys at 0 s and 1 s, the last blending into the
+	// first.
+	UAnimSequence* Turn = NewAnimation(2.0f);
+	Turn->Skeleton = Shared;
+	Turn->BoneTracks.Add({FName(TEXT("spine")), {FRotator(0.0, 0.0, 0.0), FRotator(0.0, 90.0, 0.0)}});
+	Mesh->PlayAnimation(Turn, true);
+	Mesh->Stop();
+	const double Half = 40.0 * std::sqrt(0.5);
+	const struct
+	{
+		float Position;
+		FVector Hand;
+	} Cases[] = {
+		{0.0f, FVector(0.0, 40.0, 120.0)},
+		{0.5f, FVector(-Half, Half, 120.0)},
+		{1.0f, FVector(-40.0, 0.0, 120.0)},
+		{1.5f, FVector(-Half, Half, 120.0)},
+	};
+	for (const auto& Case : Cases)
+	{
+		Mesh->SetPosition(Case.Position);
+		TArray<FTransform> Pose;
+		Mesh->GetComponentSpacePose(Pose);
+		ASSERT_EQ(Pose.Num(), 4);
+		EXPECT_TRUE(Pose[2].GetLocation().Equals(Case.Hand, 1e-6)) << Case.Position << ": " << Pose[2].GetLocation().ToString().ToUtf8();
+		EXPECT_TRUE(Mesh->GetBonePoseComponentSpace(2).GetLocation().Equals(Case.Hand, 1e-6)) << Case.Position;
+		EXPECT_TRUE(Pose[1].GetLocation().Equals(FVector(0.0, 0.0, 100.0), 1e-6)) << "a bone turns about its own joint";
+	}
+	// The grip, 10 cm along the hand, turns with it.
+	EXPECT_TRUE(Mesh->GetSocketTransform(TEXT("Grip"), RTS_Component).GetLocation().Equals(FVector(-Half + 10.0 * std::sqrt(0.5), Half + 10.0 * std::sqrt(0.5), 120.0), 1e-6))
+		<< Mesh->GetSocketTransform(TEXT("Grip"), RTS_Component).GetLocation().ToString().ToUtf8();
+
+	// A clip made for another skeleton, or a mesh that plays no single clip, keeps the reference pose.
+	const auto HandAtRest = [this] { return Mesh->GetBonePoseComponentSpace(2).GetLocation().Equals(FVector(0.0, 40.0, 120.0), 1e-6); };
+	Mesh->SetAnimationMode(EAnimationMode::AnimationBlueprint);
+	EXPECT_TRUE(HandAtRest()) << "blueprint mode";
+	Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode);
+	EXPECT_FALSE(HandAtRest());
+	Turn->Skeleton = NewObject<USkeleton>(GetTransientPackage());
+	EXPECT_TRUE(HandAtRest()) << "another skeleton's clip";
+	Mesh->SetSkeletalMesh(nullptr);
+	TArray<FTransform> Empty;
+	Mesh->GetComponentSpacePose(Empty);
+	EXPECT_TRUE(Empty.IsEmpty());
+}
+
 TEST_F(SkeletalMeshComponentTest, ListenersHearOfEachPoseAfterItHasAdvanced)
 {
 	UAnimSequence* Walk = NewAnimation(2.0f);
@@ -202,8 +252,12 @@ TEST(SkeletalMeshAssetTest, MeshesAndAnimationsLoadFromContent)
 	const FString MeshPath = Content.Write("Characters/SK_Arms", R"json({"Class": "/Script/Engine.SkeletalMesh", "Properties": {
 		"Bones": [{"Name": "root"}, {"Name": "hand_r", "ParentIndex": 0, "Location": "(X=0,Y=40,Z=120)"}],
 		"Sockets": [{"SocketName": "Grip", "BoneName": "hand_r", "RelativeLocation": "(X=10,Y=0,Z=0)"}]}})json");
-	const FString AnimPath = Content.Write("Characters/A_Idle", R"({"Class": "/Script/Engine.AnimSequence",
-		"Properties": {"SequenceLength": 1.25, "RateScale": 0.8}})");
+	const FString AnimPath = Content.Write("Characters/A_Idle", R"json({"Class": "/Script/Engine.AnimSequence",
+		"Properties": {"SequenceLength": 1.25, "RateScale": 0.8,
+		"BoneTracks": [{"BoneName": "hand_r", "RotationKeys": ["(Pitch=0,Yaw=0,Roll=0)", "(Pitch=0,Yaw=0,Roll=40)"]}]}})json");
+	const FString BodyPath = Content.Write("Characters/SK_Body", R"json({"Class": "/Script/Engine.SkeletalMesh", "Properties": {
+		"Bones": [{"Name": "root"}],
+		"BodyBoxes": [{"BoneName": "root", "Center": "(X=0,Y=0,Z=90)", "HalfExtent": "(X=20,Y=15,Z=90)", "MaterialIndex": 1}]}})json");
 	const USkeletalMesh* Arms = LoadObject<USkeletalMesh>(nullptr, *MeshPath);
 	ASSERT_NE(Arms, nullptr);
 	EXPECT_EQ(Arms->GetNumBones(), 2);
@@ -216,5 +270,17 @@ TEST(SkeletalMeshAssetTest, MeshesAndAnimationsLoadFromContent)
 	ASSERT_NE(Idle, nullptr);
 	EXPECT_FLOAT_EQ(Idle->GetPlayLength(), 1.25f);
 	EXPECT_FLOAT_EQ(Idle->GetRateScale(), 0.8f);
+	FQuat Rotation;
+	ASSERT_TRUE(Idle->GetBoneRotation(TEXT("hand_r"), 0.625f, Rotation)) << "halfway: the second key";
+	EXPECT_NEAR(Rotation.Rotator().Roll, 40.0, 1e-3);
+	EXPECT_FALSE(Idle->GetBoneRotation(TEXT("root"), 0.0f, Rotation)) << "a bone the clip does not move";
+
+	const USkeletalMesh* Body = LoadObject<USkeletalMesh>(nullptr, *BodyPath);
+	ASSERT_NE(Body, nullptr);
+	ASSERT_EQ(Body->BodyBoxes.Num(), 1);
+	EXPECT_EQ(Body->BodyBoxes[0].BoneName, FName(TEXT("root")));
+	EXPECT_TRUE(Body->BodyBoxes[0].Center.Equals(FVector(0.0, 0.0, 90.0)));
+	EXPECT_TRUE(Body->BodyBoxes[0].HalfExtent.Equals(FVector(20.0, 15.0, 90.0)));
+	EXPECT_EQ(Body->BodyBoxes[0].MaterialIndex, 1);
 }
 } // namespace
