@@ -510,27 +510,72 @@ inline constexpr const char* OverlayVertex = R"GLSL(
 layout(location = 0) in vec2 InPosition;
 layout(location = 1) in vec2 InTexCoord;
 layout(location = 2) in vec4 InColor;
+layout(location = 3) in vec4 InShape;
+layout(location = 4) in vec4 InRadii;
+layout(location = 5) in vec4 InOutlineColor;
+layout(location = 6) in vec2 InParams;
 uniform vec2 TargetSize;
 out vec2 TexCoord;
 out vec4 Color;
+out vec4 Shape;
+flat out vec4 Radii;
+flat out vec4 OutlineColor;
+flat out vec2 Params;
 void main()
 {
 	TexCoord = InTexCoord;
 	Color = InColor;
+	Shape = InShape;
+	Radii = InRadii;
+	OutlineColor = InOutlineColor;
+	Params = InParams;
 	gl_Position = vec4(InPosition.x / TargetSize.x * 2.0 - 1.0, 1.0 - InPosition.y / TargetSize.y * 2.0, 0.0, 1.0);
 }
 )GLSL";
 
-// Boxes sample the atlas's solid texel, glyphs their coverage.
+// Three kinds of quad (Params.y): glyphs and flat boxes sample the atlas's coverage (its solid texel for boxes); a
+// rounded box is shaped by its distance to the edge, pixel from the box's centre (Shape.xy) against its half size
+// (Shape.zw) and corner radii (top left, top right, bottom right, bottom left), with an outline Params.x wide; an image
+// samples its texture, tinted.
 inline constexpr const char* OverlayFragment = R"GLSL(
 #version 450 core
 uniform sampler2D Coverage;
+uniform sampler2D Image;
 in vec2 TexCoord;
 in vec4 Color;
+in vec4 Shape;
+flat in vec4 Radii;
+flat in vec4 OutlineColor;
+flat in vec2 Params;
 layout(location = 0) out vec4 OutColor;
+
+// Signed distance (pixels, negative inside) from a box whose y runs down.
+float RoundedBoxDistance(vec2 P, vec2 Half, vec4 R)
+{
+	float Radius = P.x < 0.0 ? (P.y < 0.0 ? R.x : R.w) : (P.y < 0.0 ? R.y : R.z);
+	Radius = min(Radius, min(Half.x, Half.y));
+	vec2 Q = abs(P) - Half + Radius;
+	return min(max(Q.x, Q.y), 0.0) + length(max(Q, 0.0)) - Radius;
+}
+
 void main()
 {
-	OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
+	if (Params.y < 0.5)
+	{
+		OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
+	}
+	else if (Params.y < 1.5)
+	{
+		float Distance = RoundedBoxDistance(Shape.xy, Shape.zw, Radii);
+		float Outer = clamp(0.5 - Distance, 0.0, 1.0);
+		float Band = Params.x > 0.0 ? 1.0 - clamp(0.5 - (Distance + Params.x), 0.0, 1.0) : 0.0;
+		vec4 Mixed = mix(Color, OutlineColor, Band);
+		OutColor = vec4(Mixed.rgb, Mixed.a * Outer);
+	}
+	else
+	{
+		OutColor = texture(Image, TexCoord) * Color;
+	}
 }
 )GLSL";
 } // namespace SceneShaders
