@@ -499,6 +499,7 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
 	DeleteTarget(MeteringTarget);
+	DeleteTarget(PostSourceTarget);
 	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
@@ -856,6 +857,14 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
+	// With image effects, the tone-mapped picture goes to their source first.
+	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, HasCameraMotion(View));
+	if (Passes.IsAnyOn())
+	{
+		ResizeTarget(PostSourceTarget, OutputSize, GL_RGBA8, false);
+		AddSrgbView(PostSourceTarget);
+	}
+	const FTarget& ToneTarget = Passes.IsAnyOn() ? PostSourceTarget : OutputTarget;
 
 	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
 	// every pixel; its exposure is metered on a small picture of it first.
@@ -869,7 +878,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 			glGenFramebuffers(1, &DirectFramebuffer);
 		}
 		glBindFramebuffer(GL_FRAMEBUFFER, DirectFramebuffer);
-		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, OutputTarget.SrgbView, 0);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ToneTarget.SrgbView, 0);
 		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneTarget.Depth);
 		glEnable(GL_FRAMEBUFFER_SRGB);
 		Frame.bDrawToneMapped = true;
@@ -890,9 +899,47 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	EvictUnusedMeshes();
 	if (!bToneMapInPlace)
 	{
-		ToneMap(Frame);
+		ToneMap(Frame, ToneTarget);
 	}
+	if (Passes.IsAnyOn())
+	{
+		PostProcess(Frame, Passes);
+	}
+	RememberCamera(Frame);
 	return Frame.Stats;
+}
+
+bool FSceneRenderer::HasCameraMotion(const FSceneView& View) const
+{
+	// A frame long ago (a pause, a travel) or of the same moment (a second picture of it) has nothing to blur.
+	constexpr float MaxFrameSeconds = 0.25f;
+	const float Elapsed = View.TimeSeconds - PreviousTime;
+	return bHasPreviousCamera && Elapsed > 0.0f && Elapsed <= MaxFrameSeconds;
+}
+
+void FSceneRenderer::RememberCamera(const FFrame& Frame)
+{
+	std::memcpy(PreviousViewProjection, Frame.Camera.ViewProjection.M, sizeof(PreviousViewProjection));
+	PreviousTime = Frame.View.TimeSeconds;
+	bHasPreviousCamera = true;
+}
+
+void FSceneRenderer::PostProcess(FFrame& Frame, const FPostProcessChain::FPasses& Passes)
+{
+	// From this frame's clip space to a far point's place in the last frame's: the blur follows the camera's turning.
+	FMatrix4 Previous;
+	std::memcpy(Previous.M, PreviousViewProjection, sizeof(Previous.M));
+	const FMatrix4 ClipToPrevious = Previous * Frame.Camera.InverseViewProjection;
+	const int32 DrawCalls = PostProcessChain.Apply(Passes, PostSourceTarget.Color, OutputTarget.Framebuffer, OutputSize, ClipToPrevious.M);
+	if (DrawCalls < 0)
+	{
+		// The picture without its effects rather than none.
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, PostSourceTarget.Framebuffer);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, OutputTarget.Framebuffer);
+		glBlitFramebuffer(0, 0, OutputSize.X, OutputSize.Y, 0, 0, OutputSize.X, OutputSize.Y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		return;
+	}
+	Frame.Stats.PostProcessPasses = DrawCalls;
 }
 
 void FSceneRenderer::PrepareLights(FFrame& Frame) const
@@ -1361,12 +1408,12 @@ void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Prog
 	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
 }
 
-void FSceneRenderer::ToneMap(FFrame& Frame)
+void FSceneRenderer::ToneMap(FFrame& Frame, const FTarget& Into)
 {
-	// Exposure, grading and tone mapping of the lit scene into the output image.
+	// Exposure, grading and tone mapping of the lit scene into the 8-bit image.
 	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, SceneTarget.Color);
 	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
-	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.SrgbFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Into.SrgbFramebuffer);
 	glEnable(GL_FRAMEBUFFER_SRGB);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
 	const FGLProgram& TonemapProgram = TonemapPrograms[HasGradingPowers(Frame.Settings) ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];

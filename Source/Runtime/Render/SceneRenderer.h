@@ -5,6 +5,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Render/GLProgram.h"
+#include "Render/PostProcessChain.h"
 #include "Render/SceneShaders.h"
 #include "Render/SceneView.h"
 
@@ -15,8 +16,9 @@ struct FRenderMeshSection;
 class UProceduralMeshComponent;
 
 // Draws a gathered scene with OpenGL 4.5 into frame buffers of its own: the lit scene in half floats (at
-// r.ScreenPercentage of the output size), then exposed, graded and tone mapped into an 8-bit output image, which
-// the overlay draws on, screenshots read and a window shows. Needs the surface's context current.
+// r.ScreenPercentage of the output size), then exposed, graded and tone mapped into an 8-bit image, over which the
+// post-process chain's effects make the output image, which the overlay draws on, screenshots read and a window
+// shows. Needs the surface's context current.
 class FSceneRenderer
 {
 public:
@@ -90,7 +92,12 @@ private:
 	// Draws a small picture of the scene and sets the frame's exposure from it, for a frame tone mapped as it is drawn.
 	void MeterScene(FFrame& Frame);
 	void SetToneUniforms(const FFrame& Frame, const FGLProgram& Program) const;
-	void ToneMap(FFrame& Frame);
+	void ToneMap(FFrame& Frame, const FTarget& Into);
+	// The image effects from the tone-mapped picture in PostSourceTarget into the output.
+	void PostProcess(FFrame& Frame, const FPostProcessChain::FPasses& Passes);
+	// Whether the last frame's camera is recent enough to blur towards, and this frame's for the next.
+	bool HasCameraMotion(const FSceneView& View) const;
+	void RememberCamera(const FFrame& Frame);
 
 	static void ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32 ColorFormat, bool bDepth);
 	void ResizeShadowMap(int32 Size);
@@ -121,6 +128,13 @@ private:
 	FTarget OutputTarget;
 	FTarget LuminanceTarget;
 	FTarget MeteringTarget;
+	// The tone-mapped picture the post-process chain reads, in frames that have effects.
+	FTarget PostSourceTarget;
+	FPostProcessChain PostProcessChain;
+	// The last frame's camera: its view projection (camera relative) and time.
+	float PreviousViewProjection[16] = {};
+	float PreviousTime = 0.0f;
+	bool bHasPreviousCamera = false;
 	// The output's sRGB view with the scene's depth, for frames tone mapped as they are drawn.
 	uint32 DirectFramebuffer = 0;
 	uint32 ShadowFramebuffer = 0;

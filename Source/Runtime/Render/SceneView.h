@@ -22,10 +22,12 @@ struct FSceneView
 	float FadeAmount = 0.0f;
 };
 
-// What a frame cost: draw calls and triangles sent, boxes and sections drawn, local lights in view.
+// What a frame cost: draw calls and triangles sent for the scene, boxes and sections drawn, local lights in view, and
+// the passes of its image effects.
 struct FRenderStats
 {
 	int32 DrawCalls = 0;
+	int32 PostProcessPasses = 0;
 	int64 Triangles = 0;
 	int32 DrawnBoxes = 0;
 	int32 DrawnSections = 0;

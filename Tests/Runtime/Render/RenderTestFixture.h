@@ -2,6 +2,7 @@
 
 #include "Core/Array.h"
 #include "Core/Math/Color.h"
+#include "Core/String.h"
 #include "Render/SceneView.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/RenderTestRooms.h"
@@ -12,6 +13,20 @@
 #include <memory>
 
 class UWorld;
+
+// A console variable set for one test's scope (a quality level, a feature's switch), put back as it was after.
+class FScopedRenderSetting
+{
+public:
+	FScopedRenderSetting(const TCHAR* Name, const TCHAR* Value);
+	~FScopedRenderSetting();
+	FScopedRenderSetting(const FScopedRenderSetting&) = delete;
+	FScopedRenderSetting& operator=(const FScopedRenderSetting&) = delete;
+
+private:
+	class IConsoleVariable* Variable = nullptr;
+	FString Previous;
+};
 
 // A private world of test rooms and one headless renderer shared by the suite (a context costs a few hundred
 // milliseconds to make).
