@@ -1,6 +1,7 @@
 #include "Core/ConfigCacheIni.h"
 #include "Core/ConsoleManager.h"
 #include "CoreUObject/AssetLoader.h"
+#include "Engine/Components/RectLightComponent.h"
 #include "Engine/World/World.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/RenderTestRooms.h"
@@ -29,6 +30,8 @@ struct FFrameSetup
 	std::vector<std::pair<const TCHAR*, const TCHAR*>> Settings;
 	float FilmGrain = 0.0f;
 	bool bTurning = false;
+	// Whether every room light casts shadows (the renderer shadows the nearest the shadow quality allows).
+	bool bShadowedLights = false;
 };
 
 // Every image effect off, for the features' rows to be measured against.
@@ -77,6 +80,10 @@ void RenderFrameOf81Rooms(benchmark::State& State, const FFrameSetup& Setup)
 		State.SkipWithError("no headless renderer or no room content");
 		return;
 	}
+	for (URectLightComponent* Light : Rooms.Lights)
+	{
+		Light->SetCastShadows(Setup.bShadowedLights);
+	}
 	FSceneView View;
 	View.Location = FRenderTestRooms::RoomCenter(0, 0) + FVector(-300.0, -300.0, 170.0);
 	View.Rotation = FRotator(0.0, 30.0, 0.0);
@@ -111,6 +118,7 @@ void RenderFrameOf81Rooms(benchmark::State& State, const FFrameSetup& Setup)
 	State.counters["Triangles"] = static_cast<double>(Stats.Triangles);
 	State.counters["DrawnBoxes"] = Stats.DrawnBoxes;
 	State.counters["VisibleLights"] = Stats.VisibleLights;
+	State.counters["ShadowedLights"] = Stats.ShadowedLights;
 	State.counters["MeshComponents"] = Rooms.MeshComponents;
 	World->DestroyWorld(false);
 }
@@ -162,8 +170,13 @@ const FFrameSetup FeatureSetups[] = {
 	{"FxaaUltra", With(NoEffects, {{TEXT("r.AntiAliasingMethod"), TEXT("1")}, {TEXT("sg.AntiAliasingQuality"), TEXT("3")}})},
 	{"NoEffectsTurning", NoEffects, 0.0f, true},
 	{"MotionBlurTurning", With(NoEffects, {{TEXT("r.MotionBlurQuality"), TEXT("3")}}), 0.0f, true},
+	{"ShadowedLightsQuality1", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("1")}}), 0.0f, false, true},
+	{"ShadowedLightsQuality3", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("3")}}), 0.0f, false, true},
+	{"ShadowedLightsQuality4", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("4")}}), 0.0f, false, true},
 	{"NewPlayerWithoutEffects", With(NewPlayerSettings, NoEffects)},
 	{"NewPlayerDefaults", NewPlayerSettings, 0.7f},
+	// A new player whose level hands its one shadow (at shadow quality 1) to the nearest room light.
+	{"NewPlayerDefaultsWithAShadowedLight", NewPlayerSettings, 0.7f, false, true},
 };
 } // namespace
 

@@ -205,7 +205,8 @@ std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
 	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
 		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
-		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + LightCountDefine(Variant.LightCount)
+		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + Define("LOCAL_SHADOWS", Variant.bLocalShadows) + FogDefines(Variant.Fog)
+		+ LightCountDefine(Variant.LightCount)
 		+ ToneDefines(Variant.bToneMapped, Variant.bGradingPowers);
 }
 
@@ -545,6 +546,7 @@ bool FSceneRenderer::Initialize()
 	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
 	const std::string DepthDefines = SurfaceVertexDefines(0);
 	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {Version, RevealFunctions, DepthFragment})
+		|| !LocalShadowMaps.Initialize(DepthDefines.c_str())
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
 		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
@@ -822,6 +824,17 @@ struct FSceneRenderer::FFrame
 	int32 ShadowFirst = 0;
 	int32 ShadowCount = 0;
 	TArray<const FRenderMeshSection*> ShadowSections;
+	// The local lights with shadow cubes (scene indices, by cube), each with its casters: instances [First, First +
+	// Count) and sections.
+	struct FLocalShadow
+	{
+		int32 Light = 0;
+		int32 First = 0;
+		int32 Count = 0;
+		TArray<const FRenderMeshSection*> Sections;
+	};
+	TArray<FLocalShadow> LocalShadows;
+	int32 LocalShadowFaceSize = 0;
 	FRenderStats Stats;
 	// Whether a light in view has a falloff exponent in place of the inverse square law.
 	bool bExponentFalloff = false;
@@ -857,6 +870,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
+	DrawLocalShadowMaps(Frame);
 	// With image effects, the tone-mapped picture goes to their source first.
 	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, HasCameraMotion(View));
 	if (Passes.IsAnyOn())
@@ -964,6 +978,7 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		});
 		Frame.Candidates.SetNum(SceneShaders::MaxFrameLights - 1);
 	}
+	ChooseLocalShadows(Frame);
 	// The frame's list of lights starts with a black one, for the lights a surface does not have.
 	Frame.LightData.Add(FLightData());
 	Frame.LightSlots.Init(0, Lights.Num());
@@ -977,9 +992,16 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		const FLinearColor Color = Light.Color * (Light.Candelas * 10000.0f);
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
 		const FLightCone Cone = MakeLightCone(Light);
+		// A shadow cube's layer rides on the smooth-edge flag: twice one more than the layer is added.
+		int32 ShadowLayer = -1;
+		for (int32 Cube = 0; Cube < Frame.LocalShadows.Num(); ++Cube)
+		{
+			ShadowLayer = Frame.LocalShadows[Cube].Light == Index ? Cube : ShadowLayer;
+		}
+		const float SmoothAndShadow = (Cone.bSmooth ? 1.0f : 0.0f) + 2.0f * static_cast<float>(ShadowLayer + 1);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), SmoothAndShadow},
 			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted * BounceShare}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
@@ -1052,6 +1074,60 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 		++Frame.Stats.DrawCalls;
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void FSceneRenderer::ChooseLocalShadows(FFrame& Frame) const
+{
+	// The lights in view whose components cast shadows, nearest the camera first, as many as the quality allows.
+	const int32 Quality = FMath::Clamp(static_cast<int32>(ConsoleFloat(TEXT("sg.ShadowQuality"), 3.0f)), 0, 4);
+	const int32 Budget = FLocalShadowMaps::GetBudget(Quality);
+	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	TArray<int32> Casting;
+	for (const int32 Index : Frame.Candidates)
+	{
+		if (Lights[Index].bCastShadows && Lights[Index].Radius > 0.0f)
+		{
+			Casting.Add(Index);
+		}
+	}
+	std::sort(Casting.begin(), Casting.end(), [&Lights, &Frame](int32 A, int32 B) {
+		return FVector::DistSquared(Lights[A].Position, Frame.View.Location) < FVector::DistSquared(Lights[B].Position, Frame.View.Location);
+	});
+	for (int32 Index = 0; Index < FMath::Min(Casting.Num(), Budget); ++Index)
+	{
+		Frame.LocalShadows.AddDefaulted_GetRef().Light = Casting[Index];
+	}
+	Frame.LocalShadowFaceSize = FLocalShadowMaps::GetFaceSize(Quality);
+}
+
+void FSceneRenderer::DrawLocalShadowMaps(FFrame& Frame)
+{
+	if (Frame.LocalShadows.IsEmpty())
+	{
+		return;
+	}
+	LocalShadowMaps.Resize(Frame.LocalShadows.Num(), Frame.LocalShadowFaceSize);
+	for (int32 Cube = 0; Cube < Frame.LocalShadows.Num(); ++Cube)
+	{
+		const FFrame::FLocalShadow& Shadow = Frame.LocalShadows[Cube];
+		const FRenderLight& Light = Frame.Scene.Lights[Shadow.Light];
+		const FVector Relative = Light.Position - Frame.View.Location;
+		for (int32 Face = 0; Face < 6; ++Face)
+		{
+			LocalShadowMaps.BeginFace(Cube, Face, Relative, Light.Radius);
+			glBindVertexArray(CubeVertexArray);
+			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Shadow.Count, static_cast<GLuint>(Shadow.First));
+			++Frame.Stats.DrawCalls;
+			Frame.Stats.Triangles += 12 * Shadow.Count;
+			for (const FRenderMeshSection* Section : Shadow.Sections)
+			{
+				glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section, NoLights()), GL_UNSIGNED_INT, nullptr);
+				++Frame.Stats.DrawCalls;
+			}
+		}
+	}
+	LocalShadowMaps.EndFaces();
+	Frame.Stats.ShadowedLights = Frame.LocalShadows.Num();
 }
 
 void FSceneRenderer::ResizeShadowMap(int32 Size)
@@ -1167,6 +1243,31 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		}
 	}
 	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
+	// Each shadowed local light's casters: everything opaque that casts shadows within its reach.
+	for (FFrame::FLocalShadow& Shadow : Frame.LocalShadows)
+	{
+		const FRenderLight& Light = Scene.Lights[Shadow.Light];
+		const double ReachSquared = static_cast<double>(Light.Radius) * Light.Radius;
+		Shadow.First = Frame.Instances.Num();
+		for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
+		{
+			const FRenderBox& Box = Scene.Boxes[Index];
+			if (Box.bCastShadow && !Scene.Materials[Box.MaterialIndex].IsTranslucent()
+				&& Box.WorldBounds.ComputeSquaredDistanceToPoint(Light.Position) < ReachSquared)
+			{
+				AddInstance(Index);
+			}
+		}
+		Shadow.Count = Frame.Instances.Num() - Shadow.First;
+		for (const FRenderMeshSection& Section : Scene.MeshSections)
+		{
+			if (Section.bCastShadow && !Scene.Materials[Section.MaterialIndex].IsTranslucent()
+				&& Section.WorldBounds.ComputeSquaredDistanceToPoint(Light.Position) < ReachSquared)
+			{
+				Shadow.Sections.Add(&Section);
+			}
+		}
+	}
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
 	// The block is bound whole; only the frame's lights are written, in fresh storage.
@@ -1220,6 +1321,7 @@ void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Mat
 		Variant.bGradingPowers = Variant.bToneMapped && HasGradingPowers(Frame.Settings);
 		Variant.Fog = FogKindOf(Frame.Scene.Fog);
 		Variant.LightCount = LightCount;
+		Variant.bLocalShadows = !Frame.LocalShadows.IsEmpty();
 		Program = &GetSurfaceProgram(Variant);
 		Program->Use();
 		SetFrameUniforms(Frame, *Program);
@@ -1259,6 +1361,10 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);
 	glActiveTexture(GL_TEXTURE0);
 	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
+	glActiveTexture(GL_TEXTURE2);
+	glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, LocalShadowMaps.GetTexture());
+	glActiveTexture(GL_TEXTURE0);
+	glUniform1i(SurfaceProgram.Uniform("LocalShadowMaps"), 2);
 }
 
 void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade)

@@ -5,6 +5,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Render/GLProgram.h"
+#include "Render/LocalShadowMaps.h"
 #include "Render/PostProcessChain.h"
 #include "Render/SceneShaders.h"
 #include "Render/SceneView.h"
@@ -85,6 +86,9 @@ private:
 	// Binds a section's geometry with its matrices and local lights (-1 ends the list); returns its index count.
 	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	void DrawShadowMap(FFrame& Frame);
+	// The local lights that get shadow cubes this frame, and their cubes.
+	void ChooseLocalShadows(FFrame& Frame) const;
+	void DrawLocalShadowMaps(FFrame& Frame);
 	// With bDepthFirst, depths are drawn before shading, so that each pixel is shaded once (worth it at full size).
 	void DrawOpaque(FFrame& Frame, bool bDepthFirst);
 	void DrawSky(FFrame& Frame) const;
@@ -140,6 +144,7 @@ private:
 	uint32 ShadowFramebuffer = 0;
 	uint32 ShadowMap = 0;
 	int32 ShadowMapSize = 0;
+	FLocalShadowMaps LocalShadowMaps;
 	FIntPoint OutputSize = FIntPoint(0, 0);
 	TMap<const UProceduralMeshComponent*, FMeshCache> MeshCaches;
 };

@@ -32,6 +32,8 @@ struct FRenderStats
 	int32 DrawnBoxes = 0;
 	int32 DrawnSections = 0;
 	int32 VisibleLights = 0;
+	// Local lights drawn with shadow cubes.
+	int32 ShadowedLights = 0;
 	// The exposure the frame was shown with (auto exposure, after the bias).
 	float Exposure = 1.0f;
 };
