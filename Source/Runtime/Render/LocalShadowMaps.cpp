@@ -1,6 +1,7 @@
 #include "Render/LocalShadowMaps.h"
 
 #include "Core/Math/MathUtility.h"
+#include "Render/RenderQuality.h"
 #include "Render/SceneShaders.h"
 
 #include <epoxy/gl.h>
@@ -8,6 +9,7 @@
 
 namespace
 {
+using RenderQuality::ByQuality;
 // Nothing nearer the light than this (cm) casts a shadow.
 constexpr float FaceNear = 2.0f;
 constexpr int32 BudgetByQuality[] = {0, 1, 2, 4, 8};
@@ -28,12 +30,6 @@ const FFaceAxes FaceAxes[6] = {
 	{FVector(1, 0, 0), FVector(0, -1, 0), FVector(0, 0, 1)},
 	{FVector(-1, 0, 0), FVector(0, -1, 0), FVector(0, 0, -1)},
 };
-
-template <int32 N>
-int32 ByQuality(const int32 (&Table)[N], int32 Quality)
-{
-	return Table[FMath::Clamp(Quality, 0, N - 1)];
-}
 } // namespace
 
 FLocalShadowMaps::~FLocalShadowMaps()

@@ -1,10 +1,10 @@
 #include "Render/PostProcessChain.h"
 
-#include "Core/ConsoleManager.h"
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/PostProcessSettings.h"
 #include "Render/PostProcessShaders.h"
+#include "Render/RenderQuality.h"
 #include "Render/RenderLog.h"
 #include "Render/SceneShaders.h"
 
@@ -14,6 +14,8 @@
 
 namespace
 {
+using RenderQuality::ByQuality;
+using RenderQuality::GetInt;
 constexpr const char* Version = "#version 450 core\n";
 constexpr int32 MaxBloomLevels = 5;
 // Bloom levels by post-process quality (Low has none), motion blur samples by its quality, and by anti-aliasing
@@ -23,18 +25,6 @@ constexpr int32 BlurSamplesByQuality[] = {0, 4, 6, 8, 12};
 constexpr int32 FxaaStepsByQuality[] = {0, 1, 6, 10};
 // The longest blur, as a share of the screen.
 constexpr float BlurMax = 0.05f;
-
-int32 ConsoleInt(const TCHAR* Name, int32 Default)
-{
-	const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
-	return Variable ? Variable->GetInt() : Default;
-}
-
-template <int32 N>
-int32 ByQuality(const int32 (&Table)[N], int32 Quality)
-{
-	return Table[FMath::Clamp(Quality, 0, N - 1)];
-}
 
 void DrawFullscreen(uint32 VertexArray)
 {
@@ -63,7 +53,7 @@ FPostProcessChain::FPasses FPostProcessChain::Choose(const FPostProcessSettings&
 	FPasses Passes;
 	if (Settings.BloomIntensity > 0.0f)
 	{
-		const int32 Quality = ConsoleInt(TEXT("sg.PostProcessQuality"), 3);
+		const int32 Quality = GetInt(TEXT("sg.PostProcessQuality"), 3);
 		Passes.BloomLevels = ByQuality(BloomLevelsByQuality, Quality);
 		// Balanced starts its glow at a quarter of the picture's size, cheaper and a little coarser.
 		Passes.bBloomFromHalfSize = Quality >= 2;
@@ -74,12 +64,12 @@ FPostProcessChain::FPasses FPostProcessChain::Choose(const FPostProcessSettings&
 	}
 	if (bCameraMotion && Settings.MotionBlurAmount > 0.0f)
 	{
-		Passes.BlurSamples = ByQuality(BlurSamplesByQuality, ConsoleInt(TEXT("r.MotionBlurQuality"), 0));
+		Passes.BlurSamples = ByQuality(BlurSamplesByQuality, GetInt(TEXT("r.MotionBlurQuality"), 0));
 		Passes.BlurShare = FMath::Min(Settings.MotionBlurAmount, 1.0f);
 	}
-	if (ConsoleInt(TEXT("r.AntiAliasingMethod"), 1) != 0)
+	if (GetInt(TEXT("r.AntiAliasingMethod"), 1) != 0)
 	{
-		Passes.FxaaSteps = ByQuality(FxaaStepsByQuality, ConsoleInt(TEXT("sg.AntiAliasingQuality"), 3));
+		Passes.FxaaSteps = ByQuality(FxaaStepsByQuality, GetInt(TEXT("sg.AntiAliasingQuality"), 3));
 	}
 	Passes.GrainIntensity = FMath::Clamp(Settings.FilmGrainIntensity, 0.0f, 2.0f);
 	return Passes;

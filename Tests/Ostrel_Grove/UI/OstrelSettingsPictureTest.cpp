@@ -38,16 +38,6 @@ FString TextsOf(const TSharedRef<SWidget>& Root)
 	return Joined;
 }
 
-int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
-{
-	int32 Count = FMath::Abs(A.Num() - B.Num());
-	for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index)
-	{
-		Count += A[Index] == B[Index] ? 0 : 1;
-	}
-	return Count;
-}
-
 FString SavedScalability(const TCHAR* Key)
 {
 	FConfigCacheIni::InitializeConfigSystem();

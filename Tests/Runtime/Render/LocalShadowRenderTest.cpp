@@ -13,21 +13,6 @@
 #include "Engine/World/World.h"
 #include "Render/LocalShadowMaps.h"
 
-namespace
-{
-template <typename T>
-T* AddComponent(UWorld* World, const FVector& Location, const FRotator& Rotation = FRotator::ZeroRotator)
-{
-	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Location, Rotation);
-	T* Component = NewObject<T>(Owner);
-	Component->SetRelativeLocation_Direct(Location);
-	Component->SetRelativeRotation_Direct(Rotation);
-	Owner->SetRootComponent(Component);
-	Component->RegisterComponent();
-	return Component;
-}
-} // namespace
-
 class FLocalShadowRenderTest : public FRenderWorldTest
 {
 protected:
@@ -36,15 +21,15 @@ protected:
 	void SetUp() override
 	{
 		FRenderWorldTest::SetUp();
-		FPostProcessSettings& Settings = AddComponent<UPostProcessComponent>(World, FVector::ZeroVector)->Settings;
+		FPostProcessSettings& Settings = AddWorldComponent<UPostProcessComponent>(World, FVector::ZeroVector)->Settings;
 		Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = true;
 		Settings.AutoExposureMinBrightness = Settings.AutoExposureMaxBrightness = 4.0f;
 		UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
-		UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+		UStaticMeshComponent* Ground = AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
 		Ground->SetStaticMesh(Cube);
 		Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
-		AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 50.0))->SetStaticMesh(Cube);
-		Light = AddComponent<UPointLightComponent>(World, FVector(-300.0, 0.0, 250.0));
+		AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 50.0))->SetStaticMesh(Cube);
+		Light = AddWorldComponent<UPointLightComponent>(World, FVector(-300.0, 0.0, 250.0));
 		Light->SetIntensityUnits(ELightUnits::Candelas);
 		Light->SetIntensity(800.0f);
 		Light->SetAttenuationRadius(2000.0f);
@@ -90,7 +75,7 @@ TEST_F(FLocalShadowRenderTest, TheShadowQualitySetsHowManyLightsAreShadowed)
 	// Two more shadow-casting lights, a rect light among them, farther from the camera.
 	for (const double Y : {-600.0, 600.0})
 	{
-		URectLightComponent* Rect = AddComponent<URectLightComponent>(World, FVector(150.0, Y, 280.0), FRotator(-90.0, 0.0, 0.0));
+		URectLightComponent* Rect = AddWorldComponent<URectLightComponent>(World, FVector(150.0, Y, 280.0), FRotator(-90.0, 0.0, 0.0));
 		Rect->SetIntensityUnits(ELightUnits::Candelas);
 		Rect->SetIntensity(300.0f);
 		Rect->SetAttenuationRadius(800.0f);

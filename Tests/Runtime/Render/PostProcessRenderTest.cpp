@@ -13,16 +13,6 @@ double Luma(const FColor& Pixel)
 	return 0.2126 * Pixel.R + 0.7152 * Pixel.G + 0.0722 * Pixel.B;
 }
 
-int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
-{
-	int32 Count = 0;
-	for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index)
-	{
-		Count += A[Index] == B[Index] ? 0 : 1;
-	}
-	return Count + FMath::Abs(A.Num() - B.Num());
-}
-
 // Pixels that step from their right-hand (and with bVertical, or lower) neighbour by more than Step in luma: hard,
 // unsmoothed edges.
 int32 CountHardSteps(const TArray<FColor>& Pixels, int32 Width, int32 Height, double Step, bool bVertical = true)

@@ -3,6 +3,9 @@
 #include "Core/Array.h"
 #include "Core/Math/Color.h"
 #include "Core/String.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/World/World.h"
 #include "Render/SceneView.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/RenderTestRooms.h"
@@ -27,6 +30,19 @@ private:
 	class IConsoleVariable* Variable = nullptr;
 	FString Previous;
 };
+
+// A component of its own actor at a place in the world, registered.
+template <typename T>
+T* AddWorldComponent(UWorld* World, const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator)
+{
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Location, Rotation);
+	T* Component = NewObject<T>(Owner);
+	Component->SetRelativeLocation_Direct(Location);
+	Component->SetRelativeRotation_Direct(Rotation);
+	Owner->SetRootComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
 
 // A private world of test rooms and one headless renderer shared by the suite (a context costs a few hundred
 // milliseconds to make).
