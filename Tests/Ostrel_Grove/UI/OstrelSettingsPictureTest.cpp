@@ -5,6 +5,7 @@
 #include "Core/ConfigCacheIni.h"
 #include "Core/ConsoleManager.h"
 #include "CoreUObject/AssetLoader.h"
+#include "Engine/Components/RectLightComponent.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPages.h"
@@ -188,21 +189,26 @@ TEST_F(OstrelSettingsPictureTest, TheComfortSwitchesChangeTheNextFrameAndAreSave
 
 TEST_F(OstrelSettingsPictureTest, GraphicsGroupsAndPresetsChangeTheNextFrameAndAreSaved)
 {
-	// Grain off, so that a frame shows only what the graphics controls change.
+	// Grain off, so that a frame shows only what the graphics controls change; the first room's light is one the level
+	// hands a shadow to.
 	Settings->bFilmGrainEnabled = false;
+	Rooms.FirstLight->SetCastShadows(true);
 	struct FCase
 	{
 		const TCHAR* Button;
 		const TCHAR* Variable;
+		int32 Preset;
 	};
 	const FCase Cases[] = {
-		{TEXT("Post-processing"), TEXT("sg.PostProcessQuality")},
-		{TEXT("Edge smoothing"), TEXT("sg.AntiAliasingQuality")},
+		{TEXT("Post-processing"), TEXT("sg.PostProcessQuality"), 1},
+		{TEXT("Edge smoothing"), TEXT("sg.AntiAliasingQuality"), 1},
+		// From Ultra's to none.
+		{TEXT("Shadows"), TEXT("sg.ShadowQuality"), 3},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(FString(Case.Button).ToUtf8());
-		Settings->ApplyPerformancePreset(1);
+		Settings->ApplyPerformancePreset(Case.Preset);
 		const TArray<FColor> Before = Frame();
 		const int32 Level = ConsoleInt(Case.Variable);
 		Click(Case.Button);
