@@ -172,7 +172,7 @@ int32 FPostProcessChain::DrawBloom(const FPasses& Passes, uint32 Source, const F
 	return DrawCalls;
 }
 
-int32 FPostProcessChain::Apply(const FPasses& Passes, uint32 Source, uint32 Target, const FIntPoint& Size, const float* ClipToPrevious)
+int32 FPostProcessChain::Apply(const FPasses& Passes, uint32 Source, uint32 Depth, uint32 Target, const FIntPoint& Size, const float* ClipToPrevious)
 {
 	if (!bBuilt && !bFailed)
 	{
@@ -198,10 +198,13 @@ int32 FPostProcessChain::Apply(const FPasses& Passes, uint32 Source, uint32 Targ
 	Final->Use();
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, Passes.BloomLevels > 0 ? Levels[0].Texture : Source);
+	glActiveTexture(GL_TEXTURE2);
+	glBindTexture(GL_TEXTURE_2D, Depth);
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, Source);
 	glUniform1i(Final->Uniform("Source"), 0);
 	glUniform1i(Final->Uniform("Bloom"), 1);
+	glUniform1i(Final->Uniform("SceneDepth"), 2);
 	glUniform2f(Final->Uniform("InverseSize"), 1.0f / Size.X, 1.0f / Size.Y);
 	// A wide bright area glows a quarter of the intensity over itself.
 	glUniform1f(Final->Uniform("BloomIntensity"), Passes.BloomIntensity * 0.25f);

@@ -10,7 +10,8 @@ struct FPostProcessSettings;
 
 // The image effects over the tone-mapped picture, each following its setting: bloom (a bright pass and a small mip
 // chain, as long as sg.PostProcessQuality allows, scaled by the settings' BloomIntensity), camera motion blur
-// (r.MotionBlurQuality samples along how far the camera turned since the last frame, times MotionBlurAmount), FXAA
+// (r.MotionBlurQuality samples along how far each pixel moved on screen with the camera since the last frame, times
+// MotionBlurAmount), FXAA
 // (sg.AntiAliasingQuality's edge search, off at 0 or with r.AntiAliasingMethod 0) and film grain
 // (FilmGrainIntensity, new each frame). Needs the context current.
 class FPostProcessChain
@@ -42,10 +43,10 @@ public:
 	// close enough in time to blur towards).
 	static FPasses Choose(const FPostProcessSettings& Settings, bool bCameraMotion);
 
-	// Runs the passes over Source (an RGBA8 texture of Size) into the frame buffer Target; ClipToPrevious (column
-	// major) maps this frame's clip space to the last one's, for the blur. Returns the draw calls, or -1 (logged) where
-	// the programs do not build and nothing was drawn.
-	int32 Apply(const FPasses& Passes, uint32 Source, uint32 Target, const FIntPoint& Size, const float* ClipToPrevious);
+	// Runs the passes over Source (an RGBA8 texture of Size) into the frame buffer Target; Depth is the scene's
+	// (reversed) depth texture and ClipToPrevious (column major) maps this frame's clip space to the last one's, for the
+	// blur. Returns the draw calls, or -1 (logged) where the programs do not build and nothing was drawn.
+	int32 Apply(const FPasses& Passes, uint32 Source, uint32 Depth, uint32 Target, const FIntPoint& Size, const float* ClipToPrevious);
 
 private:
 	struct FLevel;

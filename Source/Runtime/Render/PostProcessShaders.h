@@ -73,12 +73,14 @@ void main()
 inline constexpr const char* FinalFragment = R"GLSL(
 uniform sampler2D Source;
 uniform sampler2D Bloom;
+// The scene's depth, reversed (1 at the near plane, 0 infinitely far).
+uniform sampler2D SceneDepth;
 uniform vec2 InverseSize;
 uniform float BloomIntensity;
 uniform float GrainIntensity;
 uniform float GrainSeed;
-// This frame's clip space to the last frame's, for where a far point was then; and the blur's share of the way and
-// its longest reach (screen fractions).
+// This frame's clip space to the last frame's, for where the pixel's point was then; and the blur's share of the way
+// and its longest reach (screen fractions).
 uniform mat4 ClipToPreviousClip;
 uniform float BlurShare;
 uniform float BlurMax;
@@ -214,7 +216,8 @@ void main()
 	vec3 Color = texelFetch(Source, ivec2(gl_FragCoord.xy), 0).rgb;
 	bool bBlurred = false;
 #if MOTION_BLUR > 0
-	vec4 Previous = ClipToPreviousClip * vec4(ScreenUV * 2.0 - 1.0, 1e-6, 1.0);
+	float Depth = max(textureLod(SceneDepth, ScreenUV, 0.0).r, 1e-6);
+	vec4 Previous = ClipToPreviousClip * vec4(ScreenUV * 2.0 - 1.0, Depth, 1.0);
 	vec2 Motion = Previous.w > 0.0 ? (ScreenUV - (Previous.xy / Previous.w * 0.5 + 0.5)) * BlurShare : vec2(BlurMax);
 	float Reach = length(Motion);
 	Motion *= Reach > BlurMax ? BlurMax / Reach : 1.0;

@@ -643,10 +643,15 @@ void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32
 	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
 	if (bDepth)
 	{
-		glGenRenderbuffers(1, &Target.Depth);
-		glBindRenderbuffer(GL_RENDERBUFFER, Target.Depth);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.Depth);
+		// A texture, so that the motion blur can read how far each pixel is.
+		glGenTextures(1, &Target.Depth);
+		glBindTexture(GL_TEXTURE_2D, Target.Depth);
+		glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Target.Depth, 0);
 	}
 }
 
@@ -669,7 +674,7 @@ void FSceneRenderer::DeleteTarget(FTarget& Target)
 	glDeleteTextures(1, &Target.SrgbView);
 	glDeleteFramebuffers(1, &Target.Framebuffer);
 	glDeleteTextures(1, &Target.Color);
-	glDeleteRenderbuffers(1, &Target.Depth);
+	glDeleteTextures(1, &Target.Depth);
 	Target = FTarget();
 }
 
@@ -893,7 +898,7 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 		}
 		glBindFramebuffer(GL_FRAMEBUFFER, DirectFramebuffer);
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ToneTarget.SrgbView, 0);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneTarget.Depth);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, SceneTarget.Depth, 0);
 		glEnable(GL_FRAMEBUFFER_SRGB);
 		Frame.bDrawToneMapped = true;
 	}
@@ -934,17 +939,26 @@ bool FSceneRenderer::HasCameraMotion(const FSceneView& View) const
 void FSceneRenderer::RememberCamera(const FFrame& Frame)
 {
 	std::memcpy(PreviousViewProjection, Frame.Camera.ViewProjection.M, sizeof(PreviousViewProjection));
+	PreviousLocation = Frame.View.Location;
 	PreviousTime = Frame.View.TimeSeconds;
 	bHasPreviousCamera = true;
 }
 
 void FSceneRenderer::PostProcess(FFrame& Frame, const FPostProcessChain::FPasses& Passes)
 {
-	// From this frame's clip space to a far point's place in the last frame's: the blur follows the camera's turning.
+	// From this frame's clip space to the same point's place in the last frame's (relative to where its camera was):
+	// the blur follows the camera's turning and its movement.
 	FMatrix4 Previous;
 	std::memcpy(Previous.M, PreviousViewProjection, sizeof(Previous.M));
-	const FMatrix4 ClipToPrevious = Previous * Frame.Camera.InverseViewProjection;
-	const int32 DrawCalls = PostProcessChain.Apply(Passes, PostSourceTarget.Color, OutputTarget.Framebuffer, OutputSize, ClipToPrevious.M);
+	FMatrix4 Moved;
+	const FVector Step = Frame.View.Location - PreviousLocation;
+	Moved.M[0] = Moved.M[5] = Moved.M[10] = Moved.M[15] = 1.0f;
+	Moved.M[12] = static_cast<float>(Step.X);
+	Moved.M[13] = static_cast<float>(Step.Y);
+	Moved.M[14] = static_cast<float>(Step.Z);
+	const FMatrix4 ClipToPrevious = Previous * (Moved * Frame.Camera.InverseViewProjection);
+	const int32 DrawCalls =
+		PostProcessChain.Apply(Passes, PostSourceTarget.Color, SceneTarget.Depth, OutputTarget.Framebuffer, OutputSize, ClipToPrevious.M);
 	if (DrawCalls < 0)
 	{
 		// The picture without its effects rather than none.

@@ -135,8 +135,9 @@ private:
 	// The tone-mapped picture the post-process chain reads, in frames that have effects.
 	FTarget PostSourceTarget;
 	FPostProcessChain PostProcessChain;
-	// The last frame's camera: its view projection (camera relative) and time.
+	// The last frame's camera: its view projection (camera relative), place and time.
 	float PreviousViewProjection[16] = {};
+	FVector PreviousLocation = FVector::ZeroVector;
 	float PreviousTime = 0.0f;
 	bool bHasPreviousCamera = false;
 	// The output's sRGB view with the scene's depth, for frames tone mapped as they are drawn.

@@ -146,6 +146,12 @@ TEST_F(FPostProcessRenderTest, MotionBlurSmearsATurningCameraAndNotAStillOne)
 	ASSERT_GT(SharpSteps, 100) << "the rooms have edges across the view";
 	EXPECT_LT(CountHardSteps(Turning, Width, Height, 12.0, false), SharpSteps / 2) << "the turn smears the picture sideways";
 	EXPECT_NEAR(Region(Turning, 0.0, 0.0, 1.0, 1.0).Luma(), Region(Sharp, 0.0, 0.0, 1.0, 1.0).Luma(), 3.0);
+	// Walking sideways half a metre in a frame smears the near walls more than the far rooms.
+	FSceneView Stepping = At(50.0, 25.0f);
+	Stepping.Location -= FRotator(0.0, 50.0, 0.0).Quaternion().GetRightVector() * 50.0;
+	Capture(Stepping);
+	const TArray<FColor> Walking = Capture(At(50.0, 25.033f));
+	EXPECT_LT(CountHardSteps(Walking, Width, Height, 12.0, false), SharpSteps * 3 / 4) << "the step smears the picture too";
 	{
 		// Switched off (the settings' motion blur switch sets quality 0), the same turn is sharp.
 		const FScopedRenderSetting Off(TEXT("r.MotionBlurQuality"), TEXT("0"));
