@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 
 namespace
 {
@@ -13,7 +15,9 @@ using RenderQuality::ByQuality;
 // Nothing nearer the light than this (cm) casts a shadow.
 constexpr float FaceNear = 2.0f;
 constexpr int32 BudgetByQuality[] = {0, 1, 2, 4, 8};
-constexpr int32 FaceSizeByQuality[] = {0, 256, 256, 512, 1024};
+constexpr int32 FaceSizeByQuality[] = {0, 128, 256, 512, 1024};
+// The widest angle from a face's axis to a direction it still holds (to its corners).
+const double FaceHalfAngle = std::atan(std::sqrt(2.0));
 
 // Each face's axes as OpenGL looks a cube up: the texture's s and t directions and the face's own (major) axis.
 struct FFaceAxes
@@ -48,20 +52,26 @@ int32 FLocalShadowMaps::GetFaceSize(int32 ShadowQuality)
 	return ByQuality(FaceSizeByQuality, ShadowQuality);
 }
 
+bool FLocalShadowMaps::IsFiltered(int32 ShadowQuality)
+{
+	return ShadowQuality >= 2;
+}
+
 bool FLocalShadowMaps::Initialize(const char* VertexDefines)
 {
 	glGenFramebuffers(1, &Framebuffer);
-	Resize(1, 1);
+	Resize(1, 1, false);
 	return DistanceProgram.Build(TEXT("the local light shadows"), {"#version 450 core\n", VertexDefines, SceneShaders::SurfaceVertex},
 		{"#version 450 core\n", SceneShaders::RevealFunctions, SceneShaders::ShadowDistanceFragment});
 }
 
-void FLocalShadowMaps::Resize(int32 Count, int32 FaceSize)
+void FLocalShadowMaps::Resize(int32 Count, int32 FaceSize, bool bFiltered)
 {
 	Count = FMath::Max(Count, 1);
 	FaceSize = FMath::Max(FaceSize, 1);
 	if (Texture && Count <= CubeCount && FaceSize == Size)
 	{
+		SetFiltered(bFiltered);
 		return;
 	}
 	glDeleteTextures(1, &Texture);
@@ -70,14 +80,36 @@ void FLocalShadowMaps::Resize(int32 Count, int32 FaceSize)
 	glGenTextures(1, &Texture);
 	glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, Texture);
 	glTexStorage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 1, GL_DEPTH_COMPONENT32F, Size, Size, 6 * CubeCount);
-	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-	// Sampling compares with the stored distance, filtered over the four nearest texels.
+	// Sampling compares with the stored distance.
 	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
 	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	bFilteredNow = !bFiltered;
+	SetFiltered(bFiltered);
+}
+
+void FLocalShadowMaps::SetFiltered(bool bFiltered)
+{
+	if (bFilteredNow == bFiltered)
+	{
+		return;
+	}
+	bFilteredNow = bFiltered;
+	// Filtered, a lookup compares the four nearest texels and blends them (soft edges); else one (hard edges, about
+	// half the cost of a lookup on the software rasteriser).
+	const GLint Filter = bFiltered ? GL_LINEAR : GL_NEAREST;
+	glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, Texture);
+	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MIN_FILTER, Filter);
+	glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MAG_FILTER, Filter);
 	glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, 0);
+}
+
+bool FLocalShadowMaps::IsFaceLit(int32 Face, const FVector& Direction, float CosOuterCone)
+{
+	const double ToAxis = std::acos(FMath::Clamp(FVector::DotProduct(FaceAxes[FMath::Clamp(Face, 0, 5)].Major, Direction.GetSafeNormal()), -1.0, 1.0));
+	const double Cone = std::acos(FMath::Clamp(static_cast<double>(CosOuterCone), -1.0, 1.0));
+	return ToAxis < Cone + FaceHalfAngle;
 }
 
 void FLocalShadowMaps::MakeFaceMatrix(int32 Face, const FVector& LightRelative, float OutMatrix[16])

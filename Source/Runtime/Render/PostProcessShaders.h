@@ -67,8 +67,8 @@ void main()
 }
 )GLSL";
 
-// The last pass, built with MOTION_BLUR (samples along the camera's motion), FXAA (0 none, 1 the quick form of a
-// fixed nine taps, more its edge search steps), BLOOM and GRAIN (0 or 1). Where the camera moved a pixel sees the
+// The last pass, built with MOTION_BLUR (samples along the camera's motion), FXAA (0 none, 1 the quick form of the
+// four nearest pixels, more its edge search steps), BLOOM and GRAIN (0 or 1). Where the camera moved a pixel sees the
 // blur in place of the anti-aliasing.
 inline constexpr const char* FinalFragment = R"GLSL(
 uniform sampler2D Source;
@@ -93,9 +93,9 @@ float Luma(vec3 Color)
 }
 
 #if FXAA == 1
-// The quick form: the edge's direction from the four nearest pixels, two bilinear taps along it, and for a pixel
-// unlike its neighbours (a thin feature, a stair step's corner) a share of their mean; straight-line code that the
-// software rasteriser runs at one small cost for every pixel.
+// The quick form: from the four nearest pixels alone, the pixel takes a share of the two that run along its edge and,
+// when it is unlike all four (a thin feature, a stair step's corner), of their mean; straight-line code of four
+// fetches that the software rasteriser runs at one small cost for every pixel.
 vec3 AntiAlias(vec2 UV, vec3 Center)
 {
 	ivec2 Pixel = ivec2(gl_FragCoord.xy);
@@ -111,10 +111,9 @@ vec3 AntiAlias(vec2 UV, vec3 Center)
 	float Max = max(LumaM, max(max(LumaN, LumaS), max(LumaE, LumaW)));
 	float Min = min(LumaM, min(min(LumaN, LumaS), min(LumaE, LumaW)));
 	float Range = Max - Min;
-	// Along the edge: across the luma's gradient.
-	vec2 Along = vec2(LumaN - LumaS, LumaW - LumaE);
-	vec2 Step = Along / max(length(Along), 1e-4) * InverseSize;
-	vec3 Blended = (textureLod(Source, UV + Step, 0.0).rgb + textureLod(Source, UV - Step, 0.0).rgb + Center) / 3.0;
+	// A luma that changes up and down runs along a row: its neighbours in the row lie along the edge.
+	vec3 Along = abs(LumaN - LumaS) >= abs(LumaE - LumaW) ? East + West : North + South;
+	vec3 Blended = (Along + Center) / 3.0;
 	float Subpixel = clamp(abs((LumaN + LumaS + LumaE + LumaW) * 0.25 - LumaM) / max(Range, 1e-4), 0.0, 1.0);
 	Subpixel = Subpixel * Subpixel * (3.0 - 2.0 * Subpixel);
 	Blended = mix(Blended, (North + South + East + West) * 0.25, Subpixel * Subpixel * 0.75);

@@ -44,12 +44,14 @@ struct FInstanceData
 };
 static_assert(sizeof(FInstanceData) == 112);
 
-// What makes a draw's state: its boxes' lights travel with each of them, only their number picks the program.
+// What makes a draw's state: its boxes' lights travel with each of them, only their number (and whether one of them
+// has a shadow cube) picks the program.
 struct FDrawKey
 {
 	int32 MaterialIndex = 0;
 	int32 bMirrored = 0;
 	int32 LightCount = 0;
+	int32 bShadowedLight = 0;
 
 	auto operator<=>(const FDrawKey&) const = default;
 };
@@ -840,6 +842,7 @@ struct FSceneRenderer::FFrame
 	};
 	TArray<FLocalShadow> LocalShadows;
 	int32 LocalShadowFaceSize = 0;
+	bool bLocalShadowsFiltered = false;
 	FRenderStats Stats;
 	// Whether a light in view has a falloff exponent in place of the inverse square law.
 	bool bExponentFalloff = false;
@@ -849,7 +852,7 @@ struct FSceneRenderer::FFrame
 	// Whether the draws under way are translucent; their surface programs, without and with a highlight, by number of
 	// local lights (null until first used in the pass); and the one in use.
 	bool bTranslucentSurfaces = false;
-	const FGLProgram* SurfaceVariants[2][SceneShaders::MaxLightsPerSurface + 1] = {};
+	const FGLProgram* SurfaceVariants[2][2][SceneShaders::MaxLightsPerSurface + 1] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -1090,6 +1093,21 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 	glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+bool FSceneRenderer::HasShadowedLight(const FFrame& Frame, const FSurfaceLights& Lights)
+{
+	for (const int32 Light : Lights)
+	{
+		for (const FFrame::FLocalShadow& Shadow : Frame.LocalShadows)
+		{
+			if (Light >= 0 && Shadow.Light == Light)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 void FSceneRenderer::ChooseLocalShadows(FFrame& Frame) const
 {
 	// The lights in view whose components cast shadows, nearest the camera first, as many as the quality allows.
@@ -1112,6 +1130,7 @@ void FSceneRenderer::ChooseLocalShadows(FFrame& Frame) const
 		Frame.LocalShadows.AddDefaulted_GetRef().Light = Casting[Index];
 	}
 	Frame.LocalShadowFaceSize = FLocalShadowMaps::GetFaceSize(Quality);
+	Frame.bLocalShadowsFiltered = FLocalShadowMaps::IsFiltered(Quality);
 }
 
 void FSceneRenderer::DrawLocalShadowMaps(FFrame& Frame)
@@ -1120,7 +1139,7 @@ void FSceneRenderer::DrawLocalShadowMaps(FFrame& Frame)
 	{
 		return;
 	}
-	LocalShadowMaps.Resize(Frame.LocalShadows.Num(), Frame.LocalShadowFaceSize);
+	LocalShadowMaps.Resize(Frame.LocalShadows.Num(), Frame.LocalShadowFaceSize, Frame.bLocalShadowsFiltered);
 	for (int32 Cube = 0; Cube < Frame.LocalShadows.Num(); ++Cube)
 	{
 		const FFrame::FLocalShadow& Shadow = Frame.LocalShadows[Cube];
@@ -1128,6 +1147,10 @@ void FSceneRenderer::DrawLocalShadowMaps(FFrame& Frame)
 		const FVector Relative = Light.Position - Frame.View.Location;
 		for (int32 Face = 0; Face < 6; ++Face)
 		{
+			if (!FLocalShadowMaps::IsFaceLit(Face, Light.Direction, Light.CosOuterCone))
+			{
+				continue;
+			}
 			LocalShadowMaps.BeginFace(Cube, Face, Relative, Light.Radius);
 			glBindVertexArray(CubeVertexArray);
 			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Shadow.Count, static_cast<GLuint>(Shadow.First));
@@ -1193,6 +1216,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Key.MaterialIndex = Box.MaterialIndex;
 		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
 		Key.LightCount = CountLights(Lights);
+		Key.bShadowedLight = HasShadowedLight(Frame, Lights) ? 1 : 0;
 		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
 		{
 			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
@@ -1309,18 +1333,21 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 void FSceneRenderer::BeginSurfaces(FFrame& Frame, bool bTranslucent) const
 {
 	Frame.bTranslucentSurfaces = bTranslucent;
-	for (auto& Programs : Frame.SurfaceVariants)
+	for (auto& Shadowed : Frame.SurfaceVariants)
 	{
-		std::fill(std::begin(Programs), std::end(Programs), nullptr);
+		for (auto& Programs : Shadowed)
+		{
+			std::fill(std::begin(Programs), std::end(Programs), nullptr);
+		}
 	}
 	Frame.Surface = nullptr;
 }
 
-void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount)
+void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount, bool bShadowedLight)
 {
 	using namespace SceneShaders;
 	const bool bSpecular = SpecularPowerOf(Material) > 0.0f;
-	const FGLProgram*& Program = Frame.SurfaceVariants[bSpecular ? 1 : 0][LightCount];
+	const FGLProgram*& Program = Frame.SurfaceVariants[bShadowedLight ? 1 : 0][bSpecular ? 1 : 0][LightCount];
 	if (!Program)
 	{
 		// A program's first draw of the pass gives it the frame's uniforms.
@@ -1335,7 +1362,7 @@ void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Mat
 		Variant.bGradingPowers = Variant.bToneMapped && HasGradingPowers(Frame.Settings);
 		Variant.Fog = FogKindOf(Frame.Scene.Fog);
 		Variant.LightCount = LightCount;
-		Variant.bLocalShadows = !Frame.LocalShadows.IsEmpty();
+		Variant.bLocalShadows = bShadowedLight;
 		Program = &GetSurfaceProgram(Variant);
 		Program->Use();
 		SetFrameUniforms(Frame, *Program);
@@ -1388,7 +1415,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount);
+			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount, Batch.Key.bShadowedLight != 0);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
@@ -1419,7 +1446,7 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	FSurfaceLights Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights));
+	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights), HasShadowedLight(Frame, Lights));
 	const int32 IndexCount = BindSection(Frame, Drawn, Lights);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);

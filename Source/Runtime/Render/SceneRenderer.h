@@ -75,9 +75,9 @@ private:
 	// Starts the opaque or translucent draws of a pass, whose surface programs get the frame's uniforms on first use.
 	void BeginSurfaces(FFrame& Frame, bool bTranslucent) const;
 	void SetFrameUniforms(const FFrame& Frame, const FGLProgram& SurfaceProgram) const;
-	// Makes the pass's surface program for a material (with or without a highlight) and a number of local lights
-	// current, with the material's uniforms.
-	void UseSurfaceProgram(FFrame& Frame, const struct FRenderMaterial& Material, int32 LightCount);
+	// Makes the pass's surface program for a material (with or without a highlight), a number of local lights and
+	// whether one of them has a shadow cube current, with the material's uniforms.
+	void UseSurfaceProgram(FFrame& Frame, const struct FRenderMaterial& Material, int32 LightCount, bool bShadowedLight);
 	bool BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
 	// Built on first use, or (logged) the full fog's program for the most lights where it does not build.
 	const FGLProgram& GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant);
@@ -86,6 +86,9 @@ private:
 	// Binds a section's geometry with its matrices and local lights (-1 ends the list); returns its index count.
 	int32 BindSection(const FFrame& Frame, const FRenderMeshSection& Drawn, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	void DrawShadowMap(FFrame& Frame);
+	// Whether one of a surface's lights (scene indices, -1 ending the list) has a shadow cube: only then do its draws
+	// pay for the lookups.
+	static bool HasShadowedLight(const FFrame& Frame, const std::array<int32, SceneShaders::MaxLightsPerSurface>& Lights);
 	// The local lights that get shadow cubes this frame, and their cubes.
 	void ChooseLocalShadows(FFrame& Frame) const;
 	void DrawLocalShadowMaps(FFrame& Frame);

@@ -136,3 +136,28 @@ TEST(LocalShadowMapsTest, EachCubeFaceLooksAlongItsAxisAsCubeMapsAreSampled)
 		EXPECT_LT(Clip(Light - Axes[Face] * 100.0, 3), 0.0) << "behind the face";
 	}
 }
+
+TEST(LocalShadowMapsTest, OnlyTheFacesALightCanReachAreDrawn)
+{
+	struct FCase
+	{
+		const char* Name;
+		FVector Direction;
+		float CosOuterCone;
+		// +X, -X, +Y, -Y, +Z, -Z.
+		bool bLit[6];
+	};
+	const FCase Cases[] = {
+		{"a point light reaches all round", FVector(1, 0, 0), -1.0f, {true, true, true, true, true, true}},
+		{"a ceiling's rect light reaches all but straight up", FVector(0, 0, -1), 0.0f, {true, true, true, true, false, true}},
+		{"a narrow spot down reaches only the face below", FVector(0, 0, -1), 0.95f, {false, false, false, false, false, true}},
+		{"a narrow spot between two faces reaches both", FVector(1, 1, 0), 0.95f, {true, false, true, false, false, false}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		for (int32 Face = 0; Face < 6; ++Face)
+		{
+			EXPECT_EQ(FLocalShadowMaps::IsFaceLit(Face, Case.Direction, Case.CosOuterCone), Case.bLit[Face]) << Case.Name << ", face " << Face;
+		}
+	}
+}
