@@ -170,13 +170,13 @@ const FFrameSetup FeatureSetups[] = {
 	{"FxaaUltra", With(NoEffects, {{TEXT("r.AntiAliasingMethod"), TEXT("1")}, {TEXT("sg.AntiAliasingQuality"), TEXT("3")}})},
 	{"NoEffectsTurning", NoEffects, 0.0f, true},
 	{"MotionBlurTurning", With(NoEffects, {{TEXT("r.MotionBlurQuality"), TEXT("3")}}), 0.0f, true},
-	{"ShadowedLightsQuality1", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("1")}}), 0.0f, false, true},
+	{"ShadowedLightsQuality2", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("2")}}), 0.0f, false, true},
 	{"ShadowedLightsQuality3", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("3")}}), 0.0f, false, true},
 	{"ShadowedLightsQuality4", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("4")}}), 0.0f, false, true},
 	{"NewPlayerWithoutEffects", With(NewPlayerSettings, NoEffects)},
 	{"NewPlayerDefaults", NewPlayerSettings, 0.7f},
-	// A new player whose level hands its one shadow (at shadow quality 1) to the nearest room light.
-	{"NewPlayerDefaultsWithAShadowedLight", NewPlayerSettings, 0.7f, false, true},
+	// A new player whose level hands its shadows to room lights: Balanced draws no shadow cube.
+	{"NewPlayerDefaultsWithShadowCastingLights", NewPlayerSettings, 0.7f, false, true},
 };
 } // namespace
 

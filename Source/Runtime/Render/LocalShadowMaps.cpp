@@ -14,8 +14,9 @@ namespace
 using RenderQuality::ByQuality;
 // Nothing nearer the light than this (cm) casts a shadow.
 constexpr float FaceNear = 2.0f;
-constexpr int32 BudgetByQuality[] = {0, 1, 2, 4, 8};
-constexpr int32 FaceSizeByQuality[] = {0, 128, 256, 512, 1024};
+// Below High none: the software rasteriser's frame at a new player's Balanced settings has no room for a cube.
+constexpr int32 BudgetByQuality[] = {0, 0, 2, 4, 8};
+constexpr int32 FaceSizeByQuality[] = {0, 0, 256, 512, 1024};
 // The widest angle from a face's axis to a direction it still holds (to its corners).
 const double FaceHalfAngle = std::atan(std::sqrt(2.0));
 
@@ -54,7 +55,7 @@ int32 FLocalShadowMaps::GetFaceSize(int32 ShadowQuality)
 
 bool FLocalShadowMaps::IsFiltered(int32 ShadowQuality)
 {
-	return ShadowQuality >= 2;
+	return ShadowQuality >= 3;
 }
 
 bool FLocalShadowMaps::Initialize(const char* VertexDefines)

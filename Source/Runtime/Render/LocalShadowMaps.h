@@ -4,7 +4,7 @@
 #include "Render/GLProgram.h"
 
 // The shadows of the local lights a frame chooses to shadow (those whose component casts shadows, nearest first, as
-// many as sg.ShadowQuality allows): one cube of distances per light in one cube map array, each face sized by the
+// many as sg.ShadowQuality allows: none below High, then 2, 4 and 8): one cube of distances per light in one cube map array, each face sized by the
 // quality level. A face holds, per texel, the distance from the light to the nearest caster over the light's radius;
 // surfaces compare their own distance with it. Needs the context current.
 class FLocalShadowMaps
@@ -18,7 +18,7 @@ public:
 	// How many lights get a shadow at a shadow quality (0 none), and the size of their cube faces.
 	static int32 GetBudget(int32 ShadowQuality);
 	static int32 GetFaceSize(int32 ShadowQuality);
-	// Whether lookups blend the four nearest texels (from High up) or take the nearest.
+	// Whether lookups blend the four nearest texels (from Ultra up) or take the nearest.
 	static bool IsFiltered(int32 ShadowQuality);
 
 	// False (logged) when its program does not build; VertexDefines are the depth pass's for the surfaces' vertices.

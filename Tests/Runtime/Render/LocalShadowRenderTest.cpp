@@ -86,7 +86,8 @@ TEST_F(FLocalShadowRenderTest, TheShadowQualitySetsHowManyLightsAreShadowed)
 		const TCHAR* Quality;
 		int32 Shadowed;
 	};
-	const FCase Cases[] = {{TEXT("0"), 0}, {TEXT("1"), 1}, {TEXT("2"), 2}, {TEXT("3"), 3}};
+	// Below High none; then two, then all three within Ultra's four.
+	const FCase Cases[] = {{TEXT("0"), 0}, {TEXT("1"), 0}, {TEXT("2"), 2}, {TEXT("3"), 3}};
 	double Unshadowed = 0.0;
 	for (const FCase& Case : Cases)
 	{
@@ -95,7 +96,7 @@ TEST_F(FLocalShadowRenderTest, TheShadowQualitySetsHowManyLightsAreShadowed)
 		const TArray<FColor> Pixels = Capture(Above(), &Stats);
 		SCOPED_TRACE(FString(Case.Quality).ToUtf8());
 		EXPECT_EQ(Stats.ShadowedLights, Case.Shadowed);
-		// The nearest light is shadowed first: its box shadow shows from quality 1 up.
+		// The nearest light is shadowed first: its box shadow shows whenever any light is shadowed.
 		if (Case.Shadowed == 0)
 		{
 			Unshadowed = ShadowShare(Pixels);
