@@ -123,18 +123,8 @@ void RenderFrameOf81Rooms(benchmark::State& State, const FFrameSetup& Setup)
 	World->DestroyWorld(false);
 }
 
-// The frame as the engine's own defaults draw it (every quality group at 3), as first measured.
-void BM_RenderFrame1080pOf81Rooms(benchmark::State& State)
-{
-	RenderFrameOf81Rooms(State, {"Defaults", {}});
-}
-// The CPU column counts every thread of the process: the software rasteriser draws on threads of its own, and on a
-// loaded machine that time is steadier than the time on the clock.
-BENCHMARK(BM_RenderFrame1080pOf81Rooms)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-
-// Each feature alone over the frame without image effects, and the frame a new player sees: the Balanced preset of
-// the first run (every group at 1, 83 % render scale, edge smoothing at 1, motion blur off) with the calm film grain
-// the survivor's camera carries. Each row's cost is its time less the "NoEffects" row's.
+// A new player's settings: the Balanced preset of the first run (every group at 1, 83 % render scale, edge smoothing
+// at 1, motion blur off), with the calm film grain the survivor's camera carries.
 const std::vector<std::pair<const TCHAR*, const TCHAR*>> NewPlayerSettings = {{TEXT("sg.PostProcessQuality"), TEXT("1")},
 	{TEXT("sg.AntiAliasingQuality"), TEXT("1")}, {TEXT("sg.ShadowQuality"), TEXT("1")}, {TEXT("sg.EffectsQuality"), TEXT("1")},
 	{TEXT("r.AntiAliasingMethod"), TEXT("4")}, {TEXT("r.MotionBlurQuality"), TEXT("0")}, {TEXT("r.ScreenPercentage"), TEXT("83.333")}};
@@ -161,6 +151,8 @@ std::vector<std::pair<const TCHAR*, const TCHAR*>> With(std::vector<std::pair<co
 	return Settings;
 }
 
+// Each feature alone over the frame without image effects (each row's cost is its time less the "NoEffects" row's,
+// or "NoEffectsTurning" for the motion blur), and the new player's frame without its effects.
 const FFrameSetup FeatureSetups[] = {
 	{"NoEffects", NoEffects},
 	{"BloomHigh", With(NoEffects, {{TEXT("sg.PostProcessQuality"), TEXT("2")}})},
@@ -173,11 +165,20 @@ const FFrameSetup FeatureSetups[] = {
 	{"ShadowedLightsQuality2", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("2")}}), 0.0f, false, true},
 	{"ShadowedLightsQuality3", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("3")}}), 0.0f, false, true},
 	{"ShadowedLightsQuality4", With(NoEffects, {{TEXT("sg.ShadowQuality"), TEXT("4")}}), 0.0f, false, true},
-	{"NewPlayerWithoutEffects", With(NewPlayerSettings, NoEffects)},
-	{"NewPlayerDefaults", NewPlayerSettings, 0.7f},
-	// A new player whose level hands its shadows to room lights: Balanced draws no shadow cube.
-	{"NewPlayerDefaultsWithShadowCastingLights", NewPlayerSettings, 0.7f, false, true},
+	{"NewPlayerWithoutEffects", With(NewPlayerSettings, NoEffects), 0.0f, false, true},
+	// Every quality group at the engine's own default, 3 (as the game's Ultra).
+	{"EngineDefaults", {}},
 };
+
+// The frame the budget is set for: a new player's, whose level hands its shadows to room lights (Balanced draws no
+// shadow cube for them).
+void BM_RenderFrame1080pOf81Rooms(benchmark::State& State)
+{
+	RenderFrameOf81Rooms(State, {"NewPlayerDefaults", NewPlayerSettings, 0.7f, false, true});
+}
+// The CPU column counts every thread of the process: the software rasteriser draws on threads of its own, and on a
+// loaded machine that time is steadier than the time on the clock.
+BENCHMARK(BM_RenderFrame1080pOf81Rooms)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace
 
 int main(int ArgC, char** ArgV)
