@@ -94,8 +94,11 @@ bool FRenderTestRooms::Build(UWorld* World, int32 RoomsPerSide)
 			Light->SetIntensity(110.0f);
 			Light->SetLightColor(FLinearColor(1.0f, 0.95f, 0.8f));
 			Light->SetAttenuationRadius(1100.0f);
+			// As the game's room lights: shadows come from the few lights it hands them to.
+			Light->SetCastShadows(false);
 			Light->RegisterComponent();
 			FirstLight = FirstLight ? FirstLight : Light;
+			Lights.Add(Light);
 		}
 	}
 	AActor* Environment = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);

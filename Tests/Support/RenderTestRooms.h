@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Array.h"
 #include "Core/Math/Vector.h"
 
 class UWorld;
@@ -20,8 +21,9 @@ struct FRenderTestRooms
 	// The centre of a room's floor.
 	static FVector RoomCenter(int32 X, int32 Y) { return FVector((X + 0.5) * RoomSize, (Y + 0.5) * RoomSize, 0.0); }
 
-	// The light of the first room and the world's fog, for tests that change them.
+	// The light of the first room and the world's fog, for tests that change them; every room's light.
 	URectLightComponent* FirstLight = nullptr;
+	TArray<URectLightComponent*> Lights;
 	UExponentialHeightFogComponent* Fog = nullptr;
 	int32 MeshComponents = 0;
 };

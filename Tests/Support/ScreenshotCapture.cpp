@@ -1,6 +1,7 @@
 #include "Support/ScreenshotCapture.h"
 
 #include "Core/FileHelper.h"
+#include "Core/Math/MathUtility.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Render/ImageUtils.h"
@@ -62,4 +63,14 @@ bool SaveScreenshotPng(const TArray<FColor>& Pixels, int32 Width, int32 Height, 
 	std::error_code Ignored;
 	std::filesystem::create_directories(std::filesystem::path(Path.ToUtf8()).parent_path(), Ignored);
 	return FFileHelper::SaveArrayToFile(Png, *Path);
+}
+
+int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
+{
+	int32 Count = FMath::Abs(A.Num() - B.Num());
+	for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index)
+	{
+		Count += A[Index] == B[Index] ? 0 : 1;
+	}
+	return Count;
 }

@@ -21,6 +21,9 @@ struct FRegionColor
 // Mean colour of the part [X0, X1) x [Y0, Y1) of a Width x Height image, in fractions of its width and height.
 FRegionColor MeanRegionColor(const TArray<FColor>& Pixels, int32 Width, int32 Height, double X0, double Y0, double X1, double Y1);
 
+// How many pixels two pictures differ in (a pixel past the shorter's end counts as different).
+int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B);
+
 // Renders one frame of the world from the view, with the interface's display list over it when given, and reads the
 // pixels back through a screenshot listener (empty when none arrived).
 TArray<FColor> CaptureFrame(FViewportRenderer& Renderer, UWorld* World, const FSceneView& View,

@@ -54,8 +54,13 @@ void RegisterEngineConsoleVariables(IConsoleManager& Manager)
 	Manager.RegisterConsoleVariable(TEXT("r.ScreenshotDelegate"), 1,
 		TEXT("Whether screenshots are handed to the screenshot-captured event instead of being saved directly."), ECVF_Default);
 
-	// Scalability groups read by the level generator (shadow twin budget, effects).
+	// Scalability groups read by the level generator (shadow twin budget, effects) and the renderer (shadows, bloom,
+	// anti-aliasing).
 	Manager.RegisterConsoleVariable(TEXT("sg.ShadowQuality"), 3, TEXT("Shadow quality group: 0 low to 4 cinematic."),
+		ECVF_ScalabilityGroup);
+	Manager.RegisterConsoleVariable(TEXT("sg.PostProcessQuality"), 3, TEXT("Post-processing quality group: 0 low to 4 cinematic."),
+		ECVF_ScalabilityGroup);
+	Manager.RegisterConsoleVariable(TEXT("sg.AntiAliasingQuality"), 3, TEXT("Anti-aliasing quality group: 0 low to 4 cinematic."),
 		ECVF_ScalabilityGroup);
 	Manager.RegisterConsoleVariable(TEXT("sg.EffectsQuality"), 3, TEXT("Effects quality group: 0 low to 4 cinematic."),
 		ECVF_ScalabilityGroup);

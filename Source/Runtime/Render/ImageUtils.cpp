@@ -55,3 +55,36 @@ bool FImageUtils::PNGCompressImageArray(int32 Width, int32 Height, const TArray<
 	png_destroy_write_struct(&Png, &Info);
 	return true;
 }
+
+bool FImageUtils::PNGDecompressImage(const TArray<uint8>& Png, int32& OutWidth, int32& OutHeight, TArray<FColor>& OutPixels, FString& OutError)
+{
+	OutWidth = OutHeight = 0;
+	OutPixels.Reset();
+	png_image Image{};
+	Image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_memory(&Image, Png.GetData(), static_cast<size_t>(Png.Num())))
+	{
+		OutError = FString(UTF8_TO_TCHAR(Image.message));
+		return false;
+	}
+	if (Image.width == 0 || Image.height == 0 || Image.width > MaxPngSide || Image.height > MaxPngSide)
+	{
+		png_image_free(&Image);
+		OutError = FString::Printf(TEXT("%u x %u pixels is not between 1 and %d on each side"), Image.width, Image.height, MaxPngSide);
+		return false;
+	}
+	// FColor's bytes are blue, green, red, alpha.
+	Image.format = PNG_FORMAT_BGRA;
+	TArray<FColor> Pixels;
+	Pixels.SetNum(static_cast<int32>(Image.width * Image.height));
+	if (!png_image_finish_read(&Image, nullptr, Pixels.GetData(), 0, nullptr))
+	{
+		OutError = FString(UTF8_TO_TCHAR(Image.message));
+		png_image_free(&Image);
+		return false;
+	}
+	OutWidth = static_cast<int32>(Image.width);
+	OutHeight = static_cast<int32>(Image.height);
+	OutPixels = std::move(Pixels);
+	return true;
+}

@@ -55,6 +55,7 @@ FRenderLight MakeLocalLight(const ULocalLightComponent& Light)
 	Result.Color = Light.GetLightColor();
 	Result.Radius = FMath::Max(Light.AttenuationRadius, 1.0f);
 	Result.SpecularScale = Light.SpecularScale;
+	Result.bCastShadows = Light.CastShadows;
 	float ConeSolidAngle = 4.0f * Pi;
 	if (const USpotLightComponent* Spot = Cast<USpotLightComponent>(&Light))
 	{

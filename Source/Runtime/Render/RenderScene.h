@@ -46,8 +46,9 @@ enum class ERenderLightKind : uint8
 	Rect,
 };
 
-// A point, spot or rect light as the shaders use it: Intensity in candelas, colour linear. Local lights cast no
-// shadows here: a shadow map each is more than a software rasteriser can afford for rooms full of lights.
+// A point, spot or rect light as the shaders use it: Intensity in candelas, colour linear. Of the lights whose
+// component casts shadows, the renderer shadows the few nearest (a shadow cube each is more than a software rasteriser
+// can afford for rooms full of lights; the game hands shadows to few lights).
 struct FRenderLight
 {
 	ERenderLightKind Kind = ERenderLightKind::Point;
@@ -62,6 +63,7 @@ struct FRenderLight
 	float CosOuterCone = -1.0f;
 	float CosInnerCone = -1.0f;
 	float SpecularScale = 1.0f;
+	bool bCastShadows = false;
 };
 
 // A directional light: the direction light travels and its illuminance (lux) per colour channel.

@@ -44,12 +44,14 @@ struct FInstanceData
 };
 static_assert(sizeof(FInstanceData) == 112);
 
-// What makes a draw's state: its boxes' lights travel with each of them, only their number picks the program.
+// What makes a draw's state: its boxes' lights travel with each of them, only their number (and whether one of them
+// has a shadow cube) picks the program.
 struct FDrawKey
 {
 	int32 MaterialIndex = 0;
 	int32 bMirrored = 0;
 	int32 LightCount = 0;
+	int32 bShadowedLight = 0;
 
 	auto operator<=>(const FDrawKey&) const = default;
 };
@@ -205,7 +207,8 @@ std::string SurfaceVariantDefines(const SceneShaders::FSurfaceVariant& Variant)
 	auto Define = [](const char* Name, bool bValue) { return std::string("#define ") + Name + (bValue ? " 1\n" : " 0\n"); };
 	return Define("TRANSLUCENT", Variant.bTranslucent) + Define("SUN_LIGHTS", Variant.Sun != ESunLighting::None)
 		+ Define("SUN_SHADOW", Variant.Sun == ESunLighting::LitAndShadowed) + Define("SPECULAR", Variant.bSpecular)
-		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + FogDefines(Variant.Fog) + LightCountDefine(Variant.LightCount)
+		+ Define("EXPONENT_FALLOFF", Variant.bExponentFalloff) + Define("LOCAL_SHADOWS", Variant.bLocalShadows) + FogDefines(Variant.Fog)
+		+ LightCountDefine(Variant.LightCount)
 		+ ToneDefines(Variant.bToneMapped, Variant.bGradingPowers);
 }
 
@@ -519,6 +522,7 @@ FSceneRenderer::~FSceneRenderer()
 	DeleteTarget(OutputTarget);
 	DeleteTarget(LuminanceTarget);
 	DeleteTarget(MeteringTarget);
+	DeleteTarget(PostSourceTarget);
 	glDeleteFramebuffers(1, &DirectFramebuffer);
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
@@ -564,6 +568,7 @@ bool FSceneRenderer::Initialize()
 	const std::string SkyDefines = "#define SUN_LIGHTS 1\n" + FogDefines(EFogKind::Full);
 	const std::string DepthDefines = SurfaceVertexDefines(0);
 	if (!DepthProgram.Build(TEXT("the depth pass"), {Version, DepthDefines.c_str(), SurfaceVertex}, {Version, RevealFunctions, DepthFragment})
+		|| !LocalShadowMaps.Initialize(DepthDefines.c_str())
 		|| !LuminanceProgram.Build(TEXT("the exposure"), {FullscreenVertex}, {LuminanceFragment})
 		|| !SkyPrograms[0].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(false, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
 		|| !SkyPrograms[1].Build(TEXT("the sky"), {FullscreenVertex}, {Version, SkyDefines.c_str(), ToneDefines(true, false).c_str(), FogFunctions, ToneFunctions, SkyFragment})
@@ -660,10 +665,15 @@ void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32
 	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
 	if (bDepth)
 	{
-		glGenRenderbuffers(1, &Target.Depth);
-		glBindRenderbuffer(GL_RENDERBUFFER, Target.Depth);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.Depth);
+		// A texture, so that the motion blur can read how far each pixel is.
+		glGenTextures(1, &Target.Depth);
+		glBindTexture(GL_TEXTURE_2D, Target.Depth);
+		glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Target.Depth, 0);
 	}
 }
 
@@ -686,7 +696,7 @@ void FSceneRenderer::DeleteTarget(FTarget& Target)
 	glDeleteTextures(1, &Target.SrgbView);
 	glDeleteFramebuffers(1, &Target.Framebuffer);
 	glDeleteTextures(1, &Target.Color);
-	glDeleteRenderbuffers(1, &Target.Depth);
+	glDeleteTextures(1, &Target.Depth);
 	Target = FTarget();
 }
 
@@ -841,6 +851,18 @@ struct FSceneRenderer::FFrame
 	int32 ShadowFirst = 0;
 	int32 ShadowCount = 0;
 	TArray<const FRenderMeshSection*> ShadowSections;
+	// The local lights with shadow cubes (scene indices, by cube), each with its casters: instances [First, First +
+	// Count) and sections.
+	struct FLocalShadow
+	{
+		int32 Light = 0;
+		int32 First = 0;
+		int32 Count = 0;
+		TArray<const FRenderMeshSection*> Sections;
+	};
+	TArray<FLocalShadow> LocalShadows;
+	int32 LocalShadowFaceSize = 0;
+	bool bLocalShadowsFiltered = false;
 	FRenderStats Stats;
 	// Whether a light in view has a falloff exponent in place of the inverse square law.
 	bool bExponentFalloff = false;
@@ -850,7 +872,7 @@ struct FSceneRenderer::FFrame
 	// Whether the draws under way are translucent; their surface programs, without and with a highlight, by number of
 	// local lights (null until first used in the pass); and the one in use.
 	bool bTranslucentSurfaces = false;
-	const FGLProgram* SurfaceVariants[2][SceneShaders::MaxLightsPerSurface + 1] = {};
+	const FGLProgram* SurfaceVariants[2][2][SceneShaders::MaxLightsPerSurface + 1] = {};
 	const FGLProgram* Surface = nullptr;
 
 	FFrame(const FRenderScene& InScene, const FSceneView& InView, const FIntPoint& InSceneSize)
@@ -876,6 +898,15 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
+	DrawLocalShadowMaps(Frame);
+	// With image effects, the tone-mapped picture goes to their source first.
+	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, HasCameraMotion(View));
+	if (Passes.IsAnyOn())
+	{
+		ResizeTarget(PostSourceTarget, OutputSize, GL_RGBA8, false);
+		AddSrgbView(PostSourceTarget);
+	}
+	const FTarget& ToneTarget = Passes.IsAnyOn() ? PostSourceTarget : OutputTarget;
 
 	// Where nothing translucent blends over the lit scene, it is tone mapped as it is drawn, which saves a pass over
 	// every pixel; its exposure is metered on a small picture of it first.
@@ -889,8 +920,8 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 			glGenFramebuffers(1, &DirectFramebuffer);
 		}
 		glBindFramebuffer(GL_FRAMEBUFFER, DirectFramebuffer);
-		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, OutputTarget.SrgbView, 0);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneTarget.Depth);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ToneTarget.SrgbView, 0);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, SceneTarget.Depth, 0);
 		glEnable(GL_FRAMEBUFFER_SRGB);
 		Frame.bDrawToneMapped = true;
 	}
@@ -910,9 +941,56 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	EvictUnusedMeshes();
 	if (!bToneMapInPlace)
 	{
-		ToneMap(Frame);
+		ToneMap(Frame, ToneTarget);
 	}
+	if (Passes.IsAnyOn())
+	{
+		PostProcess(Frame, Passes);
+	}
+	RememberCamera(Frame);
 	return Frame.Stats;
+}
+
+bool FSceneRenderer::HasCameraMotion(const FSceneView& View) const
+{
+	// A frame long ago (a pause, a travel) or of the same moment (a second picture of it) has nothing to blur.
+	constexpr float MaxFrameSeconds = 0.25f;
+	const float Elapsed = View.TimeSeconds - PreviousTime;
+	return bHasPreviousCamera && Elapsed > 0.0f && Elapsed <= MaxFrameSeconds;
+}
+
+void FSceneRenderer::RememberCamera(const FFrame& Frame)
+{
+	std::memcpy(PreviousViewProjection, Frame.Camera.ViewProjection.M, sizeof(PreviousViewProjection));
+	PreviousLocation = Frame.View.Location;
+	PreviousTime = Frame.View.TimeSeconds;
+	bHasPreviousCamera = true;
+}
+
+void FSceneRenderer::PostProcess(FFrame& Frame, const FPostProcessChain::FPasses& Passes)
+{
+	// From this frame's clip space to the same point's place in the last frame's (relative to where its camera was):
+	// the blur follows the camera's turning and its movement.
+	FMatrix4 Previous;
+	std::memcpy(Previous.M, PreviousViewProjection, sizeof(Previous.M));
+	FMatrix4 Moved;
+	const FVector Step = Frame.View.Location - PreviousLocation;
+	Moved.M[0] = Moved.M[5] = Moved.M[10] = Moved.M[15] = 1.0f;
+	Moved.M[12] = static_cast<float>(Step.X);
+	Moved.M[13] = static_cast<float>(Step.Y);
+	Moved.M[14] = static_cast<float>(Step.Z);
+	const FMatrix4 ClipToPrevious = Previous * (Moved * Frame.Camera.InverseViewProjection);
+	const int32 DrawCalls =
+		PostProcessChain.Apply(Passes, PostSourceTarget.Color, SceneTarget.Depth, OutputTarget.Framebuffer, OutputSize, ClipToPrevious.M);
+	if (DrawCalls < 0)
+	{
+		// The picture without its effects rather than none.
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, PostSourceTarget.Framebuffer);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, OutputTarget.Framebuffer);
+		glBlitFramebuffer(0, 0, OutputSize.X, OutputSize.Y, 0, 0, OutputSize.X, OutputSize.Y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		return;
+	}
+	Frame.Stats.PostProcessPasses = DrawCalls;
 }
 
 void FSceneRenderer::PrepareLights(FFrame& Frame) const
@@ -937,6 +1015,7 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		});
 		Frame.Candidates.SetNum(SceneShaders::MaxFrameLights - 1);
 	}
+	ChooseLocalShadows(Frame);
 	// The frame's list of lights starts with a black one, for the lights a surface does not have.
 	Frame.LightData.Add(FLightData());
 	Frame.LightSlots.Init(0, Lights.Num());
@@ -950,9 +1029,16 @@ void FSceneRenderer::PrepareLights(FFrame& Frame) const
 		const FLinearColor Color = Light.Color * (Light.Candelas * 10000.0f);
 		const float InverseRadiusSquared = Light.Radius > 0.0f ? 1.0f / (Light.Radius * Light.Radius) : FLT_MAX;
 		const FLightCone Cone = MakeLightCone(Light);
+		// A shadow cube's layer rides on the smooth-edge flag: twice one more than the layer is added.
+		int32 ShadowLayer = -1;
+		for (int32 Cube = 0; Cube < Frame.LocalShadows.Num(); ++Cube)
+		{
+			ShadowLayer = Frame.LocalShadows[Cube].Light == Index ? Cube : ShadowLayer;
+		}
+		const float SmoothAndShadow = (Cone.bSmooth ? 1.0f : 0.0f) + 2.0f * static_cast<float>(ShadowLayer + 1);
 		Frame.LightData.Add({{static_cast<float>(Relative.X), static_cast<float>(Relative.Y), static_cast<float>(Relative.Z), InverseRadiusSquared},
 			{Color.R, Color.G, Color.B, Light.SpecularScale},
-			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), Cone.bSmooth ? 1.0f : 0.0f},
+			{static_cast<float>(-Light.Direction.X), static_cast<float>(-Light.Direction.Y), static_cast<float>(-Light.Direction.Z), SmoothAndShadow},
 			{Cone.Scale, Cone.Offset, Light.bInverseSquaredFalloff ? -1.0f : FMath::Max(Light.FalloffExponent, 0.0f), Cone.Emitted * BounceShare}});
 	}
 	Frame.Stats.VisibleLights = Frame.Candidates.Num();
@@ -1028,6 +1114,80 @@ void FSceneRenderer::DrawShadowMap(FFrame& Frame)
 	glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+bool FSceneRenderer::HasShadowedLight(const FFrame& Frame, const FSurfaceLights& Lights)
+{
+	for (const int32 Light : Lights)
+	{
+		for (const FFrame::FLocalShadow& Shadow : Frame.LocalShadows)
+		{
+			if (Light >= 0 && Shadow.Light == Light)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+void FSceneRenderer::ChooseLocalShadows(FFrame& Frame) const
+{
+	// The lights in view whose components cast shadows, nearest the camera first, as many as the quality allows.
+	const int32 Quality = FMath::Clamp(static_cast<int32>(ConsoleFloat(TEXT("sg.ShadowQuality"), 3.0f)), 0, 4);
+	const int32 Budget = FLocalShadowMaps::GetBudget(Quality);
+	const TArray<FRenderLight>& Lights = Frame.Scene.Lights;
+	TArray<int32> Casting;
+	for (const int32 Index : Frame.Candidates)
+	{
+		if (Lights[Index].bCastShadows && Lights[Index].Radius > 0.0f)
+		{
+			Casting.Add(Index);
+		}
+	}
+	std::sort(Casting.begin(), Casting.end(), [&Lights, &Frame](int32 A, int32 B) {
+		return FVector::DistSquared(Lights[A].Position, Frame.View.Location) < FVector::DistSquared(Lights[B].Position, Frame.View.Location);
+	});
+	for (int32 Index = 0; Index < FMath::Min(Casting.Num(), Budget); ++Index)
+	{
+		Frame.LocalShadows.AddDefaulted_GetRef().Light = Casting[Index];
+	}
+	Frame.LocalShadowFaceSize = FLocalShadowMaps::GetFaceSize(Quality);
+	Frame.bLocalShadowsFiltered = FLocalShadowMaps::IsFiltered(Quality);
+}
+
+void FSceneRenderer::DrawLocalShadowMaps(FFrame& Frame)
+{
+	if (Frame.LocalShadows.IsEmpty())
+	{
+		return;
+	}
+	LocalShadowMaps.Resize(Frame.LocalShadows.Num(), Frame.LocalShadowFaceSize, Frame.bLocalShadowsFiltered);
+	for (int32 Cube = 0; Cube < Frame.LocalShadows.Num(); ++Cube)
+	{
+		const FFrame::FLocalShadow& Shadow = Frame.LocalShadows[Cube];
+		const FRenderLight& Light = Frame.Scene.Lights[Shadow.Light];
+		const FVector Relative = Light.Position - Frame.View.Location;
+		for (int32 Face = 0; Face < 6; ++Face)
+		{
+			if (!FLocalShadowMaps::IsFaceLit(Face, Light.Direction, Light.CosOuterCone))
+			{
+				continue;
+			}
+			LocalShadowMaps.BeginFace(Cube, Face, Relative, Light.Radius);
+			glBindVertexArray(CubeVertexArray);
+			glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Shadow.Count, static_cast<GLuint>(Shadow.First));
+			++Frame.Stats.DrawCalls;
+			Frame.Stats.Triangles += 12 * Shadow.Count;
+			for (const FRenderMeshSection* Section : Shadow.Sections)
+			{
+				glDrawElements(GL_TRIANGLES, BindSection(Frame, *Section, NoLights()), GL_UNSIGNED_INT, nullptr);
+				++Frame.Stats.DrawCalls;
+			}
+		}
+	}
+	LocalShadowMaps.EndFaces();
+	Frame.Stats.ShadowedLights = Frame.LocalShadows.Num();
+}
+
 void FSceneRenderer::ResizeShadowMap(int32 Size)
 {
 	if (ShadowMapSize == Size)
@@ -1077,6 +1237,7 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Key.MaterialIndex = Box.MaterialIndex;
 		Key.bMirrored = Box.LocalToWorld.Determinant() < 0.0 ? 1 : 0;
 		Key.LightCount = CountLights(Lights);
+		Key.bShadowedLight = HasShadowedLight(Frame, Lights) ? 1 : 0;
 		if (Scene.Materials[Box.MaterialIndex].IsTranslucent())
 		{
 			Frame.Translucent.Add({Key, Index, 1, FVector::Dist(Box.WorldBounds.GetCenter(), ViewLocation)});
@@ -1141,6 +1302,31 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		}
 	}
 	Frame.ShadowCount = Frame.Instances.Num() - Frame.ShadowFirst;
+	// Each shadowed local light's casters: everything opaque that casts shadows within its reach.
+	for (FFrame::FLocalShadow& Shadow : Frame.LocalShadows)
+	{
+		const FRenderLight& Light = Scene.Lights[Shadow.Light];
+		const double ReachSquared = static_cast<double>(Light.Radius) * Light.Radius;
+		Shadow.First = Frame.Instances.Num();
+		for (int32 Index = 0; Index < Scene.Boxes.Num(); ++Index)
+		{
+			const FRenderBox& Box = Scene.Boxes[Index];
+			if (Box.bCastShadow && !Scene.Materials[Box.MaterialIndex].IsTranslucent()
+				&& Box.WorldBounds.ComputeSquaredDistanceToPoint(Light.Position) < ReachSquared)
+			{
+				AddInstance(Index);
+			}
+		}
+		Shadow.Count = Frame.Instances.Num() - Shadow.First;
+		for (const FRenderMeshSection& Section : Scene.MeshSections)
+		{
+			if (Section.bCastShadow && !Scene.Materials[Section.MaterialIndex].IsTranslucent()
+				&& Section.WorldBounds.ComputeSquaredDistanceToPoint(Light.Position) < ReachSquared)
+			{
+				Shadow.Sections.Add(&Section);
+			}
+		}
+	}
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, FMath::Max(Frame.Instances.Num(), 1) * sizeof(FInstanceData), Frame.Instances.GetData(), GL_STREAM_DRAW);
 	// The block is bound whole; only the frame's lights are written, in fresh storage.
@@ -1168,18 +1354,21 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 void FSceneRenderer::BeginSurfaces(FFrame& Frame, bool bTranslucent) const
 {
 	Frame.bTranslucentSurfaces = bTranslucent;
-	for (auto& Programs : Frame.SurfaceVariants)
+	for (auto& Shadowed : Frame.SurfaceVariants)
 	{
-		std::fill(std::begin(Programs), std::end(Programs), nullptr);
+		for (auto& Programs : Shadowed)
+		{
+			std::fill(std::begin(Programs), std::end(Programs), nullptr);
+		}
 	}
 	Frame.Surface = nullptr;
 }
 
-void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount)
+void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Material, int32 LightCount, bool bShadowedLight)
 {
 	using namespace SceneShaders;
 	const bool bSpecular = SpecularPowerOf(Material) > 0.0f;
-	const FGLProgram*& Program = Frame.SurfaceVariants[bSpecular ? 1 : 0][LightCount];
+	const FGLProgram*& Program = Frame.SurfaceVariants[bShadowedLight ? 1 : 0][bSpecular ? 1 : 0][LightCount];
 	if (!Program)
 	{
 		// A program's first draw of the pass gives it the frame's uniforms.
@@ -1194,6 +1383,7 @@ void FSceneRenderer::UseSurfaceProgram(FFrame& Frame, const FRenderMaterial& Mat
 		Variant.bGradingPowers = Variant.bToneMapped && HasGradingPowers(Frame.Settings);
 		Variant.Fog = FogKindOf(Frame.Scene.Fog);
 		Variant.LightCount = LightCount;
+		Variant.bLocalShadows = bShadowedLight;
 		Program = &GetSurfaceProgram(Variant);
 		Program->Use();
 		SetFrameUniforms(Frame, *Program);
@@ -1234,6 +1424,10 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);
 	glActiveTexture(GL_TEXTURE0);
 	glUniform1i(SurfaceProgram.Uniform("ShadowMap"), 1);
+	glActiveTexture(GL_TEXTURE2);
+	glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, LocalShadowMaps.GetTexture());
+	glActiveTexture(GL_TEXTURE0);
+	glUniform1i(SurfaceProgram.Uniform("LocalShadowMaps"), 2);
 }
 
 void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, bool bShade)
@@ -1243,7 +1437,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 	{
 		if (bShade)
 		{
-			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount);
+			UseSurfaceProgram(Frame, Frame.Scene.Materials[Batch.Key.MaterialIndex], Batch.Key.LightCount, Batch.Key.bShadowedLight != 0);
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
@@ -1274,7 +1468,7 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 {
 	FSurfaceLights Lights;
 	PickLights(Frame.Scene.Lights, Frame.Candidates, Drawn.WorldBounds, Lights);
-	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights));
+	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights), HasShadowedLight(Frame, Lights));
 	const int32 IndexCount = BindSection(Frame, Drawn, Lights);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -1384,12 +1578,12 @@ void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Prog
 	glUniform2f(Program.Uniform("InverseOutputSize"), 1.0f / OutputSize.X, 1.0f / OutputSize.Y);
 }
 
-void FSceneRenderer::ToneMap(FFrame& Frame)
+void FSceneRenderer::ToneMap(FFrame& Frame, const FTarget& Into)
 {
-	// Exposure, grading and tone mapping of the lit scene into the output image.
+	// Exposure, grading and tone mapping of the lit scene into the 8-bit image.
 	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, SceneTarget.Color);
 	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
-	glBindFramebuffer(GL_FRAMEBUFFER, OutputTarget.SrgbFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Into.SrgbFramebuffer);
 	glEnable(GL_FRAMEBUFFER_SRGB);
 	glViewport(0, 0, OutputSize.X, OutputSize.Y);
 	const FGLProgram& TonemapProgram = TonemapPrograms[HasGradingPowers(Frame.Settings) ? 1 : 0][Frame.SceneSize == OutputSize ? 1 : 0];

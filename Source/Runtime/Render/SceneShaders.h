@@ -43,11 +43,14 @@ struct FSurfaceVariant
 	bool bGradingPowers = false;
 	EFogKind Fog = EFogKind::Full;
 	int LightCount = MaxLightsPerSurface;
+	// Whether some of the frame's local lights have shadow cubes.
+	bool bLocalShadows = false;
 };
-inline constexpr int SurfaceVariantCount = 2 * SunLightingKinds * 2 * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
+inline constexpr int SurfaceVariantCount = 2 * 2 * SunLightingKinds * 2 * 2 * 2 * 2 * FogKinds * (MaxLightsPerSurface + 1);
 inline constexpr int SurfaceVariantIndex(const FSurfaceVariant& Variant)
 {
-	int Index = Variant.bTranslucent ? 1 : 0;
+	int Index = Variant.bLocalShadows ? 1 : 0;
+	Index = Index * 2 + (Variant.bTranslucent ? 1 : 0);
 	Index = Index * SunLightingKinds + static_cast<int>(Variant.Sun);
 	Index = Index * 2 + (Variant.bSpecular ? 1 : 0);
 	Index = Index * 2 + (Variant.bExponentFalloff ? 1 : 0);
@@ -179,14 +182,14 @@ vec4 ComputeFog(vec3 Relative, float Distance)
 )GLSL";
 
 // Built in variants (TRANSLUCENT, SUN_LIGHTS, SUN_SHADOW, SPECULAR, EXPONENT_FALLOFF, TONE_MAPPED for opaque draws
-// straight into the output, GRADING_POWERS, FOG_KIND, LIGHT_COUNT): what a draw does not need is left out of its
+// straight into the output, GRADING_POWERS, FOG_KIND, LIGHT_COUNT, LOCAL_SHADOWS): what a draw does not need is left out of its
 // program, since the software rasteriser runs both sides of a branch, even one on a uniform, and so pays for code that
 // never takes effect, too; and a loop of a fixed count costs it less than one of a uniform count.
 inline constexpr const char* SurfaceFragment = R"GLSL(
 // The local lights of the surface, four vectors each: position relative to the camera (cm) and one over the squared
 // radius; linear colour times candelas over square centimetres per square metre (so that over a squared distance in
 // cm it gives lux) and specular scale; the reverse of where it shines and whether its cone's edge is smooth (1, a
-// spot) or linear (0); the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point
+// spot) or linear (0), plus twice one more than its shadow cube's layer where it has one; the cone as a scale and offset of the cosine to the light's direction (0 and 1 for a point
 // light, which has none), the falloff exponent (-1 for the inverse square law) and the share of its light that comes
 // back from the room, over pi (the bounce). They come from the vertices unchanged over a triangle, as each instance
 // of a draw has lights of its own.
@@ -206,6 +209,10 @@ uniform vec3 DirectionalIlluminance[2];
 // The first directional light's shadow map: camera-relative positions to its texture and depth.
 uniform mat4 ShadowMatrix;
 uniform sampler2DShadow ShadowMap;
+#if LOCAL_SHADOWS
+// The shadowed local lights' cubes of distances (over each light's radius), by layer.
+uniform samplerCubeArrayShadow LocalShadowMaps;
+#endif
 uniform vec3 AmbientUpper;
 uniform vec3 AmbientLower;
 uniform vec3 SkyZenith;
@@ -268,7 +275,19 @@ void AddLocalLight(int Index, vec3 N, vec3 V, float DiffuseShare, inout vec3 Dif
 	// as much as the light sends out: all around for a point light, a half space for a rect light, its cone for a spot.
 	// The cosines come from the way to the light as it is, scaled by its inverse length.
 	float Cone = clamp(dot(ToLight, DirectionSmooth.xyz) * (InverseDistance * Shape.x) + Shape.y, 0.0, 1.0);
+#if LOCAL_SHADOWS
+	Cone = mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), mod(DirectionSmooth.w, 2.0));
+	float ShadowLayer = floor(DirectionSmooth.w * 0.5) - 1.0;
+	if (ShadowLayer >= 0.0)
+	{
+		// Pushed off the surface along its normal so that it does not shadow itself; distances over the radius.
+		vec3 FromLight = RelativePosition + N * (1.5 + 0.004 * DistanceSquared * InverseDistance) - PositionRadius.xyz;
+		float Reference = length(FromLight) * sqrt(PositionRadius.w) - 0.002;
+		Cone *= texture(LocalShadowMaps, vec4(FromLight, ShadowLayer), Reference);
+	}
+#else
 	Cone = mix(Cone, Cone * Cone * (3.0 - 2.0 * Cone), DirectionSmooth.w);
+#endif
 	float Direct = Attenuation * Cone * max(dot(N, ToLight) * InverseDistance, 0.0);
 	Diffused += ColorSpecular.rgb * (Direct * DiffuseShare + Attenuation * Shape.w);
 #if SPECULAR
@@ -384,6 +403,21 @@ void main()
 	{
 		discard;
 	}
+}
+)GLSL";
+
+// A local light's shadow cube face: each texel keeps the nearest caster's distance from the light over its radius.
+inline constexpr const char* ShadowDistanceFragment = R"GLSL(
+uniform vec3 ShadowLight;
+uniform float ShadowInverseRadius;
+in vec3 RelativePosition;
+void main()
+{
+	if (IsRevealHidden())
+	{
+		discard;
+	}
+	gl_FragDepth = clamp(length(RelativePosition - ShadowLight) * ShadowInverseRadius, 0.0, 1.0);
 }
 )GLSL";
 
@@ -514,27 +548,72 @@ inline constexpr const char* OverlayVertex = R"GLSL(
 layout(location = 0) in vec2 InPosition;
 layout(location = 1) in vec2 InTexCoord;
 layout(location = 2) in vec4 InColor;
+layout(location = 3) in vec4 InShape;
+layout(location = 4) in vec4 InRadii;
+layout(location = 5) in vec4 InOutlineColor;
+layout(location = 6) in vec2 InParams;
 uniform vec2 TargetSize;
 out vec2 TexCoord;
 out vec4 Color;
+out vec4 Shape;
+flat out vec4 Radii;
+flat out vec4 OutlineColor;
+flat out vec2 Params;
 void main()
 {
 	TexCoord = InTexCoord;
 	Color = InColor;
+	Shape = InShape;
+	Radii = InRadii;
+	OutlineColor = InOutlineColor;
+	Params = InParams;
 	gl_Position = vec4(InPosition.x / TargetSize.x * 2.0 - 1.0, 1.0 - InPosition.y / TargetSize.y * 2.0, 0.0, 1.0);
 }
 )GLSL";
 
-// Boxes sample the atlas's solid texel, glyphs their coverage.
+// Three kinds of quad (Params.y): glyphs and flat boxes sample the atlas's coverage (its solid texel for boxes); a
+// rounded box is shaped by its distance to the edge, pixel from the box's centre (Shape.xy) against its half size
+// (Shape.zw) and corner radii (top left, top right, bottom right, bottom left), with an outline Params.x wide; an image
+// samples its texture, tinted.
 inline constexpr const char* OverlayFragment = R"GLSL(
 #version 450 core
 uniform sampler2D Coverage;
+uniform sampler2D Image;
 in vec2 TexCoord;
 in vec4 Color;
+in vec4 Shape;
+flat in vec4 Radii;
+flat in vec4 OutlineColor;
+flat in vec2 Params;
 layout(location = 0) out vec4 OutColor;
+
+// Signed distance (pixels, negative inside) from a box whose y runs down.
+float RoundedBoxDistance(vec2 P, vec2 Half, vec4 R)
+{
+	float Radius = P.x < 0.0 ? (P.y < 0.0 ? R.x : R.w) : (P.y < 0.0 ? R.y : R.z);
+	Radius = min(Radius, min(Half.x, Half.y));
+	vec2 Q = abs(P) - Half + Radius;
+	return min(max(Q.x, Q.y), 0.0) + length(max(Q, 0.0)) - Radius;
+}
+
 void main()
 {
-	OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
+	if (Params.y < 0.5)
+	{
+		OutColor = vec4(Color.rgb, Color.a * texture(Coverage, TexCoord).r);
+	}
+	else if (Params.y < 1.5)
+	{
+		float Distance = RoundedBoxDistance(Shape.xy, Shape.zw, Radii);
+		float Outer = clamp(0.5 - Distance, 0.0, 1.0);
+		float Band = Params.x > 0.0 ? 1.0 - clamp(0.5 - (Distance + Params.x), 0.0, 1.0) : 0.0;
+		vec4 Mixed = mix(Color, OutlineColor, Band);
+		OutColor = vec4(Mixed.rgb, Mixed.a * Outer);
+	}
+	else
+	{
+		OutColor = texture(Image, TexCoord) * Color;
+	}
 }
 )GLSL";
 } // namespace SceneShaders

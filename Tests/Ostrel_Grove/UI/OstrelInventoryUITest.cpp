@@ -3,6 +3,9 @@
 // use and drop with the server's replies, here and over the network.
 
 #include "Core/PlatformTime.h"
+#include "CoreUObject/AssetLoader.h"
+#include "Engine/Assets/Texture2D.h"
+#include "Render/ViewportRenderer.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Items/OstrelInventoryTestFixture.h"
 #include "Ostrel_Grove/UI/OstrelInventoryUI.h"
@@ -12,7 +15,9 @@
 #include "Slate/Widgets/SProgressBar.h"
 #include "Slate/Widgets/SScrollBox.h"
 #include "Slate/Widgets/STextBlock.h"
+#include "Support/ScreenshotCapture.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -210,6 +215,51 @@ TEST_F(OstrelInventoryUITest, EveryRowShowsItsSlotAndTheDetailsShowTheSelection)
 	EXPECT_EQ(VisibleTexts(Screen->RowWidgets[0])[0], FString(TEXT("1")));
 	Paint();
 	EXPECT_FALSE(Elements.FindTexts(TEXT("—")).IsEmpty());
+}
+
+// The item's icon (the content's PNG) is drawn in its own row of a headless picture of the screen; a row without an
+// icon shows none of its colours.
+TEST_F(OstrelInventoryUITest, AnItemsIconIsDrawnInsideItsRow)
+{
+	constexpr int32 Width = 960;
+	constexpr int32 Height = 540;
+	std::unique_ptr<FViewportRenderer> Renderer = FViewportRenderer::CreateHeadless(FIntPoint(Width, Height));
+	ASSERT_NE(Renderer, nullptr) << "no headless OpenGL 4.5 context";
+	FAssetLoader::SetContentDirOverride(FString((std::filesystem::path(OSTREL_PROJECT_DIR) / "Content").string().c_str()));
+	Water->Icon = TSoftObjectPtr<UTexture2D>(FSoftObjectPath(TEXT("/Game/Ostrel/Items/T_AlmondWater.T_AlmondWater")));
+	ASSERT_EQ(Inventory()->AddItem(Water, 1, -1.0f), EInventoryResult::Success);
+	ASSERT_EQ(Inventory()->AddItem(Key, 1, -1.0f), EInventoryResult::Success);
+	Viewport->SetViewportSize(FVector2D(Width, Height));
+	ASSERT_NE(Open(), nullptr);
+	ASSERT_GE(Screen->RowWidgets.Num(), 2);
+
+	FSceneView View;
+	View.Size = FIntPoint(Width, Height);
+	View.Location = FVector(0.0, 0.0, 170.0);
+	const TArray<FColor> Pixels = CaptureFrame(*Renderer, World, View, &Paint());
+	ASSERT_EQ(Pixels.Num(), Width * Height);
+	// The icon's almond label and its blue glass, as painted.
+	const auto IsIconColour = [](const FColor& Pixel) {
+		return (FMath::Abs(Pixel.R - 214) < 20 && FMath::Abs(Pixel.G - 180) < 20 && FMath::Abs(Pixel.B - 128) < 20)
+			|| (FMath::Abs(Pixel.R - 150) < 20 && FMath::Abs(Pixel.G - 196) < 20 && FMath::Abs(Pixel.B - 226) < 20);
+	};
+	const auto CountIconPixels = [&](const TSharedPtr<SWidget>& Row) {
+		const FGeometry& Geometry = Row->GetCachedGeometry();
+		const FVector2D Min = Geometry.GetAbsolutePosition();
+		const FVector2D Max = Min + Geometry.GetAbsoluteSize();
+		int32 Count = 0;
+		for (int32 Y = FMath::Max(0, static_cast<int32>(Min.Y)); Y < FMath::Min(Height, static_cast<int32>(Max.Y)); ++Y)
+		{
+			for (int32 X = FMath::Max(0, static_cast<int32>(Min.X)); X < FMath::Min(Width, static_cast<int32>(Max.X)); ++X)
+			{
+				Count += IsIconColour(Pixels[Y * Width + X]) ? 1 : 0;
+			}
+		}
+		return Count;
+	};
+	EXPECT_GT(CountIconPixels(Screen->RowWidgets[0]), 100) << "the almond water's row shows its icon";
+	EXPECT_EQ(CountIconPixels(Screen->RowWidgets[1]), 0) << "the key has no icon";
+	FAssetLoader::SetContentDirOverride(FString());
 }
 
 TEST_F(OstrelInventoryUITest, AnEmptyOrUnavailableInventorySaysSo)

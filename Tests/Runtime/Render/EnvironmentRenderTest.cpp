@@ -24,30 +24,18 @@
 
 namespace
 {
-template <typename T>
-T* AddComponent(UWorld* World, const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator)
-{
-	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Location, Rotation);
-	T* Component = NewObject<T>(Owner);
-	Component->SetRelativeLocation_Direct(Location);
-	Component->SetRelativeRotation_Direct(Rotation);
-	Owner->SetRootComponent(Component);
-	Component->RegisterComponent();
-	return Component;
-}
-
 // A wide ground of the given material under a point light 300 cm above its middle, seen at a fixed exposure so that
 // frames compare by their brightness.
 UPointLightComponent* AddLitGround(UWorld* World, UMaterialInterface* Material)
 {
-	FPostProcessSettings& Settings = AddComponent<UPostProcessComponent>(World)->Settings;
+	FPostProcessSettings& Settings = AddWorldComponent<UPostProcessComponent>(World)->Settings;
 	Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = true;
 	Settings.AutoExposureMinBrightness = Settings.AutoExposureMaxBrightness = 6.0f;
-	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	UStaticMeshComponent* Ground = AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
 	Ground->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube")));
 	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
 	Ground->SetMaterial(0, Material);
-	UPointLightComponent* Light = AddComponent<UPointLightComponent>(World, FVector(0.0, 0.0, 300.0));
+	UPointLightComponent* Light = AddWorldComponent<UPointLightComponent>(World, FVector(0.0, 0.0, 300.0));
 	Light->SetIntensityUnits(ELightUnits::Candelas);
 	Light->SetIntensity(500.0f);
 	Light->SetAttenuationRadius(1000.0f);
@@ -92,11 +80,11 @@ TEST_F(FRenderWorldTest, ASmoothMetalShowsTheLightsHighlightARoughOneDoesNot)
 
 TEST_F(FRenderWorldTest, OutdoorSkyIsBlueAboveTheSunlitGround)
 {
-	UDirectionalLightComponent* Sun = AddComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-40.0, 30.0, 0.0));
+	UDirectionalLightComponent* Sun = AddWorldComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-40.0, 30.0, 0.0));
 	Sun->SetIntensity(8.0f);
 	Sun->SetAtmosphereSunLight(true);
-	AddComponent<USkyAtmosphereComponent>(World);
-	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World);
+	AddWorldComponent<USkyAtmosphereComponent>(World);
+	UStaticMeshComponent* Ground = AddWorldComponent<UStaticMeshComponent>(World);
 	Ground->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane")));
 	Ground->SetRelativeScale3D(FVector(1000.0, 1000.0, 1.0));
 	Ground->SetMaterial(0, LoadObject<UMaterial>(nullptr, TEXT("/Game/Ostrel/Materials/Level94/M_Level94_Grass.M_Level94_Grass")));
@@ -110,13 +98,13 @@ TEST_F(FRenderWorldTest, OutdoorSkyIsBlueAboveTheSunlitGround)
 
 TEST_F(FRenderWorldTest, TheSunCastsShadowsUnlessShadowQualityIsZero)
 {
-	UDirectionalLightComponent* Sun = AddComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-45.0, 0.0, 0.0));
+	UDirectionalLightComponent* Sun = AddWorldComponent<UDirectionalLightComponent>(World, FVector::ZeroVector, FRotator(-45.0, 0.0, 0.0));
 	Sun->SetIntensity(8.0f);
 	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
-	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	UStaticMeshComponent* Ground = AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
 	Ground->SetStaticMesh(Cube);
 	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
-	UStaticMeshComponent* Pillar = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 200.0));
+	UStaticMeshComponent* Pillar = AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, 200.0));
 	Pillar->SetStaticMesh(Cube);
 	Pillar->SetRelativeScale3D(FVector(2.0, 2.0, 4.0));
 	// Looking straight down at the pillar: the sun shines along +X, so its shadow lies towards the top of the image.
@@ -145,7 +133,7 @@ TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)
 	ASSERT_TRUE(Rooms.Build(World, 1));
 	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-400.0, 0.0, 170.0), 0.0, -35.0);
 	const FRegionColor Dry = Region(Capture(View), 0.3, 0.7, 0.7, 1.0);
-	UStaticMeshComponent* Water = AddComponent<UStaticMeshComponent>(World, FRenderTestRooms::RoomCenter(0, 0) + FVector(0.0, 0.0, 40.0));
+	UStaticMeshComponent* Water = AddWorldComponent<UStaticMeshComponent>(World, FRenderTestRooms::RoomCenter(0, 0) + FVector(0.0, 0.0, 40.0));
 	Water->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane")));
 	Water->SetRelativeScale3D(FVector(9.5, 9.5, 1.0));
 	Water->SetMaterial(0, LoadObject<UMaterial>(nullptr, TEXT("/Game/Materials/Level37/M_Poolrooms_ClearWater.M_Poolrooms_ClearWater")));
@@ -160,7 +148,7 @@ TEST_F(FRenderWorldTest, TheExposureRangeIsInEV100AndTheWhiteBalanceShiftsTheCol
 	ASSERT_TRUE(Rooms.Build(World, 1));
 	FRenderStats Plain;
 	const FRegionColor PlainColour = Region(Capture(CornerView(), &Plain), 0.0, 0.0, 1.0, 1.0);
-	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	UPostProcessComponent* Volume = AddWorldComponent<UPostProcessComponent>(World);
 	FPostProcessSettings& Settings = Volume->Settings;
 
 	// A range of one value pins the adapted luminance: EV100 0 is a luminance of 1/8, EV100 3 one of 1.
@@ -197,7 +185,7 @@ TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
 	FRenderStats Plain;
 	const double PlainLuma = Region(Capture(CornerView(), &Plain), 0.0, 0.0, 1.0, 1.0).Luma();
 
-	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	UPostProcessComponent* Volume = AddWorldComponent<UPostProcessComponent>(World);
 	Volume->Settings.bOverride_AutoExposureBias = true;
 	Volume->Settings.AutoExposureBias = 2.0f;
 	Volume->Settings.bOverride_ColorSaturation = true;
@@ -239,7 +227,7 @@ TEST_F(FRenderWorldTest, PostProcessVolumesAndScreenPercentageChangeThePicture)
 TEST_F(FRenderWorldTest, ContrastAndGammaLookTheSameDrawnInPlaceOrInAPassOfTheirOwn)
 {
 	ASSERT_TRUE(Rooms.Build(World, 2));
-	UPostProcessComponent* Volume = AddComponent<UPostProcessComponent>(World);
+	UPostProcessComponent* Volume = AddWorldComponent<UPostProcessComponent>(World);
 	Volume->Settings.bOverride_ColorGamma = Volume->Settings.bOverride_ColorContrast = true;
 	Volume->Settings.ColorGamma = FVector4(1.0, 1.0, 1.0, 1.4);
 	Volume->Settings.ColorContrast = FVector4(0.9, 1.0, 1.2, 1.0);
@@ -264,11 +252,11 @@ TEST_F(FRenderWorldTest, ContrastAndGammaLookTheSameDrawnInPlaceOrInAPassOfTheir
 TEST_F(FRenderWorldTest, ASpotLightLightsItsConeAndInstancesAreDrawnWhereTheyStand)
 {
 	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
-	UStaticMeshComponent* Ground = AddComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
+	UStaticMeshComponent* Ground = AddWorldComponent<UStaticMeshComponent>(World, FVector(0.0, 0.0, -10.0));
 	Ground->SetStaticMesh(Cube);
 	Ground->SetRelativeScale3D(FVector(100.0, 100.0, 0.1));
 	// A narrow spot straight down onto the ground ahead of the camera.
-	USpotLightComponent* Spot = AddComponent<USpotLightComponent>(World, FVector(0.0, 0.0, 600.0), FRotator(-90.0, 0.0, 0.0));
+	USpotLightComponent* Spot = AddWorldComponent<USpotLightComponent>(World, FVector(0.0, 0.0, 600.0), FRotator(-90.0, 0.0, 0.0));
 	Spot->SetIntensityUnits(ELightUnits::Candelas);
 	Spot->SetIntensity(2000.0f);
 	Spot->SetAttenuationRadius(2000.0f);
@@ -280,7 +268,7 @@ TEST_F(FRenderWorldTest, ASpotLightLightsItsConeAndInstancesAreDrawnWhereTheySta
 		<< "bright under the spot, dark outside its cone";
 
 	// Three black instances of one component, one in the middle of the lit disc and two outside it.
-	UInstancedStaticMeshComponent* Instances = AddComponent<UInstancedStaticMeshComponent>(World, FVector(0.0, 0.0, 0.0));
+	UInstancedStaticMeshComponent* Instances = AddWorldComponent<UInstancedStaticMeshComponent>(World, FVector(0.0, 0.0, 0.0));
 	Instances->SetStaticMesh(Cube);
 	UMaterialInstanceDynamic* Black = UMaterialInstanceDynamic::Create(nullptr, Instances);
 	Black->SetVectorParameterValue(TEXT("BaseColor"), FLinearColor(0.0f, 0.0f, 0.0f));

@@ -1,5 +1,6 @@
 #include "Runtime/Render/RenderTestFixture.h"
 
+#include "Core/ConsoleManager.h"
 #include "CoreUObject/AssetLoader.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
@@ -13,6 +14,25 @@ namespace
 [[maybe_unused]] ::testing::Environment* const Environment =
 	::testing::AddGlobalTestEnvironment(new PlatformTest::FProjectConfigEnvironment);
 } // namespace
+
+FScopedRenderSetting::FScopedRenderSetting(const TCHAR* Name, const TCHAR* Value)
+	: Variable(IConsoleManager::Get().FindConsoleVariable(Name))
+{
+	EXPECT_NE(Variable, nullptr) << "no console variable " << FString(Name).ToUtf8();
+	if (Variable)
+	{
+		Previous = Variable->GetString();
+		Variable->Set(Value);
+	}
+}
+
+FScopedRenderSetting::~FScopedRenderSetting()
+{
+	if (Variable)
+	{
+		Variable->Set(*Previous);
+	}
+}
 
 std::unique_ptr<FViewportRenderer> FRenderWorldTest::Renderer;
 

@@ -2,6 +2,10 @@
 
 #include "Core/Array.h"
 #include "Core/Math/Color.h"
+#include "Core/String.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Engine/GameFramework/Actor.h"
+#include "Engine/World/World.h"
 #include "Render/SceneView.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/RenderTestRooms.h"
@@ -12,6 +16,33 @@
 #include <memory>
 
 class UWorld;
+
+// A console variable set for one test's scope (a quality level, a feature's switch), put back as it was after.
+class FScopedRenderSetting
+{
+public:
+	FScopedRenderSetting(const TCHAR* Name, const TCHAR* Value);
+	~FScopedRenderSetting();
+	FScopedRenderSetting(const FScopedRenderSetting&) = delete;
+	FScopedRenderSetting& operator=(const FScopedRenderSetting&) = delete;
+
+private:
+	class IConsoleVariable* Variable = nullptr;
+	FString Previous;
+};
+
+// A component of its own actor at a place in the world, registered.
+template <typename T>
+T* AddWorldComponent(UWorld* World, const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator)
+{
+	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Location, Rotation);
+	T* Component = NewObject<T>(Owner);
+	Component->SetRelativeLocation_Direct(Location);
+	Component->SetRelativeRotation_Direct(Rotation);
+	Owner->SetRootComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
 
 // A private world of test rooms and one headless renderer shared by the suite (a context costs a few hundred
 // milliseconds to make).

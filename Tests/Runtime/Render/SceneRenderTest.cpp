@@ -225,6 +225,8 @@ TEST_F(FRenderWorldTest, GlassInViewLeavesTheRestOfThePictureAsItWas)
 TEST_F(FRenderWorldTest, AWallFadesInThroughItsRevealValue)
 {
 	ASSERT_TRUE(Rooms.Build(World, 1));
+	// The pattern's own pixels, before edge smoothing blends them.
+	const FScopedRenderSetting NoEdgeSmoothing(TEXT("r.AntiAliasingMethod"), TEXT("0"));
 	const FSceneView View = MakeView(FVector(200.0, 500.0, 160.0), 0.0);
 	const TArray<FColor> Room = Capture(View);
 	AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
