@@ -143,7 +143,19 @@ TEST_F(OstrelSurvivorSightTest, EachClientSeesTheOthersSurvivorButNotItsOwnBody)
 		const TArray<FColor> DownWithoutBody = LookAt(Viewer, *Other, -70.0);
 		Own->GetMesh()->SetVisibility(true);
 		Own->FirstPersonArms->SetVisibility(true);
-		EXPECT_TRUE(Down == DownWithoutBody) << "client " << Index + 1 << " does not see its own third-person body";
+		// Compared region by region: film grain and motion blur change single pixels from frame to frame, a body
+		// in view changes whole regions.
+		double Largest = 0.0;
+		for (int32 Row = 0; Row < 8; ++Row)
+		{
+			for (int32 Column = 0; Column < 8; ++Column)
+			{
+				const auto Region = [Row, Column](const TArray<FColor>& Pixels)
+				{ return MeanRegionColor(Pixels, Width, Height, Column / 8.0, Row / 8.0, (Column + 1) / 8.0, (Row + 1) / 8.0); };
+				Largest = FMath::Max(Largest, Difference(Region(Down), Region(DownWithoutBody)));
+			}
+		}
+		EXPECT_LT(Largest, 6.0) << "client " << Index + 1 << " does not see its own third-person body";
 	}
 }
 } // namespace
