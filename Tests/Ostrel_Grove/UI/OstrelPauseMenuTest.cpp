@@ -66,8 +66,8 @@ TEST_F(OstrelPauseMenuTest, ThePawnOpensTheMenuOverTheWorldAndClosesIt)
 	EXPECT_TRUE(Pawn->PauseMenuWidget->IsInViewport());
 	EXPECT_EQ(Pawn->PauseMenuWidget->OwningPlayer.Get(), Pawn);
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
-	// Game and interface: the world keeps running under the menu, as the pawn's overlays are.
-	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::GameAndUI);
+	// Interface only: the world keeps running under the menu while the pawn takes no input.
+	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::UIOnly);
 	EXPECT_EQ(Controller->GetCurrentInputMode().MouseLockMode, EMouseLockMode::DoNotLock);
 	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Pawn->PauseMenuWidget->ResumeButton));
 
