@@ -12,6 +12,7 @@
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
+#include "Ostrel_Grove/UI/OstrelLevelTransition.h"
 #include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SButton.h"
@@ -114,6 +115,46 @@ TEST_F(OstrelPauseMenuTest, TheMenuShowsTheSettingsPanelAndABackKeyResumesFromIn
 	EXPECT_TRUE(PressBack(EKeys::Escape, false));
 	EXPECT_FALSE(Pawn->IsPauseMenuOpen());
 	EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation) << "resuming ends a microphone check";
+}
+
+// The pause menu opened during the arrival card: the card draws under the menu, and a click on Resume goes through
+// the card's full-screen backdrop to the button.
+TEST_F(OstrelPauseMenuTest, AClickOnResumeWorksWhileTheArrivalCardPlays)
+{
+	UOstrelLevelTransition* Card = CreateWidget<UOstrelLevelTransition>(GameInstance);
+	Card->SetupTransition(FText::FromString(TEXT("Level 0")), FText::FromString(TEXT("The Lobby")), 1, TEXT("Safe"), TEXT("Stable"),
+		TEXT("Few Entities"));
+	Card->AddToViewport(UOstrelLevelTransition::ViewportZOrder);
+	Pawn->TogglePauseMenu();
+	ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Viewport->Tick(0.1f);
+	}
+	ASSERT_TRUE(Card->IsPlaying()) << "the card is fully shown at 3 s";
+
+	FSlateWindowElementList Elements;
+	Viewport->PaintViewportWidgets(Elements);
+	const TArray<FSlateDrawElement>& Painted = Elements.GetElements();
+	const auto IndexOf = [&Painted](const TCHAR* Text) {
+		for (int32 Index = 0; Index < Painted.Num(); ++Index)
+		{
+			if (Painted[Index].Type == ESlateDrawElementType::Text && Painted[Index].Text == Text)
+			{
+				return Index;
+			}
+		}
+		return -1;
+	};
+	ASSERT_GE(IndexOf(TEXT("Level 0")), 0);
+	ASSERT_GE(IndexOf(TEXT("Resume")), 0);
+	EXPECT_LT(IndexOf(TEXT("Level 0")), IndexOf(TEXT("Resume"))) << "the card is painted first, under the menu";
+
+	const FGeometry& Geometry = Pawn->PauseMenuWidget->ResumeButton->GetCachedGeometry();
+	const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5;
+	FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(Centre, EKeys::LeftMouseButton));
+	FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(Centre, EKeys::LeftMouseButton));
+	EXPECT_FALSE(Pawn->IsPauseMenuOpen()) << "Resume was pressed through the card";
 }
 
 TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)
