@@ -9,6 +9,8 @@
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Slate/Application/SlateApplication.h"
 #include "Ostrel_Grove/Checks/OstrelMicrophoneCheckFakes.h"
@@ -17,12 +19,29 @@
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SCheckBox.h"
+#include "Slate/Widgets/STextBlock.h"
 #include "WidgetTreeSearch.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// The labels of the menu's buttons, in the order the tree holds them.
+TArray<FString> ButtonLabels(const TArray<TSharedRef<SButton>>& Buttons)
+{
+	TArray<FString> Labels;
+	for (const TSharedRef<SButton>& Button : Buttons)
+	{
+		FString Label;
+		for (const TSharedRef<STextBlock>& Text : FindWidgets<STextBlock>(Button, TEXT("STextBlock")))
+		{
+			Label += Text->GetText().ToString();
+		}
+		Labels.Add(Label);
+	}
+	return Labels;
+}
+
 class OstrelPauseMenuTest : public ::testing::Test
 {
 protected:
@@ -155,6 +174,75 @@ TEST_F(OstrelPauseMenuTest, AClickOnResumeWorksWhileTheArrivalCardPlays)
 	FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(Centre, EKeys::LeftMouseButton));
 	FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(Centre, EKeys::LeftMouseButton));
 	EXPECT_FALSE(Pawn->IsPauseMenuOpen()) << "Resume was pressed through the card";
+}
+
+// Development route buttons follow the client's own configuration: none without the flag; with it one per route level
+// after the header's buttons, labelled with the level's display name; a click ends a microphone check and closes
+// the menu before the warp is asked for.
+TEST_F(OstrelPauseMenuTest, RouteButtonsShowOnlyWithDevelopmentToolsAndCloseTheMenu)
+{
+	AOstrelGameMode* Defaults = GetMutableDefault<AOstrelGameMode>();
+	const bool bSaved = Defaults->bAllowDevelopmentTools;
+	TArray<UOstrelLevelTheme*> Route;
+	Pawn->GetExplorationRouteThemes(Route);
+	ASSERT_FALSE(Route.IsEmpty());
+	TArray<FString> RouteNames;
+	for (const UOstrelLevelTheme* Theme : Route)
+	{
+		RouteNames.Add(UOstrelLevelTheme::GetDisplayLevelName(Theme).ToString());
+	}
+
+	Defaults->bAllowDevelopmentTools = false;
+	Pawn->TogglePauseMenu();
+	const TArray<FString> Plain = ButtonLabels(FindWidgets<SButton>(Pawn->PauseMenuWidget->TakeWidget(), TEXT("SButton")));
+	Pawn->ClosePauseMenu();
+
+	Defaults->bAllowDevelopmentTools = true;
+	Pawn->TogglePauseMenu();
+	const TArray<TSharedRef<SButton>> Buttons = FindWidgets<SButton>(Pawn->PauseMenuWidget->TakeWidget(), TEXT("SButton"));
+	Defaults->bAllowDevelopmentTools = bSaved;
+	const TArray<FString> WithTools = ButtonLabels(Buttons);
+	ASSERT_EQ(WithTools.Num(), Plain.Num() + RouteNames.Num());
+	ASSERT_GE(Plain.Num(), 2);
+	EXPECT_EQ(Plain[0], TEXT("Resume"));
+	EXPECT_EQ(Plain[1], TEXT("Quit to desktop"));
+	for (int32 Index = 0; Index < RouteNames.Num(); ++Index)
+	{
+		EXPECT_EQ(WithTools[2 + Index], RouteNames[Index]) << "route button " << Index;
+	}
+	EXPECT_FALSE(Plain.Contains(RouteNames[0])) << "no route button without development tools";
+
+	const TSharedRef<SOstrelMicrophoneCheck> Check = SNew(SOstrelMicrophoneCheck)
+		.CaptureFactory(OstrelMicrophoneChecks::MakeFakeCaptureFactory(MakeShared<FOstrelFakeMicrophoneState>()));
+	Check->OnButtonClicked();
+	Buttons[2]->SimulateClick();
+	EXPECT_FALSE(Pawn->IsPauseMenuOpen()) << "a route button closes the menu";
+	EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation);
+}
+
+// The menu going by a path of its own (the pawn closing it, the viewport cleared) ends a running microphone check.
+TEST_F(OstrelPauseMenuTest, AMicrophoneCheckEndsHoweverTheMenuGoes)
+{
+	for (const bool bThroughThePawn : {true, false})
+	{
+		Pawn->TogglePauseMenu();
+		ASSERT_NE(Pawn->PauseMenuWidget, nullptr);
+		const TSharedRef<SOstrelMicrophoneCheck> Check = SNew(SOstrelMicrophoneCheck)
+			.CaptureFactory(OstrelMicrophoneChecks::MakeFakeCaptureFactory(MakeShared<FOstrelFakeMicrophoneState>()));
+		Check->OnButtonClicked();
+		ASSERT_EQ(Check->GetModel().GetState(), EOstrelMicrophoneCheckState::Listening);
+		if (bThroughThePawn)
+		{
+			Pawn->ClosePauseMenu();
+		}
+		else
+		{
+			Viewport->RemoveAllViewportWidgets();
+			Pawn->ClosePauseMenu();
+		}
+		EXPECT_NE(Check->GetModel().GetState(), EOstrelMicrophoneCheckState::Listening) << (bThroughThePawn ? "pawn" : "viewport");
+		EXPECT_EQ(Check->GetModel().GetStopReason(), EOstrelMicrophoneStopReason::Navigation);
+	}
 }
 
 TEST_F(OstrelPauseMenuTest, AMenuWhosePawnIsGoneOnlyAnswers)
