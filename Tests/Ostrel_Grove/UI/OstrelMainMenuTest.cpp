@@ -12,6 +12,7 @@
 #include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SSlider.h"
+#include "Slate/Widgets/STextBlock.h"
 #include "Slate/Widgets/SWidgetSwitcher.h"
 #include "WidgetTreeSearch.h"
 
@@ -77,6 +78,29 @@ protected:
 	UOstrelMainMenu* Menu = nullptr;
 	TSharedPtr<SWidget> Root;
 };
+
+// A community button that would open nothing is not offered; with a site it shows.
+TEST_F(OstrelMainMenuTest, TheCommunityButtonShowsOnlyWithACommunitySite)
+{
+	const auto CommunityButton = [this]() -> TSharedPtr<SButton> {
+		for (const TSharedRef<SButton>& Button : FindWidgets<SButton>(Root.ToSharedRef(), TEXT("SButton")))
+		{
+			for (const TSharedRef<STextBlock>& Label : FindWidgets<STextBlock>(Button, TEXT("STextBlock")))
+			{
+				if (Label->GetText().ToString() == TEXT("Discord"))
+				{
+					return Button;
+				}
+			}
+		}
+		return nullptr;
+	};
+	Menu->CommunitySiteURL.Empty();
+	ASSERT_TRUE(CommunityButton());
+	EXPECT_EQ(CommunityButton()->GetVisibility(), EVisibility::Collapsed);
+	Menu->CommunitySiteURL = TEXT("https://example.invalid");
+	EXPECT_EQ(CommunityButton()->GetVisibility(), EVisibility::Visible);
+}
 
 TEST_F(OstrelMainMenuTest, TheFrameShrinksOnSmallScreensAndNeverGrows)
 {
