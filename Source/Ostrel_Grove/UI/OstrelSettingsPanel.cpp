@@ -11,6 +11,7 @@
 #include "Slate/Widgets/SBoxPanel.h"
 #include "Slate/Widgets/SButton.h"
 #include "Slate/Widgets/SNullWidget.h"
+#include "Slate/Widgets/SScaleBox.h"
 #include "Slate/Widgets/SScrollBox.h"
 #include "Slate/Widgets/STextBlock.h"
 #include "Slate/Widgets/SWidgetSwitcher.h"
@@ -119,10 +120,15 @@ TSharedRef<SWidget> SOstrelSettingsSections::BuildTabColumn()
 				.ContentPadding(FMargin(12.0f))
 				.ButtonColorAndOpacity_Lambda([this, Section] { return FSlateColor(ActiveSection == Section ? ActiveTabTint : TabTint); })
 				.OnClicked_Lambda([this, Section] { return OnTabClicked(Section); })
-					[SNew(STextBlock)
-							.Text(FText::FromString(SectionTexts[Section].Tab))
-							.Font(Font(true, 16.0f))
-							.ColorAndOpacity_Lambda([this, Section] { return FSlateColor(ActiveSection == Section ? ActiveTabLabel : TabLabel); })];
+					// A title wider than the column ("Sound & chat" in our bold face) shrinks to fit rather than run out.
+					[SNew(SScaleBox)
+							.Stretch(EStretch::ScaleToFit)
+							.StretchDirection(EStretchDirection::DownOnly)
+							.HAlign(HAlign_Left)
+								[SNew(STextBlock)
+										.Text(FText::FromString(SectionTexts[Section].Tab))
+										.Font(Font(true, 16.0f))
+										.ColorAndOpacity_Lambda([this, Section] { return FSlateColor(ActiveSection == Section ? ActiveTabLabel : TabLabel); })]];
 		TabButtons.Add(Tab);
 		Column->AddSlot().AutoHeight().Padding(0.0f, 3.0f)[Tab];
 	}

@@ -122,6 +122,29 @@ protected:
 	TSharedPtr<SOstrelSettingsSections> Panel;
 };
 
+// Every tab's title is drawn whole inside its button ("Sound & chat" ran past the column), in the pause menu's width
+// as on a wide screen.
+TEST_F(OstrelSettingsPanelTest, EveryTabTitleFitsItsButton)
+{
+	for (const double Width : {990.0, 1600.0})
+	{
+		FSlateWindowElementList Elements;
+		FSlateApplication::Get().PaintWidgetTree(Panel.ToSharedRef(), FVector2D(Width, 900.0), Elements);
+		for (const TSharedRef<SButton>& Tab : Panel->GetTabButtons())
+		{
+			const FString Title = FindWidgets<STextBlock>(Tab, TEXT("STextBlock"))[0]->GetText().ToString();
+			// The tab column is painted before the page, whose heading may repeat the title.
+			const TArray<const FSlateDrawElement*> Found = Elements.FindTexts(Title);
+			ASSERT_FALSE(Found.IsEmpty()) << Title.ToUtf8();
+			const FSlateRect Drawn = Found[0]->GetRect();
+			const FVector2D Min = Tab->GetCachedGeometry().GetAbsolutePosition();
+			const FVector2D Max = Min + Tab->GetCachedGeometry().GetAbsoluteSize();
+			EXPECT_TRUE(Drawn.Left >= Min.X && Drawn.Right <= Max.X && Drawn.Top >= Min.Y && Drawn.Bottom <= Max.Y)
+				<< Title.ToUtf8() << " at width " << Width << ": drawn to " << Drawn.Right << ", the button ends at " << Max.X;
+		}
+	}
+}
+
 TEST_F(OstrelSettingsPanelTest, ANewPanelOpensOnDisplayWithoutAResetButton)
 {
 	EXPECT_EQ(Panel->GetActiveSection(), Display);
