@@ -1,8 +1,7 @@
 #include "Slate/Application/SlateApplication.h"
 
-#include "Slate/Application/WidgetNavigation.h"
-
 #include "Core/Threading.h"
+#include "Slate/Application/WidgetNavigation.h"
 
 FSlateApplication& FSlateApplication::Get()
 {
