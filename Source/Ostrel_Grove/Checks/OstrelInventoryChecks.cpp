@@ -402,7 +402,11 @@ bool FOstrelInventoryControlsTest::RunTest(const FString& Parameters)
 	Screen->SetupInventory(Second);
 	Screen->bAwaitingServer = true;
 	TestFalse(TEXT("Rebinding removes the old inventory-change subscription"), Inventory->OnInventoryChanged.IsBoundToObject(Screen));
-	TestFalse(TEXT("Rebinding removes the old use-result subscription"), Inventory->OnItemUsed.IsBoundToObject(Screen));
+	// Use results reach the screen through the action-result event (it binds no other use event): a use reply of
+	// the previous player's inventory that would match the pending request must not reach it any more.
+	AwaitReply(*Screen, StackAtSlot(*Inventory, 0), false, FPlatformTime::Seconds());
+	Inventory->OnActionResult.Broadcast(Screen->PendingRequestId, StackAtSlot(*Inventory, 0), true, false);
+	TestTrue(TEXT("Rebinding removes the old use-result subscription"), Screen->bAwaitingServer);
 	TestFalse(TEXT("Rebinding removes the old action-result subscription"), Inventory->OnActionResult.IsBoundToObject(Screen));
 	Inventory->AddItem(Supply, 1, -1.0f);
 	TestTrue(TEXT("Rebinding inventory ignores callbacks from the previous player"), Screen->bAwaitingServer);

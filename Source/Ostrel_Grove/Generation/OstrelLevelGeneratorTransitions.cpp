@@ -141,7 +141,7 @@ void AOstrelLevelGenerator::ShowLevelTransitionPopup(UOstrelLevelTheme* Theme)
 		}
 		Card->SetupTransition(Theme->LevelName, Theme->LevelSubtitle, Theme->ThreatClass, Theme->ThreatSafety, Theme->ThreatStability,
 			Theme->ThreatEntities);
-		Card->AddToViewport(100);
+		Card->AddToViewport(UOstrelLevelTransition::ViewportZOrder);
 		LastShownTransitionTheme = Theme;
 		UE_LOG(LogTemp, Verbose, TEXT("Showing level transition popup for: %s (PC: %s)"), *Theme->LevelName.ToString(), *Controller->GetName());
 	}

@@ -643,9 +643,9 @@ private:
 	bool PassesDevelopmentToolGuard() const;
 	AOstrelLevelGenerator* FindLevelGenerator();
 	void WarpToTheme(UOstrelLevelTheme* Theme);
-	// Cursor and input mode for an overlay: shown with game-and-interface input focused on the overlay, or hidden with
-	// game-only input.
-	void ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget = nullptr);
+	// Cursor and input mode for an overlay: shown with game-and-interface input (or interface-only input) focused on
+	// the overlay, or hidden with game-only input.
+	void ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget = nullptr, bool bInterfaceOnly = false);
 
 	// World time of the last movement-blocker log line.
 	float LastMovementBlockerLogTime = -10.0f;

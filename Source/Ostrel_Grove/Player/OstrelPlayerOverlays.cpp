@@ -126,7 +126,7 @@ void AddRegistryThemes(TArray<UOstrelLevelTheme*>& Themes, const UOstrelLevelReg
 
 // ---- Overlays ----
 
-void AOstrelPlayer::ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget)
+void AOstrelPlayer::ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget, bool bInterfaceOnly)
 {
 	APlayerController* PC = GetController<APlayerController>();
 	if (!PC)
@@ -134,11 +134,14 @@ void AOstrelPlayer::ShowOverlayCursor(bool bShow, UUserWidget* FocusWidget)
 		return;
 	}
 	PC->SetShowMouseCursor(bShow);
-	if (bShow)
+	const TSharedPtr<SWidget> Focus = FocusWidget ? FocusWidget->TakeWidget() : TSharedPtr<SWidget>();
+	if (bShow && bInterfaceOnly)
 	{
-		PC->SetInputMode(FInputModeGameAndUI()
-				.SetWidgetToFocus(FocusWidget ? FocusWidget->TakeWidget() : TSharedPtr<SWidget>())
-				.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
+		PC->SetInputMode(FInputModeUIOnly().SetWidgetToFocus(Focus).SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
+	}
+	else if (bShow)
+	{
+		PC->SetInputMode(FInputModeGameAndUI().SetWidgetToFocus(Focus).SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
 	}
 	else
 	{
@@ -241,7 +244,8 @@ void AOstrelPlayer::TogglePauseMenu()
 	PauseMenuWidget->SetIsFocusable(true);
 	PauseMenuWidget->AddToViewport(PauseMenuZOrder);
 	bPauseMenuOpen = true;
-	ShowOverlayCursor(true, PauseMenuWidget);
+	// The menu takes the input alone while the world runs on: what was held goes up and the pawn stands still.
+	ShowOverlayCursor(true, PauseMenuWidget, true);
 }
 
 void AOstrelPlayer::ClosePauseMenu()

@@ -112,6 +112,8 @@ float UOstrelLevelTransition::Window(float A, float B, float T)
 
 TSharedRef<SWidget> UOstrelLevelTransition::RebuildWidget()
 {
+	// The full-screen backdrop must not swallow the clicks meant for a menu opened during the card.
+	SetVisibility(ESlateVisibility::HitTestInvisible);
 	return SNew(SOverlay)
 		// Backdrop over the whole screen.
 		+ SOverlay::Slot()[MakeCardBorder(BackdropBorder)]

@@ -11,7 +11,8 @@ class STextBlock;
 
 // The full-screen card that introduces a level after an arrival: its name, a quoted subtitle, the survival
 // difficulty and three threat rows between black cinematic bars over a dimmed screen. It fades in, holds, fades out
-// by 6.2 s and removes itself at 6.5 s. It takes no input.
+// by 6.2 s and removes itself at 6.5 s. It takes no input: clicks go through it to what lies under it, and it lies
+// under the interface the player opens meanwhile (chat, inventory, pause menu).
 UCLASS()
 class UOstrelLevelTransition : public UUserWidget
 {
@@ -19,6 +20,10 @@ class UOstrelLevelTransition : public UUserWidget
 
 public:
 	UOstrelLevelTransition() = default;
+
+	// Where the card goes in the viewport: over the game's HUD, under the chat (5), the inventory (10) and the pause
+	// menu (20), so that none of them opens behind it during its fade.
+	static constexpr int32 ViewportZOrder = 4;
 
 	// Stores what the card shows; called before it is added to the viewport.
 	UFUNCTION(BlueprintCallable, Category = "Transition")

@@ -58,7 +58,7 @@ public:
 	int32 SelectedServerIndex = -1;
 	UPROPERTY(BlueprintReadOnly, Category = "Menu")
 	TArray<FOstrelServerEntry> ServerList;
-	// The maker's web site; its "/discord" page is the community invitation. Empty: the button opens nothing.
+	// The maker's web site; its "/discord" page is the community invitation. Empty: the button is collapsed.
 	UPROPERTY(Config)
 	FString CommunitySiteURL;
 

@@ -251,6 +251,14 @@ TSharedRef<SWidget> UOstrelMainMenu::BuildAccountControls()
 	const TSharedRef<SWidget> SignOutControl = PlainButton(SignOutButton, TEXT("Sign out of this account"), 13.0f, SmallPadding,
 		FOnClicked::CreateLambda([this] { return SignOut(); }));
 	SignOutButton->SetVisibility(TAttribute<EVisibility>::CreateLambda([this] { return IsSignedIn() ? EVisibility::Visible : EVisibility::Collapsed; }));
+	// Without a community site the button would open nothing: it is collapsed, and Quit to desktop takes the row.
+	TSharedPtr<SButton> CommunityButton;
+	const TSharedRef<SWidget> CommunityControl = PlainButton(CommunityButton, TEXT("Discord"), 14.0f, RowPadding, FOnClicked::CreateLambda([this] {
+		OpenInBrowser(CommunitySiteURL.IsEmpty() ? FString() : CommunitySiteURL + TEXT("/discord"));
+		return FReply::Handled();
+	}));
+	CommunityButton->SetVisibility(
+		TAttribute<EVisibility>::CreateLambda([this] { return CommunitySiteURL.IsEmpty() ? EVisibility::Collapsed : EVisibility::Visible; }));
 
 	return SNew(SVerticalBox)
 		+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 9.0f)[SNew(STextBlock)
@@ -268,10 +276,7 @@ TSharedRef<SWidget> UOstrelMainMenu::BuildAccountControls()
 		+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 8.0f)
 			  [SNew(SHorizontalBox)
 				  + SHorizontalBox::Slot().FillWidth(1.0f).Padding(0.0f, 0.0f, 4.0f, 0.0f)
-						[PlainButton(TEXT("Discord"), 14.0f, RowPadding, FOnClicked::CreateLambda([this] {
-							OpenInBrowser(CommunitySiteURL.IsEmpty() ? FString() : CommunitySiteURL + TEXT("/discord"));
-							return FReply::Handled();
-						}))]
+						[CommunityControl]
 				  + SHorizontalBox::Slot().FillWidth(1.0f).Padding(4.0f, 0.0f, 0.0f, 0.0f)[PlainButton(TEXT("Quit to desktop"), 14.0f, RowPadding,
 																						   FOnClicked::CreateLambda([this] {
 																							   QuitGame();

@@ -97,8 +97,13 @@ AOstrelMenuScene::AOstrelMenuScene(const FObjectInitializer& ObjectInitializer) 
 	Camera->SetRelativeRotation(FRotator(1.0, 20.0, 0.0));
 	Camera->SetFieldOfView(80.0f);
 	FPostProcessSettings& PostProcess = Camera->PostProcessSettings;
+	// A fixed exposure: the hall's lighting is authored for it, and it never drifts as the camera glides.
+	PostProcess.bOverride_AutoExposureMethod = true;
+	PostProcess.AutoExposureMethod = AEM_Manual;
 	PostProcess.bOverride_AutoExposureBias = true;
 	PostProcess.AutoExposureBias = 0.0f;
+	PostProcess.bOverride_AutoExposureApplyPhysicalCameraExposure = true;
+	PostProcess.AutoExposureApplyPhysicalCameraExposure = false;
 	PostProcess.bOverride_BloomIntensity = true;
 	PostProcess.BloomIntensity = 0.2f;
 	PostProcess.bOverride_VignetteIntensity = true;
@@ -460,9 +465,10 @@ void AOstrelMenuScene::BuildWorkers()
 	{
 		return;
 	}
-	// The pawn's own standing animation is not available to the scene; the inspection stands in for it.
-	UAnimSequence* const Actions[WorkerCount] = {WorkerKeyAction, WorkerSuppliesAction ? WorkerSuppliesAction.Get() : WorkerInspection.Get(),
-		WorkerInspection};
+	// Each worker's action, else the inspection, else the survivor's standing idle; the patrolling worker starts idle.
+	UAnimSequence* const Idle = Source->SelectSurvivorAnimation(false, false);
+	const auto ActionOr = [this, Idle](UAnimSequence* Action) { return Action ? Action : (WorkerInspection ? WorkerInspection.Get() : Idle); };
+	UAnimSequence* const Actions[WorkerCount] = {ActionOr(WorkerKeyAction), ActionOr(WorkerSuppliesAction), Idle};
 	for (int32 Index = 0; Index < WorkerCount; ++Index)
 	{
 		USkeletalMeshComponent* Worker = NewObject<USkeletalMeshComponent>(this);
@@ -583,6 +589,15 @@ void AOstrelMenuScene::PlaceWorkers(bool bAnimated)
 		{
 			Worker->Play(true);
 		}
-		WorkerWalking[Index] = bWalking ? 1 : 0;
+		// The patrol walks while it moves and stands idle at its ends.
+		if ((WorkerWalking[Index] != 0) != bWalking)
+		{
+			const AOstrelPlayer* Source = WorkerSource ? GetDefault<AOstrelPlayer>(WorkerSource.Get()) : nullptr;
+			if (UAnimSequence* Stride = Source ? Source->SelectSurvivorAnimation(false, bWalking) : nullptr)
+			{
+				Worker->PlayAnimation(Stride, true);
+			}
+			WorkerWalking[Index] = bWalking ? 1 : 0;
+		}
 	}
 }

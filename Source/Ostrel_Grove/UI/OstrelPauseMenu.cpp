@@ -1,7 +1,10 @@
 #include "Ostrel_Grove/UI/OstrelPauseMenu.h"
 
 #include "Core/PlatformMisc.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Ostrel_Grove/Framework/OstrelGameMode.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Social/OstrelMicrophoneCheckModel.h"
 #include "Ostrel_Grove/UI/OstrelMenuStyle.h"
@@ -62,6 +65,47 @@ FReply UOstrelPauseMenu::QuitToDesktop()
 	return FReply::Handled();
 }
 
+FReply UOstrelPauseMenu::WarpToRoute(TWeakObjectPtr<UOstrelLevelTheme> Theme)
+{
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
+	AOstrelPlayer* Player = OwningPlayer.Get();
+	if (Player && Theme.IsValid())
+	{
+		Player->RequestDevelopmentWarp(Theme.Get());
+	}
+	return FReply::Handled();
+}
+
+TSharedRef<SWidget> UOstrelPauseMenu::BuildRouteButtons()
+{
+	const TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox);
+	AOstrelPlayer* Player = OwningPlayer.Get();
+	// The client's own configuration decides whether the buttons show; the server decides whether a warp happens.
+	if (!Player || !GetDefault<AOstrelGameMode>()->bAllowDevelopmentTools)
+	{
+		return Row;
+	}
+	TArray<UOstrelLevelTheme*> Themes;
+	Player->GetExplorationRouteThemes(Themes);
+	for (UOstrelLevelTheme* Theme : Themes)
+	{
+		if (!Theme)
+		{
+			continue;
+		}
+		const TWeakObjectPtr<UOstrelLevelTheme> Target(Theme);
+		Row->AddSlot().AutoWidth().Padding(0.0f, 0.0f, 8.0f, 0.0f)
+			[SNew(SButton)
+					.ButtonStyle(&OstrelMenuStyle::GetButtonStyle(false))
+					.OnClicked(FOnClicked::CreateLambda([this, Target] { return WarpToRoute(Target); }))
+						[SNew(STextBlock)
+								.Text(UOstrelLevelTheme::GetDisplayLevelName(Theme))
+								.Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.0f))
+								.ColorAndOpacity(BodyColor)]];
+	}
+	return Row;
+}
+
 TSharedRef<SWidget> UOstrelPauseMenu::RebuildWidget()
 {
 	const TSharedRef<SWidget> Header =
@@ -99,6 +143,7 @@ TSharedRef<SWidget> UOstrelPauseMenu::RebuildWidget()
 											.BorderBackgroundColor(FLinearColor(0.009f, 0.012f, 0.008f, 0.95f))
 											.Padding(30.0f)[SNew(SVerticalBox)
 															+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 20.0f)[Header]
+															+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 12.0f)[BuildRouteButtons()]
 															+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 12.0f)
 																  [BodyText(TEXT("EXPLORATION ROUTES  •  Level ! and Level Fun are reached through labelled doors in Level 0. "
 																				 "From the Poolrooms, use a Return to Level 0 door first. Face a door to see its destination "
@@ -141,4 +186,11 @@ FReply UOstrelPauseMenu::NativeOnPreviewKeyDown(const FGeometry& InGeometry, con
 FReply UOstrelPauseMenu::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
 {
 	return IsBackKey(InKeyEvent.GetKey()) ? HandleBackKey(InKeyEvent) : Super::NativeOnKeyDown(InGeometry, InKeyEvent);
+}
+
+void UOstrelPauseMenu::NativeDestruct()
+{
+	// However the menu goes (its buttons, the pawn's menu key, the pawn or the world ending), no check keeps listening.
+	FOstrelMicrophoneCheckModel::StopAll(EOstrelMicrophoneStopReason::Navigation);
+	Super::NativeDestruct();
 }

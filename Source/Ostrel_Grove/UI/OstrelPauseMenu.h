@@ -7,10 +7,13 @@
 
 class AOstrelPlayer;
 class SButton;
+class UOstrelLevelTheme;
 
 // The in-game "SURVIVAL MENU": an overlay over the running online world (nothing pauses) with Resume, Quit to
-// desktop and the settings. The player pawn creates, owns and removes it; the back keys close it, also while a
-// control inside it has focus, and a held key never closes and reopens it.
+// desktop and the settings, and where the client's configuration allows development tools one button per level
+// route that asks to be moved there. The player pawn creates, owns and removes it; the back keys close it, also
+// while a control inside it has focus, and a held key never closes and reopens it. However it goes, it ends the
+// microphone checks of its settings.
 UCLASS()
 class UOstrelPauseMenu : public UUserWidget
 {
@@ -29,13 +32,17 @@ public:
 
 	FReply Resume();
 	FReply QuitToDesktop();
+	FReply WarpToRoute(TWeakObjectPtr<UOstrelLevelTheme> Theme);
 
 	TSharedRef<SWidget> RebuildWidget() override;
 	FReply NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent) override;
 	FReply NativeOnPreviewKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
 	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+	void NativeDestruct() override;
 
 private:
+	// One button per route level; nothing without development tools or an owning pawn.
+	TSharedRef<SWidget> BuildRouteButtons();
 	static bool IsBackKey(const FKey& Key);
 	// A fresh back key closes the menu; a repeat of a held one is swallowed.
 	FReply HandleBackKey(const FKeyEvent& InKeyEvent);

@@ -39,6 +39,8 @@ const FSectionTexts SectionTexts[OstrelSettingsPanel::NumSections] = {
 
 const TCHAR* const ControlsHint =
 	TEXT("LB / RB\nPage Up / Page Down\nChange section\n\nD-pad / arrows\nNavigate controls\n\nA / Cross / Enter\nChoose");
+// Wide enough for the longest title ("Sound & chat", bold 16 in our DejaVu face) and the tabs' margins of 12.
+constexpr float TabColumnWidth = 190.0f;
 const FLinearColor HintColor(0.65f, 0.69f, 0.61f, 1.0f);
 const FLinearColor SubtitleColor(0.78f, 0.81f, 0.72f, 1.0f);
 const FLinearColor ActiveTabTint(0.90f, 0.79f, 0.45f, 1.0f);
@@ -100,7 +102,7 @@ void SOstrelSettingsSections::Construct(const FArguments& InArgs)
 
 	ChildSlot[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[InArgs._HeaderContent ? InArgs._HeaderContent.ToSharedRef() : SNullWidget::NullWidget]
 		+ SVerticalBox::Slot().FillHeight(1.0f)
-			  [SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().Padding(0.0f, 0.0f, 28.0f, 0.0f)[SNew(SBox).WidthOverride(175.0f)[BuildTabColumn()]]
+			  [SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().Padding(0.0f, 0.0f, 28.0f, 0.0f)[SNew(SBox).WidthOverride(TabColumnWidth)[BuildTabColumn()]]
 				  + SHorizontalBox::Slot().FillWidth(1.0f)
 						[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 6.0f)[Header]
 							+ SVerticalBox::Slot().AutoHeight().Padding(0.0f, 0.0f, 0.0f, 10.0f)

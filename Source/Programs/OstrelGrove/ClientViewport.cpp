@@ -90,7 +90,9 @@ void FClientViewport::Tick()
 			RequestEngineExit(TEXT("window closed"));
 			return;
 		}
-		Window->SetRelativeMouseMode(FPlayerWindowInput::WantsRelativeMouse(FPlayerWindowInput::FindLocalController()));
+		// An unfocused window lets the pointer go, to the windows the player works in.
+		Window->SetRelativeMouseMode(
+			Window->HasInputFocus() && FPlayerWindowInput::WantsRelativeMouse(FPlayerWindowInput::FindLocalController()));
 	}
 	UGameViewportClient* GameViewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
 	if (!GameViewport || (!HasWindow() && !FScreenshotRequest::IsScreenshotRequested()))

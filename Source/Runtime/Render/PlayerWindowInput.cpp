@@ -8,17 +8,22 @@
 
 void FPlayerWindowInput::OnWindowInput(const FWindowInputEvent& Event)
 {
-	if (Event.Kind == EWindowInputKind::FocusLost)
+	if (Event.Kind == EWindowInputKind::FocusLost || Event.Kind == EWindowInputKind::FocusGained)
 	{
-		ReleaseHeldInput();
+		bWindowFocused = Event.Kind == EWindowInputKind::FocusGained;
+		if (!bWindowFocused)
+		{
+			ReleaseHeldInput();
+		}
 		return;
 	}
 	FInputKeyParams Params;
-	if (!ToInputKeyParams(Event, Params))
+	if (!ToInputKeyParams(Event, Params) || (!bWindowFocused && Params.Key.IsMouseAxis()))
 	{
 		return;
 	}
-	if (APlayerController* Controller = FindController ? FindController() : nullptr)
+	APlayerController* Controller = FindController ? FindController() : nullptr;
+	if (Controller && Controller->GetCurrentInputMode().Kind != EInputModeKind::UIOnly)
 	{
 		Controller->InputKey(Params);
 	}

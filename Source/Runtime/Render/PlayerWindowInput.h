@@ -10,7 +10,9 @@ struct FInputKeyParams;
 
 // Hands the window input no widget took to a local player's controller, as the key and axis events of its player
 // input: keys, mouse buttons, mouse motion, sticks and triggers. Typed text belongs to the widgets alone. When the
-// window loses the focus, everything the player holds is let go.
+// window loses the focus, everything the player holds is let go, and the mouse's motion (which may still come, as
+// the pointer crosses other windows) is not the player's until the window has the focus again. While the controller
+// gives its input to the interface alone (a menu over the running game), the player takes none.
 class FPlayerWindowInput : public IWindowInputSink
 {
 public:
@@ -34,4 +36,5 @@ private:
 	void ReleaseHeldInput() const;
 
 	TFunction<APlayerController*()> FindController;
+	bool bWindowFocused = true;
 };

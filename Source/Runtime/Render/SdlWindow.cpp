@@ -164,6 +164,11 @@ void FSdlWindow::SetRelativeMouseMode(bool bRelative)
 	bRelativeMouse = bRelative;
 }
 
+bool FSdlWindow::HasInputFocus() const
+{
+	return (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void FSdlWindow::OpenController(int32 DeviceIndex)
 {
 	if (SDL_IsGameController(DeviceIndex) && SDL_GameControllerOpen(DeviceIndex))

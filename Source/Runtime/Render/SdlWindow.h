@@ -36,6 +36,8 @@ public:
 	// off, a free cursor (while a menu shows).
 	void SetRelativeMouseMode(bool bRelative);
 	bool IsRelativeMouseMode() const { return bRelativeMouse; }
+	// Whether the window has the keyboard focus.
+	bool HasInputFocus() const;
 
 private:
 	FSdlWindow() = default;

@@ -16,6 +16,10 @@ void FWindowInputRouter::OnWindowInput(const FWindowInputEvent& Event)
 	if (Event.Kind == EWindowInputKind::FocusGained)
 	{
 		FSlateApplication::Get().SetApplicationActive(true);
+		if (Unhandled)
+		{
+			Unhandled->OnWindowInput(Event);
+		}
 		return;
 	}
 	if (Event.Kind == EWindowInputKind::FocusLost)

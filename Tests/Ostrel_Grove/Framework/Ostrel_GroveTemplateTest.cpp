@@ -9,6 +9,7 @@
 #include "Engine/Input/EnhancedInputSubsystems.h"
 #include "Engine/Input/InputComponent.h"
 #include "Engine/Input/InputModifiers.h"
+#include "Engine/Input/InputSettings.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 #include "Ostrel_Grove/Framework/Ostrel_GroveCameraManager.h"
 #include "Ostrel_Grove/Framework/TemplateTestTypes.h"
@@ -152,7 +153,8 @@ TEST_F(Ostrel_GroveTemplateInputTest, LookActionsTurnTheControllerWithinTheCamer
 	for (const FCase& Case : Cases)
 	{
 		Controller->SetControlRotation(FRotator::ZeroRotator);
-		Axis(Controller, EKeys::MouseY, Case.PitchInput);
+		// The mouse moves by counts, each worth the engine's default mouse scale in degrees.
+		Axis(Controller, EKeys::MouseY, Case.PitchInput / UInputSettings::DefaultMouseAxisSensitivity);
 		InputFrame();
 		Axis(Controller, EKeys::MouseY, 0.0);
 		EXPECT_NEAR(FRotator::NormalizeAxis(Controller->GetControlRotation().Pitch), Case.ExpectedPitch, 1e-3) << Case.PitchInput;

@@ -11,6 +11,7 @@
 #include "Ostrel_Grove/Social/OstrelChat.h"
 #include "Ostrel_Grove/Social/OstrelVoiceChat.h"
 #include "Ostrel_Grove/UI/OstrelChatUI.h"
+#include "Render/PlayerWindowInput.h"
 
 #include <cmath>
 #include <functional>
@@ -394,5 +395,85 @@ TEST_F(OstrelAuthoredPlayerInputTest, TheAuthoredMappingsDriveTheSurvivor)
 	Tick();
 	EXPECT_TRUE(Pawn->bInventoryOpen);
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
+}
+
+// A mouse count at look sensitivity 1 turns the view by the engine's default mouse scale, as in other games on the
+// engine: a full turn takes some five thousand counts, not 360.
+TEST_F(OstrelAuthoredPlayerInputTest, TheMouseTurnsTheViewByTheEnginesScalePerCount)
+{
+	struct FCase
+	{
+		float Sensitivity;
+		double DegreesPerCount;
+	};
+	const FCase Cases[] = {{1.0f, 0.07}, {2.0f, 0.14}, {0.25f, 0.0175}};
+	for (const FCase& Case : Cases)
+	{
+		Settings->MouseSensitivity = Case.Sensitivity;
+		Controller->SetControlRotation(FRotator::ZeroRotator);
+		Controller->InputKey(FInputKeyParams(EKeys::MouseX, IE_Axis, 100.0));
+		Tick();
+		EXPECT_NEAR(Controller->GetControlRotation().Yaw / 100.0, Case.DegreesPerCount, 1e-5) << "sensitivity " << Case.Sensitivity;
+	}
+}
+
+// xdotool's key, or a quick finger: Tab goes down and up between two frames and still opens the inventory.
+TEST_F(OstrelAuthoredPlayerInputTest, ATabTappedWithinOneFrameOpensTheInventory)
+{
+	Key(EKeys::Tab, IE_Pressed);
+	Key(EKeys::Tab, IE_Released);
+	Tick();
+	EXPECT_TRUE(Pawn->bInventoryOpen);
+	Tick();
+	Key(EKeys::Tab, IE_Pressed);
+	Key(EKeys::Tab, IE_Released);
+	Tick();
+	Tick();
+	EXPECT_FALSE(Pawn->bInventoryOpen) << "a second tap closes it";
+}
+
+// The window's keys while the pause menu is open over the running world: W held from before and W pressed again
+// move the survivor no further, and the world's clock runs on.
+TEST_F(OstrelAuthoredPlayerInputTest, ThePauseMenuHoldsThePawnStillWhileTheWorldRuns)
+{
+	FPlayerWindowInput WindowInput([this] { return Controller; });
+	FWindowInputEvent W;
+	W.Kind = EWindowInputKind::Pressed;
+	W.Key = FName(TEXT("W"));
+	WindowInput.OnWindowInput(W);
+	for (int32 Frame = 0; Frame < 20; ++Frame)
+	{
+		Tick();
+	}
+	ASSERT_GT(Pawn->GetVelocity().Size(), 100.0) << "W walks before the menu opens";
+
+	Pawn->TogglePauseMenu();
+	ASSERT_TRUE(Pawn->IsPauseMenuOpen());
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Tick();
+	}
+	const FVector Settled = Pawn->GetActorLocation();
+	const double ClockBefore = World->GetTimeSeconds();
+	for (const EWindowInputKind Kind : {EWindowInputKind::Released, EWindowInputKind::Pressed, EWindowInputKind::Repeat})
+	{
+		W.Kind = Kind;
+		WindowInput.OnWindowInput(W);
+		for (int32 Frame = 0; Frame < 10; ++Frame)
+		{
+			Tick();
+		}
+	}
+	EXPECT_LT(FVector::Dist(Pawn->GetActorLocation(), Settled), 1.0) << "the pawn stands still under the menu";
+	EXPECT_NEAR(World->GetTimeSeconds() - ClockBefore, 0.5, 1e-3) << "the world keeps running";
+
+	Pawn->ClosePauseMenu();
+	W.Kind = EWindowInputKind::Pressed;
+	WindowInput.OnWindowInput(W);
+	for (int32 Frame = 0; Frame < 20; ++Frame)
+	{
+		Tick();
+	}
+	EXPECT_GT(FVector::Dist(Pawn->GetActorLocation(), Settled), 50.0) << "closing the menu gives the keys back";
 }
 } // namespace

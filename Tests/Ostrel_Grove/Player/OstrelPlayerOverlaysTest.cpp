@@ -111,7 +111,7 @@ TEST_F(OstrelPlayerOverlaysTest, EscapeFromTheInventoryOpensThePauseOverlayAndAg
 	EXPECT_TRUE(Pawn->PauseMenuWidget->IsInViewport());
 	EXPECT_EQ(Pawn->PauseMenuWidget->OwningPlayer.Get(), Pawn);
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
-	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::GameAndUI);
+	EXPECT_EQ(Controller->GetCurrentInputMode().Kind, EInputModeKind::UIOnly) << "the pause menu alone takes the input";
 
 	Key(EKeys::Escape, IE_Pressed);
 	Controller->PlayerTick(1.0f / 60.0f);

@@ -262,6 +262,41 @@ TEST_F(OstrelInventoryUITest, AnItemsIconIsDrawnInsideItsRow)
 	FAssetLoader::SetContentDirOverride(FString());
 }
 
+// Every row, with its count and its action, stays inside the list's column, clear of the details pane beside it,
+// whatever the name's length.
+TEST_F(OstrelInventoryUITest, RowsStayInTheirColumnClearOfTheDetails)
+{
+	UOstrelItem* Long = MakeWornItem(TEXT("Emergency Fluorescent Maintenance Lantern With A Very Long Name"), 100.0f, 1.0f);
+	Long->AddToRoot();
+	ASSERT_EQ(Inventory()->AddItem(Long, 1, 37.0f), EInventoryResult::Success);
+	ASSERT_EQ(Inventory()->AddItem(Water, 3, -1.0f), EInventoryResult::Success);
+	ASSERT_NE(Open(), nullptr);
+	const FSlateWindowElementList& Painted = Paint();
+	const TArray<const FSlateDrawElement*> Details = Painted.FindTexts(TEXT("ITEM DETAILS"));
+	ASSERT_EQ(Details.Num(), 1);
+	const double DetailsLeft = Details[0]->Position.X;
+	const FGeometry& List = Screen->SlotScrollBox->GetCachedGeometry();
+	const double ListRight = List.GetAbsolutePosition().X + List.GetAbsoluteSize().X;
+	EXPECT_LT(ListRight, DetailsLeft);
+	for (int32 SlotIndex = 0; SlotIndex < 2; ++SlotIndex)
+	{
+		for (const TSharedPtr<SWidget>& Part : {Screen->RowWidgets[SlotIndex], StaticCastSharedPtr<SWidget>(Screen->RowActionButtons[SlotIndex])})
+		{
+			const FGeometry& Geometry = Part->GetCachedGeometry();
+			EXPECT_LE(Geometry.GetAbsolutePosition().X + Geometry.GetAbsoluteSize().X, ListRight + 0.5) << "slot " << SlotIndex;
+		}
+	}
+	for (const FSlateDrawElement& Element : Painted.GetElements())
+	{
+		if (Element.Type == ESlateDrawElementType::Text && (Element.Text.StartsWith(TEXT("Use")) || Element.Text.StartsWith(TEXT("x"))) &&
+			Element.Position.X < DetailsLeft)
+		{
+			EXPECT_LE(Element.Position.X + Element.Size.X, ListRight + 0.5) << Element.Text.ToUtf8();
+		}
+	}
+	Long->RemoveFromRoot();
+}
+
 TEST_F(OstrelInventoryUITest, AnEmptyOrUnavailableInventorySaysSo)
 {
 	ASSERT_NE(Open(), nullptr);

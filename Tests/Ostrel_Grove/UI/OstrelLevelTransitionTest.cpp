@@ -7,6 +7,7 @@
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/World/WorldContext.h"
+#include "Slate/Application/SlateApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,18 @@ TEST_F(OstrelLevelTransitionTest, ACardNeverSetUpShowsClassOneAndTheDefaultRows)
 	EXPECT_NE(FindText(TEXT("Unstable")), nullptr);
 	EXPECT_NE(FindText(TEXT("Devoid of Entities")), nullptr);
 	EXPECT_EQ(Elements.FindTexts(TEXT("")).Num(), 0) << "the empty title and subtitle draw nothing";
+}
+
+// The card takes no input: nothing of it, backdrop, bars or texts, is under the pointer anywhere on the screen.
+TEST_F(OstrelLevelTransitionTest, NothingOfThePlayingCardIsUnderThePointer)
+{
+	UOstrelLevelTransition* Card = ShowCard();
+	PlayUntil(3.0f);
+	const TSharedRef<SWidget> Root = Card->TakeWidget();
+	for (const FVector2D Point : {FVector2D(960.0, 540.0), FVector2D(10.0, 10.0), FVector2D(960.0, 1070.0)})
+	{
+		EXPECT_TRUE(FSlateApplication::FindWidgetsUnderPoint(Root, Point).IsEmpty()) << Point.X << ", " << Point.Y;
+	}
 }
 
 TEST_F(OstrelLevelTransitionTest, AnEmptySubtitleShowsNoQuotationMarks)

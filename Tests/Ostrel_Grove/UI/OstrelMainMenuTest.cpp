@@ -12,6 +12,7 @@
 #include "Ostrel_Grove/UI/OstrelMicrophoneCheck.h"
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 #include "Slate/Widgets/SSlider.h"
+#include "Slate/Widgets/STextBlock.h"
 #include "Slate/Widgets/SWidgetSwitcher.h"
 #include "WidgetTreeSearch.h"
 
@@ -77,6 +78,53 @@ protected:
 	UOstrelMainMenu* Menu = nullptr;
 	TSharedPtr<SWidget> Root;
 };
+
+// A community button that would open nothing is not offered; with a site it shows.
+TEST_F(OstrelMainMenuTest, TheCommunityButtonShowsOnlyWithACommunitySite)
+{
+	const auto CommunityButton = [this]() -> TSharedPtr<SButton> {
+		for (const TSharedRef<SButton>& Button : FindWidgets<SButton>(Root.ToSharedRef(), TEXT("SButton")))
+		{
+			for (const TSharedRef<STextBlock>& Label : FindWidgets<STextBlock>(Button, TEXT("STextBlock")))
+			{
+				if (Label->GetText().ToString() == TEXT("Discord"))
+				{
+					return Button;
+				}
+			}
+		}
+		return nullptr;
+	};
+	Menu->CommunitySiteURL.Empty();
+	ASSERT_TRUE(CommunityButton());
+	EXPECT_EQ(CommunityButton()->GetVisibility(), EVisibility::Collapsed);
+	Menu->CommunitySiteURL = TEXT("https://example.invalid");
+	EXPECT_EQ(CommunityButton()->GetVisibility(), EVisibility::Visible);
+}
+
+// The hints' "arrows: navigate": from Settings & controls, Right reaches How to play beside it and Left comes back,
+// Down goes to the row below and Up back to this row, then to the row above.
+TEST_F(OstrelMainMenuTest, ArrowKeysMoveTheFocusBetweenTheMenusButtons)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	PaintedFrameSize(FVector2D(1920.0, 1080.0));
+	ASSERT_TRUE(Menu->SettingsButton && Menu->GuideButton);
+	const auto Press = [&Application](const FKey& Key) { return Application.ProcessKeyDownEvent(FKeyEvent(Key, FModifierKeysState(), 0, false)); };
+	const auto FocusedTop = [&Application]() { return Application.GetKeyboardFocusedWidget()->GetCachedGeometry().GetAbsolutePosition().Y; };
+
+	Application.SetKeyboardFocus(Menu->SettingsButton);
+	const double SettingsTop = FocusedTop();
+	EXPECT_TRUE(Press(EKeys::Right));
+	EXPECT_EQ(Application.GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Menu->GuideButton));
+	EXPECT_TRUE(Press(EKeys::Gamepad_DPad_Left));
+	EXPECT_EQ(Application.GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Menu->SettingsButton));
+	EXPECT_TRUE(Press(EKeys::Down));
+	EXPECT_GT(FocusedTop(), SettingsTop) << "down to the row below";
+	EXPECT_TRUE(Press(EKeys::Up));
+	EXPECT_DOUBLE_EQ(FocusedTop(), SettingsTop) << "back up to the row of Settings & controls";
+	EXPECT_TRUE(Press(EKeys::Up));
+	EXPECT_LT(FocusedTop(), SettingsTop) << "up to the row above";
+}
 
 TEST_F(OstrelMainMenuTest, TheFrameShrinksOnSmallScreensAndNeverGrows)
 {

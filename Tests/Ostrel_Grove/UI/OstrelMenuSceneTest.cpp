@@ -3,11 +3,13 @@
 
 #include "Ostrel_Grove/UI/OstrelMenuScene.h"
 
+#include "Engine/Assets/AnimSequence.h"
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/CameraComponent.h"
 #include "Engine/Components/PrimitiveComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Ostrel_Grove/Player/OstrelPlayer.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,73 @@ TEST_F(OstrelMenuSceneTest, BuildingTwiceAddsNothingAndADedicatedServerBuildsNot
 	EXPECT_EQ(ServerScene->Camera->GetRelativeLocation(), Camera);
 	Server->DestroyWorld(false);
 }
+// The patrolling worker walks along the hall and stands idle at its far end, with the survivor's own clips; the two
+// others keep their actions.
+TEST_F(OstrelMenuSceneTest, ThePatrollingWorkerWalksWhileItMovesAndStandsIdleAtItsEnds)
+{
+	FScopedOstrelSettings Scoped;
+	AOstrelMenuScene* Scene = SpawnBuiltScene();
+	ASSERT_EQ(Scene->Workers.Num(), 3);
+	const AOstrelPlayer* Survivor = GetDefault<AOstrelPlayer>(Scene->WorkerSource.Get());
+	UAnimSequence* Idle = Survivor->SelectSurvivorAnimation(false, false);
+	UAnimSequence* Walk = Survivor->SelectSurvivorAnimation(false, true);
+	ASSERT_TRUE(Idle && Walk && Idle != Walk);
+	EXPECT_EQ(Scene->Workers[0]->GetSingleNodeAnimation(), Scene->WorkerKeyAction.Get());
+	EXPECT_EQ(Scene->Workers[1]->GetSingleNodeAnimation(), Scene->WorkerSuppliesAction.Get());
+
+	// Worker 2's cycle is 12 s ahead: it stands at the far end until 4 s, walks back, then out again from 12 s.
+	struct FStep
+	{
+		float Until;
+		UAnimSequence* Expected;
+	};
+	const FStep Steps[] = {{0.1f, Idle}, {4.5f, Walk}, {11.5f, Walk}, {12.5f, Walk}, {20.5f, Idle}};
+	float Played = 0.0f;
+	for (const FStep& Step : Steps)
+	{
+		while (Played + 0.05f < Step.Until)
+		{
+			Scene->AdvanceMenuAnimation(0.1f);
+			Played += 0.1f;
+		}
+		EXPECT_EQ(Scene->Workers[2]->GetSingleNodeAnimation(), Step.Expected) << "at " << Step.Until << " s";
+	}
+	EXPECT_EQ(Scene->Workers[0]->GetSingleNodeAnimation(), Scene->WorkerKeyAction.Get()) << "worker 0 never walks";
+}
+
+// Missing action clips fall back to the inspection, and without it to the survivor's standing idle.
+TEST_F(OstrelMenuSceneTest, MissingWorkerAnimationsFallBackToTheInspectionThenTheIdle)
+{
+	AOstrelMenuScene* Scene = World->SpawnActor<AOstrelMenuScene>();
+	UAnimSequence* Inspection = Scene->WorkerInspection.Get();
+	ASSERT_NE(Inspection, nullptr);
+	Scene->WorkerKeyAction = nullptr;
+	Scene->BuildHubScene();
+	ASSERT_EQ(Scene->Workers.Num(), 3);
+	EXPECT_EQ(Scene->Workers[0]->GetSingleNodeAnimation(), Inspection);
+
+	AOstrelMenuScene* Bare = World->SpawnActor<AOstrelMenuScene>(FVector(0.0, 0.0, -80000.0), FRotator::ZeroRotator);
+	Bare->WorkerSuppliesAction = nullptr;
+	Bare->WorkerInspection = nullptr;
+	Bare->BuildHubScene();
+	ASSERT_EQ(Bare->Workers.Num(), 3);
+	UAnimSequence* Idle = GetDefault<AOstrelPlayer>(Bare->WorkerSource.Get())->SelectSurvivorAnimation(false, false);
+	ASSERT_NE(Idle, nullptr);
+	EXPECT_EQ(Bare->Workers[1]->GetSingleNodeAnimation(), Idle);
+	EXPECT_EQ(Bare->Workers[2]->GetSingleNodeAnimation(), Idle);
+}
+
+TEST_F(OstrelMenuSceneTest, TheMenuCameraHasAFixedManualExposure)
+{
+	const FPostProcessSettings& PostProcess = SpawnBuiltScene()->Camera->PostProcessSettings;
+	EXPECT_TRUE(PostProcess.bOverride_AutoExposureMethod);
+	EXPECT_EQ(PostProcess.AutoExposureMethod, AEM_Manual);
+	EXPECT_TRUE(PostProcess.bOverride_AutoExposureBias);
+	EXPECT_FLOAT_EQ(PostProcess.AutoExposureBias, 0.0f);
+	EXPECT_TRUE(PostProcess.bOverride_AutoExposureApplyPhysicalCameraExposure);
+	EXPECT_FALSE(PostProcess.AutoExposureApplyPhysicalCameraExposure);
+}
+
 TEST_F(OstrelMenuSceneTest, WithTheAnimatedBackgroundOffEverythingStandsStillAtTenTicksASecond)
 {
 	FScopedOstrelSettings Scoped;

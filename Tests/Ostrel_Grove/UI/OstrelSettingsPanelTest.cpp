@@ -3,6 +3,7 @@
 
 #include "Ostrel_Grove/UI/OstrelSettingsPanel.h"
 
+#include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
 #include "Core/PlatformTime.h"
 #include "Engine/World/Ticker.h"
@@ -18,6 +19,8 @@
 #include "Slate/Widgets/STextBlock.h"
 #include "Slate/Widgets/SWidgetSwitcher.h"
 #include "WidgetTreeSearch.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -122,6 +125,53 @@ protected:
 	UOstrelGameUserSettings* Settings = nullptr;
 	TSharedPtr<SOstrelSettingsSections> Panel;
 };
+
+// Every tab's title is drawn whole inside its button ("Sound & chat" ran past the column), in the pause menu's width
+// as on a wide screen.
+TEST_F(OstrelSettingsPanelTest, EveryTabTitleFitsItsButton)
+{
+	for (const double Width : {990.0, 1600.0})
+	{
+		FSlateWindowElementList Elements;
+		FSlateApplication::Get().PaintWidgetTree(Panel.ToSharedRef(), FVector2D(Width, 900.0), Elements);
+		for (const TSharedRef<SButton>& Tab : Panel->GetTabButtons())
+		{
+			const FString Title = FindWidgets<STextBlock>(Tab, TEXT("STextBlock"))[0]->GetText().ToString();
+			// The tab column is painted before the page, whose heading may repeat the title.
+			const TArray<const FSlateDrawElement*> Found = Elements.FindTexts(Title);
+			ASSERT_FALSE(Found.IsEmpty()) << Title.ToUtf8();
+			const FSlateRect Drawn = Found[0]->GetRect();
+			const FVector2D Min = Tab->GetCachedGeometry().GetAbsolutePosition();
+			const FVector2D Max = Min + Tab->GetCachedGeometry().GetAbsoluteSize();
+			EXPECT_TRUE(Drawn.Left >= Min.X && Drawn.Right <= Max.X && Drawn.Top >= Min.Y && Drawn.Bottom <= Max.Y)
+				<< Title.ToUtf8() << " at width " << Width << ": drawn to " << Drawn.Right << ", the button ends at " << Max.X;
+		}
+	}
+}
+
+// A client started with -ResX=960 -ResY=540 shows that size as the display in force, keeps the saved size in its
+// file, and a size chosen later replaces the command line's.
+TEST_F(OstrelSettingsPanelTest, AWindowSizeFromTheCommandLineIsTheCurrentDisplayButNotSaved)
+{
+	const FString Previous = FCommandLine::Get();
+	FCommandLine::Set(TEXT("-ResX=960 -ResY=540"));
+	Settings->ApplyResolutionSettings(true);
+	FCommandLine::Set(*Previous);
+	EXPECT_EQ(Settings->GetScreenResolution(), FIntPoint(960, 540));
+
+	Panel->OnTabClicked(ESection::Display);
+	FSlateWindowElementList Elements;
+	FSlateApplication::Get().PaintWidgetTree(Panel.ToSharedRef(), FVector2D(1600.0, 4000.0), Elements);
+	const bool bShown = std::any_of(Elements.GetElements().begin(), Elements.GetElements().end(),
+		[](const FSlateDrawElement& Element) { return Element.Text.StartsWith(TEXT("Current: 960 x 540 / ")); });
+	EXPECT_TRUE(bShown) << "the display page names the window's size";
+
+	Settings->SaveSettings();
+	EXPECT_EQ(SavedString(TEXT("ResolutionSizeX")), TEXT("1920"));
+	EXPECT_EQ(SavedString(TEXT("ResolutionSizeY")), TEXT("1080"));
+	Settings->SetScreenResolution(FIntPoint(1600, 900));
+	EXPECT_EQ(Settings->GetScreenResolution(), FIntPoint(1600, 900));
+}
 
 TEST_F(OstrelSettingsPanelTest, ANewPanelOpensOnDisplayWithoutAResetButton)
 {

@@ -153,6 +153,39 @@ new_position_of() {
   [ -n "$now" ] && moved_apart "$2" "$now"
 }
 
+# ---- The interface over the arriving world (called right after an arrival, while its level card still plays) ----
+# The newest "Local input state" line of the client names its overlays ("inventory=1", "pause=0").
+input_state_has() { grep "Local input state:" "$client_log" | tail -1 | grep -q -- "$1"; }
+# Escape opens the pause menu, and a click on its Resume (at 1204, 236 in a 1920 x 1080 window) closes it through
+# the arrival card's full-screen backdrop; with the menu open again, W held for 1.5 s moves the pawn nowhere on the
+# server; Escape resumes; a tapped Tab (down and up at once) opens the inventory and a second tap closes it.
+interface_during_arrival() {
+  local window=$1 controller=$2 before
+  focus "$window"
+  xdotool key --window "$window" Escape
+  wait_until 50 input_state_has "pause=1" || { echo "Escape did not open the pause menu."; return 1; }
+  xdotool mousemove --window "$window" 1204 236 click 1
+  wait_until 50 input_state_has "pause=0" || { echo "A click on Resume during the arrival card did not close the pause menu."; return 1; }
+  xdotool key --window "$window" Escape
+  wait_until 50 input_state_has "pause=1" || { echo "Escape did not open the pause menu again."; return 1; }
+  sleep 0.5
+  before="$(server_position "$controller")"
+  xdotool keydown --window "$window" w
+  sleep 1.5
+  xdotool keyup --window "$window" w
+  sleep 0.5
+  if new_position_of "$controller" "$before"; then
+    echo "W moved the pawn under the pause menu, from $before to $(server_position "$controller")."
+    return 1
+  fi
+  xdotool key --window "$window" Escape
+  wait_until 50 input_state_has "pause=0" || { echo "Escape did not resume."; return 1; }
+  xdotool key --window "$window" Tab
+  wait_until 50 input_state_has "inventory=1" || { echo "A tapped Tab did not open the inventory."; return 1; }
+  xdotool key --window "$window" Tab
+  wait_until 50 input_state_has "inventory=0" || { echo "A second tapped Tab did not close the inventory."; return 1; }
+}
+
 # ---- The first player signs in, joins and walks ----
 sign_in "$first_window" Player "$OSTREL_DEV_PASSWORD_FILE" || fail "The first client's browser sign-in failed."
 wait_until 300 at_least "$server_log" "fully authenticated and spawned" 1 || fail "The server did not admit the first player."
@@ -161,6 +194,7 @@ has_position() { [ -n "$(server_position "$1")" ]; }
 wait_until 50 has_position "$first_controller" || fail "The server logged no position of the first pawn."
 # The arrival completes first (the server confirmed it to the client), then the pawn settles where it was placed.
 wait_until 300 has_line "$client_log" "Arrival [0-9]* of .* confirmed in" || fail "The first client's arrival was never confirmed."
+interface_result="$(interface_during_arrival "$first_window" "$first_controller")" || fail "$interface_result"
 sleep 1
 start="$(server_position "$first_controller")"
 focus "$first_window"

@@ -4,6 +4,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/InputModes.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Input/InputSettings.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/World/World.h"
 #include "Render/PlayerWindowInput.h"
@@ -40,6 +41,8 @@ protected:
 
 	// The window's events as the client routes them: the widgets (none here) first, then the player.
 	void Send(const FWindowInputEvent& Event) { Router.OnWindowInput(Event); }
+	// One frame of the player's input (no bindings here): what waited for the next frame comes in.
+	void Frame() { Input().ProcessInputStack({}, 1.0f / 60.0f, false); }
 	UPlayerInput& Input() const { return *Controller->PlayerInput; }
 
 	UWorld* World = nullptr;
@@ -57,8 +60,10 @@ TEST_F(PlayerWindowInputTest, KeysAndMouseButtonsGoDownAndUpInThePlayersInput)
 		EXPECT_TRUE(Input().IsPressed(FKey(Key))) << FString(Key).ToUtf8();
 		Send(MakeEvent(EWindowInputKind::Repeat, Key));
 		EXPECT_TRUE(Input().IsPressed(FKey(Key))) << FString(Key).ToUtf8() << " after a repeat";
+		Frame();
 		Send(MakeEvent(EWindowInputKind::Released, Key));
 		EXPECT_FALSE(Input().IsPressed(FKey(Key))) << FString(Key).ToUtf8();
+		Frame();
 	}
 }
 
@@ -69,8 +74,9 @@ TEST_F(PlayerWindowInputTest, MouseMotionAddsUpOverAFrameWhileASticksValueIsWher
 	Send(MakeEvent(EWindowInputKind::Axis, TEXT("MouseY"), 4.0f));
 	Send(MakeEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"), 0.9f));
 	Send(MakeEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"), 0.7f));
-	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseX"))), 2.0f);
-	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseY"))), 4.0f);
+	const float Scale = UInputSettings::DefaultMouseAxisSensitivity;
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseX"))), 2.0f * Scale);
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseY"))), 4.0f * Scale);
 	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("Gamepad_LeftY"))), 0.7f);
 }
 
@@ -131,9 +137,60 @@ TEST_F(PlayerWindowInputTest, LosingTheWindowFocusLetsGoOfEverythingHeld)
 	}
 	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("Gamepad_LeftY"))), 0.0f);
 
-	// Back in the window, keys work as before.
+	// Back in the window, keys work as before (from the next frame: this one already let W go).
+	Send(MakeEvent(EWindowInputKind::FocusGained, TEXT("None")));
 	Send(MakeEvent(EWindowInputKind::Pressed, TEXT("W")));
+	Frame();
 	EXPECT_TRUE(Input().IsPressed(FKey(TEXT("W"))));
+}
+
+// The pointer crossing other windows while this one has no focus turns nothing; back in focus, the mouse looks again.
+TEST_F(PlayerWindowInputTest, AnUnfocusedWindowsMouseMotionIsNotThePlayers)
+{
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"), 0.1f));
+	Send(MakeEvent(EWindowInputKind::FocusLost, TEXT("None")));
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("MouseX"), 40.0f));
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("MouseY"), -20.0f));
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseX"))), 0.0f);
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseY"))), 0.0f);
+
+	Send(MakeEvent(EWindowInputKind::FocusGained, TEXT("None")));
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("MouseX"), 40.0f));
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseX"))), 40.0f * UInputSettings::DefaultMouseAxisSensitivity);
+}
+
+// A menu that takes the input alone over the running game: what was held goes up, and no key, button, motion or
+// stick reaches the player until the game has the input again.
+TEST_F(PlayerWindowInputTest, WhileTheInterfaceAloneHasTheInputThePlayerTakesNone)
+{
+	Send(MakeEvent(EWindowInputKind::Pressed, TEXT("W")));
+	Frame();
+	ASSERT_TRUE(Input().IsPressed(FKey(TEXT("W"))));
+	Controller->SetInputMode(FInputModeUIOnly());
+	EXPECT_FALSE(Input().IsPressed(FKey(TEXT("W")))) << "opening the menu lets go of what was held";
+	Frame();
+	for (const TCHAR* Key : {TEXT("W"), TEXT("LeftShift"), TEXT("LeftMouseButton"), TEXT("Gamepad_FaceButton_Bottom")})
+	{
+		Send(MakeEvent(EWindowInputKind::Pressed, Key));
+		Frame();
+		EXPECT_FALSE(Input().IsPressed(FKey(Key))) << FString(Key).ToUtf8();
+	}
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("MouseX"), 40.0f));
+	Send(MakeEvent(EWindowInputKind::Axis, TEXT("Gamepad_LeftY"), 0.9f));
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("MouseX"))), 0.0f);
+	EXPECT_FLOAT_EQ(Input().GetKeyValue(FKey(TEXT("Gamepad_LeftY"))), 0.0f);
+
+	const auto PlayerTakesS = [this](const FInputModeDataBase& Mode) {
+		Controller->SetInputMode(Mode);
+		Send(MakeEvent(EWindowInputKind::Pressed, TEXT("S")));
+		Frame();
+		const bool bTaken = Input().IsPressed(FKey(TEXT("S")));
+		Send(MakeEvent(EWindowInputKind::Released, TEXT("S")));
+		Frame();
+		return bTaken;
+	};
+	EXPECT_TRUE(PlayerTakesS(FInputModeGameAndUI()));
+	EXPECT_TRUE(PlayerTakesS(FInputModeGameOnly()));
 }
 
 TEST_F(PlayerWindowInputTest, LosingTheFocusBeforeThereIsAControllerIsHarmless)

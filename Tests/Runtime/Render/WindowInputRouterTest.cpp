@@ -40,7 +40,12 @@ public:
 struct FRecordingSink : IWindowInputSink
 {
 	TArray<FName> Keys;
-	void OnWindowInput(const FWindowInputEvent& Event) override { Keys.Add(Event.Key); }
+	TArray<EWindowInputKind> Kinds;
+	void OnWindowInput(const FWindowInputEvent& Event) override
+	{
+		Keys.Add(Event.Key);
+		Kinds.Add(Event.Kind);
+	}
 };
 
 FWindowInputEvent KeyEvent(EWindowInputKind Kind, const TCHAR* Key)
@@ -120,7 +125,8 @@ TEST(WindowInputRouterTest, TheWindowsFocusIsTheApplicationsActivation)
 	const int32 KeysBefore = Players.Keys.Num();
 	Router.OnWindowInput(Focus);
 	EXPECT_TRUE(FSlateApplication::Get().IsActive());
-	EXPECT_EQ(Players.Keys.Num(), KeysBefore) << "regaining the focus is no input for the players";
+	ASSERT_EQ(Players.Keys.Num(), KeysBefore + 1) << "the players hear the focus come back";
+	EXPECT_EQ(Players.Kinds.Last(), EWindowInputKind::FocusGained) << "regaining the focus is no key for the players";
 	EXPECT_EQ(Heard, (TArray<bool>{false, true})) << "each change is told once";
 	FSlateApplication::Get().OnApplicationActivationStateChanged().Remove(Listener);
 }

@@ -217,11 +217,13 @@ TEST_F(SlateEditableTextTest, KeysTheEntryDoesNotUseGoOnToItsParents)
 {
 	Focus();
 	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Escape)));
-	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Tab)));
 	EXPECT_FALSE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Gamepad_FaceButton_Right)));
 	// A key that types a character is kept from the game.
 	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(EKeys::T, FModifierKeysState(), 0, false, 't')));
 	EXPECT_TRUE(Commits.empty());
+	// Tab is not the entry's: it moves the focus on to the next control.
+	EXPECT_TRUE(FSlateApplication::Get().ProcessKeyDownEvent(MakeModifiedKey(EKeys::Tab)));
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget(), StaticCastSharedPtr<SWidget>(Other));
 }
 
 TEST_F(SlateEditableTextTest, HintShowsDimmedUntilTextIsTyped)

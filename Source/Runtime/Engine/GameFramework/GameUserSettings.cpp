@@ -184,7 +184,9 @@ void UGameUserSettings::ApplySettings(bool bCheckForCommandLineOverrides)
 
 void UGameUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineOverrides)
 {
-	FIntPoint Resolution = GetScreenResolution();
+	// Applying the settings puts their own size in force; only a start with -ResX= / -ResY= sets another.
+	FIntPoint Resolution(ResolutionSizeX, ResolutionSizeY);
+	CommandLineResolution = FIntPoint(0, 0);
 	if (bCheckForCommandLineOverrides)
 	{
 		FIntPoint Asked = Resolution;
@@ -194,6 +196,7 @@ void UGameUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineOverrid
 		if (Asked.X > 0 && Asked.Y > 0)
 		{
 			Resolution = Asked;
+			CommandLineResolution = Asked == FIntPoint(ResolutionSizeX, ResolutionSizeY) ? FIntPoint(0, 0) : Asked;
 		}
 	}
 	OnResolutionSettingsApplied().Broadcast(Resolution, GetFullscreenMode());
@@ -210,8 +213,14 @@ void UGameUserSettings::ApplyNonResolutionSettings()
 	SetIfExists(TEXT("r.VSync"), bUseVSync ? TEXT("1") : TEXT("0"), ECVF_SetByGameSetting);
 }
 
+FIntPoint UGameUserSettings::GetScreenResolution() const
+{
+	return CommandLineResolution.X > 0 ? CommandLineResolution : FIntPoint(ResolutionSizeX, ResolutionSizeY);
+}
+
 void UGameUserSettings::SetScreenResolution(FIntPoint Resolution)
 {
+	CommandLineResolution = FIntPoint(0, 0);
 	ResolutionSizeX = Resolution.X;
 	ResolutionSizeY = Resolution.Y;
 }

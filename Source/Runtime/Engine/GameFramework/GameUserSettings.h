@@ -93,7 +93,9 @@ public:
 	void UpdateVersion() { Version = CurrentVersion; }
 
 	// ---- Display ----
-	FIntPoint GetScreenResolution() const { return FIntPoint(ResolutionSizeX, ResolutionSizeY); }
+	// The size the display is in: the one a -ResX= / -ResY= start gave this run's window, else the saved one.
+	FIntPoint GetScreenResolution() const;
+	// A size chosen in the settings; it replaces a size the command line gave.
 	void SetScreenResolution(FIntPoint Resolution);
 	FIntPoint GetLastConfirmedScreenResolution() const { return FIntPoint(LastUserConfirmedResolutionSizeX, LastUserConfirmedResolutionSizeY); }
 	EWindowMode::Type GetFullscreenMode() const { return EWindowMode::ConvertIntToWindowMode(FullscreenMode); }
@@ -164,6 +166,8 @@ protected:
 	int32 ResolutionSizeX = 1920;
 	UPROPERTY(Config)
 	int32 ResolutionSizeY = 1080;
+	// The window size the command line gave this run (zero when none did); never saved.
+	FIntPoint CommandLineResolution = FIntPoint(0, 0);
 	UPROPERTY(Config)
 	int32 LastUserConfirmedResolutionSizeX = 1920;
 	UPROPERTY(Config)

@@ -223,6 +223,11 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 	{
 		return;
 	}
+	// The interface alone takes the input from now on: what the player held goes up, as its releases will not come.
+	if (InputMode.Kind == EInputModeKind::UIOnly && PlayerInput)
+	{
+		PlayerInput->FlushPressedKeys();
+	}
 	if (InputMode.Kind == EInputModeKind::GameOnly)
 	{
 		FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::SetDirectly);

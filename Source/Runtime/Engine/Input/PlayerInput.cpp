@@ -13,7 +13,12 @@ void UPlayerInput::PostInitProperties()
 	Super::PostInitProperties();
 	if (!HasAnyFlags(RF_ClassDefaultObject))
 	{
-		AxisMappings = UInputSettings::GetInputSettings()->AxisMappings;
+		const UInputSettings* Settings = UInputSettings::GetInputSettings();
+		AxisMappings = Settings->AxisMappings;
+		for (const FInputAxisConfigEntry& Entry : Settings->AxisConfig)
+		{
+			AxisProperties.Add(FKey(Entry.AxisKeyName), Entry.AxisProperties);
+		}
 	}
 }
 
@@ -44,25 +49,35 @@ bool UPlayerInput::InputKey(const FInputKeyParams& Params)
 		return false;
 	}
 	FKeyState& State = KeyStateMap.FindOrAdd(Params.Key);
-	switch (Params.Event)
+	if (Params.Event == IE_Axis)
 	{
-	case IE_Pressed:
-	case IE_Repeat:
-	case IE_DoubleClick:
-		State.bDown = true;
-		State.RawValue = 1.0f;
-		break;
-	case IE_Released:
-		State.bDown = false;
-		State.RawValue = 0.0f;
-		break;
-	case IE_Axis:
 		// Mouse movement adds up over the frame; a stick or trigger is where it is now.
 		State.RawValue = Params.Key.IsMouseAxis() ? State.RawValue + Params.GetAnalogValue() : Params.GetAnalogValue();
-		break;
+		State.EventsThisFrame.Add(IE_Axis);
+		return true;
 	}
-	State.EventsThisFrame.Add(Params.Event);
+	// A second change of the key within one frame (a quick tap) waits for the next frame, and whatever follows it
+	// waits behind it, so the bindings see every press and release in order.
+	if (!State.DeferredEvents.IsEmpty() || ((Params.Event == IE_Pressed || Params.Event == IE_Released) && ChangedThisFrame(State)))
+	{
+		State.DeferredEvents.Add(Params.Event);
+		return true;
+	}
+	ApplyButtonEvent(State, Params.Event);
 	return true;
+}
+
+void UPlayerInput::ApplyButtonEvent(FKeyState& State, EInputEvent Event)
+{
+	const bool bDown = Event != IE_Released;
+	State.bDown = bDown;
+	State.RawValue = bDown ? 1.0f : 0.0f;
+	State.EventsThisFrame.Add(Event);
+}
+
+bool UPlayerInput::ChangedThisFrame(const FKeyState& State)
+{
+	return State.EventsThisFrame.Contains(IE_Pressed) || State.EventsThisFrame.Contains(IE_Released);
 }
 
 bool UPlayerInput::IsPressed(const FKey& Key) const
@@ -91,6 +106,7 @@ void UPlayerInput::FlushPressedKeys()
 		}
 		Pair.Value.bDown = false;
 		Pair.Value.RawValue = 0.0f;
+		Pair.Value.DeferredEvents.Reset();
 	}
 }
 
@@ -188,10 +204,25 @@ void UPlayerInput::FinishFrame()
 {
 	for (auto& Pair : KeyStateMap)
 	{
-		Pair.Value.EventsThisFrame.Reset();
+		FKeyState& State = Pair.Value;
+		State.EventsThisFrame.Reset();
 		if (Pair.Key.IsMouseAxis())
 		{
-			Pair.Value.RawValue = 0.0f;
+			State.RawValue = 0.0f;
+		}
+		// The next frame takes the oldest waiting change, with the repeats queued behind it.
+		bool bChanged = false;
+		while (!State.DeferredEvents.IsEmpty())
+		{
+			const EInputEvent Next = State.DeferredEvents[0];
+			const bool bChange = Next == IE_Pressed || Next == IE_Released;
+			if (bChange && bChanged)
+			{
+				break;
+			}
+			State.DeferredEvents.RemoveAt(0);
+			ApplyButtonEvent(State, Next);
+			bChanged |= bChange;
 		}
 	}
 }

@@ -11,23 +11,6 @@
 class APlayerController;
 class UInputComponent;
 
-// How an analog key's raw value is shaped before bindings see it: values inside the dead zone are zero, the rest is
-// rescaled from the dead zone's edge, raised to the exponent, multiplied by the sensitivity and maybe negated.
-USTRUCT(BlueprintType)
-struct FInputAxisProperties
-{
-	GENERATED_BODY()
-
-	UPROPERTY(EditAnywhere)
-	float DeadZone = 0.2f;
-	UPROPERTY(EditAnywhere)
-	float Sensitivity = 1.0f;
-	UPROPERTY(EditAnywhere)
-	float Exponent = 1.0f;
-	UPROPERTY(EditAnywhere)
-	bool bInvert = false;
-};
-
 // One key event as the platform (or a test, or a headless client) delivers it: a button press or release, or an
 // analog key's value (sticks and triggers: where they are held; mouse axes: how far they moved).
 struct FInputKeyParams
@@ -87,7 +70,14 @@ protected:
 		bool bDown = false;
 		// The events that arrived since the last processing, in order.
 		TArray<EInputEvent> EventsThisFrame;
+		// Presses and releases that came after the key already went down or up this frame. Each waits for a frame
+		// of its own, so that a tap shorter than a frame is seen down in one frame and up in the next.
+		TArray<EInputEvent> DeferredEvents;
 	};
+
+	// Applies a press, repeat or release to the key's state and this frame's events.
+	static void ApplyButtonEvent(FKeyState& State, EInputEvent Event);
+	static bool ChangedThisFrame(const FKeyState& State);
 
 	float MassageAxisInput(const FKey& Key, float RawValue) const;
 	bool HadEventThisFrame(const FKey& Key, EInputEvent Event) const;

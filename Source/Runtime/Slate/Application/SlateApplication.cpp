@@ -1,6 +1,7 @@
 #include "Slate/Application/SlateApplication.h"
 
 #include "Core/Threading.h"
+#include "Slate/Application/WidgetNavigation.h"
 
 FSlateApplication& FSlateApplication::Get()
 {
@@ -104,7 +105,27 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 			return true;
 		}
 	}
-	return false;
+	return NavigateFocus(Path, InKeyEvent);
+}
+
+bool FSlateApplication::NavigateFocus(const TArray<TSharedRef<SWidget>>& Path, const FKeyEvent& InKeyEvent)
+{
+	const EUINavigation Navigation = SlateWidgetNavigation::GetNavigation(InKeyEvent);
+	if (Navigation == EUINavigation::Invalid || Path.IsEmpty())
+	{
+		return false;
+	}
+	// The focus moves within the viewport widget that holds it (one menu), never into another one beside it.
+	const TSharedPtr<SWidget> Viewport = GameViewportWidget.Pin();
+	const TSharedRef<SWidget>& Root = (Viewport && Path[0] == Viewport.ToSharedRef() && Path.Num() > 1) ? Path[1] : Path[0];
+	const TSharedPtr<SWidget> Destination = SlateWidgetNavigation::FindDestination(Root, Path.Last(), Navigation);
+	if (!Destination)
+	{
+		return false;
+	}
+	SetKeyboardFocus(Destination, EFocusCause::Navigation);
+	SlateWidgetNavigation::BringIntoView(Destination.ToSharedRef());
+	return true;
 }
 
 bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)

@@ -10,7 +10,8 @@
 
 // The user interface's input and frame driver. It keeps the keyboard focus, the widgets under the pointer and the
 // mouse captor; routes key events to the focused widget (a preview pass from the outermost ancestor down to the
-// focused widget, then bubbling from the focused widget up; the first handled reply ends the route) and pointer
+// focused widget, then bubbling from the focused widget up; the first handled reply ends the route; a navigation key
+// no widget took moves the focus to the next control that way) and pointer
 // events to the widgets under the pointer; and ticks, lays out and paints widget trees into display lists.
 // Game thread only.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnApplicationActivationStateChanged, bool);
@@ -67,6 +68,8 @@ public:
 private:
 	FSlateApplication() = default;
 	void ApplyReply(const FReply& Reply);
+	// Moves the focus for a navigation key; false for any other key or when nothing lies that way.
+	bool NavigateFocus(const TArray<TSharedRef<SWidget>>& Path, const FKeyEvent& InKeyEvent);
 	bool RouteMouseEvent(const FPointerEvent& MouseEvent, FReply (SWidget::*Handler)(const FGeometry&, const FPointerEvent&));
 	void UpdateHoveredWidgets(const FPointerEvent& MouseEvent, const TArray<TSharedRef<SWidget>>& UnderPointer);
 

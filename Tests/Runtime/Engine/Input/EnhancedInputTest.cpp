@@ -110,6 +110,21 @@ TEST_F(EnhancedInputTest, AnActionStartsTriggersWhileHeldAndCompletesOnRelease)
 	EXPECT_EQ(Receiver->Calls, (TArray<FString>{TEXT("Started"), TEXT("Jump"), TEXT("Jump"), TEXT("Completed")}));
 }
 
+// A key pressed and let go between two frames (a quick tap) still starts its action, which completes the frame after.
+TEST_F(EnhancedInputTest, AKeyTappedWithinOneFrameStartsAndCompletesItsAction)
+{
+	Subsystem->AddMappingContext(Context, 0);
+	Component->BindAction(Jump, ETriggerEvent::Started, Receiver, &UInputTestReceiver::OnStarted);
+	Component->BindAction(Jump, ETriggerEvent::Completed, Receiver, &UInputTestReceiver::OnCompleted);
+	Key(EKeys::SpaceBar, IE_Pressed);
+	Key(EKeys::SpaceBar, IE_Released);
+	Frame();
+	EXPECT_EQ(Receiver->Calls, (TArray<FString>{TEXT("Started")}));
+	Frame();
+	Frame();
+	EXPECT_EQ(Receiver->Calls, (TArray<FString>{TEXT("Started"), TEXT("Completed")}));
+}
+
 TEST_F(EnhancedInputTest, APressedTriggerFiresOnceAndAContextThatIsGoneFiresNothing)
 {
 	Context->Mappings[2].Triggers.Add(NewObject<UInputTriggerPressed>(Context));

@@ -5,11 +5,14 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Input/InputComponent.h"
+#include "Engine/Input/InputSettings.h"
 #include "Engine/Input/PlayerInput.h"
 #include "EngineTestFixture.h"
 #include "Input/InputTestTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace
 {
@@ -54,6 +57,45 @@ TEST_F(PlayerInputTest, KeyBindingsFireOnTheirOwnEventOnce)
 	Key(EKeys::W, IE_Pressed);
 	Frame();
 	EXPECT_EQ(Receiver->Calls, (TArray<FString>{TEXT("Jump"), TEXT("Stop"), TEXT("Key:W")}));
+	EXPECT_FALSE(Input->IsPressed(EKeys::SpaceBar));
+}
+
+// Two taps of one key between two frames: each press and release gets a frame of its own, in the order they came.
+TEST_F(PlayerInputTest, EveryPressAndReleaseWithinOneFrameReachesTheBindingsInOrder)
+{
+	Component->BindKey(EKeys::SpaceBar, IE_Pressed, Receiver, &UInputTestReceiver::OnJump);
+	Component->BindKey(EKeys::SpaceBar, IE_Released, Receiver, &UInputTestReceiver::OnStop);
+	Key(EKeys::SpaceBar, IE_Pressed);
+	Key(EKeys::SpaceBar, IE_Released);
+	Key(EKeys::SpaceBar, IE_Pressed);
+	Key(EKeys::SpaceBar, IE_Released);
+	struct FStep
+	{
+		bool bDown; // as the frame's bindings see the key
+		const TCHAR* Calls;
+	};
+	const FStep Steps[] = {
+		{true, TEXT("Jump")},
+		{false, TEXT("Jump Stop")},
+		{true, TEXT("Jump Stop Jump")},
+		{false, TEXT("Jump Stop Jump Stop")},
+		{false, TEXT("Jump Stop Jump Stop")},
+	};
+	for (size_t Index = 0; Index < std::size(Steps); ++Index)
+	{
+		EXPECT_EQ(Input->IsPressed(EKeys::SpaceBar), Steps[Index].bDown) << "frame " << Index;
+		Frame();
+		EXPECT_EQ(FString::Join(Receiver->Calls, TEXT(" ")), FString(Steps[Index].Calls)) << "frame " << Index;
+	}
+
+	// Letting go of everything (the window lost the focus) drops what still waits: nothing presses the key later.
+	Key(EKeys::SpaceBar, IE_Pressed);
+	Key(EKeys::SpaceBar, IE_Released);
+	Key(EKeys::SpaceBar, IE_Pressed);
+	Input->FlushPressedKeys();
+	Frame();
+	Frame();
+	Frame();
 	EXPECT_FALSE(Input->IsPressed(EKeys::SpaceBar));
 }
 
@@ -112,6 +154,7 @@ TEST_F(PlayerInputTest, ANamedAxisSumsItsKeysAndAStickStaysWhereItIsHeld)
 	EXPECT_EQ(Receiver->AxisValues, (TArray<float>{1.25f, 1.25f, -0.75f}));
 }
 
+// The counts add up, and the engine's default mouse scale applies to the sum: no dead zone swallows a slow move.
 TEST_F(PlayerInputTest, MouseMovementAddsUpWithinAFrameAndEndsWithIt)
 {
 	Component->BindAxisKey(EKeys::MouseX, Receiver, &UInputTestReceiver::OnAxis);
@@ -119,7 +162,13 @@ TEST_F(PlayerInputTest, MouseMovementAddsUpWithinAFrameAndEndsWithIt)
 	Axis(EKeys::MouseX, 3.0);
 	Frame();
 	Frame();
-	EXPECT_EQ(Receiver->AxisValues, (TArray<float>{5.0f, 0.0f}));
+	Axis(EKeys::MouseX, 1.0);
+	Frame();
+	const float Scale = UInputSettings::DefaultMouseAxisSensitivity;
+	ASSERT_EQ(Receiver->AxisValues.Num(), 3);
+	EXPECT_FLOAT_EQ(Receiver->AxisValues[0], 5.0f * Scale);
+	EXPECT_FLOAT_EQ(Receiver->AxisValues[1], 0.0f);
+	EXPECT_FLOAT_EQ(Receiver->AxisValues[2], Scale);
 }
 
 TEST_F(PlayerInputTest, AHigherComponentConsumesTheKeysItHandles)
