@@ -74,7 +74,10 @@ void FNetServer::Tick(double Now)
 	{
 		FPeer* Peer = Peers.Find(Connection->GetRemoteAddress());
 		const bool bSilent = Peer && Peer->State == EServerLoginState::AwaitingHello && Now - Peer->CreatedTime > Settings.HelloTimeoutSeconds;
-		if (Peer && (bSilent || (Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)))
+		// A plain hello that never logs in: nothing on the client's side is slow here.
+		const bool bIdle = Peer && Peer->State == EServerLoginState::AwaitingLogin && !Peer->bHoldsSlot &&
+						   Now - Peer->HelloTime > Settings.AwaitingLoginTimeoutSeconds;
+		if (Peer && (bSilent || bIdle || (Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)))
 		{
 			Connection->Close(TEXT("Login timed out."), Now);
 		}
@@ -271,6 +274,13 @@ void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
 		Refuse(Peer, ENetControlMessage::Failure, TEXT("The server is full."));
 		return;
 	}
+	const FString LoginRoomRefusal = GetLoginRoomRefusal(Peer.Connection->GetRemoteAddress().Ip);
+	if (!LoginRoomRefusal.IsEmpty())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, LoginRoomRefusal);
+		return;
+	}
+	Peer.HelloTime = CurrentTime;
 	if (Message.EncryptionToken.IsEmpty())
 	{
 		if (Settings.bRequireEncryption)
@@ -325,6 +335,10 @@ void FNetServer::ReceivedKeyResponse(const FNetAddress& Address, const TWeakPtr<
 		Refuse(*Peer, ENetControlMessage::Failure, Message);
 		return;
 	}
+	if (!TakePlayerSlot(*Peer))
+	{
+		return;
+	}
 	// The acknowledgement is queued before the key, so it is the one message that still goes in clear.
 	SendControl(*Peer, FNetControlMessage(ENetControlMessage::EncryptionAck));
 	Connection->SetEncryptionKey(Response.EncryptionData.Key, false);
@@ -345,6 +359,10 @@ void FNetServer::ReceivedLogin(FPeer& Peer, const FNetControlMessage& Message)
 	if (!ErrorMessage.IsEmpty())
 	{
 		Refuse(Peer, ENetControlMessage::Failure, ErrorMessage);
+		return;
+	}
+	if (!Peer.bHoldsSlot && !TakePlayerSlot(Peer))
+	{
 		return;
 	}
 	Peer.State = EServerLoginState::LoggedIn;
@@ -445,9 +463,48 @@ bool FNetServer::HasPlayerSlot() const
 	int32 Players = 0;
 	for (const auto& Pair : Peers)
 	{
-		Players += Pair.Value.State != EServerLoginState::AwaitingHello ? 1 : 0;
+		Players += Pair.Value.bHoldsSlot ? 1 : 0;
 	}
 	return Players < Settings.MaxConnections;
+}
+
+bool FNetServer::IsAwaitingLogin(const FPeer& Peer)
+{
+	return Peer.State == EServerLoginState::AwaitingKey || (Peer.State == EServerLoginState::AwaitingLogin && !Peer.bHoldsSlot);
+}
+
+FString FNetServer::GetLoginRoomRefusal(uint32 Ip) const
+{
+	int32 Waiting = 0;
+	int32 WaitingFromIp = 0;
+	for (const auto& Pair : Peers)
+	{
+		if (IsAwaitingLogin(Pair.Value))
+		{
+			++Waiting;
+			WaitingFromIp += Pair.Key.Ip == Ip ? 1 : 0;
+		}
+	}
+	if (WaitingFromIp >= Settings.MaxAwaitingLoginPerAddress)
+	{
+		return TEXT("Too many logins from this address are under way. Try again shortly.");
+	}
+	if (Waiting >= Settings.MaxAwaitingLoginConnections)
+	{
+		return TEXT("The server is busy with other logins. Try again shortly.");
+	}
+	return FString();
+}
+
+bool FNetServer::TakePlayerSlot(FPeer& Peer)
+{
+	if (!HasPlayerSlot())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, TEXT("The server is full."));
+		return false;
+	}
+	Peer.bHoldsSlot = true;
+	return true;
 }
 
 bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now)

@@ -19,6 +19,12 @@ struct FNetServerSettings
 	double HelloTimeoutSeconds = 5.0;
 	int32 MaxPendingPerAddress = 4;
 	int32 MaxPendingConnections = 256;
+	// A connection holds a player slot only once its join credential is accepted (its key, or a plain login). Those
+	// that said hello and wait for that are capped per address and in all, and one without a token that does not log
+	// in within this time is closed.
+	int32 MaxAwaitingLoginPerAddress = 4;
+	int32 MaxAwaitingLoginConnections = 64;
+	double AwaitingLoginTimeoutSeconds = 5.0;
 	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick and time spent reading
 	// them (the rest wait in the socket), and handshake requests answered per address (a bucket of this burst,
 	// refilled at this rate). Turning away a request over its address's budget costs little, so the read budget
@@ -101,7 +107,10 @@ private:
 		TSharedPtr<FPacketConnection> Connection;
 		uint64 ClientNonce = 0;
 		EServerLoginState State = EServerLoginState::AwaitingHello;
+		// Set once the key of its token or its plain login was accepted.
+		bool bHoldsSlot = false;
 		double CreatedTime = 0.0;
+		double HelloTime = 0.0;
 		FString Options;
 		FString UniqueId;
 		FString EncryptionToken;
@@ -128,6 +137,11 @@ private:
 	static void ForgetFullBuckets(FBuckets& Buckets, double Burst, double PerSecond, double Now);
 	bool HasPendingRoom(uint32 Ip) const;
 	bool HasPlayerSlot() const;
+	// Why one more connection may not wait for its login now, or empty when it may.
+	FString GetLoginRoomRefusal(uint32 Ip) const;
+	static bool IsAwaitingLogin(const FPeer& Peer);
+	// Takes a slot for the peer once its credential is accepted; refuses it when the server filled up meanwhile.
+	bool TakePlayerSlot(FPeer& Peer);
 	// True when another connection log line for the address fits in its window; a window that ends with lines
 	// dropped says so in one line.
 	bool ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now);
