@@ -395,6 +395,8 @@ pickups_survive_kills() {
   # One round more than kills: the last only looks at what the last kill left.
   for round in $(seq 0 "$rounds"); do
     local log="$run_dir/server.txt"
+    # Gone before the next server starts, so nothing waits on the killed one's lines.
+    rm -f "$log"
     start_server "$log" -LayTestSupplies -TestSupplyRound="$round"
     # The restarted server is still posting what the killed one left, so a join may be sent back; the client tries again.
     restored=""
@@ -423,6 +425,7 @@ pickups_survive_kills() {
         doubled=$((doubled + after - before))
       fi
     fi
+    [ "$round" -gt 0 ] && [ $((round % 50)) -eq 0 ] && echo "After $round kills: $short short by $lost items, $over over by $doubled items."
     if [ "$round" -eq "$rounds" ]; then
       kill -KILL "$client_pid" 2>/dev/null
       wait "$client_pid" 2>/dev/null
