@@ -512,7 +512,7 @@ bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, doub
 	FLogWindow& Window = LogWindows.FindOrAdd(Ip);
 	if (Now - Window.StartTime >= Settings.LogWindowSeconds)
 	{
-		if (Window.Dropped > 0)
+		if (Window.Dropped > 0 && TakeLogLine(Now))
 		{
 			UE_LOG(LogNet, Log, TEXT("%d connection log lines from %s were dropped in the last %.0f s."), Window.Dropped,
 				*Address.ToIpString(), Now - Window.StartTime);
@@ -522,10 +522,36 @@ bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, doub
 	if (Window.Lines < Settings.LogLinesPerWindow)
 	{
 		++Window.Lines;
-		return true;
+		return TakeLogLine(Now);
 	}
 	++Window.Dropped;
 	return false;
+}
+
+bool FNetServer::TakeLogLine(double Now)
+{
+	RollLogWindow(Now);
+	if (AllLogWindow.Lines < Settings.AllLogLinesPerWindow)
+	{
+		++AllLogWindow.Lines;
+		return true;
+	}
+	++AllLogWindow.Dropped;
+	return false;
+}
+
+void FNetServer::RollLogWindow(double Now)
+{
+	if (Now - AllLogWindow.StartTime < Settings.LogWindowSeconds)
+	{
+		return;
+	}
+	if (AllLogWindow.Dropped > 0)
+	{
+		UE_LOG(LogNet, Log, TEXT("%d connection log lines from all addresses were dropped in the last %.0f s."), AllLogWindow.Dropped,
+			Now - AllLogWindow.StartTime);
+	}
+	AllLogWindow = FLogWindow{Now, 0, 0};
 }
 
 const FString* FNetServer::FindRefusedToken(const FString& Token, double Now) const
@@ -550,6 +576,7 @@ void FNetServer::ForgetIdleLimits(double Now)
 		return;
 	}
 	LastLimitSweep = Now;
+	RollLogWindow(Now);
 	ForgetFullBuckets(HandshakeBuckets, Settings.HandshakeBurstPerAddress, Settings.HandshakesPerSecondPerAddress, Now);
 	ForgetFullBuckets(RedemptionBuckets, Settings.RedemptionBurstPerAddress, Settings.RedemptionsPerSecondPerAddress, Now);
 	TArray<uint32> Idle;

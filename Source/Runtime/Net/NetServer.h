@@ -36,6 +36,9 @@ struct FNetServerSettings
 	// Connection log lines per address in each window; the rest are counted and summed up in one line.
 	double LogWindowSeconds = 10.0;
 	int32 LogLinesPerWindow = 4;
+	// And for all addresses together, so many addresses cannot flood the log either (a connection that is logged
+	// takes one, for its accept and its close).
+	int32 AllLogLinesPerWindow = 40;
 	// Join tokens sent to the account service per address (a bucket of this burst, refilled at this rate).
 	double RedemptionBurstPerAddress = 8.0;
 	double RedemptionsPerSecondPerAddress = 0.5;
@@ -145,6 +148,10 @@ private:
 	// True when another connection log line for the address fits in its window; a window that ends with lines
 	// dropped says so in one line.
 	bool ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now);
+	// True when one more connection log line fits in the window of all addresses.
+	bool TakeLogLine(double Now);
+	// Starts the next window of all addresses once this one has ended, saying how many lines it dropped.
+	void RollLogWindow(double Now);
 	// The refusal the account service gave the token of late, or nullptr.
 	const FString* FindRefusedToken(const FString& Token, double Now) const;
 	void RememberRefusedToken(const FString& Token, const FString& Message, double Now);
@@ -171,6 +178,7 @@ private:
 	FBuckets HandshakeBuckets;
 	FBuckets RedemptionBuckets;
 	TMap<uint32, FLogWindow> LogWindows;
+	FLogWindow AllLogWindow;
 	TMap<FString, FRefusedToken> RefusedTokens;
 	double LastLimitSweep = 0.0;
 };

@@ -559,6 +559,36 @@ TEST_F(NetLoginTest, RepeatedConnectsFromOneAddressAreLoggedAsASummary)
 	EXPECT_TRUE(Log.Contains(TEXT("connection log lines from 127.0.0.1 were dropped")));
 }
 
+// 2,000 addresses that connect and go away: the log of all of them shares one budget a window, with one line for the rest.
+TEST_F(NetLoginTest, ConnectsFromManyAddressesShareOneLogBudget)
+{
+	ServerSettings.HelloTimeoutSeconds = 0.2;
+	CreateServer();
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	const FLogCapture Log;
+	for (int32 Batch = 0; Batch < 10; ++Batch)
+	{
+		std::vector<std::unique_ptr<FLoopbackTransport>> Visitors;
+		for (int32 Index = 0; Index < 200; ++Index)
+		{
+			Visitors.push_back(Network.CreateEndpointAt(HostAddress(Batch * 200 + Index)));
+			ProveAddress(*Visitors.back(), ServerAddress, 1000 + Batch * 200 + Index, Now);
+		}
+		Run(0.02);
+		for (const auto& Visitor : Visitors)
+		{
+			AnswerChallenges(*Visitor, ServerAddress, Now);
+		}
+		Run(0.3);
+		ASSERT_EQ(Server->GetNumConnections(), 0) << "batch " << Batch;
+	}
+	const int32 Lines = Log.GetLines().Num();
+	// A connection that is logged writes its accept and its close.
+	EXPECT_LE(Lines, 2 * ServerSettings.AllLogLinesPerWindow + 2) << "2,000 connections in 3 s";
+	Run(ServerSettings.LogWindowSeconds + 1.0);
+	EXPECT_TRUE(Log.Contains(TEXT("connection log lines from all addresses were dropped")));
+}
+
 TEST_F(NetLoginTest, RefusedJoinTokenReplayedFromManyAddressesIsRedeemedOnce)
 {
 	ServerKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid."));
