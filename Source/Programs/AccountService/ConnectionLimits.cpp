@@ -16,6 +16,8 @@ int ContextIndex()
 }
 
 thread_local const SSL* GServedConnection = nullptr;
+// Long enough for the library to write a short reply after the handler has returned.
+constexpr std::chrono::milliseconds EndAfterReplyDelay(200);
 } // namespace
 
 FConnectionLimits::FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes)
@@ -84,7 +86,7 @@ void FConnectionLimits::Watch(const SSL* Ssl)
 	static const int FreeIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, &FConnectionLimits::OnFree);
 	std::lock_guard Lock(Mutex);
 	// A renegotiation or key update starts a handshake too: it must not buy the connection a new deadline.
-	if (Connections.emplace(Ssl, FConnection{SSL_get_fd(Ssl), FClock::now(), 0}).second)
+	if (Connections.emplace(Ssl, FConnection{SSL_get_fd(Ssl), FClock::now(), 0, std::nullopt}).second)
 	{
 		SSL_set_ex_data(const_cast<SSL*>(Ssl), FreeIndex, this);
 		GServedConnection = Ssl;
@@ -139,18 +141,41 @@ void FConnectionLimits::RequestAnswered()
 	}
 }
 
+void FConnectionLimits::EndAfterReply()
+{
+	std::lock_guard Lock(Mutex);
+	const auto Found = Connections.find(GServedConnection);
+	if (Found != Connections.end())
+	{
+		// Not now: the library checks that the socket is still readable before it writes the reply.
+		Found->second.EndAt = FClock::now() + EndAfterReplyDelay;
+		Wake.notify_one();
+	}
+}
+
 void FConnectionLimits::RunWatchdog()
 {
 	std::unique_lock Lock(Mutex);
 	while (!bStopping)
 	{
-		Wake.wait_for(Lock, std::min(Deadline / 4, std::chrono::milliseconds(250)));
+		bool bEnding = false;
+		for (const auto& [Ssl, Connection] : Connections)
+		{
+			bEnding = bEnding || Connection.EndAt.has_value();
+		}
+		Wake.wait_for(Lock, bEnding ? EndAfterReplyDelay : std::min(Deadline / 4, std::chrono::milliseconds(250)));
 		const FClock::time_point Now = FClock::now();
 		for (auto& [Ssl, Connection] : Connections)
 		{
 			if (Now - Connection.Started > Deadline)
 			{
 				CutOff(Connection);
+			}
+			else if (Connection.EndAt && Now >= *Connection.EndAt && Connection.Socket >= 0)
+			{
+				// The library's wait for the next request on this connection ends, and it closes the connection.
+				::shutdown(Connection.Socket, SHUT_RD);
+				Connection.EndAt.reset();
 			}
 		}
 	}

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace AccountService
@@ -28,6 +29,9 @@ public:
 	void Attach(SSL_CTX* Context);
 	// On a worker thread, after it answered a request: that connection's next request gets a full deadline.
 	void RequestAnswered();
+	// On a worker thread, while it answers a request: the connection reads nothing more, so it closes once the
+	// reply is written (a refused request's unread body is never taken for the next request).
+	void EndAfterReply();
 
 private:
 	using FClock = std::chrono::steady_clock;
@@ -37,6 +41,8 @@ private:
 		int Socket = -1;
 		FClock::time_point Started;
 		size_t BytesReceived = 0;
+		// Set by EndAfterReply: when its read side is shut, a moment after the reply was handed to the library.
+		std::optional<FClock::time_point> EndAt;
 	};
 
 	static void OnInfo(const SSL* Ssl, int Where, int Result);
