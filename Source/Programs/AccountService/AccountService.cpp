@@ -223,7 +223,8 @@ bool FAccountService::CreateServer(std::string& OutError)
 		return false;
 	}
 	SSL_CTX_set_min_proto_version(Server->ssl_context(), TLS1_2_VERSION);
-	ConnectionLimits = std::make_unique<FConnectionLimits>(std::chrono::milliseconds(Options.RequestDeadlineMs), Options.MaxRequestBytes);
+	ConnectionLimits = std::make_unique<FConnectionLimits>(std::chrono::milliseconds(Options.RequestDeadlineMs), Options.MaxRequestBytes,
+		Options.MaxConnectionsPerAddress);
 	ConnectionLimits->Attach(Server->ssl_context());
 	Server->new_task_queue = [Workers = Options.WorkerThreads] { return new httplib::ThreadPool(static_cast<size_t>(Workers)); };
 	// Headers and body leave in separate writes: without this the body waits for the peer's delayed acknowledgement.
