@@ -52,16 +52,67 @@ void FNetServer::TickReceive(double Now)
 void FNetServer::ReceivePackets(double Now)
 {
 	CurrentTime = Now;
+	TArray<FKeptDatagram> Kept = std::move(KeptDatagrams);
+	KeptDatagrams.Reset();
+	for (const FKeptDatagram& Datagram : Kept)
+	{
+		ReceivedDatagram(Datagram.From, Datagram.Data, Now);
+	}
 	FNetAddress From;
-	TArray<uint8> Data;
 	// What is left waits in the socket for the next tick, so a flood costs the frame a bounded time.
 	const double ReadUntil = FPlatformTime::Seconds() + Settings.MaxReceiveSecondsPerTick;
-	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, Data, Now); ++Read)
+	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now); ++Read)
 	{
-		ReceivedDatagram(From, Data, Now);
+		ReceivedDatagram(From, ReadBuffer, Now);
 		if (Read % 256 == 255 && FPlatformTime::Seconds() > ReadUntil)
 		{
 			break;
+		}
+	}
+}
+
+void FNetServer::ReceiveUntil(double Until)
+{
+	FNetAddress From;
+	// Bounded in waits too, so a clock that does not move (a test's) cannot hold the loop.
+	constexpr double WaitSeconds = 0.002;
+	const int32 MaxWaits = static_cast<int32>(FMath::Max(Until - FPlatformTime::Seconds(), 0.0) / WaitSeconds) + 2;
+	int32 Waits = 0;
+	for (double Now = FPlatformTime::Seconds(); Now < Until && Waits++ < MaxWaits; Now = FPlatformTime::Seconds())
+	{
+		Transport.WaitForData(FMath::Min(Until - Now, WaitSeconds));
+		Now = FPlatformTime::Seconds();
+		CurrentTime = Now;
+		for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now); ++Read)
+		{
+			if (ReadBuffer.IsEmpty())
+			{
+				continue;
+			}
+			// A request is answered or dropped now: it changes nothing but its address's budget.
+			const uint8 Kind = ReadBuffer[0] & ~FPacketHeader::EncryptedFlag;
+			if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
+			{
+				ReceivedHandshake(From, ReadBuffer, Now);
+				continue;
+			}
+			// What may change a connection waits for the frame: a proven response, and a connection's own traffic.
+			bool bKeep = Peers.Contains(From);
+			if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
+			{
+				HandshakePacket::FChallenge Challenge;
+				bKeep = HandshakePacket::ParseResponse(ReadBuffer.GetData(), ReadBuffer.Num(), Challenge) && Cookies.IsValid(From, Challenge, Now);
+				HandshakesRejected += bKeep ? 0 : 1;
+			}
+			if (bKeep && KeptDatagrams.Num() < MaxKeptDatagrams)
+			{
+				KeptDatagrams.Add(FKeptDatagram{From, ReadBuffer});
+			}
+			// The frame starts on time however much is waiting.
+			if (Read % 64 == 63 && FPlatformTime::Seconds() >= Until)
+			{
+				break;
+			}
 		}
 	}
 }
@@ -98,10 +149,20 @@ void FNetServer::Shutdown(const FString& Reason, double Now)
 
 void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now)
 {
-	if (Data.IsEmpty())
+	if (Data.IsEmpty() || ReceivedHandshake(From, Data, Now))
 	{
 		return;
 	}
+	// Connected traffic from an address without a connection is ignored: no state, no reply.
+	if (FPeer* Peer = Peers.Find(From))
+	{
+		const TSharedPtr<FPacketConnection> Connection = Peer->Connection;
+		Connection->ReceivedRawPacket(Data.GetData(), Data.Num(), Now);
+	}
+}
+
+bool FNetServer::ReceivedHandshake(const FNetAddress& From, const TArray<uint8>& Data, double Now)
+{
 	const uint8 Kind = Data[0] & ~FPacketHeader::EncryptedFlag;
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
 	{
@@ -115,7 +176,7 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 		{
 			++HandshakesRejected;
 		}
-		return;
+		return true;
 	}
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
 	{
@@ -128,14 +189,9 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 		{
 			++HandshakesRejected;
 		}
-		return;
+		return true;
 	}
-	// Connected traffic from an address without a connection is ignored: no state, no reply.
-	if (FPeer* Peer = Peers.Find(From))
-	{
-		const TSharedPtr<FPacketConnection> Connection = Peer->Connection;
-		Connection->ReceivedRawPacket(Data.GetData(), Data.Num(), Now);
-	}
+	return false;
 }
 
 void FNetServer::ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now)

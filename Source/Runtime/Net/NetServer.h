@@ -82,6 +82,10 @@ public:
 	void TickReceive(double Now);
 	// Reads the waiting datagrams, then ticks every connection.
 	void Tick(double Now);
+	// Between frames, until the clock reaches Until: waits for datagrams and reads them as they come, so a flood
+	// never fills the socket while the frame sleeps. Handshakes are answered (or dropped) at once; what comes from
+	// the connections is kept, in order, for the next frame's read, which delivers it first.
+	void ReceiveUntil(double Until);
 	// Closes every connection with the reason.
 	void Shutdown(const FString& Reason, double Now);
 
@@ -119,8 +123,10 @@ private:
 		FString EncryptionToken;
 	};
 
-	// Reads the waiting datagrams, within the per-tick budget.
+	// Delivers what ReceiveUntil kept, then reads the waiting datagrams, within the per-tick budget.
 	void ReceivePackets(double Now);
+	// A handshake datagram is handled at once (true); anything else is left to the caller.
+	bool ReceivedHandshake(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now);
 	void ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload);
@@ -180,5 +186,15 @@ private:
 	TMap<uint32, FLogWindow> LogWindows;
 	FLogWindow AllLogWindow;
 	TMap<FString, FRefusedToken> RefusedTokens;
+	// Datagrams of connections read between frames, for the next frame; bounded, the rest is dropped as the socket
+	// would have.
+	struct FKeptDatagram
+	{
+		FNetAddress From;
+		TArray<uint8> Data;
+	};
+	TArray<FKeptDatagram> KeptDatagrams;
+	static constexpr int32 MaxKeptDatagrams = 8192;
+	TArray<uint8> ReadBuffer;
 	double LastLimitSweep = 0.0;
 };

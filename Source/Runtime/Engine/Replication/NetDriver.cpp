@@ -446,6 +446,14 @@ void UNetDriver::TickDispatch(double Now)
 	}
 }
 
+void UNetDriver::ReceiveUntil(double Until)
+{
+	if (Server)
+	{
+		Server->ReceiveUntil(Until);
+	}
+}
+
 void UNetDriver::TickFlush(double Now)
 {
 	CurrentTime = Now;

@@ -49,6 +49,8 @@ public:
 
 	void TickDispatch(double Now);
 	void TickFlush(double Now);
+	// Server: reads the socket as datagrams come until the platform clock reaches Until (see FNetServer).
+	void ReceiveUntil(double Until);
 
 	bool IsServer() const { return Server != nullptr; }
 	// The port the transport is bound to (0 without one).
