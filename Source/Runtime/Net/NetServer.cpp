@@ -74,46 +74,53 @@ void FNetServer::ReceivePackets(double Now)
 void FNetServer::ReceiveUntil(double Until)
 {
 	FNetAddress From;
-	// Bounded in waits too, so a clock that does not move (a test's) cannot hold the loop.
+	// Bounded in idle waits too, so a clock that does not move (a test's) cannot hold the loop.
 	constexpr double WaitSeconds = 0.002;
-	const int32 MaxWaits = static_cast<int32>(FMath::Max(Until - FPlatformTime::Seconds(), 0.0) / WaitSeconds) + 2;
-	int32 Waits = 0;
-	for (double Now = FPlatformTime::Seconds(); Now < Until && Waits++ < MaxWaits; Now = FPlatformTime::Seconds())
+	const int32 MaxIdleWaits = static_cast<int32>(FMath::Max(Until - FPlatformTime::Seconds(), 0.0) / WaitSeconds) + 2;
+	int32 IdleWaits = 0;
+	for (double Now = FPlatformTime::Seconds(); Now < Until && IdleWaits < MaxIdleWaits; Now = FPlatformTime::Seconds())
 	{
 		Transport.WaitForData(FMath::Min(Until - Now, WaitSeconds));
 		Now = FPlatformTime::Seconds();
 		CurrentTime = Now;
-		for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now); ++Read)
+		int32 Read = 0;
+		while (Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now))
 		{
-			if (ReadBuffer.IsEmpty())
-			{
-				continue;
-			}
-			// A request is answered or dropped now: it changes nothing but its address's budget.
-			const uint8 Kind = ReadBuffer[0] & ~FPacketHeader::EncryptedFlag;
-			if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
-			{
-				ReceivedHandshake(From, ReadBuffer, Now);
-				continue;
-			}
-			// What may change a connection waits for the frame: a proven response, and a connection's own traffic.
-			bool bKeep = Peers.Contains(From);
-			if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
-			{
-				HandshakePacket::FChallenge Challenge;
-				bKeep = HandshakePacket::ParseResponse(ReadBuffer.GetData(), ReadBuffer.Num(), Challenge) && Cookies.IsValid(From, Challenge, Now);
-				HandshakesRejected += bKeep ? 0 : 1;
-			}
-			if (bKeep && KeptDatagrams.Num() < MaxKeptDatagrams)
-			{
-				KeptDatagrams.Add(FKeptDatagram{From, ReadBuffer});
-			}
+			ReceivedBetweenFrames(From, Now);
 			// The frame starts on time however much is waiting.
-			if (Read % 64 == 63 && FPlatformTime::Seconds() >= Until)
+			if (++Read % 64 == 0 && FPlatformTime::Seconds() >= Until)
 			{
 				break;
 			}
 		}
+		IdleWaits += Read == 0 ? 1 : 0;
+	}
+}
+
+void FNetServer::ReceivedBetweenFrames(const FNetAddress& From, double Now)
+{
+	if (ReadBuffer.IsEmpty())
+	{
+		return;
+	}
+	// A request is answered or dropped now: it changes nothing but its address's budget.
+	const uint8 Kind = ReadBuffer[0] & ~FPacketHeader::EncryptedFlag;
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
+	{
+		ReceivedHandshake(From, ReadBuffer, Now);
+		return;
+	}
+	// What may change a connection waits for the frame: a proven response, and a connection's own traffic.
+	bool bKeep = Peers.Contains(From);
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
+	{
+		HandshakePacket::FChallenge Challenge;
+		bKeep = HandshakePacket::ParseResponse(ReadBuffer.GetData(), ReadBuffer.Num(), Challenge) && Cookies.IsValid(From, Challenge, Now);
+		HandshakesRejected += bKeep ? 0 : 1;
+	}
+	if (bKeep && KeptDatagrams.Num() < MaxKeptDatagrams)
+	{
+		KeptDatagrams.Add(FKeptDatagram{From, ReadBuffer});
 	}
 }
 

@@ -125,6 +125,8 @@ private:
 
 	// Delivers what ReceiveUntil kept, then reads the waiting datagrams, within the per-tick budget.
 	void ReceivePackets(double Now);
+	// The datagram in ReadBuffer, read between frames: a request is answered or dropped, the rest kept or ignored.
+	void ReceivedBetweenFrames(const FNetAddress& From, double Now);
 	// A handshake datagram is handled at once (true); anything else is left to the caller.
 	bool ReceivedHandshake(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
