@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -165,5 +166,6 @@ void FUdpTransport::WaitForData(double MaxWaitSeconds) const
 		return;
 	}
 	pollfd Entry{Socket, POLLIN, 0};
-	::poll(&Entry, 1, static_cast<int>(MaxWaitSeconds * 1000.0));
+	// At least a millisecond, so a wait for less than one is not a spin.
+	::poll(&Entry, 1, static_cast<int>(std::ceil(MaxWaitSeconds * 1000.0)));
 }

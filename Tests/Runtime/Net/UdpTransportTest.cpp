@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -294,6 +296,23 @@ TEST(UdpTransportTest, ServerReadsBetweenFramesAndLeavesConnectionsToTheFrame)
 	EXPECT_GE(Server.GetHandshakesRejected() - RejectedBefore, Flood - 20) << "answered within the address's budget, the rest dropped";
 	TArray<uint8> Left;
 	EXPECT_FALSE(ServerSocket.Receive(From, Left, 0.0)) << "the socket was drained";
+
+	// While a flood keeps coming, the wait lasts until its time, neither less nor much more.
+	std::atomic<bool> bFlooding{true};
+	std::thread Flooder([&] {
+		const TArray<uint8> Flooding = HandshakePacket::MakeRequest(7);
+		for (int32 Sent = 0; Sent < 200000 && bFlooding; ++Sent)
+		{
+			ClientSocket.Send(ServerAddress, Flooding.GetData(), Flooding.Num(), 0.0);
+		}
+	});
+	const double Start = FPlatformTime::Seconds();
+	Server.ReceiveUntil(Start + 0.1);
+	const double Waited = FPlatformTime::Seconds() - Start;
+	bFlooding = false;
+	Flooder.join();
+	EXPECT_GE(Waited, 0.09);
+	EXPECT_LT(Waited, 0.5);
 }
 } // namespace
 
