@@ -163,7 +163,8 @@ int main(int ArgCount, char** Arguments)
 	}();
 	for (double Next = Start; Running > 0 && FPlatformTime::Seconds() - Start < 300.0; Next += FrameSeconds)
 	{
-		std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, Next - FPlatformTime::Seconds())));
+		// Between frames the server reads as datagrams come, as the dedicated server's loop does.
+		Server.ReceiveUntil(Next);
 		const double FrameStart = FPlatformTime::Seconds();
 		PeriodMs.push_back((FrameStart - LastFrame) * 1000.0);
 		LastFrame = FrameStart;

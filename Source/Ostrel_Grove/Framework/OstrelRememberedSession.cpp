@@ -2,6 +2,7 @@
 
 #include "Core/FileHelper.h"
 #include "Core/FileManager.h"
+#include "Core/Logging.h"
 #include "Core/Paths.h"
 #include "Core/PlatformProcess.h"
 #include "Core/UserDataProtection.h"
@@ -66,6 +67,30 @@ bool WritePrivateFile(const FString& FilePath, const TArray<uint8>& Bytes)
 	return close(File) == 0 && bOk;
 }
 
+// The file is this user's alone, as the key that seals it is: a regular file of this user that no one else may read,
+// in a folder of this user that others may not enter (a looser folder is tightened; a looser file is not used).
+bool IsPrivateSessionFile(const FString& FilePath)
+{
+	const std::string File = FilePath.ToUtf8();
+	struct stat Info{};
+	if (lstat(File.c_str(), &Info) != 0)
+	{
+		return false;
+	}
+	if (!S_ISREG(Info.st_mode) || Info.st_uid != geteuid() || (Info.st_mode & 077) != 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The remembered sign-in %s is not private to this user (mode %03o); it is not used."), *FilePath,
+			static_cast<unsigned>(Info.st_mode & 0777));
+		return false;
+	}
+	if (!FUserDataProtection::MakePrivateDirectory(FPaths::GetPath(FilePath)))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The folder of the remembered sign-in %s is not this user's; it is not used."), *FilePath);
+		return false;
+	}
+	return true;
+}
+
 FString SerializeRecord(const FString& Origin, const FString& Token, const FString& DisplayName, const FDateTime& ExpiresAtUtc)
 {
 	const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
@@ -123,11 +148,11 @@ bool LoadRememberedSession(const FString& FilePath, const FString& ExpectedOrigi
 {
 	OutToken.Empty();
 	OutDisplayName.Empty();
-	// The sealed file, within its size bounds
+	// The sealed file, private to this user and within its size bounds
 	const int64 Size = IFileManager::Get().FileSize(*FilePath);
 	TArray<uint8> Protected;
 	FWipedBytes Plain;
-	if (Size < 1 || Size > MaxFileBytes || !FFileHelper::LoadFileToArray(Protected, *FilePath)
+	if (Size < 1 || Size > MaxFileBytes || !IsPrivateSessionFile(FilePath) || !FFileHelper::LoadFileToArray(Protected, *FilePath)
 		|| !FUserDataProtection::Unprotect(Protected, Plain.Bytes))
 	{
 		return false;

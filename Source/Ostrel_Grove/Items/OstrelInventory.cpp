@@ -4,7 +4,6 @@
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/CoreNet.h"
 #include "Engine/GameFramework/PlayerController.h"
-#include "Engine/World/TimerManager.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
@@ -30,15 +29,6 @@ void UOstrelInventory::BeginPlay()
 	{
 		UsedItemIds.Add(Item.UniqueId);
 	}
-}
-
-void UOstrelInventory::EndPlay(const EEndPlayReason::Type EndPlayReason)
-{
-	if (UWorld* World = GetWorld())
-	{
-		World->GetTimerManager().ClearTimer(SaveCooldownTimer);
-	}
-	Super::EndPlay(EndPlayReason);
 }
 
 void UOstrelInventory::OnRep_Items()
@@ -367,27 +357,6 @@ void UOstrelInventory::PersistInventory()
 	{
 		return;
 	}
-	UWorld* World = GetWorld();
-	if (World && World->GetTimerManager().IsTimerActive(SaveCooldownTimer))
-	{
-		// Saved a moment ago: this change, and any that follow it, go out when the interval has passed.
-		bSavePending = true;
-		return;
-	}
-	WriteProfileSave();
-}
-
-void UOstrelInventory::OnSaveCooldownEnded()
-{
-	if (bSavePending)
-	{
-		WriteProfileSave();
-	}
-}
-
-void UOstrelInventory::WriteProfileSave()
-{
-	bSavePending = false;
 	const AOstrelPlayer* Player = Cast<AOstrelPlayer>(GetOwner());
 	APlayerController* PC = Player ? Player->GetController<APlayerController>() : nullptr;
 	UWorld* World = GetWorld();
@@ -396,8 +365,6 @@ void UOstrelInventory::WriteProfileSave()
 	{
 		return;
 	}
-	World->GetTimerManager().SetTimer(
-		SaveCooldownTimer, FTimerDelegate::CreateWeakLambda(this, [this]() { OnSaveCooldownEnded(); }), MinSecondsBetweenSaves, false);
 	AOstrelPlayerState* PlayerState = PC->GetPlayerState<AOstrelPlayerState>();
 	FString LevelId = PlayerState ? PlayerState->GetLastKnownLevelId() : FString();
 	if (LevelId.IsEmpty())

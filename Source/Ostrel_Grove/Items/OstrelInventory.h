@@ -73,7 +73,6 @@ public:
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void BeginPlay() override;
-	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	int32 MaxSlots = 20;
@@ -177,13 +176,10 @@ public:
 
 	UFUNCTION()
 	void OnRep_Items();
-	// Saves the player's profile after a change on the server; a burst of changes is saved at most once per
-	// snapshot interval, the last of them included.
+	// Saves the player's profile after every change on the server, at once: a change the player saw must survive a
+	// crash. The outbox, not the inventory, merges saves still waiting to be posted.
 	UFUNCTION()
 	void PersistInventory();
-
-	// The least time between two inventory saves of one player.
-	static constexpr float MinSecondsBetweenSaves = 10.0f;
 
 private:
 	bool IsOwnerDead() const;
@@ -208,14 +204,9 @@ private:
 	void SendDropResult(const FOstrelItemInstance& Item, bool bSuccess, const FGuid& RequestId);
 	// A result record that only names the requested item.
 	static FOstrelItemInstance MakeResultItem(const FGuid& ItemId, const FString& DisplayName = FString());
-	void WriteProfileSave();
-	void OnSaveCooldownEnded();
 
 	// The identities the inventory holds; the server gives no new stack one of them.
 	TSet<FGuid> UsedItemIds;
 	// Set while a transactional add runs: the add announces nothing, and a second transaction is refused.
 	bool bSuppressChangeEvents = false;
-	// Runs for the interval after each save; a change meanwhile waits for its end.
-	FTimerHandle SaveCooldownTimer;
-	bool bSavePending = false;
 };

@@ -41,6 +41,24 @@ bool ReadOperationRecord(const FString& RecordPath, TSharedPtr<FJsonObject>& Out
 	return true;
 }
 
+FString GetAccountOf(const TSharedPtr<FJsonObject>& Record)
+{
+	FString Account;
+	if (Record.IsValid())
+	{
+		Record->TryGetStringField(TEXT("account"), Account);
+	}
+	return Account;
+}
+
+// A save that only its own record keeps: not a death, and not a pickup's save, which its claim record carries.
+bool IsPlainSave(const TSharedPtr<FJsonObject>& Record)
+{
+	FString Operation;
+	return Record.IsValid() && Record->TryGetStringField(TEXT("operation"), Operation) && Operation == TEXT("save") &&
+		   !Record->HasField(TEXT("claim_key"));
+}
+
 // A death is accepted only with the player's next life, a whole number of at least 1.
 bool ReadNewLifeId(const FString& Content, int64& OutLifeId)
 {
@@ -93,8 +111,16 @@ bool FOstrelServerOutbox::CommitServerOperation(const FString& OperationId, cons
 	FString Text;
 	FJsonSerializer::Serialize(Record, TJsonWriterFactory<>::Create(&Text));
 
+	// A newer save of the player replaces the one still waiting, in its own record.
+	FString RecordId = OperationId;
+	if (Operation == TEXT("save"))
+	{
+		const FString WaitingId = FindWaitingSave(AccountId);
+		RecordId = WaitingId.IsEmpty() ? OperationId : WaitingId;
+	}
+
 	IFileManager::Get().MakeDirectory(*GetPersistenceDirectory(), true);
-	const FString RecordPath = MakeServerOperationPath(OperationId);
+	const FString RecordPath = MakeServerOperationPath(RecordId);
 	const FString PendingPath = RecordPath + PendingSuffix;
 	if (!FFileHelper::SaveStringToFileDurably(Text, *RecordPath, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, *PendingPath))
 	{
@@ -102,8 +128,12 @@ bool FOstrelServerOutbox::CommitServerOperation(const FString& OperationId, cons
 		UE_LOG(LogTemp, Error, TEXT("Persistence journal cannot be written: %s; new logins blocked"), *RecordPath);
 		return false;
 	}
-	PendingServerOperations.Add(OperationId, Record);
-	SendServerOperation(OperationId);
+	PendingServerOperations.Add(RecordId, Record);
+	// A save that replaced one waiting for its retry goes out at that retry.
+	if (!RetryDueSeconds.Contains(RecordId))
+	{
+		SendServerOperation(RecordId);
+	}
 	return true;
 }
 
@@ -139,6 +169,12 @@ void FOstrelServerOutbox::SendServerOperation(const FString& OperationId)
 	{
 		return;
 	}
+	// Waits for the account's post in flight; its reply sends this one.
+	if (IsPlainSave(*Record) && HasPostInFlightForAccount(GetAccountOf(*Record)))
+	{
+		RetryDueSeconds.Remove(OperationId);
+		return;
+	}
 	// Posting now supersedes a retry that was still waiting for its time.
 	RetryDueSeconds.Remove(OperationId);
 	FOstrelOutboxPost Post;
@@ -159,6 +195,15 @@ void FOstrelServerOutbox::SendServerOperation(const FString& OperationId)
 FOstrelOutboxCompletion FOstrelServerOutbox::HandleServerOperationResponse(const FString& OperationId, bool bIsDeath,
 	bool bConnectedWithResponse, int32 ResponseCode, const FString& Content)
 {
+	const FString AccountId = GetAccountOf(PendingServerOperations.FindRef(OperationId));
+	const FOstrelOutboxCompletion Completion = CompleteServerOperation(OperationId, bIsDeath, bConnectedWithResponse, ResponseCode, Content);
+	SendWaitingSaves(AccountId);
+	return Completion;
+}
+
+FOstrelOutboxCompletion FOstrelServerOutbox::CompleteServerOperation(const FString& OperationId, bool bIsDeath,
+	bool bConnectedWithResponse, int32 ResponseCode, const FString& Content)
+{
 	FOstrelOutboxCompletion Completion;
 	Completion.bIsDeath = bIsDeath;
 	InFlightServerOperations.Remove(OperationId);
@@ -175,6 +220,7 @@ FOstrelOutboxCompletion FOstrelServerOutbox::HandleServerOperationResponse(const
 	}
 	if (!RemoveDurableCopy(OperationId))
 	{
+		UnremovableServerOperations.Add(OperationId);
 		bPersistenceBlocked = true;
 		Completion.Result = EOstrelOutboxResult::RemovalFailed;
 		return Completion;
@@ -320,4 +366,50 @@ bool FOstrelServerOutbox::HasPendingOperationForAccount(const FString& AccountId
 		}
 	}
 	return false;
+}
+
+FString FOstrelServerOutbox::FindWaitingSave(const FString& AccountId) const
+{
+	for (const auto& Pair : PendingServerOperations)
+	{
+		if (IsPlainSave(Pair.Value) && GetAccountOf(Pair.Value) == AccountId && !InFlightServerOperations.Contains(Pair.Key) &&
+			!UnremovableServerOperations.Contains(Pair.Key))
+		{
+			return Pair.Key;
+		}
+	}
+	return FString();
+}
+
+bool FOstrelServerOutbox::HasPostInFlightForAccount(const FString& AccountId) const
+{
+	for (const FString& InFlightId : InFlightServerOperations)
+	{
+		if (GetAccountOf(PendingServerOperations.FindRef(InFlightId)) == AccountId)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void FOstrelServerOutbox::SendWaitingSaves(const FString& AccountId)
+{
+	if (AccountId.IsEmpty())
+	{
+		return;
+	}
+	TArray<FString> Waiting;
+	for (const auto& Pair : PendingServerOperations)
+	{
+		if (IsPlainSave(Pair.Value) && GetAccountOf(Pair.Value) == AccountId && !InFlightServerOperations.Contains(Pair.Key) &&
+			!RetryDueSeconds.Contains(Pair.Key) && !UnremovableServerOperations.Contains(Pair.Key))
+		{
+			Waiting.Add(Pair.Key);
+		}
+	}
+	for (const FString& OperationId : Waiting)
+	{
+		SendServerOperation(OperationId);
+	}
 }

@@ -75,11 +75,16 @@ public:
 	// Makes one operation durable and starts its post. OperationId must be a GUID, Operation "save" or "death" and
 	// AccountId not empty, so that every record written can be recovered. False when the record could not be made
 	// durable; the store is then blocked for the life of the outbox.
+	// A player's saves are posted one at a time: a save made while another operation of the account is in flight
+	// waits for its reply, and a later save replaces the body of the one still waiting or failed (its record keeps its
+	// id and its retry time), so a burst of changes costs the account service two posts, not one each, and every
+	// change is on disk at once.
 	bool CommitServerOperation(const FString& OperationId, const FString& Operation, const FString& AccountId, const FString& Body);
 	// The commit step of a transactional loot pickup: the claim and the taker's save become durable as one claim record,
 	// then the save is posted. Refused while the store is blocked; a refused claim is logged.
 	bool CommitLootClaimSave(const FString& ClaimDirectory, const FString& ClaimKey, const FString& AccountId, const FString& Body);
-	// Posts one pending operation unless it is unknown or already in flight (at most one post per operation at a time).
+	// Posts one pending operation unless it is unknown or already in flight (at most one post per operation at a time),
+	// or it is a save waiting for another post of its account.
 	void SendServerOperation(const FString& OperationId);
 	// The reply to a post. bConnectedWithResponse is false when there was no connection or no response.
 	FOstrelOutboxCompletion HandleServerOperationResponse(const FString& OperationId, bool bIsDeath, bool bConnectedWithResponse,
@@ -107,6 +112,13 @@ private:
 	bool RemoveDurableCopy(const FString& OperationId);
 	void FinishInterruptedCommits();
 	void LoadJournal();
+	FOstrelOutboxCompletion CompleteServerOperation(const FString& OperationId, bool bIsDeath, bool bConnectedWithResponse,
+		int32 ResponseCode, const FString& Content);
+	// A save of the account, not a pickup's, that no post carries now: a newer save may take its place.
+	FString FindWaitingSave(const FString& AccountId) const;
+	bool HasPostInFlightForAccount(const FString& AccountId) const;
+	// Posts the saves of the account that were waiting for its post to be answered.
+	void SendWaitingSaves(const FString& AccountId);
 
 	FString SavedDir;
 	FString SavePath = TEXT("save");
@@ -115,6 +127,8 @@ private:
 	TMap<FString, TSharedPtr<FJsonObject>> PendingServerOperations;
 	TSet<FString> InFlightServerOperations;
 	TMap<FString, double> RetryDueSeconds;
+	// Confirmed, but their durable copy is still there: never posted again, and no newer save joins them.
+	TSet<FString> UnremovableServerOperations;
 	double CurrentSeconds = 0.0;
 	bool bPersistenceBlocked = false;
 };

@@ -20,6 +20,23 @@ namespace AccountService
 {
 namespace
 {
+// The request's Content-Length is a number past Limit.
+bool DeclaresBodyOver(const httplib::Request& Request, size_t Limit)
+{
+	const std::string Declared = Request.get_header_value("Content-Length");
+	if (Declared.empty() || Declared.find_first_not_of("0123456789") != std::string::npos)
+	{
+		return false;
+	}
+	return Declared.size() > 19 || std::stoull(Declared) > Limit;
+}
+
+void RefuseOversizedBody(httplib::Response& Response)
+{
+	Response.set_header("Connection", "close");
+	ReplyReason(Response, 413, "The request body is too large.");
+}
+
 constexpr auto StartTimeout = std::chrono::seconds(5);
 
 const char* ReasonForStatus(int Status)
@@ -206,7 +223,8 @@ bool FAccountService::CreateServer(std::string& OutError)
 		return false;
 	}
 	SSL_CTX_set_min_proto_version(Server->ssl_context(), TLS1_2_VERSION);
-	ConnectionLimits = std::make_unique<FConnectionLimits>(std::chrono::milliseconds(Options.RequestDeadlineMs), Options.MaxRequestBytes);
+	ConnectionLimits = std::make_unique<FConnectionLimits>(std::chrono::milliseconds(Options.RequestDeadlineMs), Options.MaxRequestBytes,
+		Options.MaxConnectionsPerAddress);
 	ConnectionLimits->Attach(Server->ssl_context());
 	Server->new_task_queue = [Workers = Options.WorkerThreads] { return new httplib::ThreadPool(static_cast<size_t>(Workers)); };
 	// Headers and body leave in separate writes: without this the body waits for the peer's delayed acknowledgement.
@@ -274,14 +292,33 @@ void FAccountService::InstallHandlers()
 	}
 
 	// Counted after the library has read them: it has no cap of its own, but the request deadline bounds the time.
-	Server->set_pre_routing_handler([MaxHeaders = Options.MaxHeaderCount](const httplib::Request& Request, httplib::Response& Response) {
-		if (Request.headers.size() <= MaxHeaders)
+	// A body declared past what is ever drained is refused here, before any of it is read, and the connection then
+	// closes.
+	Server->set_pre_routing_handler([this, MaxHeaders = Options.MaxHeaderCount, MaxBody = Options.MaxBodyBytes](
+										const httplib::Request& Request, httplib::Response& Response) {
+		if (Request.headers.size() > MaxHeaders)
 		{
-			return httplib::Server::HandlerResponse::Unhandled;
+			Response.set_header("Connection", "close");
+			ReplyReason(Response, 431, ReasonForStatus(431));
+			return httplib::Server::HandlerResponse::Handled;
 		}
-		Response.set_header("Connection", "close");
-		ReplyReason(Response, 431, ReasonForStatus(431));
-		return httplib::Server::HandlerResponse::Handled;
+		if (DeclaresBodyOver(Request, MaxBody + FRouteRegistry::OverLimitDrainBytes))
+		{
+			RefuseOversizedBody(Response);
+			ConnectionLimits->EndAfterReply();
+			return httplib::Server::HandlerResponse::Handled;
+		}
+		return httplib::Server::HandlerResponse::Unhandled;
+	});
+	// A client that asks first is told at once when its body is over the limit, so it never sends it.
+	Server->set_expect_100_continue_handler([this, MaxBody = Options.MaxBodyBytes](const httplib::Request& Request, httplib::Response& Response) {
+		if (!DeclaresBodyOver(Request, MaxBody))
+		{
+			return 100;
+		}
+		RefuseOversizedBody(Response);
+		ConnectionLimits->EndAfterReply();
+		return 413;
 	});
 
 	Server->set_error_handler(httplib::Server::HandlerWithResponse([Methods = Routes.GetRouteMethods()](const httplib::Request& Request,

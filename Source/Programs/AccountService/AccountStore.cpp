@@ -260,15 +260,29 @@ std::optional<FAccount> FAccountStore::FindAccountByIdLocked(const std::string& 
 	return FAccount{Query.ColumnText(0), Query.ColumnText(1), Query.ColumnText(2)};
 }
 
-void FAccountStore::StoreSession(const FTokenDigest& Digest, ESessionKind Kind, const std::string& AccountId, int64_t ExpiresAtMs)
+void FAccountStore::StoreSession(const FTokenDigest& Digest, ESessionKind Kind, const std::string& AccountId, int64_t ExpiresAtMs,
+	int KeepNewest)
 {
 	std::lock_guard Lock(Mutex);
+	FSqliteTransaction Transaction(Database);
 	Database.Prepare("INSERT INTO sessions (token_digest, kind, account_id, expires_at_ms) VALUES (?1, ?2, ?3, ?4)")
 		.BindBlob(1, Digest)
 		.Bind(2, std::string_view(KindName(Kind)))
 		.Bind(3, AccountId)
 		.Bind(4, ExpiresAtMs)
 		.Run();
+	if (KeepNewest > 0)
+	{
+		// Sessions of one kind share a lifetime, so the oldest is the one that ends first (then the first stored).
+		Database
+			.Prepare("DELETE FROM sessions WHERE rowid IN (SELECT rowid FROM sessions WHERE account_id = ?1 AND kind = ?2 "
+					 "ORDER BY expires_at_ms DESC, rowid DESC LIMIT -1 OFFSET ?3)")
+			.Bind(1, AccountId)
+			.Bind(2, std::string_view(KindName(Kind)))
+			.Bind(3, static_cast<int64_t>(KeepNewest))
+			.Run();
+	}
+	Transaction.Commit();
 }
 
 std::optional<FAccount> FAccountStore::FindSession(const FTokenDigest& Digest, ESessionKind Kind, int64_t NowMs)

@@ -84,7 +84,9 @@ public:
 	std::optional<FAccount> FindAccountByUsername(const std::string& Username, std::string& OutPasswordHash);
 	std::optional<FAccount> FindAccountById(const std::string& AccountId);
 
-	void StoreSession(const FTokenDigest& Digest, ESessionKind Kind, const std::string& AccountId, int64_t ExpiresAtMs);
+	// With KeepNewest above 0, the account's sessions of the kind beyond the newest KeepNewest (this one among them)
+	// are revoked with it.
+	void StoreSession(const FTokenDigest& Digest, ESessionKind Kind, const std::string& AccountId, int64_t ExpiresAtMs, int KeepNewest = 0);
 	std::optional<FAccount> FindSession(const FTokenDigest& Digest, ESessionKind Kind, int64_t NowMs);
 	bool RevokeSession(const FTokenDigest& Digest);
 	int RevokeAccountSessions(const std::string& AccountId);

@@ -1,5 +1,6 @@
 #include "ConnectionLimits.h"
 
+#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -16,11 +17,29 @@ int ContextIndex()
 }
 
 thread_local const SSL* GServedConnection = nullptr;
+
+// The numeric address of the socket's peer, without its port; empty when it cannot be had.
+std::string PeerAddressOf(int Socket)
+{
+	sockaddr_storage Peer{};
+	socklen_t Length = sizeof(Peer);
+	char Text[INET6_ADDRSTRLEN] = {};
+	if (::getpeername(Socket, reinterpret_cast<sockaddr*>(&Peer), &Length) != 0)
+	{
+		return std::string();
+	}
+	const void* Bytes = Peer.ss_family == AF_INET6 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&Peer)->sin6_addr)
+												   : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&Peer)->sin_addr);
+	return ::inet_ntop(Peer.ss_family, Bytes, Text, sizeof(Text)) ? std::string(Text) : std::string();
+}
+// Long enough for the library to write a short reply after the handler has returned.
+constexpr std::chrono::milliseconds EndAfterReplyDelay(200);
 } // namespace
 
-FConnectionLimits::FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes)
+FConnectionLimits::FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes, int InMaxPerAddress)
 	: Deadline(InDeadline)
 	, MaxRequestBytes(InMaxRequestBytes)
+	, MaxPerAddress(InMaxPerAddress)
 	, Watchdog([this] { RunWatchdog(); })
 {
 }
@@ -84,10 +103,21 @@ void FConnectionLimits::Watch(const SSL* Ssl)
 	static const int FreeIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, &FConnectionLimits::OnFree);
 	std::lock_guard Lock(Mutex);
 	// A renegotiation or key update starts a handshake too: it must not buy the connection a new deadline.
-	if (Connections.emplace(Ssl, FConnection{SSL_get_fd(Ssl), FClock::now(), 0}).second)
+	const int Socket = SSL_get_fd(Ssl);
+	const auto [Added, bNew] = Connections.emplace(Ssl, FConnection{Socket, PeerAddressOf(Socket), FClock::now(), 0, std::nullopt});
+	if (!bNew)
 	{
-		SSL_set_ex_data(const_cast<SSL*>(Ssl), FreeIndex, this);
-		GServedConnection = Ssl;
+		return;
+	}
+	SSL_set_ex_data(const_cast<SSL*>(Ssl), FreeIndex, this);
+	GServedConnection = Ssl;
+	const std::string& Address = Added->second.Address;
+	const auto Held = std::count_if(Connections.begin(), Connections.end(), [&Address](const auto& Entry) {
+		return Entry.second.Socket >= 0 && Entry.second.Address == Address;
+	});
+	if (!Address.empty() && Held > MaxPerAddress)
+	{
+		CutOff(Added->second);
 	}
 }
 
@@ -139,18 +169,41 @@ void FConnectionLimits::RequestAnswered()
 	}
 }
 
+void FConnectionLimits::EndAfterReply()
+{
+	std::lock_guard Lock(Mutex);
+	const auto Found = Connections.find(GServedConnection);
+	if (Found != Connections.end())
+	{
+		// Not now: the library checks that the socket is still readable before it writes the reply.
+		Found->second.EndAt = FClock::now() + EndAfterReplyDelay;
+		Wake.notify_one();
+	}
+}
+
 void FConnectionLimits::RunWatchdog()
 {
 	std::unique_lock Lock(Mutex);
 	while (!bStopping)
 	{
-		Wake.wait_for(Lock, std::min(Deadline / 4, std::chrono::milliseconds(250)));
+		bool bEnding = false;
+		for (const auto& [Ssl, Connection] : Connections)
+		{
+			bEnding = bEnding || Connection.EndAt.has_value();
+		}
+		Wake.wait_for(Lock, bEnding ? EndAfterReplyDelay : std::min(Deadline / 4, std::chrono::milliseconds(250)));
 		const FClock::time_point Now = FClock::now();
 		for (auto& [Ssl, Connection] : Connections)
 		{
 			if (Now - Connection.Started > Deadline)
 			{
 				CutOff(Connection);
+			}
+			else if (Connection.EndAt && Now >= *Connection.EndAt && Connection.Socket >= 0)
+			{
+				// The library's wait for the next request on this connection ends, and it closes the connection.
+				::shutdown(Connection.Socket, SHUT_RD);
+				Connection.EndAt.reset();
 			}
 		}
 	}

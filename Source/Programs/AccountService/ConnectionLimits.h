@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace AccountService
@@ -15,11 +17,12 @@ namespace AccountService
 // read, not the request, and it reads any number of header lines. Every connection is noted when its TLS handshake
 // starts; the bytes it sends are counted record by record, and its clock and count restart after each reply. A
 // connection past its deadline (a client dribbling bytes to hold a worker) or past the byte cap (headers without
-// end) has its socket shut down, which ends the worker's read at once.
+// end) has its socket shut down, which ends the worker's read at once; so has one from an address that already holds
+// its share of connections, as its handshake starts.
 class FConnectionLimits
 {
 public:
-	FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes);
+	FConnectionLimits(std::chrono::milliseconds InDeadline, size_t InMaxRequestBytes, int InMaxPerAddress);
 	~FConnectionLimits();
 	FConnectionLimits(const FConnectionLimits&) = delete;
 	FConnectionLimits& operator=(const FConnectionLimits&) = delete;
@@ -28,6 +31,9 @@ public:
 	void Attach(SSL_CTX* Context);
 	// On a worker thread, after it answered a request: that connection's next request gets a full deadline.
 	void RequestAnswered();
+	// On a worker thread, while it answers a request: the connection reads nothing more, so it closes once the
+	// reply is written (a refused request's unread body is never taken for the next request).
+	void EndAfterReply();
 
 private:
 	using FClock = std::chrono::steady_clock;
@@ -35,8 +41,12 @@ private:
 	struct FConnection
 	{
 		int Socket = -1;
+		// The peer's address without its port.
+		std::string Address;
 		FClock::time_point Started;
 		size_t BytesReceived = 0;
+		// Set by EndAfterReply: when its read side is shut, a moment after the reply was handed to the library.
+		std::optional<FClock::time_point> EndAt;
 	};
 
 	static void OnInfo(const SSL* Ssl, int Where, int Result);
@@ -51,6 +61,7 @@ private:
 
 	const std::chrono::milliseconds Deadline;
 	const size_t MaxRequestBytes;
+	const int MaxPerAddress;
 	std::mutex Mutex;
 	std::condition_variable Wake;
 	bool bStopping = false;

@@ -5,13 +5,6 @@
 
 namespace AccountService
 {
-namespace
-{
-// A body just over the limit is still read (and dropped) up to this much more, so the client, still sending,
-// gets its 413 on a connection in step rather than a reset; past that the connection is given up.
-constexpr size_t OverLimitDrainBytes = 1024 * 1024;
-} // namespace
-
 FRouteRegistry::FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext)
 	: Server(InServer)
 	, Context(InContext)

@@ -22,6 +22,11 @@ public:
 	// The methods each registered path answers, to tell a wrong method (405) from an unknown path (404).
 	using FRouteMethods = std::map<std::string, std::vector<std::string>>;
 
+	// A body just over the limit is still read (and dropped) up to this much more, so a client that sends it all
+	// before it reads gets its 413 on a connection in step rather than a reset. A body declared longer than that
+	// is refused from its headers alone, before any of it is read.
+	static constexpr size_t OverLimitDrainBytes = 1024 * 1024;
+
 	FRouteRegistry(httplib::Server& InServer, FServiceContext& InContext);
 
 	void Get(const std::string& Route, httplib::Server::Handler Handler);

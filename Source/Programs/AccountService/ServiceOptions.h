@@ -46,6 +46,11 @@ struct FServiceOptions
 	int64_t RequestDeadlineMs = 10 * 1000;
 	// Enough that slow clients, each cut off at the deadline, cannot hold them all.
 	int WorkerThreads = 64;
+	// Open connections one address may hold; one more is cut off as its TLS handshake starts, so clients of one
+	// address that reconnect whenever they are cut off still leave most workers to everyone else.
+	int MaxConnectionsPerAddress = 24;
+	// Live sign-in sessions one account may hold; a new sign-in past that revokes the oldest.
+	int MaxSignInSessionsPerAccount = 10;
 	// Failed password sign-ins allowed in a window, per account and per address; past that, sign-ins are refused
 	// until the window ends.
 	int MaxFailedSignInsPerAccount = 10;

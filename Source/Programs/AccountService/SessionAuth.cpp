@@ -30,7 +30,8 @@ FIssuedSession IssueSession(FServiceContext& Context, const std::string& Account
 	FIssuedSession Issued{NewToken(), NowMs + Lifetime};
 	// Sessions are only ever added here, so purging here keeps the table to the sessions still alive.
 	Context.Store.PurgeExpiredSessions(NowMs);
-	Context.Store.StoreSession(DigestToken(Issued.Token), Kind, AccountId, Issued.ExpiresAtMs);
+	Context.Store.StoreSession(DigestToken(Issued.Token), Kind, AccountId, Issued.ExpiresAtMs,
+		Kind == ESessionKind::SignIn ? Context.Options.MaxSignInSessionsPerAccount : 0);
 	return Issued;
 }
 

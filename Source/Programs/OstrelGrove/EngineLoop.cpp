@@ -10,7 +10,7 @@
 
 FEngineLoop::FEngineLoop(double InFramesPerSecond) : FrameSeconds(InFramesPerSecond > 0.0 ? 1.0 / InFramesPerSecond : 1.0 / 30.0) {}
 
-int64 FEngineLoop::Run(TFunctionRef<void(double DeltaSeconds)> Tick)
+int64 FEngineLoop::Run(TFunctionRef<void(double DeltaSeconds)> Tick, TFunction<void(double Until)> Wait)
 {
 	const double StartTime = FPlatformTime::Seconds();
 	double LastFrameTime = StartTime;
@@ -30,7 +30,11 @@ int64 FEngineLoop::Run(TFunctionRef<void(double DeltaSeconds)> Tick)
 
 		NextFrameTime += FrameSeconds;
 		const double Remaining = NextFrameTime - FPlatformTime::Seconds();
-		if (Remaining > 0.0)
+		if (Remaining > 0.0 && Wait)
+		{
+			Wait(NextFrameTime);
+		}
+		else if (Remaining > 0.0)
 		{
 			FPlatformProcess::Sleep(static_cast<float>(Remaining));
 		}

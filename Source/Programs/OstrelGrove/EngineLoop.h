@@ -13,8 +13,9 @@ public:
 
 	// Ends the loop once this many seconds have passed since it started; 0 means no limit.
 	void SetTimeLimit(double InSeconds) { TimeLimit = InSeconds; }
-	// Returns the number of frames run. DeltaSeconds is the time since the previous frame (0 for the first).
-	int64 Run(TFunctionRef<void(double DeltaSeconds)> Tick);
+	// Returns the number of frames run. DeltaSeconds is the time since the previous frame (0 for the first). Wait,
+	// when given, spends the rest of each frame in place of a sleep, returning by its Until.
+	int64 Run(TFunctionRef<void(double DeltaSeconds)> Tick, TFunction<void(double Until)> Wait = nullptr);
 
 private:
 	// Turns a received exit signal into an engine exit request; true when an exit is requested.

@@ -253,13 +253,15 @@ void RunFrameLoop(const TCHAR* CommandLine, const TCHAR* Role, bool bShowsWorld)
 	}
 	FEngineLoop Loop(FramesPerSecond);
 	Loop.SetTimeLimit(ExitAfterSeconds);
-	const int64 Frames = Loop.Run([&GameEngine, &Viewport](double DeltaSeconds) {
-		TickFrame(GameEngine, DeltaSeconds);
-		if (Viewport)
-		{
-			Viewport->Tick();
-		}
-	});
+	const int64 Frames = Loop.Run(
+		[&GameEngine, &Viewport](double DeltaSeconds) {
+			TickFrame(GameEngine, DeltaSeconds);
+			if (Viewport)
+			{
+				Viewport->Tick();
+			}
+		},
+		[&GameEngine](double Until) { GameEngine.WaitUntil(Until); });
 	if (!AudioRecordingPath.IsEmpty())
 	{
 		WriteAudioRecording(*AudioDevices, AudioRecordingPath);

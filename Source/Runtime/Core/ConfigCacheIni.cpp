@@ -2,6 +2,7 @@
 
 #include "Core/ConsoleManager.h"
 #include "Core/FileHelper.h"
+#include "Core/FileManager.h"
 #include "Core/Paths.h"
 
 #include <cmath>
@@ -331,24 +332,85 @@ bool UnwrapTextMacro(const FString& Value, FString& OutText)
 // ----------------------------------------------------------------------------------------------------------------
 // FConfigSection
 
-int32 FConfigSection::FindFirst(const FString& Key) const
+const FConfigSection::FKeyValues* FConfigSection::FindKey(const FString& Key) const
 {
-	return Entries.IndexOfByPredicate([&Key](const FEntry& Entry) { return Entry.Key == Key; });
+	const int32* Slot = KeyIndex.Find(Key);
+	return Slot ? &Keys[*Slot] : nullptr;
+}
+
+FConfigSection::FKeyValues& FConfigSection::FindOrAddKey(const FString& Key)
+{
+	if (const int32* Slot = KeyIndex.Find(Key))
+	{
+		return Keys[*Slot];
+	}
+	KeyIndex.Add(Key, Keys.Num());
+	FKeyValues& Entry = Keys.AddDefaulted_GetRef();
+	Entry.Key = Key;
+	return Entry;
+}
+
+void FConfigSection::AppendValue(FKeyValues& Entry, const FString& Value)
+{
+	Entry.Values.Add(FConfigValue(Value));
+	++Entry.Counts[Value.GetStd()];
+	++NumValues;
+}
+
+void FConfigSection::ReplaceValues(FKeyValues& Entry, const TArray<FString>& Values)
+{
+	NumValues -= Entry.Values.Num();
+	Entry.Values.Reset();
+	Entry.Counts.clear();
+	for (const FString& Value : Values)
+	{
+		AppendValue(Entry, Value);
+	}
+}
+
+void FConfigSection::DropKey(const FString& Key)
+{
+	const int32* Slot = KeyIndex.Find(Key);
+	if (!Slot)
+	{
+		return;
+	}
+	FKeyValues& Entry = Keys[*Slot];
+	NumValues -= Entry.Values.Num();
+	Entry = FKeyValues();
+	KeyIndex.Remove(Key);
+	// Compacted once most slots are empty, so dropping keys stays linear overall.
+	if (++DroppedKeys <= Keys.Num() / 2)
+	{
+		return;
+	}
+	TArray<FKeyValues> Kept;
+	KeyIndex.Empty();
+	for (FKeyValues& Each : Keys)
+	{
+		if (!Each.Key.IsEmpty())
+		{
+			KeyIndex.Add(Each.Key, Kept.Num());
+			Kept.Add(std::move(Each));
+		}
+	}
+	Keys = std::move(Kept);
+	DroppedKeys = 0;
 }
 
 const FConfigValue* FConfigSection::Find(const FString& Key) const
 {
-	const int32 Index = FindFirst(Key);
-	return Index == INDEX_NONE ? nullptr : &Entries[Index].Value;
+	const FKeyValues* Entry = FindKey(Key);
+	return Entry && !Entry->Values.IsEmpty() ? &Entry->Values[0] : nullptr;
 }
 
 void FConfigSection::MultiFind(const FString& Key, TArray<FString>& OutValues) const
 {
-	for (const FEntry& Entry : Entries)
+	if (const FKeyValues* Entry = FindKey(Key))
 	{
-		if (Entry.Key == Key)
+		for (const FConfigValue& Value : Entry->Values)
 		{
-			OutValues.Add(Entry.Value.GetValue());
+			OutValues.Add(Value.GetValue());
 		}
 	}
 }
@@ -362,46 +424,52 @@ TArray<FString> FConfigSection::GetValues(const FString& Key) const
 
 TArray<FString> FConfigSection::GetKeys() const
 {
-	TArray<FString> Keys;
-	for (const FEntry& Entry : Entries)
+	TArray<FString> Names;
+	for (const FKeyValues& Entry : Keys)
 	{
-		Keys.AddUnique(Entry.Key);
+		if (!Entry.Key.IsEmpty())
+		{
+			Names.Add(Entry.Key);
+		}
 	}
-	return Keys;
+	return Names;
+}
+
+TArray<FConfigSection::FEntry> FConfigSection::GetEntries() const
+{
+	TArray<FEntry> Entries;
+	for (const FKeyValues& Entry : Keys)
+	{
+		for (const FConfigValue& Value : Entry.Values)
+		{
+			Entries.Add(FEntry{Entry.Key, Value});
+		}
+	}
+	return Entries;
 }
 
 void FConfigSection::Add(const FString& Key, const FString& Value)
 {
-	Entries.Add(FEntry{Key, FConfigValue(Value)});
+	AppendValue(FindOrAddKey(Key), Value);
 }
 
 void FConfigSection::AddUnique(const FString& Key, const FString& Value)
 {
-	const bool bPresent = Entries.ContainsByPredicate(
-		[&](const FEntry& Entry) { return Entry.Key == Key && Entry.Value.GetValue().Equals(Value, ESearchCase::CaseSensitive); });
-	if (!bPresent)
+	FKeyValues& Entry = FindOrAddKey(Key);
+	const auto Count = Entry.Counts.find(Value.GetStd());
+	if (Count == Entry.Counts.end() || Count->second == 0)
 	{
-		Add(Key, Value);
+		AppendValue(Entry, Value);
 	}
 }
 
 bool FConfigSection::Set(const FString& Key, const FString& Value)
 {
-	const int32 First = FindFirst(Key);
-	if (First == INDEX_NONE)
+	FKeyValues& Entry = FindOrAddKey(Key);
+	const bool bChanged = Entry.Values.Num() != 1 || !Entry.Values[0].GetValue().Equals(Value, ESearchCase::CaseSensitive);
+	if (bChanged)
 	{
-		Add(Key, Value);
-		return true;
-	}
-	bool bChanged = !Entries[First].Value.GetValue().Equals(Value, ESearchCase::CaseSensitive);
-	Entries[First].Value = FConfigValue(Value);
-	for (int32 Index = Entries.Num() - 1; Index > First; --Index)
-	{
-		if (Entries[Index].Key == Key)
-		{
-			Entries.RemoveAt(Index);
-			bChanged = true;
-		}
+		ReplaceValues(Entry, TArray<FString>{Value});
 	}
 	return bChanged;
 }
@@ -412,25 +480,52 @@ bool FConfigSection::SetValues(const FString& Key, const TArray<FString>& Values
 	{
 		return false;
 	}
-	const int32 First = FindFirst(Key);
-	int32 InsertAt = First == INDEX_NONE ? Entries.Num() : First;
-	Remove(Key);
-	for (const FString& Value : Values)
+	if (Values.IsEmpty())
 	{
-		Entries.Insert(FEntry{Key, FConfigValue(Value)}, InsertAt++);
+		DropKey(Key);
+		return true;
 	}
+	ReplaceValues(FindOrAddKey(Key), Values);
 	return true;
 }
 
 int32 FConfigSection::Remove(const FString& Key)
 {
-	return Entries.RemoveAll([&Key](const FEntry& Entry) { return Entry.Key == Key; });
+	const FKeyValues* Entry = FindKey(Key);
+	const int32 Removed = Entry ? Entry->Values.Num() : 0;
+	DropKey(Key);
+	return Removed;
 }
 
 int32 FConfigSection::RemoveValue(const FString& Key, const FString& Value)
 {
-	return Entries.RemoveAll(
-		[&](const FEntry& Entry) { return Entry.Key == Key && Entry.Value.GetValue().Equals(Value, ESearchCase::CaseSensitive); });
+	const int32* Slot = KeyIndex.Find(Key);
+	if (!Slot)
+	{
+		return 0;
+	}
+	FKeyValues& Entry = Keys[*Slot];
+	const auto Count = Entry.Counts.find(Value.GetStd());
+	if (Count == Entry.Counts.end() || Count->second == 0)
+	{
+		return 0;
+	}
+	const int32 Removed = Entry.Values.RemoveAll([&Value](const FConfigValue& Each) { return Each.GetValue().Equals(Value, ESearchCase::CaseSensitive); });
+	Entry.Counts.erase(Count);
+	NumValues -= Removed;
+	if (Entry.Values.IsEmpty())
+	{
+		DropKey(Key);
+	}
+	return Removed;
+}
+
+void FConfigSection::Empty()
+{
+	Keys.Empty();
+	KeyIndex.Empty();
+	NumValues = 0;
+	DroppedKeys = 0;
 }
 
 // ----------------------------------------------------------------------------------------------------------------
@@ -554,6 +649,14 @@ bool FConfigFile::CombineFromFile(const FString& Filename, bool bIsBaseLayer)
 {
 	if (!FPaths::FileExists(Filename))
 	{
+		return false;
+	}
+	// A settings file is a few kilobytes; one far larger is damaged or planted, and reading it would only stall the start.
+	const int64 Size = IFileManager::Get().FileSize(*Filename);
+	if (Size > MaxFileBytes)
+	{
+		UE_LOG(LogConfig, Warning, TEXT("Configuration file %s is %lld bytes, more than the %lld a configuration file may hold; it is not read and its defaults are used."),
+			*Filename, static_cast<long long>(Size), static_cast<long long>(MaxFileBytes));
 		return false;
 	}
 	FString Contents;
@@ -910,7 +1013,7 @@ bool FConfigCacheIni::GetSection(const TCHAR* Section, TArray<FString>& Result, 
 	{
 		return false;
 	}
-	for (const auto& Entry : *FoundSection)
+	for (const FConfigSection::FEntry& Entry : FoundSection->GetEntries())
 	{
 		Result.Add(Entry.Key + TEXT("=") + Entry.Value.GetValue());
 	}

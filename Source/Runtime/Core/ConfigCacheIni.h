@@ -9,6 +9,8 @@
 #include "Core/Text.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 DECLARE_LOG_CATEGORY_EXTERN(LogConfig, Log, All);
 
@@ -38,15 +40,17 @@ private:
 	FString Value;
 };
 
-// The keys of one section in file order; a key may hold several values (an array).
+// The keys of one section in order of first appearance; a key may hold several values (an array). Every change
+// costs about the same however large the section is, so reading a file is linear in its length.
 class FConfigSection
 {
 public:
 	using FEntry = TPair<FString, FConfigValue>;
 
-	int32 Num() const { return Entries.Num(); }
-	bool IsEmpty() const { return Entries.IsEmpty(); }
-	bool Contains(const FString& Key) const { return Find(Key) != nullptr; }
+	// The number of values.
+	int32 Num() const { return NumValues; }
+	bool IsEmpty() const { return NumValues == 0; }
+	bool Contains(const FString& Key) const { return KeyIndex.Contains(Key); }
 
 	// The key's first value.
 	const FConfigValue* Find(const FString& Key) const;
@@ -55,25 +59,41 @@ public:
 	TArray<FString> GetValues(const FString& Key) const;
 	// The distinct keys, in order of first appearance.
 	TArray<FString> GetKeys() const;
+	// Every value with its key: the keys in order of first appearance, each key's values in their order.
+	TArray<FEntry> GetEntries() const;
 
 	void Add(const FString& Key, const FString& Value);
 	void AddUnique(const FString& Key, const FString& Value);
 	// Makes Value the key's only value, in the place of its first one; true when that changed anything.
 	bool Set(const FString& Key, const FString& Value);
-	// Makes Values the key's values, starting in the place of its first one; true when that changed anything.
+	// Makes Values the key's values, in the key's place; true when that changed anything.
 	bool SetValues(const FString& Key, const TArray<FString>& Values);
-	// Returns how many entries went.
+	// Returns how many values went.
 	int32 Remove(const FString& Key);
 	int32 RemoveValue(const FString& Key, const FString& Value);
-	void Empty() { Entries.Empty(); }
-
-	auto begin() const { return Entries.begin(); }
-	auto end() const { return Entries.end(); }
+	void Empty();
 
 private:
-	int32 FindFirst(const FString& Key) const;
+	struct FKeyValues
+	{
+		FString Key;
+		TArray<FConfigValue> Values;
+		// How often each value (compared exactly) occurs, so an added unique value needs no scan of the others.
+		std::unordered_map<std::u16string, int32> Counts;
+	};
 
-	TArray<FEntry> Entries;
+	const FKeyValues* FindKey(const FString& Key) const;
+	FKeyValues& FindOrAddKey(const FString& Key);
+	void AppendValue(FKeyValues& Entry, const FString& Value);
+	void ReplaceValues(FKeyValues& Entry, const TArray<FString>& Values);
+	// Forgets a key whose values are gone; its slot is reused once enough slots are empty.
+	void DropKey(const FString& Key);
+
+	// In order of first appearance; a dropped key leaves an empty slot (no key) until the list is compacted.
+	TArray<FKeyValues> Keys;
+	TMap<FString, int32> KeyIndex;
+	int32 NumValues = 0;
+	int32 DroppedKeys = 0;
 };
 
 // One configuration file ("branch") as the game sees it: the layers read in order (the project's Default<Name>.ini,
@@ -96,8 +116,10 @@ public:
 	// Applies ini text on top of what is loaded. A base layer is also remembered as the reference that writing
 	// compares against. SourceName names the text in warnings. Returns the number of lines that were skipped.
 	int32 CombineFromBuffer(const FString& Contents, const FString& SourceName, bool bIsBaseLayer);
-	// As CombineFromBuffer with the file's text; false when the file does not exist or cannot be read.
+	// As CombineFromBuffer with the file's text; false when the file does not exist, cannot be read or holds more
+	// than MaxFileBytes (then nothing of it is read, with one warning).
 	bool CombineFromFile(const FString& Filename, bool bIsBaseLayer);
+	static constexpr int64 MaxFileBytes = 1024 * 1024;
 
 	// The ini text that, read over the base layers, gives the current content.
 	FString WriteToString() const;

@@ -708,7 +708,7 @@ void ApplyCVarSettingsFromIni(const TCHAR* InSectionName, const FString& InIniFi
 	{
 		return;
 	}
-	for (const auto& Entry : *Section)
+	for (const FConfigSection::FEntry& Entry : Section->GetEntries())
 	{
 		IConsoleManager::Get().SetOrDeferConsoleVariable(*Entry.Key, *Entry.Value.GetValue(), SetBy);
 	}

@@ -52,17 +52,75 @@ void FNetServer::TickReceive(double Now)
 void FNetServer::ReceivePackets(double Now)
 {
 	CurrentTime = Now;
+	TArray<FKeptDatagram> Kept = std::move(KeptDatagrams);
+	KeptDatagrams.Reset();
+	for (const FKeptDatagram& Datagram : Kept)
+	{
+		ReceivedDatagram(Datagram.From, Datagram.Data, Now);
+	}
 	FNetAddress From;
-	TArray<uint8> Data;
 	// What is left waits in the socket for the next tick, so a flood costs the frame a bounded time.
 	const double ReadUntil = FPlatformTime::Seconds() + Settings.MaxReceiveSecondsPerTick;
-	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, Data, Now); ++Read)
+	for (int32 Read = 0; Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now); ++Read)
 	{
-		ReceivedDatagram(From, Data, Now);
+		ReceivedDatagram(From, ReadBuffer, Now);
 		if (Read % 256 == 255 && FPlatformTime::Seconds() > ReadUntil)
 		{
 			break;
 		}
+	}
+}
+
+void FNetServer::ReceiveUntil(double Until)
+{
+	FNetAddress From;
+	// Bounded in idle waits too, so a clock that does not move (a test's) cannot hold the loop.
+	constexpr double WaitSeconds = 0.002;
+	const int32 MaxIdleWaits = static_cast<int32>(FMath::Max(Until - FPlatformTime::Seconds(), 0.0) / WaitSeconds) + 2;
+	int32 IdleWaits = 0;
+	for (double Now = FPlatformTime::Seconds(); Now < Until && IdleWaits < MaxIdleWaits; Now = FPlatformTime::Seconds())
+	{
+		Transport.WaitForData(FMath::Min(Until - Now, WaitSeconds));
+		Now = FPlatformTime::Seconds();
+		CurrentTime = Now;
+		int32 Read = 0;
+		while (Read < Settings.MaxDatagramsPerTick && Transport.Receive(From, ReadBuffer, Now))
+		{
+			ReceivedBetweenFrames(From, Now);
+			// The frame starts on time however much is waiting.
+			if (++Read % 64 == 0 && FPlatformTime::Seconds() >= Until)
+			{
+				break;
+			}
+		}
+		IdleWaits += Read == 0 ? 1 : 0;
+	}
+}
+
+void FNetServer::ReceivedBetweenFrames(const FNetAddress& From, double Now)
+{
+	if (ReadBuffer.IsEmpty())
+	{
+		return;
+	}
+	// A request is answered or dropped now: it changes nothing but its address's budget.
+	const uint8 Kind = ReadBuffer[0] & ~FPacketHeader::EncryptedFlag;
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
+	{
+		ReceivedHandshake(From, ReadBuffer, Now);
+		return;
+	}
+	// What may change a connection waits for the frame: a proven response, and a connection's own traffic.
+	bool bKeep = Peers.Contains(From);
+	if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
+	{
+		HandshakePacket::FChallenge Challenge;
+		bKeep = HandshakePacket::ParseResponse(ReadBuffer.GetData(), ReadBuffer.Num(), Challenge) && Cookies.IsValid(From, Challenge, Now);
+		HandshakesRejected += bKeep ? 0 : 1;
+	}
+	if (bKeep && KeptDatagrams.Num() < MaxKeptDatagrams)
+	{
+		KeptDatagrams.Add(FKeptDatagram{From, ReadBuffer});
 	}
 }
 
@@ -74,7 +132,10 @@ void FNetServer::Tick(double Now)
 	{
 		FPeer* Peer = Peers.Find(Connection->GetRemoteAddress());
 		const bool bSilent = Peer && Peer->State == EServerLoginState::AwaitingHello && Now - Peer->CreatedTime > Settings.HelloTimeoutSeconds;
-		if (Peer && (bSilent || (Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)))
+		// A plain hello that never logs in: nothing on the client's side is slow here.
+		const bool bIdle = Peer && Peer->State == EServerLoginState::AwaitingLogin && !Peer->bHoldsSlot &&
+						   Now - Peer->HelloTime > Settings.AwaitingLoginTimeoutSeconds;
+		if (Peer && (bSilent || bIdle || (Peer->State != EServerLoginState::Joined && Now - Peer->CreatedTime > Settings.LoginTimeoutSeconds)))
 		{
 			Connection->Close(TEXT("Login timed out."), Now);
 		}
@@ -95,10 +156,20 @@ void FNetServer::Shutdown(const FString& Reason, double Now)
 
 void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now)
 {
-	if (Data.IsEmpty())
+	if (Data.IsEmpty() || ReceivedHandshake(From, Data, Now))
 	{
 		return;
 	}
+	// Connected traffic from an address without a connection is ignored: no state, no reply.
+	if (FPeer* Peer = Peers.Find(From))
+	{
+		const TSharedPtr<FPacketConnection> Connection = Peer->Connection;
+		Connection->ReceivedRawPacket(Data.GetData(), Data.Num(), Now);
+	}
+}
+
+bool FNetServer::ReceivedHandshake(const FNetAddress& From, const TArray<uint8>& Data, double Now)
+{
 	const uint8 Kind = Data[0] & ~FPacketHeader::EncryptedFlag;
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeRequest))
 	{
@@ -112,7 +183,7 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 		{
 			++HandshakesRejected;
 		}
-		return;
+		return true;
 	}
 	if (Kind == static_cast<uint8>(EPacketKind::HandshakeResponse))
 	{
@@ -125,14 +196,9 @@ void FNetServer::ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& 
 		{
 			++HandshakesRejected;
 		}
-		return;
+		return true;
 	}
-	// Connected traffic from an address without a connection is ignored: no state, no reply.
-	if (FPeer* Peer = Peers.Find(From))
-	{
-		const TSharedPtr<FPacketConnection> Connection = Peer->Connection;
-		Connection->ReceivedRawPacket(Data.GetData(), Data.Num(), Now);
-	}
+	return false;
 }
 
 void FNetServer::ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now)
@@ -271,6 +337,13 @@ void FNetServer::ReceivedHello(FPeer& Peer, const FNetControlMessage& Message)
 		Refuse(Peer, ENetControlMessage::Failure, TEXT("The server is full."));
 		return;
 	}
+	const FString LoginRoomRefusal = GetLoginRoomRefusal(Peer.Connection->GetRemoteAddress().Ip);
+	if (!LoginRoomRefusal.IsEmpty())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, LoginRoomRefusal);
+		return;
+	}
+	Peer.HelloTime = CurrentTime;
 	if (Message.EncryptionToken.IsEmpty())
 	{
 		if (Settings.bRequireEncryption)
@@ -325,6 +398,10 @@ void FNetServer::ReceivedKeyResponse(const FNetAddress& Address, const TWeakPtr<
 		Refuse(*Peer, ENetControlMessage::Failure, Message);
 		return;
 	}
+	if (!TakePlayerSlot(*Peer))
+	{
+		return;
+	}
 	// The acknowledgement is queued before the key, so it is the one message that still goes in clear.
 	SendControl(*Peer, FNetControlMessage(ENetControlMessage::EncryptionAck));
 	Connection->SetEncryptionKey(Response.EncryptionData.Key, false);
@@ -345,6 +422,10 @@ void FNetServer::ReceivedLogin(FPeer& Peer, const FNetControlMessage& Message)
 	if (!ErrorMessage.IsEmpty())
 	{
 		Refuse(Peer, ENetControlMessage::Failure, ErrorMessage);
+		return;
+	}
+	if (!Peer.bHoldsSlot && !TakePlayerSlot(Peer))
+	{
 		return;
 	}
 	Peer.State = EServerLoginState::LoggedIn;
@@ -445,9 +526,48 @@ bool FNetServer::HasPlayerSlot() const
 	int32 Players = 0;
 	for (const auto& Pair : Peers)
 	{
-		Players += Pair.Value.State != EServerLoginState::AwaitingHello ? 1 : 0;
+		Players += Pair.Value.bHoldsSlot ? 1 : 0;
 	}
 	return Players < Settings.MaxConnections;
+}
+
+bool FNetServer::IsAwaitingLogin(const FPeer& Peer)
+{
+	return Peer.State == EServerLoginState::AwaitingKey || (Peer.State == EServerLoginState::AwaitingLogin && !Peer.bHoldsSlot);
+}
+
+FString FNetServer::GetLoginRoomRefusal(uint32 Ip) const
+{
+	int32 Waiting = 0;
+	int32 WaitingFromIp = 0;
+	for (const auto& Pair : Peers)
+	{
+		if (IsAwaitingLogin(Pair.Value))
+		{
+			++Waiting;
+			WaitingFromIp += Pair.Key.Ip == Ip ? 1 : 0;
+		}
+	}
+	if (WaitingFromIp >= Settings.MaxAwaitingLoginPerAddress)
+	{
+		return TEXT("Too many logins from this address are under way. Try again shortly.");
+	}
+	if (Waiting >= Settings.MaxAwaitingLoginConnections)
+	{
+		return TEXT("The server is busy with other logins. Try again shortly.");
+	}
+	return FString();
+}
+
+bool FNetServer::TakePlayerSlot(FPeer& Peer)
+{
+	if (!HasPlayerSlot())
+	{
+		Refuse(Peer, ENetControlMessage::Failure, TEXT("The server is full."));
+		return false;
+	}
+	Peer.bHoldsSlot = true;
+	return true;
 }
 
 bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now)
@@ -455,7 +575,7 @@ bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, doub
 	FLogWindow& Window = LogWindows.FindOrAdd(Ip);
 	if (Now - Window.StartTime >= Settings.LogWindowSeconds)
 	{
-		if (Window.Dropped > 0)
+		if (Window.Dropped > 0 && TakeLogLine(Now))
 		{
 			UE_LOG(LogNet, Log, TEXT("%d connection log lines from %s were dropped in the last %.0f s."), Window.Dropped,
 				*Address.ToIpString(), Now - Window.StartTime);
@@ -465,10 +585,36 @@ bool FNetServer::ShouldLogConnection(uint32 Ip, const FNetAddress& Address, doub
 	if (Window.Lines < Settings.LogLinesPerWindow)
 	{
 		++Window.Lines;
-		return true;
+		return TakeLogLine(Now);
 	}
 	++Window.Dropped;
 	return false;
+}
+
+bool FNetServer::TakeLogLine(double Now)
+{
+	RollLogWindow(Now);
+	if (AllLogWindow.Lines < Settings.AllLogLinesPerWindow)
+	{
+		++AllLogWindow.Lines;
+		return true;
+	}
+	++AllLogWindow.Dropped;
+	return false;
+}
+
+void FNetServer::RollLogWindow(double Now)
+{
+	if (Now - AllLogWindow.StartTime < Settings.LogWindowSeconds)
+	{
+		return;
+	}
+	if (AllLogWindow.Dropped > 0)
+	{
+		UE_LOG(LogNet, Log, TEXT("%d connection log lines from all addresses were dropped in the last %.0f s."), AllLogWindow.Dropped,
+			Now - AllLogWindow.StartTime);
+	}
+	AllLogWindow = FLogWindow{Now, 0, 0};
 }
 
 const FString* FNetServer::FindRefusedToken(const FString& Token, double Now) const
@@ -493,6 +639,7 @@ void FNetServer::ForgetIdleLimits(double Now)
 		return;
 	}
 	LastLimitSweep = Now;
+	RollLogWindow(Now);
 	ForgetFullBuckets(HandshakeBuckets, Settings.HandshakeBurstPerAddress, Settings.HandshakesPerSecondPerAddress, Now);
 	ForgetFullBuckets(RedemptionBuckets, Settings.RedemptionBurstPerAddress, Settings.RedemptionsPerSecondPerAddress, Now);
 	TArray<uint32> Idle;

@@ -19,6 +19,12 @@ struct FNetServerSettings
 	double HelloTimeoutSeconds = 5.0;
 	int32 MaxPendingPerAddress = 4;
 	int32 MaxPendingConnections = 256;
+	// A connection holds a player slot only once its join credential is accepted (its key, or a plain login). Those
+	// that said hello and wait for that are capped per address and in all, and one without a token that does not log
+	// in within this time is closed.
+	int32 MaxAwaitingLoginPerAddress = 4;
+	int32 MaxAwaitingLoginConnections = 64;
+	double AwaitingLoginTimeoutSeconds = 5.0;
 	// The front door's budgets, so a flood cannot take the frame: datagrams read per tick and time spent reading
 	// them (the rest wait in the socket), and handshake requests answered per address (a bucket of this burst,
 	// refilled at this rate). Turning away a request over its address's budget costs little, so the read budget
@@ -30,6 +36,9 @@ struct FNetServerSettings
 	// Connection log lines per address in each window; the rest are counted and summed up in one line.
 	double LogWindowSeconds = 10.0;
 	int32 LogLinesPerWindow = 4;
+	// And for all addresses together, so many addresses cannot flood the log either (a connection that is logged
+	// takes one, for its accept and its close).
+	int32 AllLogLinesPerWindow = 40;
 	// Join tokens sent to the account service per address (a bucket of this burst, refilled at this rate).
 	double RedemptionBurstPerAddress = 8.0;
 	double RedemptionsPerSecondPerAddress = 0.5;
@@ -73,6 +82,10 @@ public:
 	void TickReceive(double Now);
 	// Reads the waiting datagrams, then ticks every connection.
 	void Tick(double Now);
+	// Between frames, until the clock reaches Until: waits for datagrams and reads them as they come, so a flood
+	// never fills the socket while the frame sleeps. Handshakes are answered (or dropped) at once; what comes from
+	// the connections is kept, in order, for the next frame's read, which delivers it first.
+	void ReceiveUntil(double Until);
 	// Closes every connection with the reason.
 	void Shutdown(const FString& Reason, double Now);
 
@@ -101,14 +114,21 @@ private:
 		TSharedPtr<FPacketConnection> Connection;
 		uint64 ClientNonce = 0;
 		EServerLoginState State = EServerLoginState::AwaitingHello;
+		// Set once the key of its token or its plain login was accepted.
+		bool bHoldsSlot = false;
 		double CreatedTime = 0.0;
+		double HelloTime = 0.0;
 		FString Options;
 		FString UniqueId;
 		FString EncryptionToken;
 	};
 
-	// Reads the waiting datagrams, within the per-tick budget.
+	// Delivers what ReceiveUntil kept, then reads the waiting datagrams, within the per-tick budget.
 	void ReceivePackets(double Now);
+	// The datagram in ReadBuffer, read between frames: a request is answered or dropped, the rest kept or ignored.
+	void ReceivedBetweenFrames(const FNetAddress& From, double Now);
+	// A handshake datagram is handled at once (true); anything else is left to the caller.
+	bool ReceivedHandshake(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedDatagram(const FNetAddress& From, const TArray<uint8>& Data, double Now);
 	void ReceivedHandshakeResponse(const FNetAddress& From, const HandshakePacket::FChallenge& Challenge, double Now);
 	void ReceivedControl(const FNetAddress& Address, const TArray<uint8>& Payload);
@@ -128,9 +148,18 @@ private:
 	static void ForgetFullBuckets(FBuckets& Buckets, double Burst, double PerSecond, double Now);
 	bool HasPendingRoom(uint32 Ip) const;
 	bool HasPlayerSlot() const;
+	// Why one more connection may not wait for its login now, or empty when it may.
+	FString GetLoginRoomRefusal(uint32 Ip) const;
+	static bool IsAwaitingLogin(const FPeer& Peer);
+	// Takes a slot for the peer once its credential is accepted; refuses it when the server filled up meanwhile.
+	bool TakePlayerSlot(FPeer& Peer);
 	// True when another connection log line for the address fits in its window; a window that ends with lines
 	// dropped says so in one line.
 	bool ShouldLogConnection(uint32 Ip, const FNetAddress& Address, double Now);
+	// True when one more connection log line fits in the window of all addresses.
+	bool TakeLogLine(double Now);
+	// Starts the next window of all addresses once this one has ended, saying how many lines it dropped.
+	void RollLogWindow(double Now);
 	// The refusal the account service gave the token of late, or nullptr.
 	const FString* FindRefusedToken(const FString& Token, double Now) const;
 	void RememberRefusedToken(const FString& Token, const FString& Message, double Now);
@@ -157,6 +186,17 @@ private:
 	FBuckets HandshakeBuckets;
 	FBuckets RedemptionBuckets;
 	TMap<uint32, FLogWindow> LogWindows;
+	FLogWindow AllLogWindow;
 	TMap<FString, FRefusedToken> RefusedTokens;
+	// Datagrams of connections read between frames, for the next frame; bounded, the rest is dropped as the socket
+	// would have.
+	struct FKeptDatagram
+	{
+		FNetAddress From;
+		TArray<uint8> Data;
+	};
+	TArray<FKeptDatagram> KeptDatagrams;
+	static constexpr int32 MaxKeptDatagrams = 8192;
+	TArray<uint8> ReadBuffer;
 	double LastLimitSweep = 0.0;
 };

@@ -20,4 +20,7 @@ public:
 	virtual bool Receive(FNetAddress& OutFrom, TArray<uint8>& OutData, double Now) = 0;
 	// The address peers reach this endpoint at.
 	virtual FNetAddress GetLocalAddress() const = 0;
+	// Waits until a datagram can be read or the time passes, for a loop with nothing else to do; a simulated network
+	// does not wait.
+	virtual void WaitForData(double MaxWaitSeconds) const {}
 };

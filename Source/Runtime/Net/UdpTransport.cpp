@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -23,10 +24,23 @@ sockaddr_in ToSockAddr(const FNetAddress& Address)
 }
 } // namespace
 
+FUdpTransport::FUdpTransport() = default;
+
 FUdpTransport::~FUdpTransport()
 {
 	Close();
 }
+
+// The last batch read: the datagrams' bytes, senders and lengths, and the next one to hand out.
+struct FUdpTransport::FBatch
+{
+	uint8 Buffers[ReadBatch][MaxDatagramBytes + 1];
+	sockaddr_in Senders[ReadBatch];
+	iovec Vectors[ReadBatch];
+	mmsghdr Headers[ReadBatch];
+	int32 Count = 0;
+	int32 Next = 0;
+};
 
 bool FUdpTransport::Bind(const FNetAddress& Address)
 {
@@ -67,6 +81,11 @@ void FUdpTransport::Close()
 		::close(Socket);
 		Socket = -1;
 	}
+	if (Batch)
+	{
+		Batch->Count = 0;
+		Batch->Next = 0;
+	}
 }
 
 bool FUdpTransport::Send(const FNetAddress& To, const uint8* Data, int32 NumBytes, double Now)
@@ -80,36 +99,62 @@ bool FUdpTransport::Send(const FNetAddress& To, const uint8* Data, int32 NumByte
 	return Sent == NumBytes;
 }
 
+bool FUdpTransport::ReadNextBatch()
+{
+	if (!Batch)
+	{
+		Batch = std::make_unique<FBatch>();
+	}
+	for (int32 Index = 0; Index < ReadBatch; ++Index)
+	{
+		Batch->Vectors[Index] = iovec{Batch->Buffers[Index], sizeof(Batch->Buffers[Index])};
+		Batch->Headers[Index] = mmsghdr{};
+		Batch->Headers[Index].msg_hdr.msg_name = &Batch->Senders[Index];
+		Batch->Headers[Index].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+		Batch->Headers[Index].msg_hdr.msg_iov = &Batch->Vectors[Index];
+		Batch->Headers[Index].msg_hdr.msg_iovlen = 1;
+	}
+	Batch->Next = 0;
+	Batch->Count = 0;
+	for (;;)
+	{
+		const int Received = ::recvmmsg(Socket, Batch->Headers, ReadBatch, MSG_DONTWAIT, nullptr);
+		if (Received >= 0)
+		{
+			Batch->Count = Received;
+			return Received > 0;
+		}
+		// Nothing left (or an error report of an earlier send, which UDP peers may ignore).
+		if (errno != EINTR && errno != ECONNREFUSED)
+		{
+			return false;
+		}
+	}
+}
+
 bool FUdpTransport::Receive(FNetAddress& OutFrom, TArray<uint8>& OutData, double Now)
 {
 	if (Socket < 0)
 	{
 		return false;
 	}
-	uint8 Buffer[MaxDatagramBytes + 1];
 	for (;;)
 	{
-		sockaddr_in From{};
-		socklen_t FromSize = sizeof(From);
-		const ssize_t Received =
-			::recvfrom(Socket, Buffer, sizeof(Buffer), MSG_TRUNC, reinterpret_cast<sockaddr*>(&From), &FromSize);
-		if (Received < 0)
+		if ((!Batch || Batch->Next >= Batch->Count) && !ReadNextBatch())
 		{
-			// Nothing left (or an error report of an earlier send, which UDP peers may ignore).
-			if (errno == EINTR || errno == ECONNREFUSED)
-			{
-				continue;
-			}
 			return false;
 		}
+		const int32 Index = Batch->Next++;
+		const mmsghdr& Header = Batch->Headers[Index];
 		// Oversized datagrams were cut by the kernel; they cannot be ours.
-		if (Received == 0 || Received > MaxDatagramBytes)
+		if (Header.msg_len == 0 || Header.msg_len > static_cast<unsigned>(MaxDatagramBytes) || (Header.msg_hdr.msg_flags & MSG_TRUNC))
 		{
 			continue;
 		}
+		const sockaddr_in& From = Batch->Senders[Index];
 		OutFrom = FNetAddress(ntohl(From.sin_addr.s_addr), ntohs(From.sin_port));
-		OutData.SetNum(static_cast<int32>(Received));
-		std::memcpy(OutData.GetData(), Buffer, static_cast<size_t>(Received));
+		OutData.SetNum(static_cast<int32>(Header.msg_len));
+		std::memcpy(OutData.GetData(), Batch->Buffers[Index], Header.msg_len);
 		return true;
 	}
 }
@@ -121,5 +166,6 @@ void FUdpTransport::WaitForData(double MaxWaitSeconds) const
 		return;
 	}
 	pollfd Entry{Socket, POLLIN, 0};
-	::poll(&Entry, 1, static_cast<int>(MaxWaitSeconds * 1000.0));
+	// At least a millisecond, so a wait for less than one is not a spin.
+	::poll(&Entry, 1, static_cast<int>(std::ceil(MaxWaitSeconds * 1000.0)));
 }

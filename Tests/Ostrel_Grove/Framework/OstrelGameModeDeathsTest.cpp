@@ -228,8 +228,10 @@ TEST_F(FGameModeDeathsTest, ThroughTheRealTravelANewLifeIsPlacedAndSavedAwayFrom
 	Generator->ApplyTheme();
 	Generator->SeedWorld(4242);
 	Generator->bWorldSeedReady = true;
-	Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::NeverAnswer());
+	// The service confirms the arrival's save, so the new life's save is not left waiting behind it.
+	Fake->SetRouteReply(TEXT("POST"), URL(TEXT("save")), FFakeHttpReply::Respond(200, TEXT("{\"success\":true}")));
 	ASSERT_TRUE(Generator->TravelPlayerToTheme(Level0, Pawn, TOptional<FVector>(), 0.0f, 0));
+	Pump(0.1);
 	const FVector DeathSpot = Pawn->GetActorLocation();
 	const int32 SavesBefore = Posts(TEXT("save"));
 

@@ -82,11 +82,11 @@ TEST_F(FGameModeProgressTest, SnapshotPostsTheNextRevisionWithThePlayersPose)
 	GameMode->CommitPlayerProgressSnapshot(PC, TEXT("Level0"));
 	Pump(0.1);
 
-	ASSERT_EQ(Posts(TEXT("save")), 2);
+	ASSERT_EQ(Posts(TEXT("save")), 1) << "the second save waits on disk for the first one's reply";
 	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 42) << "two bodies in one frame carry consecutive revisions";
 	const TSharedPtr<FJsonObject> Body = LastSaveBody();
 	ASSERT_TRUE(Body.IsValid());
-	EXPECT_EQ(Body->GetNumberField(TEXT("revision")), 42.0);
+	EXPECT_EQ(Body->GetNumberField(TEXT("revision")), 41.0);
 	EXPECT_EQ(Body->GetNumberField(TEXT("life_id")), 3.0);
 	EXPECT_EQ(Body->GetStringField(TEXT("account_id")).ToUtf8(), "acc-1");
 	EXPECT_EQ(Body->GetStringField(TEXT("last_level_id")).ToUtf8(), "Level0");
@@ -227,9 +227,10 @@ TEST_F(FGameModeProgressTest, PickupIsCommittedWithTheTakersSaveOnceAndNeverForT
 	EXPECT_EQ(GameMode->PlayerSaveRevisions.FindRef(PC), 42) << "only the refused claim's body was built";
 }
 
-// Every inventory change is saved with the stacks the inventory holds; a burst of changes posts one save now and one
-// more when the interval has passed, so a client cannot make the server flood the account service.
-TEST_F(FGameModeProgressTest, InventoryChangesAreSavedWithTheirStacksAndBurstsAreCoalesced)
+// Every inventory change is on disk at once with the stacks the inventory holds, so a crash loses none that the player
+// saw; while the first save is in flight the later ones replace each other in one waiting record, so a client cannot
+// make the server flood the account service.
+TEST_F(FGameModeProgressTest, InventoryChangesAreDurableAtOnceAndWaitingSavesAreMerged)
 {
 	UOstrelItem* Water = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
 	ASSERT_NE(Water, nullptr);
@@ -248,25 +249,43 @@ TEST_F(FGameModeProgressTest, InventoryChangesAreSavedWithTheirStacksAndBurstsAr
 	EXPECT_EQ(Entry->GetNumberField(TEXT("count")), 3.0);
 	EXPECT_EQ(Entry->GetNumberField(TEXT("durability")), 0.0) << "stored profiles accept durability from 0 only";
 
+	// The units the newest save on disk lists, as a restart would post it.
+	const auto UnitsOnDisk = [this]()
+	{
+		double NewestRevision = -1.0;
+		int32 Units = -1;
+		for (const auto& File : std::filesystem::directory_iterator(PersistenceFolder()))
+		{
+			std::ifstream Stream(File.path());
+			const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
+			TSharedPtr<FJsonObject> Record;
+			TSharedPtr<FJsonObject> Saved;
+			if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Text.c_str())), Record) ||
+				!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Record->GetStringField(TEXT("body"))), Saved) ||
+				Saved->GetNumberField(TEXT("revision")) < NewestRevision)
+			{
+				continue;
+			}
+			NewestRevision = Saved->GetNumberField(TEXT("revision"));
+			Units = 0;
+			for (const TSharedPtr<FJsonValue>& Value : Saved->GetArrayField(TEXT("inventory")))
+			{
+				Units += static_cast<int32>(Value->AsObject()->GetNumberField(TEXT("count")));
+			}
+		}
+		return Units;
+	};
 	for (int32 Index = 0; Index < 20; ++Index)
 	{
 		Pawn->Inventory->AddItem(Water, 1, -1.0f);
+		ASSERT_EQ(UnitsOnDisk(), 4 + Index) << "change " << Index << " is on disk before anything else runs";
 		Pawn->Inventory->SwapSlots(0, 1);
 	}
-	// Each save is one durable outbox record (the service never answers here, so none is confirmed).
+	// The service has not answered yet, so the first save is still in flight and the rest wait in one record.
 	Pump(1.0);
-	EXPECT_EQ(CountRecordFiles(), 1u) << "changes right after a save wait for the interval";
-	Pump(UOstrelInventory::MinSecondsBetweenSaves);
-	ASSERT_EQ(CountRecordFiles(), 2u) << "the waiting changes go out together";
-	int32 Saved = 0;
-	Body = LastSaveBody();
-	for (const TSharedPtr<FJsonValue>& Value : Body->GetArrayField(TEXT("inventory")))
-	{
-		Saved += static_cast<int32>(Value->AsObject()->GetNumberField(TEXT("count")));
-	}
-	EXPECT_EQ(Saved, 23) << "the later save carries the last change";
-	Pump(UOstrelInventory::MinSecondsBetweenSaves * 2.0);
-	EXPECT_EQ(CountRecordFiles(), 2u) << "nothing changed, nothing more is saved";
+	EXPECT_EQ(CountRecordFiles(), 2u) << "one record in flight, one waiting with the last change";
+	EXPECT_EQ(Posts(TEXT("save")), 1) << "the waiting save is posted once the first is answered";
+	EXPECT_EQ(UnitsOnDisk(), 23);
 }
 
 // The same player joining: the game instance's registry knows Level 0, and the generator's travel is a recorder.

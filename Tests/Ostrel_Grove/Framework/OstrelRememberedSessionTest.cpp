@@ -179,6 +179,38 @@ TEST_F(OstrelRememberedSessionTest, KeyThatOthersMayReadIsNotUsed)
 	EXPECT_FALSE(Save());
 }
 
+// The sealed file is held to the key's rule: one that others may read is not used; a folder others may enter is
+// tightened back to this user's alone.
+TEST_F(OstrelRememberedSessionTest, FileOrFolderThatOthersMayReachIsHeldToTheKeysRule)
+{
+	const struct
+	{
+		const char* Name;
+		unsigned FileMode;
+		unsigned FolderMode;
+		bool bLoads;
+	} Cases[] = {
+		{"private", 0600, 0700, true},
+		{"file readable by all", 0644, 0700, false},
+		{"file writable by the group", 0620, 0700, false},
+		{"folder open to all", 0600, 0777, true},
+		{"folder readable by the group", 0600, 0750, true},
+	};
+	for (const auto& Case : Cases)
+	{
+		ASSERT_TRUE(Save()) << Case.Name;
+		std::filesystem::permissions(File(), static_cast<std::filesystem::perms>(Case.FileMode));
+		std::filesystem::permissions(File().parent_path(), static_cast<std::filesystem::perms>(Case.FolderMode));
+		EXPECT_EQ(Load(), Case.bLoads) << Case.Name;
+		EXPECT_EQ(Mode(File().parent_path()), Case.bLoads ? 0700u : Case.FolderMode) << Case.Name << ": the folder after the load";
+	}
+	// A link in the file's place is not followed.
+	ASSERT_TRUE(Save());
+	std::filesystem::rename(File(), File().string() + ".real");
+	std::filesystem::create_symlink(File().string() + ".real", File());
+	EXPECT_FALSE(Load());
+}
+
 TEST_F(OstrelRememberedSessionTest, NameIsCutToItsFirst128Characters)
 {
 	FString Long;

@@ -291,6 +291,10 @@ TEST_F(ServerOutboxTest, ConfirmedRecordThatCannotBeRemovedStaysPendingAndBlocks
 	EXPECT_TRUE(Capture.Contains(TEXT("new logins blocked"), ELogVerbosity::Error));
 	Outbox->Tick(100.0);
 	EXPECT_EQ(Posts.size(), 1u) << "not posted again in this process";
+	const FString Later = NewOperationId();
+	ASSERT_TRUE(Outbox->CommitServerOperation(Later, TEXT("save"), TEXT("acc-1"), TEXT("{}")));
+	EXPECT_TRUE(std::filesystem::exists(RecordFile(Later))) << "a newer save never joins a record that is never posted again";
+	EXPECT_EQ(Posts.size(), 2u);
 }
 
 // A server killed at each step of a commit: before the rename (pending only), after it (record only), and during a
@@ -304,9 +308,10 @@ TEST_F(ServerOutboxTest, RecoveryAfterACrashAtEachStepLosesAndRepeatsNothing)
 	{
 		const auto Crashed = MakeOutbox();
 		bSenderStarts = false;
+		// Of three players, as saves of one player would share a record.
 		for (const FString& Id : {FinalOnly, PendingOnly, Both})
 		{
-			ASSERT_TRUE(Crashed->CommitServerOperation(Id, TEXT("save"), TEXT("acc-1"), TEXT("{\"body\":\"") + Id + TEXT("\"}")));
+			ASSERT_TRUE(Crashed->CommitServerOperation(Id, TEXT("save"), TEXT("acc-") + Id, TEXT("{\"body\":\"") + Id + TEXT("\"}")));
 		}
 		bSenderStarts = true;
 	}
@@ -383,6 +388,55 @@ TEST_F(ServerOutboxTest, InvalidJournalFilesBlockTheStoreButTheValidOnesArePoste
 			<< Name;
 		EXPECT_EQ(ReadRawText(PersistenceFolder() / Name), Text) << "an invalid journal is left for the operator";
 	}
+}
+
+// A player's saves go out one post at a time; a newer save replaces the one still waiting on disk, so a burst of changes
+// is two posts and two records, with nothing lost in between. Deaths, pickups and other players never wait.
+TEST_F(ServerOutboxTest, SavesOfOnePlayerWaitForItsPostAndMergeWhileWaiting)
+{
+	const auto Outbox = MakeOutbox();
+	const FString First = NewOperationId();
+	ASSERT_TRUE(Outbox->CommitServerOperation(First, TEXT("save"), TEXT("acc-1"), TEXT("{\"revision\":1}")));
+	const FString Second = NewOperationId();
+	ASSERT_TRUE(Outbox->CommitServerOperation(Second, TEXT("save"), TEXT("acc-1"), TEXT("{\"revision\":2}")));
+	ASSERT_TRUE(Outbox->CommitServerOperation(NewOperationId(), TEXT("save"), TEXT("ACC-1"), TEXT("{\"revision\":3}")));
+	EXPECT_EQ(PostedIds(), std::vector<std::string>{First.ToUtf8()}) << "the later saves wait for the first one's reply";
+	EXPECT_EQ(ReadRawText(RecordFile(Second)), RecordText("save", "ACC-1", "{\\\"revision\\\":3}")) << "the newest save replaced the waiting one";
+
+	const FString Other = NewOperationId();
+	const FString Death = NewOperationId();
+	ASSERT_TRUE(Outbox->CommitServerOperation(Other, TEXT("save"), TEXT("acc-2"), TEXT("{}")));
+	ASSERT_TRUE(Outbox->CommitServerOperation(Death, TEXT("death"), TEXT("acc-1"), TEXT("{}")));
+	const FString ClaimDirectory = Temp.Path("ServerState/LootClaims");
+	ASSERT_TRUE(Outbox->CommitLootClaimSave(ClaimDirectory, FOstrelServerStore::MakeLootClaimKey(1, TEXT("Level0"), 0, 0, 0), TEXT("acc-1"),
+		TEXT("{\"account_id\":\"acc-1\",\"life_id\":0,\"revision\":4}")));
+	ASSERT_EQ(Posts.size(), 4u);
+	EXPECT_EQ(Posts[1].OperationId.ToUtf8(), Other.ToUtf8());
+	EXPECT_EQ(Posts[2].OperationId.ToUtf8(), Death.ToUtf8());
+	EXPECT_TRUE(Posts[3].Body.Contains(TEXT("\"revision\":4"))) << "a pickup's save is never held or merged";
+	EXPECT_EQ(ListNames(PersistenceFolder()).size(), 4u);
+
+	// The account's last post answered: the waiting save goes, with the newest body.
+	Outbox->HandleServerOperationResponse(First, false, true, 200, FString());
+	Outbox->HandleServerOperationResponse(Death, true, true, 200, TEXT("{\"life_id\":2}"));
+	EXPECT_EQ(Posts.size(), 4u) << "still waiting for the pickup's post";
+	Outbox->HandleServerOperationResponse(Posts[3].OperationId, false, true, 200, FString());
+	ASSERT_EQ(Posts.size(), 5u);
+	EXPECT_EQ(Posts[4].OperationId.ToUtf8(), Second.ToUtf8());
+	EXPECT_EQ(Posts[4].Body.ToUtf8(), "{\"revision\":3}");
+
+	// A failed save takes newer ones in while it waits for its retry, and keeps its retry time.
+	Outbox->Tick(50.0);
+	Outbox->HandleServerOperationResponse(Second, false, true, 500, FString());
+	ASSERT_TRUE(Outbox->CommitServerOperation(NewOperationId(), TEXT("save"), TEXT("acc-1"), TEXT("{\"revision\":5}")));
+	EXPECT_EQ(Posts.size(), 5u) << "not posted before its retry";
+	Outbox->Tick(52.0);
+	ASSERT_EQ(Posts.size(), 6u);
+	EXPECT_EQ(Posts[5].OperationId.ToUtf8(), Second.ToUtf8());
+	EXPECT_EQ(Posts[5].Body.ToUtf8(), "{\"revision\":5}");
+	Outbox->HandleServerOperationResponse(Second, false, true, 200, FString());
+	Outbox->HandleServerOperationResponse(Other, false, true, 200, FString());
+	EXPECT_TRUE(ListNames(PersistenceFolder()).empty());
 }
 
 TEST_F(ServerOutboxTest, PickupSaveIsDurableAsItsClaimAndRetiredByItsAcknowledgement)

@@ -1,6 +1,7 @@
 #include "AccountServiceFixture.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -87,6 +88,38 @@ TEST_F(AccountServiceTest, OversizedBodiesAreRefusedWithoutHarm)
 	ASSERT_TRUE(Reply.bConnected);
 	EXPECT_EQ(Reply.Status, 413);
 	EXPECT_EQ(Reply.String("reason"), "The request body is too large.");
+	EXPECT_EQ(Get("/ostrel/health").Status, 200);
+}
+
+// A declared length past what the service ever drains is answered 413 from the headers alone, before any of the body
+// is read, and the connection closes; a client that asks to continue is told so for any body over the limit.
+TEST_F(AccountServiceTest, DeclaredOversizedBodyIsRefusedBeforeItIsSent)
+{
+	const struct
+	{
+		const char* Name;
+		size_t Declared;
+		bool bExpectContinue;
+	} Cases[] = {
+		{"3 MB", 3 * 1024 * 1024, false},
+		{"3 MB asking to continue", 3 * 1024 * 1024, true},
+		{"one byte over, asking to continue", 256 * 1024 + 1, true},
+		{"past the drain", 256 * 1024 + 1024 * 1024 + 1, false},
+		{"past any integer", 0, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		const std::string Length = Case.Declared ? std::to_string(Case.Declared) : std::string("99999999999999999999999");
+		const std::string Head = "POST /ostrel/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+								 Length + "\r\n" + (Case.bExpectContinue ? "Expect: 100-continue\r\n" : "") + "\r\n";
+		const auto Start = std::chrono::steady_clock::now();
+		// Only the headers are sent; the answer must come, and the connection end, without the body.
+		const std::string Answer = SendRaw(Head);
+		const auto Waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+		EXPECT_EQ(Answer.rfind("HTTP/1.1 413", 0), 0u) << Case.Name << ": " << Answer.substr(0, 200);
+		EXPECT_NE(Answer.find("The request body is too large."), std::string::npos) << Case.Name;
+		EXPECT_LT(Waited.count(), 2000) << Case.Name << ": the service waited for a body it will not take";
+	}
 	EXPECT_EQ(Get("/ostrel/health").Status, 200);
 }
 

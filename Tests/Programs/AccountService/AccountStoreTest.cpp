@@ -83,6 +83,31 @@ TEST_F(AccountServiceStoreTest, RevokingOneSessionOrAllOfAnAccount)
 	EXPECT_TRUE(Store.FindSession(DigestToken(Others), ESessionKind::SignIn, Now));
 }
 
+// Past its cap, a new session of an account revokes that account's oldest of the same kind, and nothing else.
+TEST_F(AccountServiceStoreTest, NewSessionPastTheCapRevokesTheOldestOfItsKind)
+{
+	FAccountStore Store(Dir.Path());
+	const FAccount Mira = Create(Store, "mira");
+	const FAccount Oren = Create(Store, "oren");
+	const std::string OrensSignIn = NewToken();
+	const std::string MirasServer = NewToken();
+	Store.StoreSession(DigestToken(OrensSignIn), ESessionKind::SignIn, Oren.AccountId, Now + 1000, 3);
+	Store.StoreSession(DigestToken(MirasServer), ESessionKind::Server, Mira.AccountId, Now + 1000);
+	std::vector<std::string> SignIns;
+	for (int Index = 0; Index < 5; ++Index)
+	{
+		SignIns.push_back(NewToken());
+		// Later sign-ins end later; the last two share their end and are told apart by when they were stored.
+		Store.StoreSession(DigestToken(SignIns.back()), ESessionKind::SignIn, Mira.AccountId, Now + 1000 + std::min(Index, 3), 3);
+	}
+	for (int Index = 0; Index < 5; ++Index)
+	{
+		EXPECT_EQ(Store.FindSession(DigestToken(SignIns[Index]), ESessionKind::SignIn, Now).has_value(), Index >= 2) << "sign-in " << Index;
+	}
+	EXPECT_TRUE(Store.FindSession(DigestToken(OrensSignIn), ESessionKind::SignIn, Now)) << "another account's";
+	EXPECT_TRUE(Store.FindSession(DigestToken(MirasServer), ESessionKind::Server, Now)) << "another kind";
+}
+
 TEST_F(AccountServiceStoreTest, TokensAreNotStoredInClear)
 {
 	const std::string Token = NewToken();

@@ -235,6 +235,24 @@ TEST_F(AccountServiceTest, LogoutEndsTheSignIn)
 	EXPECT_EQ(Post("/ostrel/logout", std::string(), Bearer(Token)).Status, 401);
 }
 
+TEST_F(AccountServiceTest, SignInsPastTheCapEndTheOldest)
+{
+	CreateAccount("mira");
+	const int Cap = AccountService::FServiceOptions().MaxSignInSessionsPerAccount;
+	std::vector<std::string> Tokens;
+	for (int Index = 0; Index < Cap + 3; ++Index)
+	{
+		Tokens.push_back(SignIn("mira"));
+		Clock->AdvanceMs(1);
+	}
+	for (size_t Index = 0; Index < Tokens.size(); ++Index)
+	{
+		FHeaders Headers = Bearer(Tokens[Index]);
+		Headers.emplace_back("X-Ostrel-Release", TestRelease);
+		EXPECT_EQ(Post("/ostrel/join", std::string(), Headers).Status, Index < 3 ? 401 : 200) << "sign-in " << Index;
+	}
+}
+
 TEST_F(AccountServiceTest, SignInExpiresAfterThirtyDays)
 {
 	CreateAccount("mira");

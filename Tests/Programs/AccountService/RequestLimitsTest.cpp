@@ -23,14 +23,19 @@ using FClock = std::chrono::steady_clock;
 class FDribblingClient
 {
 public:
-	explicit FDribblingClient(int Port)
+	// From FromAddress (a loopback address in host order), so that tests can tell one client machine from another.
+	explicit FDribblingClient(int Port, uint32_t FromAddress = INADDR_LOOPBACK)
 	{
 		Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in From{};
+		From.sin_family = AF_INET;
+		From.sin_addr.s_addr = htonl(FromAddress);
+		bConnected = ::bind(Socket, reinterpret_cast<sockaddr*>(&From), sizeof(From)) == 0;
 		sockaddr_in Address{};
 		Address.sin_family = AF_INET;
 		Address.sin_port = htons(static_cast<uint16_t>(Port));
 		Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		bConnected = ::connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
+		bConnected = bConnected && ::connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
 		const char RecordHeader[] = {0x16, 0x03, 0x01, 0x02, 0x00};
 		bConnected = bConnected && ::send(Socket, RecordHeader, sizeof(RecordHeader), MSG_NOSIGNAL) == sizeof(RecordHeader);
 	}
@@ -111,7 +116,8 @@ TEST_F(AccountServiceTest, SlowClientsCannotHoldEveryWorker)
 	std::vector<std::unique_ptr<FDribblingClient>> Clients;
 	for (int Index = 0; Index < 40; ++Index)
 	{
-		Clients.push_back(std::make_unique<FDribblingClient>(Service->Port()));
+		// Each from an address of its own (127.0.0.16 on), so no one address reaches its share of connections.
+		Clients.push_back(std::make_unique<FDribblingClient>(Service->Port(), 0x7F000010u + static_cast<uint32_t>(Index)));
 		ASSERT_TRUE(Clients.back()->IsConnected());
 	}
 	Dribble(Clients, std::chrono::milliseconds(600));
@@ -124,6 +130,49 @@ TEST_F(AccountServiceTest, SlowClientsCannotHoldEveryWorker)
 
 	EXPECT_EQ(Health.Status, 200);
 	EXPECT_LT(Elapsed.count(), 1000) << "health waited behind the slow clients";
+}
+
+// More slow clients from one address than there are workers, each reconnecting as soon as it is cut off: that
+// address holds its share of connections and no more, so health probes from elsewhere are answered at once.
+TEST_F(AccountServiceTest, SlowClientsOfOneAddressCannotStarveTheOthers)
+{
+	constexpr uint32_t Crowd = 0x7F000002; // 127.0.0.2
+	std::vector<std::unique_ptr<FDribblingClient>> Clients;
+	for (int Index = 0; Index < 70; ++Index)
+	{
+		// Those past the address's share may be cut off before they have sent anything.
+		Clients.push_back(std::make_unique<FDribblingClient>(Service->Port(), Crowd));
+	}
+	int Reconnects = 0;
+	const auto KeepUp = [&](std::chrono::milliseconds Duration) {
+		const FClock::time_point End = FClock::now() + Duration;
+		while (FClock::now() < End)
+		{
+			for (auto& Client : Clients)
+			{
+				if (Client->WasClosedByService())
+				{
+					Client = std::make_unique<FDribblingClient>(Service->Port(), Crowd);
+					++Reconnects;
+				}
+				Client->SendByte();
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+	};
+	KeepUp(std::chrono::milliseconds(600));
+	std::thread Crowding([&KeepUp] { KeepUp(std::chrono::milliseconds(3000)); });
+	int64_t Slowest = 0;
+	for (int Probe = 0; Probe < 3; ++Probe)
+	{
+		const FClock::time_point Start = FClock::now();
+		EXPECT_EQ(Get("/ostrel/health").Status, 200) << "probe " << Probe;
+		Slowest = std::max<int64_t>(Slowest, std::chrono::duration_cast<std::chrono::milliseconds>(FClock::now() - Start).count());
+		std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	}
+	Crowding.join();
+	EXPECT_LT(Slowest, 1000) << "a health probe waited behind one address's crowd";
+	EXPECT_GT(Reconnects, 0) << "the crowd was cut down to its share";
 }
 
 TEST_F(AccountServiceTest, ClientDribblingBytesIsCutOffAtTheRequestDeadline)

@@ -13,6 +13,11 @@
 #                                 is sent back to the menu with the reason, and nobody is spawned
 #   WrongPasswordsLockTheAddress  the server has a password: five wrong ones lock the address out, after which even
 #                                 the right one is refused
+#   PickupsSurviveKills           OSTREL_KILL_ROUNDS rounds (default 4) of: the server starts on the same saved folder,
+#                                 Alice joins and the server logs what her profile gave back, empties it and lays the
+#                                 stacks (a fresh loot claim each round); once her client holds them the server is
+#                                 killed with SIGKILL 0 to 2.5 s later. What the next round gives back must be what she
+#                                 last held, no item lost and none applied twice. Prints the rounds' figures.
 #   OneWalksIntoThePoolrooms      each released player's room has an exit to the Poolrooms east of them; Alice walks east
 #                                 through it and stands on a floor of the Poolrooms, while Bob stays in Level 0 and
 #                                 keeps the rooms he sees there
@@ -99,7 +104,8 @@ start_server() {
 server_switches=()
 [ "$case_name" = PickedUpItemsSurviveARestart ] && server_switches=(-LayTestSupplies)
 [ "$case_name" = OneWalksIntoThePoolrooms ] && server_switches=(-PlaceTestExit)
-start_server "$run_dir/server.txt" "${server_switches[@]}"
+# The kill rounds start their own servers.
+[ "$case_name" = PickupsSurviveKills ] || start_server "$run_dir/server.txt" "${server_switches[@]}"
 
 # The game's client configuration for the service and this server, in each client's own saved folder.
 write_client_config() {
@@ -365,6 +371,87 @@ picked_up_items_survive_a_restart() {
   echo "Alice picked up $held; after the server's restart on port $port she holds the same."
 }
 
+# The total count of the stacks in a held inventory's description.
+held_count() {
+  printf '%s\n' "$1" | grep -oE ' x[0-9]+ ' | tr -d ' x' | awk '{ n += $1 } END { print n + 0 }'
+}
+
+# Waits up to 20 s for a line of the file that matches the extended pattern and differs from the text; prints it.
+wait_for_new_match() {
+  local file=$1 pattern=$2 other=$3 line
+  for _ in $(seq 1 200); do
+    line="$(sed -n 's/.*Signed-in client holds: \(.*\)\.$/\1/p' "$file" | grep -E -- "$pattern" | grep -vxF -- "$other" | tail -n 1)"
+    [ -n "$line" ] && { printf '%s\n' "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+pickups_survive_kills() {
+  local rounds=${OSTREL_KILL_ROUNDS:-4} round attempt seen="nothing" restored held lost=0 doubled=0 short=0 over=0
+  local almond="/Game/Ostrel/Items/DA_AlmondWater.DA_AlmondWater" delays=0 started=$SECONDS
+  local taken="^$almond x10 durability [-0-9.]+ id [0-9A-F]{32}, $almond x3 durability [-0-9.]+ id [0-9A-F]{32}$"
+  mkdir -p "$run_dir/kept"
+  # One round more than kills: the last only looks at what the last kill left.
+  for round in $(seq 0 "$rounds"); do
+    local log="$run_dir/server.txt"
+    # Gone before the next server starts, so nothing waits on the killed one's lines.
+    rm -f "$log"
+    start_server "$log" -LayTestSupplies -TestSupplyRound="$round"
+    # The restarted server is still posting what the killed one left, so a join may be sent back; the client tries again.
+    restored=""
+    for attempt in 1 2 3 4 5; do
+      rm -f "$run_dir/alice.txt"
+      start_client alice "" "password:$OSTREL_DEV_PASSWORD_FILE" 30
+      if wait_for_line "$log" "Test supplies: the released player holds: " "$client_pid"; then
+        restored="$(sed -n 's/.*Test supplies: the released player holds: \(.*\)\.$/\1/p' "$log" | head -n 1)"
+        break
+      fi
+      kill -KILL "$client_pid" 2>/dev/null
+      wait "$client_pid" 2>/dev/null
+    done
+    [ -n "$restored" ] || fail "Round $round: Alice was not released onto the restarted server."
+    if [ "$round" -gt 0 ] && [ "$restored" != "$seen" ]; then
+      local before after
+      before="$(held_count "$seen")"
+      after="$(held_count "$restored")"
+      echo "Round $round: held '$seen' before the kill, given back '$restored'."
+      cp "$log" "$run_dir/kept/server-$round.log"
+      if [ "$after" -lt "$before" ]; then
+        short=$((short + 1))
+        lost=$((lost + before - after))
+      else
+        over=$((over + 1))
+        doubled=$((doubled + after - before))
+      fi
+    fi
+    [ "$round" -gt 0 ] && [ $((round % 50)) -eq 0 ] && echo "After $round kills: $short short by $lost items, $over over by $doubled items."
+    if [ "$round" -eq "$rounds" ]; then
+      kill -KILL "$client_pid" 2>/dev/null
+      wait "$client_pid" 2>/dev/null
+      stop_server
+      break
+    fi
+    held="$(wait_for_new_match "$run_dir/alice.txt" "$taken" "$restored")" || fail "Round $round: Alice never held the laid stacks."
+    local delay=$((RANDOM % 2500))
+    delays=$((delays + delay))
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    # The server itself, not the timeout that bounds it.
+    kill -KILL "$(pgrep -P "$server_pid")"
+    wait "$server_pid" 2>/dev/null
+    kill -KILL "$client_pid" 2>/dev/null
+    wait "$client_pid" 2>/dev/null
+    seen="$(last_held "$run_dir/alice.txt")"
+  done
+  local figures="$rounds kills (mean delay $((delays / rounds)) ms after the pickups, $((SECONDS - started)) s):"
+  figures="$figures $short rounds short by $lost items, $over rounds over by $doubled items"
+  echo "$figures."
+  if [ $((short + over)) -gt 0 ]; then
+    [ -n "${OSTREL_KILL_KEEP:-}" ] && cp -r "$run_dir/kept" "$OSTREL_KILL_KEEP"
+    fail "Items were lost or applied twice across kills: $figures."
+  fi
+}
+
 # The last place a client's log reports its pawn at.
 last_place() {
   sed -n 's/.*Signed-in client stands \(.*\)\.$/\1/p' "$1" | tail -n 1
@@ -406,6 +493,7 @@ case $case_name in
   TwoClientsJoinAndLeave) two_clients_join_and_leave ;;
   OneWalksIntoThePoolrooms) one_walks_into_the_poolrooms ;;
   PickedUpItemsSurviveARestart) picked_up_items_survive_a_restart ;;
+  PickupsSurviveKills) pickups_survive_kills ;;
   RememberedSignInJoinsAgain) remembered_sign_in_joins_again ;;
   NoServerKeySpawnsNobody) no_server_key_spawns_nobody ;;
   WrongPasswordsLockTheAddress) wrong_passwords_lock_the_address ;;

@@ -27,6 +27,7 @@
 #include "Engine/World/Ticker.h"
 #include "Engine/World/World.h"
 #include "Launch.h"
+#include "InventoryText.h"
 #include "MenuStandIn.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -117,18 +118,6 @@ bool ParseOptions(std::vector<std::string>& Args, FOptions& Out)
 		return true;
 	}
 	return Kind == "password" && !Out.Username.IsEmpty() && ReadPasswordFile(PasswordFile, Out.Password);
-}
-
-// The stacks the server replicated to the player, in slot order: "<item> x<count> durability <d> id <guid>".
-FString DescribeInventory(const UOstrelInventory& Inventory)
-{
-	FString Text;
-	for (const FOstrelItemInstance& Stack : Inventory.Items)
-	{
-		Text += FString::Printf(TEXT("%s%s x%d durability %.1f id %s"), Text.IsEmpty() ? TEXT("") : TEXT(", "),
-			*Stack.ItemData.ToString(), Stack.StackCount, Stack.Durability, *Stack.UniqueId.ToString());
-	}
-	return Text.IsEmpty() ? FString(TEXT("nothing")) : Text;
 }
 
 // The generator of the client's world, which builds the rooms this client sees.

@@ -6,6 +6,9 @@
 // when released. Each stack is made out of reach and then moved into place, so that its sphere meets the player's
 // capsule as a stack with its item (a pickup spawned onto a player overlaps it before it is initialised). Taking them
 // is the game's own pickup on the server with its checks, saves and claims.
+// With -TestSupplyRound=<n> beside it (a kill test's round), the server first logs what the released player holds as
+// restored from the player's profile and empties that inventory, and the claimed stack takes supply index n, so every
+// round has a claim of its own to take and the inventory never fills up.
 // With -PlaceTestExit it gives each released player's room an exit to the Poolrooms 3.5 m east of that player, since
 // the exits the level builds lie far away behind walls no scripted walk finds its way through. Using it is the game's
 // own: the generator's tick sees a player reach it and makes the travel.
@@ -14,6 +17,7 @@
 // game's own way of placing a player, so its client takes the place and the facing.
 
 #include "Core/Logging.h"
+#include "Core/Math/MathUtility.h"
 #include "Core/Paths.h"
 #include "CoreUObject/Casts.h"
 #include "CoreUObject/UObjectGlobals.h"
@@ -25,6 +29,7 @@
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/Ticker.h"
 #include "Engine/World/World.h"
+#include "InventoryText.h"
 #include "Launch.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -34,6 +39,7 @@
 #include "Ostrel_Grove/Persistence/OstrelServerStore.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -87,11 +93,18 @@ const AOstrelPlayer* FindReleasedPlayer(UWorld& World)
 	return nullptr;
 }
 
-void LaySupplies(UWorld& World, AOstrelLevelGenerator& Generator, const AOstrelPlayer& Player)
+// The released player as the round found it: what the profile gave back is logged, then the inventory is emptied.
+void EmptyRestoredInventory(const AOstrelPlayer& Player)
+{
+	UE_LOG(LogTemp, Display, TEXT("Test supplies: the released player holds: %s."), *DescribeInventory(*Player.Inventory));
+	Player.Inventory->ClearInventory();
+}
+
+void LaySupplies(UWorld& World, AOstrelLevelGenerator& Generator, const AOstrelPlayer& Player, int32 FirstSupplyIndex)
 {
 	UOstrelItem* AlmondWater = LoadObject<UOstrelItem>(nullptr, AlmondWaterPath);
 	const FVector Feet = Player.GetActorLocation() - FVector(0.0, 0.0, Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight());
-	int32 SupplyIndex = 0;
+	int32 SupplyIndex = FirstSupplyIndex;
 	for (const FTestSupply& Supply : TestSupplies)
 	{
 		const FVector Location = Feet + FVector(0.0, Supply.OffsetY, SupplyHeightAboveFeet);
@@ -238,10 +251,11 @@ void MeetPlayersWhenReleased()
 	});
 }
 
-// Every frame until the level is ready and a player released, then lays the supplies once.
-void LaySuppliesWhenReady()
+// Every frame until the level is ready and a player released, then lays the supplies once; in a kill test's round
+// (Round >= 0) the player's restored inventory is logged and emptied first.
+void LaySuppliesWhenReady(int32 Round)
 {
-	FTSTicker::GetCoreTicker().AddTicker(TEXT("TestSupplies"), 0.0f, [](float) {
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("TestSupplies"), 0.0f, [Round](float) {
 		UWorld* World = GetServerWorld();
 		AOstrelLevelGenerator* Generator = GetReadyGenerator(World);
 		const AOstrelPlayer* Player = Generator ? FindReleasedPlayer(*World) : nullptr;
@@ -249,7 +263,11 @@ void LaySuppliesWhenReady()
 		{
 			return true;
 		}
-		LaySupplies(*World, *Generator, *Player);
+		if (Round >= 0)
+		{
+			EmptyRestoredInventory(*Player);
+		}
+		LaySupplies(*World, *Generator, *Player, FMath::Max(Round, 0));
 		return false;
 	});
 }
@@ -259,11 +277,19 @@ int main(int ArgC, char* ArgV[])
 {
 	LogTemp.SetVerbosity(ELogVerbosity::Verbose);
 	std::vector<const char*> Argv;
+	bool bLaySupplies = false;
+	int32 Round = -1;
+	const char RoundSwitch[] = "-TestSupplyRound=";
 	for (int Index = 0; Index < ArgC; ++Index)
 	{
 		if (std::strcmp(ArgV[Index], "-LayTestSupplies") == 0)
 		{
-			LaySuppliesWhenReady();
+			bLaySupplies = true;
+			continue;
+		}
+		if (std::strncmp(ArgV[Index], RoundSwitch, sizeof(RoundSwitch) - 1) == 0)
+		{
+			Round = std::atoi(ArgV[Index] + sizeof(RoundSwitch) - 1);
 			continue;
 		}
 		if (std::strcmp(ArgV[Index], "-PlaceTestExit") == 0)
@@ -277,6 +303,10 @@ int main(int ArgC, char* ArgV[])
 			continue;
 		}
 		Argv.push_back(ArgV[Index]);
+	}
+	if (bLaySupplies)
+	{
+		LaySuppliesWhenReady(Round);
 	}
 	return GuardedMain(static_cast<int32>(Argv.size()), Argv.data());
 }

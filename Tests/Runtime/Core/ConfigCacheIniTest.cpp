@@ -90,6 +90,12 @@ TEST(ConfigIniSyntax, EachLineFormReadsAsTheEngineDoes)
 		{"text after a value is part of it", "Key=value ; not a comment", {"value ; not a comment"}},
 		{"CRLF and CR line ends", "Key=one\r\n+Key=two\r+Key=three", {"one", "two", "three"}},
 		{"UTF-8 text", "Key=caf\xC3\xA9 \xE2\x82\xAC", {"caf\xC3\xA9 \xE2\x82\xAC"}},
+		{"- of the last value leaves no key", "+Key=a\n-Key=a", {}},
+		{"- of a value it does not hold", "+Key=a\n-Key=A\n-Key=b", {"a"}},
+		{"+ compares exactly", "+Key=a\n+Key=A", {"a", "A"}},
+		{"- removes every copy", ".Key=a\n.Key=b\n.Key=a\n-Key=a", {"b"}},
+		{"+ after - adds again", "+Key=a\n-Key=a\n+Key=a", {"a"}},
+		{"cleared key set again", "+Key=a\n!Key=ClearArray\nKey=back", {"back"}},
 	};
 	for (const FSyntaxCase& Case : Cases)
 	{
@@ -101,6 +107,39 @@ TEST(ConfigIniSyntax, EachLineFormReadsAsTheEngineDoes)
 		ASSERT_NE(Section, nullptr) << Case.Name;
 		EXPECT_EQ(ToUtf8List(Section->GetValues(TEXT("Key"))), Case.Expected) << Case.Name;
 	}
+}
+
+// Many keys dropped and set again: the section keeps the order of first appearance of the keys it still holds, with
+// the ones set again after a drop at the end, through the compaction of the dropped slots.
+TEST(ConfigIniSyntax, DroppedKeysLeaveTheOthersInOrder)
+{
+	FString Text = TEXT("[S]\n");
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		Text += FString::Printf(TEXT("+Key%d=v%d\n"), Index, Index);
+	}
+	for (int32 Index = 0; Index < 100; Index += 3)
+	{
+		Text += FString::Printf(TEXT("!Key%d=ClearArray\n"), Index);
+	}
+	Text += TEXT("Key0=again\n");
+	FConfigFile File;
+	ASSERT_EQ(File.CombineFromBuffer(Text, TEXT("drops"), false), 0);
+	const FConfigSection& Section = *File.FindSection(TEXT("S"));
+	std::vector<std::string> Expected;
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		if (Index % 3 != 0)
+		{
+			Expected.push_back("Key" + std::to_string(Index));
+		}
+	}
+	Expected.push_back("Key0");
+	EXPECT_EQ(ToUtf8List(Section.GetKeys()), Expected);
+	EXPECT_EQ(Section.Num(), static_cast<int32>(Expected.size()));
+	EXPECT_EQ(ToUtf8List(Section.GetValues(TEXT("Key3"))), std::vector<std::string>{});
+	EXPECT_EQ(ToUtf8List(Section.GetValues(TEXT("Key4"))), std::vector<std::string>{"v4"});
+	EXPECT_EQ(Section.Find(TEXT("Key0"))->GetValue().ToUtf8(), "again");
 }
 
 TEST(ConfigIniSyntax, WrittenTextReadsBackToTheSameValues)
@@ -466,3 +505,28 @@ TEST_F(ConfigCacheIniTest, UnreadableSavedCopyIsNeverOverwritten)
 	EXPECT_TRUE(GConfig->FindConfigFile(GGameUserSettingsIni)->bDirty);
 }
 } // namespace
+
+// A saved settings file past the size limit is not read at all: the defaults hold, one warning says why, and the file
+// is never replaced by a save.
+TEST_F(ConfigCacheIniTest, OversizedSavedCopyIsSkippedWithOneWarning)
+{
+	WriteDefault("GameUserSettings", "[/Script/Ostrel_Grove.OstrelGameUserSettings]\nFieldOfView=90\n");
+	std::string Huge = "[/Script/Ostrel_Grove.OstrelGameUserSettings]\nFieldOfView=100\n";
+	while (static_cast<int64>(Huge.size()) <= FConfigFile::MaxFileBytes)
+	{
+		Huge += "Padding" + std::to_string(Huge.size()) + "=filler\n";
+	}
+	WriteSaved("GameUserSettings", Huge);
+	const FLogCapture Log;
+	FConfigCacheIni::InitializeConfigSystem();
+	EXPECT_EQ(GConfig->GetIntOrDefault(SettingsSection, TEXT("FieldOfView"), 0, GGameUserSettingsIni), 90);
+	EXPECT_EQ(Log.Count(TEXT("more than the 1048576 a configuration file may hold")), 1);
+	GConfig->SetInt(SettingsSection, TEXT("FieldOfView"), 70, GGameUserSettingsIni);
+	GConfig->Flush(false);
+	EXPECT_EQ(ReadRawText(SavedIni("GameUserSettings")), Huge);
+
+	// At the limit it is read.
+	WriteSaved("GameUserSettings", Huge.substr(0, Huge.rfind('\n', FConfigFile::MaxFileBytes - 1) + 1));
+	FConfigCacheIni::InitializeConfigSystem();
+	EXPECT_EQ(GConfig->GetIntOrDefault(SettingsSection, TEXT("FieldOfView"), 0, GGameUserSettingsIni), 100);
+}

@@ -559,6 +559,36 @@ TEST_F(NetLoginTest, RepeatedConnectsFromOneAddressAreLoggedAsASummary)
 	EXPECT_TRUE(Log.Contains(TEXT("connection log lines from 127.0.0.1 were dropped")));
 }
 
+// 2,000 addresses that connect and go away: the log of all of them shares one budget a window, with one line for the rest.
+TEST_F(NetLoginTest, ConnectsFromManyAddressesShareOneLogBudget)
+{
+	ServerSettings.HelloTimeoutSeconds = 0.2;
+	CreateServer();
+	const FNetAddress ServerAddress = ServerEndpoint->GetLocalAddress();
+	const FLogCapture Log;
+	for (int32 Batch = 0; Batch < 10; ++Batch)
+	{
+		std::vector<std::unique_ptr<FLoopbackTransport>> Visitors;
+		for (int32 Index = 0; Index < 200; ++Index)
+		{
+			Visitors.push_back(Network.CreateEndpointAt(HostAddress(Batch * 200 + Index)));
+			ProveAddress(*Visitors.back(), ServerAddress, 1000 + Batch * 200 + Index, Now);
+		}
+		Run(0.02);
+		for (const auto& Visitor : Visitors)
+		{
+			AnswerChallenges(*Visitor, ServerAddress, Now);
+		}
+		Run(0.3);
+		ASSERT_EQ(Server->GetNumConnections(), 0) << "batch " << Batch;
+	}
+	const int32 Lines = Log.GetLines().Num();
+	// A connection that is logged writes its accept and its close.
+	EXPECT_LE(Lines, 2 * ServerSettings.AllLogLinesPerWindow + 2) << "2,000 connections in 3 s";
+	Run(ServerSettings.LogWindowSeconds + 1.0);
+	EXPECT_TRUE(Log.Contains(TEXT("connection log lines from all addresses were dropped")));
+}
+
 TEST_F(NetLoginTest, RefusedJoinTokenReplayedFromManyAddressesIsRedeemedOnce)
 {
 	ServerKeyResponse = FEncryptionKeyResponse(EEncryptionResponse::Failure, TEXT("Join credential expired or invalid."));
@@ -583,6 +613,8 @@ TEST_F(NetLoginTest, RefusedJoinTokenReplayedFromManyAddressesIsRedeemedOnce)
 TEST_F(NetLoginTest, JoinRedemptionsFromOneAddressAreRateLimited)
 {
 	bDeferServerKey = true;
+	// The redemption budget alone, without the cap on logins under way from one address.
+	ServerSettings.MaxAwaitingLoginPerAddress = 16;
 	CreateServer();
 	const FNetServerSettings Defaults;
 	// Distinct tokens (nothing to remember as refused), all from one host, each on its own port.
@@ -604,3 +636,112 @@ TEST_F(NetLoginTest, JoinRedemptionsFromOneAddressAreRateLimited)
 		EXPECT_EQ(Reason, FString(TEXT("Too many join attempts from this address. Try again shortly.")));
 	}
 }
+
+namespace
+{
+// Clients that say hello without a join token and then go quiet, as a slot squatter does: each is ticked only until
+// the server waits for its login.
+class NetLoginSquatterTest : public NetLoginTest
+{
+protected:
+	// Returns the server's state for the squatter once it is no longer being ticked.
+	EServerLoginState SayHelloAndStop(const FNetAddress& Address)
+	{
+		SquatterEndpoints.push_back(Network.CreateEndpointAt(Address));
+		Squatters.push_back(std::make_unique<FNetClient>(*SquatterEndpoints.back(), FNetClientSettings()));
+		FNetClient& Squatter = *Squatters.back();
+		Squatter.Connect(JoinURL(false), Now);
+		for (int32 Step = 0; Step < 400; ++Step, Now += 0.005)
+		{
+			// Looked at before the squatter reads the server's answer to its hello, so it never logs in.
+			Server->Tick(Now);
+			for (const TSharedRef<FPacketConnection>& Connection : Server->GetConnections())
+			{
+				const EServerLoginState State = Server->GetLoginState(*Connection);
+				if (Connection->GetRemoteAddress() == Address && State != EServerLoginState::AwaitingHello)
+				{
+					return State;
+				}
+			}
+			Squatter.Tick(Now);
+			if (Squatter.GetState() == EClientConnectionState::Closed)
+			{
+				break;
+			}
+		}
+		return EServerLoginState::AwaitingHello;
+	}
+
+	std::vector<std::unique_ptr<FLoopbackTransport>> SquatterEndpoints;
+	std::vector<std::unique_ptr<FNetClient>> Squatters;
+};
+
+TEST_F(NetLoginSquatterTest, HellosWithoutATokenHoldNoPlayerSlotAndTimeOutSoon)
+{
+	ServerSettings.MaxConnections = 4;
+	CreateServer();
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		EXPECT_EQ(SayHelloAndStop(HostAddress(Index)), EServerLoginState::AwaitingLogin) << "squatter " << Index;
+	}
+	FNetClient& Player = AddClient();
+	ASSERT_TRUE(Player.Connect(JoinURL(), Now));
+	Run(1.0);
+	EXPECT_EQ(Player.GetState(), EClientConnectionState::Joined) << "eight waiting hellos do not fill four slots";
+	EXPECT_TRUE(ClientCloseReasons.IsEmpty());
+
+	Run(ServerSettings.AwaitingLoginTimeoutSeconds + 0.5);
+	EXPECT_LT(ServerSettings.AwaitingLoginTimeoutSeconds, ServerSettings.LoginTimeoutSeconds);
+	EXPECT_EQ(Server->GetNumConnections(), 1) << "the squatters are closed well before the login timeout";
+	EXPECT_EQ(Player.GetState(), EClientConnectionState::Joined);
+}
+
+TEST_F(NetLoginSquatterTest, LoginsUnderWayAreCappedPerAddressAndInAll)
+{
+	ServerSettings.MaxAwaitingLoginPerAddress = 3;
+	ServerSettings.MaxAwaitingLoginConnections = 5;
+	ServerSettings.MaxPendingPerAddress = 16;
+	CreateServer();
+	struct FCase
+	{
+		FNetAddress Address;
+		bool bWaits;
+	};
+	const FCase Cases[] = {
+		{HostAddress(0, 6000), true},
+		{HostAddress(0, 6001), true},
+		{HostAddress(0, 6002), true},
+		{HostAddress(0, 6003), false},
+		{HostAddress(1, 6000), true},
+		{HostAddress(2, 6000), true},
+		{HostAddress(3, 6000), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const bool bWaits = SayHelloAndStop(Case.Address) == EServerLoginState::AwaitingLogin;
+		EXPECT_EQ(bWaits, Case.bWaits) << Case.Address.ToString().ToUtf8();
+	}
+	Run(0.1);
+	EXPECT_EQ(Server->GetNumConnections(), 5);
+}
+
+TEST_F(NetLoginSquatterTest, AcceptedKeyTakesTheSlotOrIsRefusedWhenTheServerFilledMeanwhile)
+{
+	ServerSettings.MaxConnections = 1;
+	bDeferServerKey = true;
+	CreateServer();
+	FNetClient& Encrypted = AddClient();
+	ASSERT_TRUE(Encrypted.Connect(JoinURL(), Now));
+	Run(0.5);
+	ASSERT_TRUE(PendingServerResponse.IsBound());
+	FNetClient& Plain = AddClient();
+	ASSERT_TRUE(Plain.Connect(JoinURL(false), Now));
+	Run(1.0);
+	EXPECT_EQ(Plain.GetState(), EClientConnectionState::Joined) << "a redemption under way holds no slot";
+	PendingServerResponse.Execute(ServerKeyResponse);
+	Run(1.0);
+	ASSERT_EQ(ClientCloseReasons.Num(), 1);
+	EXPECT_EQ(ClientCloseReasons[0], FString(TEXT("The server is full.")));
+	EXPECT_EQ(Plain.GetState(), EClientConnectionState::Joined);
+}
+} // namespace

@@ -2,11 +2,15 @@
 
 #include "Core/NetworkVersion.h"
 #include "Core/PlatformTime.h"
+#include "Net/HandshakePacket.h"
 #include "Net/NetClient.h"
+#include "Net/NetServer.h"
 #include "Net/UdpTransport.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -245,5 +250,106 @@ TEST(UdpTransportTest, TwoProcessesConnectExchangeInOrderAndClose)
 	EXPECT_NE(Summary.find("echoed=300"), std::string::npos) << Summary;
 	EXPECT_NE(Summary.find("encrypted=1"), std::string::npos) << Summary;
 	EXPECT_NE(Summary.find("reason=Test finished."), std::string::npos) << Summary;
+}
+} // namespace
+
+namespace
+{
+// A server on a UDP port of its own between two frames: it answers handshakes as they come and drains a flood, but
+// what would change a connection waits for the next frame's read.
+TEST(UdpTransportTest, ServerReadsBetweenFramesAndLeavesConnectionsToTheFrame)
+{
+	FUdpTransport ServerSocket;
+	FUdpTransport ClientSocket;
+	ASSERT_TRUE(ServerSocket.Bind(FNetAddress::Loopback(0)));
+	ASSERT_TRUE(ClientSocket.Bind(FNetAddress::Loopback(0)));
+	FNetServer Server(ServerSocket, FNetServerSettings());
+	const FNetAddress ServerAddress = ServerSocket.GetLocalAddress();
+
+	// A request is answered between frames.
+	const TArray<uint8> Request = HandshakePacket::MakeRequest(42);
+	ASSERT_TRUE(ClientSocket.Send(ServerAddress, Request.GetData(), Request.Num(), 0.0));
+	Server.ReceiveUntil(FPlatformTime::Seconds() + 0.1);
+	FNetAddress From;
+	TArray<uint8> Reply;
+	HandshakePacket::FChallenge Challenge;
+	ASSERT_TRUE(ReceiveWithin(ClientSocket, From, Reply, 1.0));
+	ASSERT_TRUE(HandshakePacket::ParseChallenge(Reply.GetData(), Reply.Num(), Challenge));
+
+	// Its proven response makes a connection only in the frame.
+	const TArray<uint8> Response = HandshakePacket::MakeResponse(Challenge);
+	ASSERT_TRUE(ClientSocket.Send(ServerAddress, Response.GetData(), Response.Num(), 0.0));
+	Server.ReceiveUntil(FPlatformTime::Seconds() + 0.1);
+	EXPECT_EQ(Server.GetNumConnections(), 0);
+	Server.TickReceive(FPlatformTime::Seconds());
+	EXPECT_EQ(Server.GetNumConnections(), 1);
+
+	// A flood over the address's budget is read and dropped between frames, so none of it is left for the frame.
+	const int64 RejectedBefore = Server.GetHandshakesRejected();
+	constexpr int32 Flood = 3000;
+	for (int32 Index = 0; Index < Flood; ++Index)
+	{
+		const TArray<uint8> Flooding = HandshakePacket::MakeRequest(1000 + Index);
+		ClientSocket.Send(ServerAddress, Flooding.GetData(), Flooding.Num(), 0.0);
+	}
+	Server.ReceiveUntil(FPlatformTime::Seconds() + 0.2);
+	EXPECT_GE(Server.GetHandshakesRejected() - RejectedBefore, Flood - 20) << "answered within the address's budget, the rest dropped";
+	TArray<uint8> Left;
+	EXPECT_FALSE(ServerSocket.Receive(From, Left, 0.0)) << "the socket was drained";
+
+	// While a flood keeps coming, the wait lasts until its time, neither less nor much more.
+	std::atomic<bool> bFlooding{true};
+	std::thread Flooder([&] {
+		const TArray<uint8> Flooding = HandshakePacket::MakeRequest(7);
+		for (int32 Sent = 0; Sent < 200000 && bFlooding; ++Sent)
+		{
+			ClientSocket.Send(ServerAddress, Flooding.GetData(), Flooding.Num(), 0.0);
+		}
+	});
+	const double Start = FPlatformTime::Seconds();
+	Server.ReceiveUntil(Start + 0.1);
+	const double Waited = FPlatformTime::Seconds() - Start;
+	bFlooding = false;
+	Flooder.join();
+	EXPECT_GE(Waited, 0.09);
+	EXPECT_LT(Waited, 0.5);
+}
+} // namespace
+
+namespace
+{
+// Datagrams are read from the kernel in batches and handed out one by one: across batch ends every one arrives, in
+// order and whole, and one too large to be ours (sent by a plain socket) is skipped.
+TEST(UdpTransportTest, BatchedReadsKeepEveryDatagramInOrder)
+{
+	FUdpTransport Sender;
+	FUdpTransport Receiver;
+	ASSERT_TRUE(Sender.Bind(FNetAddress::Loopback(0)));
+	ASSERT_TRUE(Receiver.Bind(FNetAddress::Loopback(0)));
+	constexpr int32 Count = FUdpTransport::ReadBatch * 3 + 5;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Index == FUdpTransport::ReadBatch)
+		{
+			const int Raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+			sockaddr_in To{};
+			To.sin_family = AF_INET;
+			To.sin_port = htons(Receiver.GetLocalAddress().Port);
+			To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			const std::string Oversized(INetTransport::MaxDatagramBytes + 100, 'x');
+			::sendto(Raw, Oversized.data(), Oversized.size(), 0, reinterpret_cast<sockaddr*>(&To), sizeof(To));
+			::close(Raw);
+		}
+		const TArray<uint8> Payload = MakePayload(Index, 1 + Index % 200);
+		ASSERT_TRUE(Sender.Send(Receiver.GetLocalAddress(), Payload.GetData(), Payload.Num(), 0.0));
+	}
+	FNetAddress From;
+	TArray<uint8> Received;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		ASSERT_TRUE(ReceiveWithin(Receiver, From, Received, 2.0)) << Index;
+		EXPECT_EQ(Received, MakePayload(Index, 1 + Index % 200)) << Index;
+	}
+	EXPECT_FALSE(Receiver.Receive(From, Received, 0.0));
 }
 } // namespace

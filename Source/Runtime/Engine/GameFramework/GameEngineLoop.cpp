@@ -4,11 +4,14 @@
 #include "Core/CoreGlobals.h"
 #include "Core/Logging.h"
 #include "Core/Parse.h"
+#include "Core/PlatformProcess.h"
+#include "Core/PlatformTime.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/GameFramework/GameEngine.h"
 #include "Engine/GameFramework/GameInstance.h"
+#include "Engine/Replication/NetDriver.h"
 #include "Engine/World/Ticker.h"
 #include "Engine/World/World.h"
 
@@ -92,6 +95,23 @@ void FGameEngineLoop::Tick(double DeltaSeconds)
 		GEngine->Tick(Delta, false);
 	}
 	++GFrameCounter;
+}
+
+void FGameEngineLoop::WaitUntil(double Until)
+{
+	const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+	UWorld* World = bInitialized && Engine && Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
+	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	if (Driver && Driver->IsServer())
+	{
+		Driver->ReceiveUntil(Until);
+		return;
+	}
+	const double Remaining = Until - FPlatformTime::Seconds();
+	if (Remaining > 0.0)
+	{
+		FPlatformProcess::Sleep(static_cast<float>(Remaining));
+	}
 }
 
 void FGameEngineLoop::Exit()

@@ -23,6 +23,9 @@ public:
 	// that only run checks, which make worlds of their own.
 	bool Init(bool bStartGame = true);
 	void Tick(double DeltaSeconds);
+	// Between frames, until the platform clock reaches Until: a listening server keeps reading its socket, so a
+	// flood of handshakes cannot fill it while the frame sleeps; anything else sleeps.
+	void WaitUntil(double Until);
 	void Exit();
 	bool IsInitialized() const { return bInitialized; }
 

@@ -446,6 +446,14 @@ void UNetDriver::TickDispatch(double Now)
 	}
 }
 
+void UNetDriver::ReceiveUntil(double Until)
+{
+	if (Server)
+	{
+		Server->ReceiveUntil(Until);
+	}
+}
+
 void UNetDriver::TickFlush(double Now)
 {
 	CurrentTime = Now;
@@ -478,6 +486,7 @@ void UNetDriver::TickFlush(double Now)
 	{
 		ServerReplicateActors(Now);
 		Server->Tick(Now);
+		CallRefusals.Flush(Now);
 	}
 	if (Client)
 	{
@@ -1123,7 +1132,8 @@ void UNetDriver::ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, F
 		UActorComponent* Component = FindComponentByName(Actor, FName(*SubObjectName));
 		if (!Component || !Component->GetIsReplicated())
 		{
-			UE_LOG(LogNet, Warning, TEXT("Remote call for %s.%s, which does not replicate here; dropped"), *Actor->GetName(), *SubObjectName);
+			RefuseRemoteCall(Connection,
+				FString::Printf(TEXT("Remote call for %s.%s, which does not replicate here; dropped"), *Actor->GetName(), *SubObjectName));
 			return;
 		}
 		Target = Component;
@@ -1138,7 +1148,8 @@ void UNetDriver::ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, F
 	const EFunctionFlags Expected = Server ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
 	if (!Function || !Function->HasAnyFunctionFlags(Expected) || !Function->Func)
 	{
-		UE_LOG(LogNet, Warning, TEXT("Remote call %s on %s is not a call this side accepts; dropped"), *FunctionName, *Target->GetName());
+		RefuseRemoteCall(Connection,
+			FString::Printf(TEXT("Remote call %s on %s is not a call this side accepts; dropped"), *FunctionName, *Target->GetName()));
 		return;
 	}
 	if (Server)
@@ -1155,13 +1166,34 @@ void UNetDriver::ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, F
 	Function->DestroyParms(Parms.Get());
 }
 
+void UNetDriver::RefuseRemoteCall(UNetConnection* Connection, const FString& Line)
+{
+	if (!Server)
+	{
+		UE_LOG(LogNet, Warning, TEXT("%s"), *Line);
+		return;
+	}
+	const FString Address = Connection->LowLevelGetRemoteAddress(true);
+	switch (CallRefusals.Refuse(Address, CurrentTime))
+	{
+	case FRemoteCallRefusals::EVerdict::Log:
+		UE_LOG(LogNet, Warning, TEXT("%s (from %s)"), *Line, *Address);
+		break;
+	case FRemoteCallRefusals::EVerdict::Close:
+		Connection->Close(TEXT("Too many remote calls this connection may not make."));
+		break;
+	case FRemoteCallRefusals::EVerdict::Quiet:
+		break;
+	}
+}
+
 void UNetDriver::ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader)
 {
 	// Only the connection that owns an actor may call its (and its components') Server functions.
 	if (GetOwningConnection(Actor) != Connection)
 	{
-		UE_LOG(LogNet, Warning, TEXT("%s on %s came from a connection that does not own the actor; dropped"), *Function->GetName(),
-			*Target->GetName());
+		RefuseRemoteCall(Connection, FString::Printf(TEXT("%s on %s came from a connection that does not own the actor; dropped"),
+										 *Function->GetName(), *Target->GetName()));
 		return;
 	}
 	FValueBuffer Parms(Function->ParmsSize);

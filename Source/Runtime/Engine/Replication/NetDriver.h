@@ -7,6 +7,7 @@
 #include "Engine/GameFramework/EngineTypes.h"
 #include "Engine/Replication/ActorChannel.h"
 #include "Engine/Replication/PackageMap.h"
+#include "Engine/Replication/RemoteCallRefusals.h"
 #include "Engine/Replication/RepLayout.h"
 #include "Net/NetClient.h"
 #include "Net/NetServer.h"
@@ -48,6 +49,8 @@ public:
 
 	void TickDispatch(double Now);
 	void TickFlush(double Now);
+	// Server: reads the socket as datagrams come until the platform clock reaches Until (see FNetServer).
+	void ReceiveUntil(double Until);
 
 	bool IsServer() const { return Server != nullptr; }
 	// The port the transport is bound to (0 without one).
@@ -135,8 +138,12 @@ private:
 	// Re-reads slots that named the actor of NetGUID before it arrived.
 	void ResolvePendingReferences(UNetConnection* Connection, uint32 NetGUID);
 	void ReceivedRemoteCall(UNetConnection* Connection, AActor* Actor, FBitReader& Reader);
+	// A remote call this side does not run: the server logs it within the refusals' budget and closes a connection
+	// that keeps sending such calls; a client logs it.
+	void RefuseRemoteCall(UNetConnection* Connection, const FString& Line);
 
 	UWorld* World = nullptr;
+	FRemoteCallRefusals CallRefusals;
 	std::unique_ptr<INetTransport> OwnedTransport;
 	INetTransport* Transport = nullptr;
 	std::unique_ptr<FNetServer> Server;

@@ -254,3 +254,75 @@ TEST_F(FRemoteCallTest, RandomAndTruncatedActorPayloadsAreDroppedWithoutHarm)
 	EXPECT_TRUE(Client.Driver->GetConnectionFailure().Contains(TEXT("Malformed remote call ServerSubmit")));
 	EXPECT_EQ(GameMode->LoggedOut.Num(), 1);
 }
+
+// A client sending calls on an actor it does not own: a few lines and a summary per period, not one line each, and
+// past the limit its connection is closed while the owner plays on.
+TEST_F(FRemoteCallTest, ForgedCallsAreSummarisedAndTheirSenderIsClosed)
+{
+	FClient& Owner = AddClient(FString(), TEXT("owner"));
+	FClient& Other = AddClient(FString(), TEXT("other"));
+	SpawnOwnedActor();
+	Run(0.2);
+	AReplTestActor* OtherCopy = ClientCopy<AReplTestActor>(Other, ServerActor);
+	ASSERT_NE(OtherCopy, nullptr);
+	UFunction* Function = AReplTestActor::StaticClass()->FindFunctionByName(FName(TEXT("ServerSubmit")));
+	const FRemoteCallRefusals::FSettings Limits;
+	const auto Forge = [&](int32 Calls)
+	{
+		int32 Parms[4] = {8, 0, 0, 0};
+		// Until the server has closed it: a client with no connection has nothing to send on.
+		for (int32 Index = 0; Index < Calls && Other.Driver->GetConnectionFailure().IsEmpty(); ++Index)
+		{
+			Other.Driver->ProcessRemoteFunction(OtherCopy, Function, Parms);
+			if (Index % 20 == 19)
+			{
+				Run(0.05);
+			}
+		}
+		Run(0.3);
+	};
+
+	FLogCapture Log;
+	Forge(Limits.CloseAfter - 10);
+	EXPECT_EQ(Log.Count(TEXT("does not own the actor")), Limits.LinesPerConnection);
+	EXPECT_EQ(ServerDriver->ClientConnections.Num(), 2) << "below the limit the sender stays";
+	Run(Limits.PeriodSeconds);
+	EXPECT_EQ(Log.Count(FString::Printf(TEXT("%d more remote calls from "), Limits.CloseAfter - 10 - Limits.LinesPerConnection)), 1);
+
+	Log.Clear();
+	Forge(Limits.CloseAfter + 50);
+	EXPECT_TRUE(ServerActor->ServerReceived.IsEmpty());
+	EXPECT_EQ(Log.Count(TEXT("Closing the connection of ")), 1);
+	EXPECT_LE(Log.GetLines().Num(), Limits.LinesPerConnection + 6) << "a handful of lines for the whole flood";
+	EXPECT_TRUE(Other.Driver->GetConnectionFailure().Contains(TEXT("Too many remote calls")));
+	ASSERT_EQ(ServerDriver->ClientConnections.Num(), 1);
+	EXPECT_TRUE(Owner.Driver->GetConnectionFailure().IsEmpty());
+	OwnerCopy->ServerSubmit(3);
+	Run(0.2);
+	EXPECT_EQ(ServerActor->ServerReceived, (TArray<int32>{3}));
+}
+
+// Refusals from many connections at once: each gets its few lines until the cap for all of them is reached, and
+// what the cap held back is told in one line when the period ends.
+TEST(RemoteCallRefusalsTest, LinesOfAllConnectionsAreCappedPerPeriod)
+{
+	FRemoteCallRefusals::FSettings Settings;
+	Settings.LinesPerConnection = 2;
+	Settings.LinesPerPeriod = 10;
+	FRemoteCallRefusals Refusals(Settings);
+	FLogCapture Log;
+	int32 Logged = 0;
+	for (int32 Connection = 0; Connection < 40; ++Connection)
+	{
+		for (int32 Call = 0; Call < 3; ++Call)
+		{
+			const auto Verdict = Refusals.Refuse(FString::Printf(TEXT("10.0.0.%d:5000"), Connection), 100.0 + Connection * 0.01);
+			EXPECT_NE(Verdict, FRemoteCallRefusals::EVerdict::Close);
+			Logged += Verdict == FRemoteCallRefusals::EVerdict::Log ? 1 : 0;
+		}
+	}
+	EXPECT_EQ(Logged, Settings.LinesPerPeriod);
+	Refusals.Flush(100.0 + Settings.PeriodSeconds + 1.0);
+	EXPECT_EQ(Log.Count(TEXT("lines of refused remote calls were not logged")), 1);
+	EXPECT_LE(Log.GetLines().Num(), Settings.LinesPerPeriod + 1) << "the summaries of the connections share the next period's cap";
+}
