@@ -208,15 +208,20 @@ FOfficialServer::FOfficialServer(int32 InMaxPlayers, ETheme InTheme) : Session(7
 
 FOfficialServer::~FOfficialServer()
 {
-	TArray<UGameInstance*> ClientInstances;
+	// The session's collection may already free a client's game instance; one that its local player's subsystems
+	// keep is shut down as its process would end.
+	TArray<TWeakObjectPtr<UGameInstance>> ClientInstances;
 	for (const FLoopbackTestSession::FClient& Client : Session.Clients)
 	{
 		ClientInstances.Add(Client.World->GetGameInstance());
 	}
 	Session.Shutdown();
-	for (UGameInstance* Instance : ClientInstances)
+	for (const TWeakObjectPtr<UGameInstance>& Instance : ClientInstances)
 	{
-		Instance->Shutdown();
+		if (Instance.IsValid())
+		{
+			Instance->Shutdown();
+		}
 	}
 	World->DestroyWorld(false);
 	Engine->RemoveFromRoot();
