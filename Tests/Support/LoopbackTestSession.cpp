@@ -86,6 +86,17 @@ bool FLoopbackTestSession::HasJoined(const FClient& Client)
 	return Client.Driver && Client.Driver->ServerConnection && Client.Driver->ServerConnection->PlayerController != nullptr;
 }
 
+void FLoopbackTestSession::RemoveClient(int32 Index)
+{
+	if (Index < 0 || Index >= static_cast<int32>(Clients.size()))
+	{
+		return;
+	}
+	const auto Leaving = Clients.begin() + Index;
+	Leaving->World->DestroyWorld(false);
+	Clients.erase(Leaving);
+}
+
 void FLoopbackTestSession::TickOnce(double Step)
 {
 	Clock->Advance(Step);

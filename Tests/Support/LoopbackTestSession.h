@@ -47,6 +47,9 @@ public:
 	FClient& AddClient(const FString& Options, const FString& UniqueId, UGameInstance* GameInstance, FString& OutError);
 	// The client has a player controller from the server.
 	static bool HasJoined(const FClient& Client);
+	// The client leaves as a player quitting does (its driver says goodbye) and its world is destroyed. References to
+	// the other clients stay valid when the first or the last one leaves.
+	void RemoveClient(int32 Index);
 
 	// Ticks every world Step seconds on; BeforeWorldsTick, when set, runs first (after the clock moved).
 	void TickOnce(double Step);

@@ -9,6 +9,7 @@
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Framework/OstrelEncryptedJoin.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelItem.h"
@@ -282,20 +283,21 @@ TSharedRef<FJsonObject> DescribeChatEntry(const FOstrelChatMessage& Entry)
 
 bool IsPrivateLoopbackClient(const FClientInvocation& Invocation)
 {
+	const FNetworkProbeDestination Destination = FNetworkProbeDestination::FromCommandLine(FCommandLine::Get());
 	const bool bRole = Invocation.Role == 1 || Invocation.Role == 2;
-	const bool bPort = Invocation.MasterServerPort == AuditServerPort ||
-					   (Invocation.Role == 2 && Invocation.MasterServerPort == SpareAuditServerPort);
+	const bool bPort = Invocation.MasterServerPort == Destination.ServerPort ||
+					   (Invocation.Role == 2 && Invocation.MasterServerPort == Destination.SpareServerPort);
 	return Invocation.bProbeSignIn && bRole && Invocation.bHasGameInstance &&
 		   Invocation.MasterServerAddress.Equals(LoopbackAddress, ESearchCase::IgnoreCase) && bPort &&
-		   Invocation.LoginApiBaseURL.Equals(LoopbackAccountServiceURL, ESearchCase::IgnoreCase) &&
+		   Invocation.LoginApiBaseURL.Equals(Destination.GetAccountServiceURL(), ESearchCase::IgnoreCase) &&
 		   Invocation.bCoordinationDirectoryExists;
 }
 
 FString FormatReadinessLine(const FClientInvocation& Invocation)
 {
 	const bool bLoopback = Invocation.bHasGameInstance && Invocation.MasterServerAddress.Equals(LoopbackAddress, ESearchCase::IgnoreCase);
-	const bool bPrivateApi =
-		Invocation.bHasGameInstance && Invocation.LoginApiBaseURL.Equals(LoopbackAccountServiceURL, ESearchCase::IgnoreCase);
+	const bool bPrivateApi = Invocation.bHasGameInstance &&
+		Invocation.LoginApiBaseURL.Equals(FNetworkProbeDestination::FromCommandLine(FCommandLine::Get()).GetAccountServiceURL(), ESearchCase::IgnoreCase);
 	return FString::Printf(TEXT("Private invocation readiness: world=%d instance=%d role=%d probe=%d loopback=%d port=%d "
 								"private_api=%d coord_exists=%d"),
 		Invocation.bHasWorld ? 1 : 0, Invocation.bHasGameInstance ? 1 : 0, Invocation.Role, Invocation.bProbeSignIn ? 1 : 0,
@@ -305,8 +307,10 @@ FString FormatReadinessLine(const FClientInvocation& Invocation)
 
 bool IsLoopbackServerFixture(const FServerInvocation& Invocation)
 {
+	const FString TestRunURL = FNetworkProbeDestination::FromCommandLine(FCommandLine::Get()).GetAccountServiceURL();
 	const bool bAccountService = Invocation.LoginDatabaseURL.Equals(LoopbackAccountServiceURL, ESearchCase::IgnoreCase) ||
-								 Invocation.LoginDatabaseURL.Equals(SecondLoopbackAccountServiceURL, ESearchCase::IgnoreCase);
+								 Invocation.LoginDatabaseURL.Equals(SecondLoopbackAccountServiceURL, ESearchCase::IgnoreCase) ||
+								 Invocation.LoginDatabaseURL.Equals(TestRunURL, ESearchCase::IgnoreCase);
 	return Invocation.bServerSwitch && Invocation.bDedicatedServerWithGameMode &&
 		   Invocation.AuthorisedServerIP.Equals(LoopbackAddress, ESearchCase::IgnoreCase) && bAccountService &&
 		   Invocation.LoginDatabaseServerKey.Len() >= MinimumServerKeyLength && Invocation.bCoordinationDirectoryExists;

@@ -23,9 +23,8 @@ inline constexpr const TCHAR* LoopbackAddress = TEXT("127.0.0.1");
 // The private loop-back account service the probes sign in to; the server may also use its second port.
 inline constexpr const TCHAR* LoopbackAccountServiceURL = TEXT("https://127.0.0.1:18897/ostrel");
 inline constexpr const TCHAR* SecondLoopbackAccountServiceURL = TEXT("https://127.0.0.1:18896/ostrel");
-// The audit server's port; only client role 2 may be pointed at the spare one.
-inline constexpr int32 AuditServerPort = 17778;
-inline constexpr int32 SpareAuditServerPort = 17779;
+// The audit server's ports are the network probe's (FNetworkProbeDestination); only client role 2 may be pointed at
+// the spare one.
 // A server key shorter than this is not a real one.
 inline constexpr int32 MinimumServerKeyLength = 32;
 // The clients' windowed output, which every viewport phase expects.

@@ -24,11 +24,38 @@ FString GetNetworkProbeSessionPath()
 	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("NetworkProbe/session.json"));
 }
 
+FNetworkProbeDestination FNetworkProbeDestination::FromCommandLine(const TCHAR* CommandLine)
+{
+	FNetworkProbeDestination Destination;
+	const auto ReadPort = [CommandLine](const TCHAR* Switch, int32& OutPort) {
+		FString Text;
+		int32 Port = 0;
+		if (FParse::Value(CommandLine, Switch, Text) && Text.IsNumeric() && LexTryParseString(Port, *Text) && Port > 0 && Port < 65535)
+		{
+			OutPort = Port;
+			return true;
+		}
+		return false;
+	};
+	if (ReadPort(TEXT("NetworkProbeServerPort="), Destination.ServerPort))
+	{
+		Destination.SpareServerPort = Destination.ServerPort + 1;
+	}
+	ReadPort(TEXT("NetworkProbeAccountPort="), Destination.AccountServicePort);
+	return Destination;
+}
+
+FString FNetworkProbeDestination::GetAccountServiceURL() const
+{
+	return FString::Printf(TEXT("https://127.0.0.1:%d/ostrel"), AccountServicePort);
+}
+
 bool IsNetworkProbeDestination(const UOstrelGameInstance& GameInstance)
 {
+	const FNetworkProbeDestination Destination = FNetworkProbeDestination::FromCommandLine(FCommandLine::Get());
 	return GameInstance.MasterServerAddress.Equals(TEXT("127.0.0.1"), ESearchCase::IgnoreCase)
-		&& (GameInstance.MasterServerPort == 17778 || GameInstance.MasterServerPort == 17779)
-		&& GameInstance.LoginApiBaseURL.Equals(TEXT("https://127.0.0.1:18897/ostrel"), ESearchCase::IgnoreCase);
+		&& (GameInstance.MasterServerPort == Destination.ServerPort || GameInstance.MasterServerPort == Destination.SpareServerPort)
+		&& GameInstance.LoginApiBaseURL.Equals(Destination.GetAccountServiceURL(), ESearchCase::IgnoreCase);
 }
 
 bool ReadNetworkProbeSession(const FString& FilePath, FString& OutToken)

@@ -10,7 +10,20 @@ class UOstrelGameInstance;
 
 // "NetworkProbe/session.json" under the saved folder.
 FString GetNetworkProbeSessionPath();
-// The official server at 127.0.0.1 on port 17778 or 17779 and the account service at https://127.0.0.1:18897/ostrel,
+// The loop-back destination the probe accepts: the fixed local-play ports, unless a test run that took free ports names
+// its own with -NetworkProbeServerPort= (the spare server port is the next one) and -NetworkProbeAccountPort=.
+struct FNetworkProbeDestination
+{
+	int32 ServerPort = 17778;
+	int32 SpareServerPort = 17779;
+	int32 AccountServicePort = 18897;
+
+	static FNetworkProbeDestination FromCommandLine(const TCHAR* CommandLine);
+	// "https://127.0.0.1:<AccountServicePort>/ostrel".
+	FString GetAccountServiceURL() const;
+};
+
+// The official server at 127.0.0.1 on the destination's server or spare port and the account service at its URL,
 // compared whole (letter case ignored, nothing trimmed).
 bool IsNetworkProbeDestination(const UOstrelGameInstance& GameInstance);
 // The session file's token: 1 to 2,048 bytes of a JSON object whose "token" has exactly 43 characters.

@@ -41,6 +41,20 @@ void UOstrelGameInstance::Init()
 	ForgetRememberedSession(this);
 }
 
+void UOstrelGameInstance::ReturnToMainMenu()
+{
+	// Only a player's game goes back to a menu; a server's controllers of remote players never do.
+	if (!IsRunningDedicatedServer() && GetNumLocalPlayers() > 0)
+	{
+		if (!ReturnToMainMenuReason.IsEmpty())
+		{
+			LastConnectionFailure = ReturnToMainMenuReason.ToString();
+		}
+		RequestLoginServiceStatus();
+	}
+	Super::ReturnToMainMenu();
+}
+
 FString UOstrelGameInstance::BuildLoginApiURL(const FString& Path) const
 {
 	FString Base = LoginApiBaseURL.TrimStartAndEnd();

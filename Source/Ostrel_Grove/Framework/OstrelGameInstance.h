@@ -61,10 +61,13 @@ public:
 
 	// Loads the remembered sign-in (not in unattended runs).
 	void Init() override;
+	// Back to the menu: the reason the connection ended (the server stopping, a lost connection) becomes
+	// LastConnectionFailure, and the account service's state is checked again, as it may have gone with the server.
+	void ReturnToMainMenu() override;
 
 	// ---- Connection and level state of the front end ----
 	// The text of the last connection failure, for the front end to show; the player controller writes it when the
-	// server sends this client back to the main menu.
+	// server sends this client back to the main menu, and ReturnToMainMenu when the connection ended otherwise.
 	UPROPERTY(Transient, BlueprintReadOnly, Category = "Ostrel|Connection")
 	FString LastConnectionFailure;
 	UPROPERTY(BlueprintReadWrite, Category = "Ostrel|Level")

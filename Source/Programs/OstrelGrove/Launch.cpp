@@ -21,6 +21,7 @@
 #include "Http/HttpManager.h"
 #include "Http/HttpModule.h"
 #include "ClientViewport.h"
+#include "CommandLineHelp.h"
 #include "EngineLoop.h"
 #include "ExitSignals.h"
 #include "SavedFolderLock.h"
@@ -315,6 +316,11 @@ void RunMode(const TCHAR* CommandLine)
 
 int32 GuardedMain(int32 ArgC, const char* const* ArgV)
 {
+	if (AsksForHelp(ArgC, ArgV))
+	{
+		PrintHelp(stdout);
+		return 0;
+	}
 	FCommandLine::Set(*FCommandLine::BuildFromArgV(ArgC, ArgV));
 	const TCHAR* CommandLine = FCommandLine::Get();
 	FExitSignals::Install();

@@ -2,7 +2,8 @@
 
 #include "Core/CoreTypes.h"
 
-// Starts the runtime and the game module, then runs the mode the command line selects:
+// Starts the runtime and the game module, then runs the mode the command line selects ("--help", "-help" or "-h"
+// print the switches and return 0 before anything starts):
 // - "-ListChecks": prints one line per registered check (FAutomationCheckRunner::FormatListLine) on standard output,
 //   which then carries nothing else (the log still goes to the log file);
 // - "-RunChecks=<name or dotted prefix>": runs the selected checks in this process's context (editor for the check

@@ -73,4 +73,9 @@ void RegisterEngineConsoleVariables(IConsoleManager& Manager)
 		TEXT("Whether reading past the end of a network bit stream raises an ensure."), ECVF_Default);
 	Manager.RegisterConsoleVariable(TEXT("BitReader.LogFatalOnOverflow"), 0,
 		TEXT("Whether reading past the end of a network bit stream is fatal."), ECVF_Default);
+
+	// Memory: how often the engine's loop frees destroyed objects.
+	Manager.RegisterConsoleVariable(TEXT("gc.TimeBetweenPurgingPendingKillObjects"), 61.1f,
+		TEXT("Seconds of play between garbage collections, which free destroyed actors and components and their names."),
+		ECVF_Default);
 }

@@ -3,6 +3,7 @@
 #include "Core/Map.h"
 
 #include <deque>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -22,11 +23,47 @@ FNameTable& GetNameTable()
 }
 } // namespace
 
-FName::FName(const TCHAR* Text) : Index(Intern(FString(Text))) {}
+FName::FName(const TCHAR* Text)
+{
+	Assign(FString(Text));
+}
 
-FName::FName(const ANSICHAR* Text) : Index(Intern(FString(Text))) {}
+FName::FName(const ANSICHAR* Text)
+{
+	Assign(FString(Text));
+}
 
-FName::FName(const FString& Text) : Index(Intern(Text)) {}
+FName::FName(const FString& Text)
+{
+	Assign(Text);
+}
+
+void FName::Assign(const FString& Text)
+{
+	// Split "<base>_<digits>": at most ten digits without a leading zero (but "0" itself), below the largest int32.
+	const int32 Length = Text.Len();
+	int32 Digits = 0;
+	while (Digits < Length && Text[Length - 1 - Digits] >= TCHAR('0') && Text[Length - 1 - Digits] <= TCHAR('9'))
+	{
+		++Digits;
+	}
+	const int32 Underscore = Length - 1 - Digits;
+	const bool bNumbered = Digits > 0 && Digits <= 10 && Underscore > 0 && Text[Underscore] == TCHAR('_')
+						   && (Digits == 1 || Text[Underscore + 1] != TCHAR('0'));
+	int64 Value = 0;
+	for (int32 Position = Underscore + 1; bNumbered && Position < Length; ++Position)
+	{
+		Value = Value * 10 + (Text[Position] - TCHAR('0'));
+	}
+	if (bNumbered && Value < std::numeric_limits<int32>::max())
+	{
+		Index = Intern(Text.Left(Underscore));
+		Number = static_cast<int32>(Value) + 1;
+		return;
+	}
+	Index = Intern(Text);
+	Number = 0;
+}
 
 uint32 FName::Intern(const FString& Text)
 {
@@ -48,14 +85,18 @@ uint32 FName::Intern(const FString& Text)
 
 FString FName::ToString() const
 {
-	FNameTable& Table = GetNameTable();
-	std::lock_guard<std::mutex> Guard(Table.Lock);
-	return Table.Spellings[Index];
+	FString Base;
+	{
+		FNameTable& Table = GetNameTable();
+		std::lock_guard<std::mutex> Guard(Table.Lock);
+		Base = Table.Spellings[Index];
+	}
+	return Number == 0 ? Base : Base + TEXT("_") + FString::FromInt(Number - 1);
 }
 
 int32 FName::Compare(const FName& Other) const
 {
-	return Index == Other.Index ? 0 : ToString().Compare(Other.ToString(), ESearchCase::IgnoreCase);
+	return *this == Other ? 0 : ToString().Compare(Other.ToString(), ESearchCase::IgnoreCase);
 }
 
 bool FName::LexicalLess(const FName& Other) const

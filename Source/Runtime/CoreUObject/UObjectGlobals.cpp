@@ -38,6 +38,29 @@ void CopyPropertiesForInstance(UObject* Dest, const UObject* Source, EPropertyFl
 		}
 	}
 }
+
+// The requested name, taken from a destroyed object that still holds it until the next collection (a room rebuilt in
+// the same cell names its pieces as before), or a fresh one next to it when a live object holds it: replacing an
+// object in place would leave dangling references to it.
+FName ClaimRequestedName(UObject* Outer, const UClass* Class, FName Requested)
+{
+	UObject* Existing = FindObjectWithOuterAndName(Outer, Requested);
+	if (!Existing)
+	{
+		return Requested;
+	}
+	if (Existing->IsGarbage())
+	{
+		const FName Aside = MakeUniqueObjectName(Outer, Existing->GetClass(), FName(Requested.ToString() + TEXT("_Destroyed")));
+		Existing->Rename(*Aside.ToString());
+		return Requested;
+	}
+	const FName Fresh = MakeUniqueObjectName(Outer, Class, Requested);
+	UE_LOG(LogUObjectGlobals, Warning, TEXT("%s already holds the name %s (%s); the new %s is named %s"),
+		Outer ? *Outer->GetPathName() : TEXT("(top level)"), *Requested.ToString(), *Existing->GetClass()->GetName(), *Class->GetName(),
+		*Fresh.ToString());
+	return Fresh;
+}
 } // namespace
 
 UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& Params)
@@ -77,14 +100,9 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 	{
 		Name = MakeUniqueObjectName(Outer, Class);
 	}
-	else if (UObject* Existing = FindObjectWithOuterAndName(Outer, Name))
+	else
 	{
-		// Replacing an object in place would leave dangling references to it; the new object gets a fresh name.
-		const FName Requested = Name;
-		Name = MakeUniqueObjectName(Outer, Class, Requested);
-		UE_LOG(LogUObjectGlobals, Warning, TEXT("%s already holds the name %s (%s); the new %s is named %s"),
-			Outer ? *Outer->GetPathName() : TEXT("(top level)"), *Requested.ToString(), *Existing->GetClass()->GetName(), *Class->GetName(),
-			*Name.ToString());
+		Name = ClaimRequestedName(Outer, Class, Name);
 	}
 
 	UObject* Archetype = Params.Template;

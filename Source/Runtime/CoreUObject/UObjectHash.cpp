@@ -9,10 +9,16 @@
 
 namespace
 {
+// A name's base and number together: objects are found by their whole name.
+uint64 NameKey(FName Name)
+{
+	return (static_cast<uint64>(Name.GetComparisonIndex()) << 32) | static_cast<uint32>(Name.GetNumber());
+}
+
 struct FOuterNameKey
 {
 	const UObjectBase* Outer;
-	uint32 Name;
+	uint64 Name;
 	bool operator==(const FOuterNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
 };
 
@@ -60,7 +66,7 @@ struct FObjectList
 struct FObjectHashTables
 {
 	std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterAndName;
-	std::unordered_map<uint32, FObjectList> ByName;
+	std::unordered_map<uint64, FObjectList> ByName;
 	std::unordered_map<const UObjectBase*, FObjectList> ByOuter;
 };
 
@@ -74,7 +80,7 @@ FObjectHashTables& Tables()
 void HashObject(UObjectBase* Object)
 {
 	FObjectHashTables& Hash = Tables();
-	const uint32 Name = Object->GetFName().GetComparisonIndex();
+	const uint64 Name = NameKey(Object->GetFName());
 	const UObjectBase* Outer = Object->GetOuter();
 	Hash.ByOuterAndName[FOuterNameKey{Outer, Name}] = Object;
 	Hash.ByName[Name].Add(Object);
@@ -84,7 +90,7 @@ void HashObject(UObjectBase* Object)
 void UnhashObject(UObjectBase* Object)
 {
 	FObjectHashTables& Hash = Tables();
-	const uint32 Name = Object->GetFName().GetComparisonIndex();
+	const uint64 Name = NameKey(Object->GetFName());
 	const UObjectBase* Outer = Object->GetOuter();
 	const auto Found = Hash.ByOuterAndName.find(FOuterNameKey{Outer, Name});
 	if (Found != Hash.ByOuterAndName.end() && Found->second == Object)
@@ -112,14 +118,14 @@ void UnhashObject(UObjectBase* Object)
 UObject* FindObjectWithOuterAndName(const UObject* Outer, FName Name)
 {
 	FObjectHashTables& Hash = Tables();
-	const auto Found = Hash.ByOuterAndName.find(FOuterNameKey{Outer, Name.GetComparisonIndex()});
+	const auto Found = Hash.ByOuterAndName.find(FOuterNameKey{Outer, NameKey(Name)});
 	return Found == Hash.ByOuterAndName.end() ? nullptr : static_cast<UObject*>(Found->second);
 }
 
 void FindObjectsWithName(FName Name, TArray<UObject*>& Results)
 {
 	FObjectHashTables& Hash = Tables();
-	if (auto It = Hash.ByName.find(Name.GetComparisonIndex()); It != Hash.ByName.end())
+	if (auto It = Hash.ByName.find(NameKey(Name)); It != Hash.ByName.end())
 	{
 		for (UObjectBase* Object : It->second.Objects)
 		{

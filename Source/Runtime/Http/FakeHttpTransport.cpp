@@ -82,9 +82,16 @@ void FFakeHttpTransport::SetRouteReply(const FString& Verb, const FString& URL, 
 	Route.StandingReply = Reply;
 }
 
-FFakeHttpReply FFakeHttpTransport::TakeReplyFor(const FString& Verb, const FString& URL)
+void FFakeHttpTransport::SetRouteResponder(const FString& Verb, const FString& URL,
+	std::function<FFakeHttpReply(const FFakeHttpRequestRecord&)> Responder)
 {
-	FRoute* Route = Routes.FindByPredicate([&](const FRoute& Candidate) { return RouteMatches(Candidate.Verb, Candidate.URL, Verb, URL); });
+	FindOrAddRoute(Verb, URL).Responder = std::move(Responder);
+}
+
+FFakeHttpReply FFakeHttpTransport::TakeReplyFor(const FFakeHttpRequestRecord& Request)
+{
+	FRoute* Route = Routes.FindByPredicate(
+		[&](const FRoute& Candidate) { return RouteMatches(Candidate.Verb, Candidate.URL, Request.Verb, Request.URL); });
 	if (!Route)
 	{
 		return DefaultReply;
@@ -94,6 +101,10 @@ FFakeHttpReply FFakeHttpTransport::TakeReplyFor(const FString& Verb, const FStri
 		FFakeHttpReply Reply = Route->Queue[0];
 		Route->Queue.RemoveAt(0);
 		return Reply;
+	}
+	if (Route->Responder)
+	{
+		return Route->Responder(Request);
 	}
 	return Route->bHasStandingReply ? Route->StandingReply : DefaultReply;
 }
@@ -143,7 +154,7 @@ bool FFakeHttpTransport::StartRequest(const FHttpTransportRequest& Request)
 
 	FPendingReply& Entry = Pending.AddDefaulted_GetRef();
 	Entry.Id = Request.Id;
-	Entry.Reply = TakeReplyFor(Request.Verb, Request.URL);
+	Entry.Reply = TakeReplyFor(Record);
 	Entry.DueSeconds = Now + Entry.Reply.DelaySeconds;
 	return true;
 }

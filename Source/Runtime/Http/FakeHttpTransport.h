@@ -2,6 +2,8 @@
 
 #include "Http/HttpTransport.h"
 
+#include <functional>
+
 // One scripted answer of FFakeHttpTransport.
 struct FFakeHttpReply
 {
@@ -64,6 +66,8 @@ public:
 	void AddReply(const FString& Verb, const FString& URL, const FFakeHttpReply& Reply);
 	// The route's reply once its queue is empty, for as many requests as come.
 	void SetRouteReply(const FString& Verb, const FString& URL, const FFakeHttpReply& Reply);
+	// Like SetRouteReply, with a reply made from each request (a service that answers from the body).
+	void SetRouteResponder(const FString& Verb, const FString& URL, std::function<FFakeHttpReply(const FFakeHttpRequestRecord&)> Responder);
 	// The reply to requests that no route answers; NoConnection unless set.
 	void SetDefaultReply(const FFakeHttpReply& Reply) { DefaultReply = Reply; }
 	// While set, every request fails to start (ProcessRequest returns false) and is not logged.
@@ -89,6 +93,7 @@ private:
 		TArray<FFakeHttpReply> Queue;
 		bool bHasStandingReply = false;
 		FFakeHttpReply StandingReply;
+		std::function<FFakeHttpReply(const FFakeHttpRequestRecord&)> Responder;
 	};
 
 	struct FPendingReply
@@ -99,7 +104,7 @@ private:
 	};
 
 	FRoute& FindOrAddRoute(const FString& Verb, const FString& URL);
-	FFakeHttpReply TakeReplyFor(const FString& Verb, const FString& URL);
+	FFakeHttpReply TakeReplyFor(const FFakeHttpRequestRecord& Request);
 	FFakeHttpRequestRecord* FindRecord(uint64 Id);
 
 	TArray<FRoute> Routes;

@@ -60,6 +60,39 @@ TEST_F(GameEngineLoopTest, ADedicatedServerRunsThePlayMapWithTheGamesGameMode)
 	EXPECT_FALSE(WeakWorld.IsValid(true)) << "exit frees the world";
 }
 
+// A long-running server frees what it destroyed: the engine's loop collects garbage about once a minute of frames
+// (gc.TimeBetweenPurgingPendingKillObjects), so destroyed actors and their components do not pile up and their names
+// are free again, while everything the world still holds stays.
+TEST_F(GameEngineLoopTest, TheLoopFreesDestroyedActorsAboutOnceAMinute)
+{
+	FCommandLine::Set(*(SavedCommandLine + TEXT(" -server -Port=0")));
+	FGameEngineLoop Loop;
+	ASSERT_TRUE(Loop.Init());
+	UWorld* World = Cast<UGameEngine>(GEngine)->GameInstance->GetWorld();
+	ASSERT_NE(World, nullptr);
+	AActor* Kept = World->SpawnActor(AActor::StaticClass());
+	AActor* Destroyed = World->SpawnActor(AActor::StaticClass());
+	ASSERT_NE(Kept, nullptr);
+	ASSERT_NE(Destroyed, nullptr);
+	const TWeakObjectPtr<AActor> WeakKept(Kept);
+	const TWeakObjectPtr<AActor> WeakDestroyed(Destroyed);
+	ASSERT_TRUE(World->DestroyActor(Destroyed));
+
+	int32 Frames = 0;
+	for (; Frames < 30 * 60; ++Frames)
+	{
+		Loop.Tick(1.0 / 30.0);
+	}
+	EXPECT_TRUE(WeakDestroyed.IsValid(true)) << "a minute of frames is not yet the interval";
+	for (; Frames < 30 * 62 && WeakDestroyed.IsValid(true); ++Frames)
+	{
+		Loop.Tick(1.0 / 30.0);
+	}
+	EXPECT_FALSE(WeakDestroyed.IsValid(true)) << "waited 62 s of frames for the collection";
+	EXPECT_TRUE(WeakKept.IsValid()) << "the world's own actors stay";
+	Loop.Exit();
+}
+
 TEST_F(GameEngineLoopTest, AClientStartsInTheMenuMapWithItsLocalPlayer)
 {
 	FGameEngineLoop Loop;

@@ -152,6 +152,35 @@ TEST_F(OstrelNetworkProbeTest, OnlyTheFixedLoopbackDestination)
 	EXPECT_TRUE(IsNetworkProbeDestination(*GameInstance));
 }
 
+// A test run that took free ports names them; the fixed local-play ports stay the default, and a port that is no port
+// leaves them.
+TEST(OstrelNetworkProbeDestinationTest, ATestRunMayNameItsOwnLoopbackPorts)
+{
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		int32 ServerPort;
+		int32 SpareServerPort;
+		const TCHAR* AccountServiceURL;
+	};
+	const FCase Cases[] = {
+		{TEXT("-OstrelNetworkProbe"), 17778, 17779, TEXT("https://127.0.0.1:18897/ostrel")},
+		{TEXT("-OstrelNetworkProbe -NetworkProbeServerPort=40001 -NetworkProbeAccountPort=40100"), 40001, 40002,
+			TEXT("https://127.0.0.1:40100/ostrel")},
+		{TEXT("-NetworkProbeAccountPort=40100"), 17778, 17779, TEXT("https://127.0.0.1:40100/ostrel")},
+		{TEXT("-NetworkProbeServerPort=0 -NetworkProbeAccountPort=70000"), 17778, 17779, TEXT("https://127.0.0.1:18897/ostrel")},
+		{TEXT("-NetworkProbeServerPort=-5 -NetworkProbeAccountPort=port"), 17778, 17779, TEXT("https://127.0.0.1:18897/ostrel")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FNetworkProbeDestination Destination = FNetworkProbeDestination::FromCommandLine(Case.CommandLine);
+		const std::string Name = FString(Case.CommandLine).ToUtf8();
+		EXPECT_EQ(Destination.ServerPort, Case.ServerPort) << Name;
+		EXPECT_EQ(Destination.SpareServerPort, Case.SpareServerPort) << Name;
+		EXPECT_EQ(Destination.GetAccountServiceURL(), FString(Case.AccountServiceURL)) << Name;
+	}
+}
+
 TEST_F(OstrelNetworkProbeTest, SessionFileMustHoldOneExactToken)
 {
 	const std::string Token = MakeToken(1).ToUtf8();

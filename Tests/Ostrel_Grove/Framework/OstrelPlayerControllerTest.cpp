@@ -10,6 +10,8 @@
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/World/World.h"
+#include "Http/FakeHttpTransport.h"
+#include "Http/HttpModule.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
@@ -234,6 +236,26 @@ TEST_F(OstrelPlayerControllerNetTest, AKickWithoutAReasonLeavesTheGenericOne)
 	ServerController->ClientReturnToMainMenuWithTextReason(FText());
 	ASSERT_TRUE(RunUntil([this] { return !GameInstance->LastConnectionFailure.IsEmpty(); }));
 	EXPECT_EQ(GameInstance->LastConnectionFailure, FString(TEXT("The server ended the connection. Please try again.")));
+}
+
+// The server stops (or the connection is lost) without sending the player back: the menu still learns why, and the
+// account service is checked again rather than shown as it was before the game.
+TEST_F(OstrelPlayerControllerNetTest, AConnectionEndedWithoutTheServersWordKeepsItsReasonAndChecksTheServiceAgain)
+{
+	const TSharedRef<FFakeHttpTransport> Fake = MakeShared<FFakeHttpTransport>();
+	FHttpModule::Get().SetTransport(Fake.ToSharedPtr());
+	Fake->SetDefaultReply(FFakeHttpReply::NeverAnswer());
+	GameInstance->LoginApiBaseURL = TEXT("https://accounts.test/ostrel");
+	FString Error;
+	ASSERT_NE(GameInstance->CreateLocalPlayer(0, Error, false), nullptr) << Error.ToUtf8();
+	const FString HealthURL = TEXT("https://accounts.test/ostrel/health");
+
+	ServerDriver->Shutdown();
+	ASSERT_TRUE(RunUntil([this] { return !GameInstance->LastConnectionFailure.IsEmpty(); })) << "waited for the client to see the end";
+	EXPECT_EQ(GameInstance->LastConnectionFailure, FString(TEXT("The server is shutting down.")));
+	EXPECT_EQ(Fake->CountRequests(TEXT("GET"), HealthURL), 1);
+	EXPECT_TRUE(GameInstance->bLoginServiceStatusRequestInFlight);
+	FHttpModule::Get().SetTransport(nullptr);
 }
 
 // A server game mode with one admitted, living player whose save body can be built: leaving takes a snapshot only

@@ -22,3 +22,13 @@ wait_for_line() {
   done
   return 1
 }
+
+# The UDP port a server took (started with -Port=0), from the line it logs once it listens; empty before that.
+listening_port() {
+  sed -n 's/.*Listening for clients on UDP port \([0-9][0-9]*\)\..*/\1/p' "$1" | head -n 1
+}
+
+# The port of a loop-back account service address (https://127.0.0.1:PORT/ostrel); empty for any other address.
+loopback_service_port() {
+  printf '%s\n' "$1" | sed -n 's|^https://127\.0\.0\.1:\([0-9][0-9]*\)/ostrel$|\1|p'
+}

@@ -27,7 +27,7 @@ endfunction()
 #                     [EXPECT_LOG <regex>])
 # One run of the executable with fresh temporary folders, judged by its exit status and output.
 function(ostrel_add_run_test name target)
-  cmake_parse_arguments(ARG "EXPECT_FAILURE" "FORBID_OUTPUT;EXPECT_LOG" "ARGS;EXPECT_OUTPUT" ${ARGN})
+  cmake_parse_arguments(ARG "EXPECT_FAILURE;EXPECT_UNTOUCHED" "FORBID_OUTPUT;EXPECT_LOG" "ARGS;EXPECT_OUTPUT" ${ARGN})
   string(JOIN " " args ${ARG_ARGS})
   string(JOIN "|||" expected ${ARG_EXPECT_OUTPUT})
   set(expect_exit 0)
@@ -36,6 +36,6 @@ function(ostrel_add_run_test name target)
   endif()
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} "-DEXECUTABLE=$<TARGET_FILE:${target}>" "-DARGS=${args}"
     "-DEXPECT_EXIT=${expect_exit}" "-DEXPECT_OUTPUT=${expected}" "-DFORBID_OUTPUT=${ARG_FORBID_OUTPUT}"
-    "-DEXPECT_LOG=${ARG_EXPECT_LOG}" -P ${OSTREL_CHECKS_DIR}/RunOstrelGrove.cmake)
+    "-DEXPECT_LOG=${ARG_EXPECT_LOG}" "-DEXPECT_UNTOUCHED=${ARG_EXPECT_UNTOUCHED}" -P ${OSTREL_CHECKS_DIR}/RunOstrelGrove.cmake)
   set_tests_properties(${name} PROPERTIES TIMEOUT 60)
 endfunction()

@@ -24,10 +24,10 @@ esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
-# The audit accepts only its fixed loop-back account service and server port.
-export OSTREL_ACCOUNT_SERVICE_PORT=18897
+# Free loop-back ports, so that runs side by side do not meet; the audit is told them, as it accepts only its fixed
+# local-play destination otherwise.
+export OSTREL_ACCOUNT_SERVICE_PORT=0
 export OSTREL_DEV_USERNAME=NetworkProbe1
-server_port=17778
 coord="$run_dir/coord"
 audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
 [ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
@@ -92,19 +92,22 @@ OSTREL_ACCOUNT_PASSWORD="$(<"$run_dir/probe2-password")" \
   || fail "The account NetworkProbe2 could not be created."
 "$services" start >"$run_dir/services.txt" 2>&1 || fail "The account service did not start."
 eval "$("$services" env)"
-[ "${OSTREL_ACCOUNT_SERVICE_URL:-}" = "https://127.0.0.1:18897/ostrel" ] \
-  || fail "The account service is not at the audit's address: ${OSTREL_ACCOUNT_SERVICE_URL:-none}."
+account_port=$(loopback_service_port "${OSTREL_ACCOUNT_SERVICE_URL:-}")
+[ -n "$account_port" ] || fail "The account service is not on a loop-back address: ${OSTREL_ACCOUNT_SERVICE_URL:-none}."
+audit_switches+=(-NetworkProbeAccountPort="$account_port")
 
 # ---- The dedicated server with the server check ----
 server_saved="$run_dir/server/Saved"
 "$services" server-config "$server_saved" >>"$run_dir/services.txt" 2>&1 || fail "local-services server-config failed."
 timeout --kill-after=5 100 "$game_exe" -server -RunChecks=Ostrel.Diagnostics.NetworkViewportServer "${audit_switches[@]}" \
-  -NetworkViewportServer -Port=$server_port -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
+  -NetworkViewportServer -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
   -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
-wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port $server_port" "$server_pid" \
-  || fail "The server did not listen on the audit's port."
+wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port [0-9]" "$server_pid" \
+  || fail "Waited 15 s for the server's line 'Listening for clients on UDP port N'."
+server_port=$(listening_port "$run_dir/server.txt")
+audit_switches+=(-NetworkProbeServerPort="$server_port")
 
 # ---- The two probe clients, the second once the first is ready ----
 prepare_client 1 NetworkProbe1 "$OSTREL_DEV_PASSWORD_FILE"

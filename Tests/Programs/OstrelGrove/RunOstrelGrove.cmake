@@ -1,8 +1,9 @@
 # cmake -DEXECUTABLE=<exe> -DARGS="<args>" [-DEXPECT_EXIT=0|nonzero] [-DEXPECT_OUTPUT=<regex>|||<regex>...]
-#       [-DFORBID_OUTPUT=<regex>] [-DEXPECT_LOG=<regex>] [-DTIMEOUT=<seconds>] -P RunOstrelGrove.cmake
+#       [-DFORBID_OUTPUT=<regex>] [-DEXPECT_LOG=<regex>] [-DEXPECT_UNTOUCHED=1] [-DTIMEOUT=<seconds>] -P RunOstrelGrove.cmake
 # Runs the executable once with its own fresh temporary saved and per-user folders (removed afterwards) and fails
 # unless the exit status and the output (standard output and error together) are as expected. EXPECT_LOG is matched
-# against the log file the run left in its saved folder.
+# against the log file the run left in its saved folder; EXPECT_UNTOUCHED fails the run when it left anything in
+# its saved or per-user folder.
 if(NOT EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
@@ -25,6 +26,7 @@ set(log_text "")
 if(EXISTS "${run_dir}/Saved/Logs/OstrelGrove.log")
   file(READ "${run_dir}/Saved/Logs/OstrelGrove.log" log_text)
 endif()
+file(GLOB_RECURSE touched LIST_DIRECTORIES true RELATIVE "${run_dir}" "${run_dir}/Saved/*" "${run_dir}/User/*")
 file(REMOVE_RECURSE "${run_dir}")
 message("${output}")
 
@@ -44,6 +46,9 @@ if(EXPECT_OUTPUT)
 endif()
 if(FORBID_OUTPUT AND output MATCHES "${FORBID_OUTPUT}")
   list(APPEND failures "output matches the forbidden '${FORBID_OUTPUT}'")
+endif()
+if(EXPECT_UNTOUCHED AND touched)
+  list(APPEND failures "the run wrote into its folders: ${touched}")
 endif()
 if(EXPECT_LOG AND NOT log_text MATCHES "${EXPECT_LOG}")
   list(APPEND failures "the log file does not match '${EXPECT_LOG}'")

@@ -25,6 +25,11 @@ export OSTREL_PLAY_SAVED_DIR="$run_dir/Saved"
 export OSTREL_PLAY_USER_DIR="$run_dir/User"
 export OSTREL_PLAY_SERVER_EXE="$server_exe"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
+# Free ports, so that runs side by side do not meet: the account service takes one itself, the server one the test
+# found free.
+export OSTREL_PLAY_ACCOUNT_PORT=0
+server_port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export OSTREL_PLAY_SERVER_PORT="$server_port"
 unset OSTREL_DEV_USERNAME
 play_pid=""
 second_pid=""
@@ -77,8 +82,8 @@ focus() {
 # ---- Without a display Scripts/play says so and runs the server alone, until it is stopped ----
 env -u DISPLAY -u WAYLAND_DISPLAY "$play" </dev/null >"$run_dir/headless-play.txt" 2>&1 &
 play_pid=$!
-wait_until 300 has_line "$run_dir/headless-play.txt" "Listening for clients on UDP port 17777" \
-  || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play without a display started no server."; }
+wait_until 300 has_line "$run_dir/headless-play.txt" "Listening for clients on UDP port $server_port" \
+  || { server_log="$run_dir/headless-play.txt"; fail "Waited 30 s for Scripts/play without a display to log 'Listening for clients on UDP port $server_port'."; }
 has_line "$run_dir/headless-play.txt" "No display (neither DISPLAY nor WAYLAND_DISPLAY is set)" \
   || { server_log="$run_dir/headless-play.txt"; fail "Scripts/play did not say that there is no display."; }
 kill -TERM "$play_pid"
@@ -206,6 +211,10 @@ wait_until 50 new_position_of "$first_controller" "$start" \
   || fail "The server did not see the first pawn move from $start (now $(server_position "$first_controller"))."
 
 # ---- A second client, as the second account, ends through its window's close button ----
+# Pointed at this run's ports, as Scripts/play points its own client.
+mkdir -p "$run_dir/Saved/Client2/Config/Linux"
+cp "$run_dir/Saved/Client/Config/Linux/Game.ini" "$run_dir/Saved/Client2/Config/Linux/Game.ini" \
+  || fail "Scripts/play did not point its client at this run's ports."
 "$game_exe" -SavedDir="$run_dir/Saved/Client2" -UserDir="$run_dir/User2" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
   </dev/null >"$second_log" 2>&1 &
 second_pid=$!

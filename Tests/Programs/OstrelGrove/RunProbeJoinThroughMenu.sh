@@ -14,10 +14,10 @@ services=$4
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
-# The probe accepts only its fixed loop-back destination.
-export OSTREL_ACCOUNT_SERVICE_PORT=18897
+# Free loop-back ports, so that runs side by side do not meet; the probe is told them, as it accepts only its
+# fixed local-play destination otherwise.
+export OSTREL_ACCOUNT_SERVICE_PORT=0
 export OSTREL_DEV_USERNAME=Probe
-server_port=17778
 pids=()
 # timeout passes TERM on to the program it runs; KILL would leave the program running without it.
 cleanup() {
@@ -35,20 +35,21 @@ trap cleanup EXIT
 # ---- The account service ----
 "$services" start >"$run_dir/services.txt" 2>&1 || fail "The account service did not start."
 eval "$("$services" env)"
-[ "${OSTREL_ACCOUNT_SERVICE_URL:-}" = "https://127.0.0.1:18897/ostrel" ] \
-  || fail "The account service is not at the probe's address: ${OSTREL_ACCOUNT_SERVICE_URL:-none}."
+account_port=$(loopback_service_port "${OSTREL_ACCOUNT_SERVICE_URL:-}")
+[ -n "$account_port" ] || fail "The account service is not on a loop-back address: ${OSTREL_ACCOUNT_SERVICE_URL:-none}."
 
 # ---- The dedicated server ----
 server_saved="$run_dir/server/Saved"
 "$services" server-config "$server_saved" >>"$run_dir/services.txt" 2>&1 || fail "local-services server-config failed."
-timeout --kill-after=5 60 "$server_exe" -server -Port=$server_port -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
+timeout --kill-after=5 60 "$server_exe" -server -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
   -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
-wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port $server_port" "$server_pid" \
-  || fail "The server did not listen on the probe's port."
+wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port [0-9]" "$server_pid" \
+  || fail "Waited 15 s for the server's line 'Listening for clients on UDP port N'."
+server_port=$(listening_port "$run_dir/server.txt")
 wait_for_line "$run_dir/server.txt" "MasterServer: Public IP resolved = 127.0.0.1" "$server_pid" \
-  || fail "The server did not learn its address from the account service."
+  || fail "Waited 15 s for the server's line 'MasterServer: Public IP resolved = 127.0.0.1' from the account service."
 
 # ---- The probe's private session: a password sign-in of the development account ----
 printf '{"username":"%s","password":"%s"}' "$OSTREL_DEV_USERNAME" "$(<"$OSTREL_DEV_PASSWORD_FILE")" >"$run_dir/login-form"
@@ -65,7 +66,8 @@ printf '[/Script/Ostrel_Grove.OstrelGameInstance]\nLoginApiBaseURL=%s\nMasterSer
   "$OSTREL_ACCOUNT_SERVICE_URL" "$server_port" >"$client_saved/Config/Linux/Game.ini"
 
 # ---- The game's client with its menu ----
-timeout --kill-after=5 40 "$game_exe" -OstrelNetworkProbe -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" -ExitAfterSeconds=8 \
+timeout --kill-after=5 40 "$game_exe" -OstrelNetworkProbe -NetworkProbeServerPort="$server_port" \
+  -NetworkProbeAccountPort="$account_port" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" -ExitAfterSeconds=8 \
   -SavedDir="$client_saved" -UserDir="$run_dir/client/User" >"$run_dir/client.txt" 2>&1 &
 client_pid=$!
 pids+=("$client_pid")

@@ -24,6 +24,11 @@ export OSTREL_PLAY_SAVED_DIR="$run_dir/Saved"
 export OSTREL_PLAY_USER_DIR="$run_dir/User"
 export OSTREL_PLAY_SERVER_EXE="$server_exe"
 export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
+# Free ports, so that runs side by side do not meet: the account service takes one itself, the server one the test
+# found free.
+export OSTREL_PLAY_ACCOUNT_PORT=0
+server_port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export OSTREL_PLAY_SERVER_PORT="$server_port"
 unset OSTREL_DEV_USERNAME
 play_pid=""
 second_pid=""
@@ -118,6 +123,10 @@ first_window="$(xdotool search --name '^Ostrel Grove$' | head -1)"
 sign_in "$first_window" Player "$OSTREL_DEV_PASSWORD_FILE" || fail "The first client's browser sign-in failed."
 wait_until 300 at_least "$server_log" "fully authenticated and spawned" 1 || fail "The server did not admit the first player."
 
+# Pointed at this run's ports, as Scripts/play points its own client.
+mkdir -p "$run_dir/Saved/Client2/Config/Linux"
+cp "$run_dir/Saved/Client/Config/Linux/Game.ini" "$run_dir/Saved/Client2/Config/Linux/Game.ini" \
+  || fail "Scripts/play did not point its client at this run's ports."
 "$game_exe" -SavedDir="$run_dir/Saved/Client2" -UserDir="$run_dir/User2" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
   </dev/null >"$second_log" 2>&1 &
 second_pid=$!

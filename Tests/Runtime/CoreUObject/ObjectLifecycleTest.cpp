@@ -19,7 +19,7 @@ TEST(ObjectLifecycleTest, GeneratedNamesFollowClassAndCounterAndAreUniquePerOute
 	EXPECT_EQ(FindObject<UObject>(Package, *Unique.ToString()), nullptr);
 }
 
-TEST(ObjectLifecycleTest, TakenNamesAreNeverHandedOutAgainEvenWhilePendingDeletion)
+TEST(ObjectLifecycleTest, ALiveObjectKeepsItsNameAndADestroyedOneGivesItUpToItsSuccessor)
 {
 	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Taken"));
 	UTestPart* Original = NewObject<UTestPart>(Package, FName(TEXT("Floor")));
@@ -30,16 +30,26 @@ TEST(ObjectLifecycleTest, TakenNamesAreNeverHandedOutAgainEvenWhilePendingDeleti
 	ASSERT_NE(Clash, nullptr);
 	EXPECT_NE(Clash, Original);
 	EXPECT_NE(Clash->GetName(), TEXT("Floor"));
+	EXPECT_EQ(FindObject<UTestPart>(Package, TEXT("Floor")), Original);
 	EXPECT_TRUE(Capture.Contains(TEXT("already holds the name Floor")));
 
+	// Destroyed and not yet collected: the rebuilt object takes the name at once, without a warning, and the
+	// destroyed one waits for the collection under another name.
+	Capture.Clear();
 	Original->MarkAsGarbage();
 	UTestPart* Rebuilt = NewObject<UTestPart>(Package, FName(TEXT("Floor")));
-	EXPECT_NE(Rebuilt->GetName(), TEXT("Floor"));
-	EXPECT_EQ(FindObject<UTestPart>(Package, TEXT("Floor")), Original);
+	EXPECT_EQ(Rebuilt->GetName(), TEXT("Floor"));
+	EXPECT_EQ(FindObject<UTestPart>(Package, TEXT("Floor")), Rebuilt);
+	EXPECT_NE(Original->GetName(), TEXT("Floor"));
+	EXPECT_NE(Original->GetName(), Clash->GetName());
+	EXPECT_EQ(FindObject<UTestPart>(Package, *Original->GetName()), Original);
+	EXPECT_FALSE(Capture.Contains(TEXT("already holds the name")));
 
+	Rebuilt->MarkAsGarbage();
 	CollectGarbage(RF_NoFlags);
 	UTestPart* AfterCollection = NewObject<UTestPart>(Package, FName(TEXT("Floor")));
 	EXPECT_EQ(AfterCollection->GetName(), TEXT("Floor"));
+	EXPECT_FALSE(Capture.Contains(TEXT("already holds the name")));
 }
 
 TEST(ObjectLifecycleTest, PathNamesUseColonBelowTheFirstObjectOfAPackage)

@@ -277,6 +277,25 @@ TEST_F(FFakeHttpTest, RouteRepliesAreUsedInOrderThenTheStandingOneThenTheDefault
 	EXPECT_EQ(Fake->CountRequests(TEXT("GET"), PollURL), 1);
 }
 
+TEST_F(FFakeHttpTest, RouteResponderAnswersEachRequestFromItsBodyAfterTheQueuedReplies)
+{
+	const FString ValidateURL = TEXT("https://127.0.0.1/validate");
+	Fake->AddReply(TEXT("POST"), ValidateURL, FFakeHttpReply::Respond(503));
+	Fake->SetRouteResponder(TEXT("POST"), ValidateURL,
+		[](const FFakeHttpRequestRecord& Request) { return FFakeHttpReply::Respond(200, TEXT("echo:") + Request.GetContentAsString()); });
+	TArray<FString> Bodies;
+	for (const TCHAR* Body : {TEXT("first"), TEXT("acct-1"), TEXT("acct-2")})
+	{
+		FHttpRequestRef Request = MakeRequest(TEXT("POST"), ValidateURL);
+		Request->SetContentAsString(Body);
+		const TSharedRef<FCompletionLog> Done = RecordCompletion(*Request);
+		EXPECT_TRUE(Request->ProcessRequest());
+		TickHttp();
+		Bodies.Add(Done->Response ? FString::FromInt(Done->Response->GetResponseCode()) + TEXT(" ") + Done->Response->GetContentAsString() : TEXT("none"));
+	}
+	EXPECT_EQ(Bodies, (TArray<FString>{TEXT("503 "), TEXT("200 echo:acct-1"), TEXT("200 echo:acct-2")}));
+}
+
 TEST_F(FFakeHttpTest, RefusedStartReportsFalseAndNeverCompletes)
 {
 	Fake->SetRefuseToStart(true);

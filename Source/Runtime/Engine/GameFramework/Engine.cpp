@@ -1,5 +1,6 @@
 #include "Engine/GameFramework/Engine.h"
 
+#include "Core/ConsoleManager.h"
 #include "Core/Logging.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Package.h"
@@ -103,6 +104,20 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 	{
 		GameViewport->Tick(DeltaSeconds);
 	}
+	ConditionalCollectGarbage(DeltaSeconds);
+}
+
+void UEngine::ConditionalCollectGarbage(float DeltaSeconds)
+{
+	TimeSinceLastPendingKillPurge += DeltaSeconds;
+	const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("gc.TimeBetweenPurgingPendingKillObjects"));
+	const float Interval = Variable ? Variable->GetFloat() : 61.1f;
+	if (TimeSinceLastPendingKillPurge < Interval)
+	{
+		return;
+	}
+	TimeSinceLastPendingKillPurge = 0.0f;
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
 }
 
 void UEngine::PreExit()

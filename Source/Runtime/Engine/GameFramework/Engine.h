@@ -96,6 +96,11 @@ public:
 	APlayerController* GetFirstLocalPlayerController(const UWorld* InWorld) const;
 	ULocalPlayer* GetFirstGamePlayer(const UWorld* InWorld) const;
 
+	// Collects garbage once gc.TimeBetweenPurgingPendingKillObjects seconds of frames have passed since the last
+	// collection: destroyed actors and components are freed, with what only they held, and their names are free again.
+	// Tick calls it after every frame, outside any world's tick.
+	void ConditionalCollectGarbage(float DeltaSeconds);
+
 	// The connection of the world's context was lost: it travels back to the default map at the next tick.
 	void HandleDisconnect(UWorld* InWorld);
 
@@ -147,6 +152,7 @@ private:
 	FWorldAddedEvent WorldAddedEvent;
 	FWorldDestroyedEvent WorldDestroyedEvent;
 	int32 NextWorldContextHandle = 0;
+	float TimeSinceLastPendingKillPurge = 0.0f;
 };
 
 // The process's engine (null in processes that make none, such as most unit tests).

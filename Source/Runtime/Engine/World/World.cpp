@@ -290,7 +290,9 @@ FName UWorld::ChooseSpawnName(UClass* Class, ULevel* Level, const FActorSpawnPar
 	{
 		return MakeUniqueObjectName(Level, Class);
 	}
-	if (!StaticFindObjectFast(nullptr, Level, SpawnParameters.Name))
+	// A destroyed actor gives its name up to the new one (see StaticConstructObject_Internal).
+	const UObject* Holder = StaticFindObjectFast(nullptr, Level, SpawnParameters.Name);
+	if (!Holder || Holder->IsGarbage())
 	{
 		return SpawnParameters.Name;
 	}

@@ -163,6 +163,27 @@ TEST_F(WorldTest, TakenNamesFollowTheNameMode)
 	}
 }
 
+TEST_F(WorldTest, ADestroyedActorGivesItsNameToTheNextOneInEveryNameMode)
+{
+	FActorSpawnParameters Named;
+	Named.Name = FName(TEXT("Crate"));
+	for (const ESpawnActorNameMode Mode : {ESpawnActorNameMode::Required_ErrorAndReturnNull, ESpawnActorNameMode::Requested})
+	{
+		AActor* Destroyed = Spawn<AEngineTestSceneActor>(FVector::ZeroVector, FRotator::ZeroRotator, Named);
+		ASSERT_NE(Destroyed, nullptr);
+		ASSERT_TRUE(World->DestroyActor(Destroyed));
+		FLogCapture Log;
+		FActorSpawnParameters Parameters = Named;
+		Parameters.NameMode = Mode;
+		AActor* Next = Spawn<AEngineTestSceneActor>(FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+		ASSERT_NE(Next, nullptr) << static_cast<int32>(Mode);
+		EXPECT_EQ(Next->GetFName(), Named.Name) << static_cast<int32>(Mode);
+		EXPECT_NE(Destroyed->GetFName(), Named.Name) << static_cast<int32>(Mode);
+		EXPECT_EQ(Log.Count(TEXT("already")), 0) << static_cast<int32>(Mode);
+		ASSERT_TRUE(World->DestroyActor(Next));
+	}
+}
+
 TEST_F(WorldTest, DeferredSpawnRunsConstructionWhenFinished)
 {
 	StartPlay();
