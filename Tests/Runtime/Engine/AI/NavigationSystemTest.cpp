@@ -52,7 +52,8 @@ protected:
 
 TEST_F(NavigationSystemTest, PathsLeadAroundWallsAndStayOnTheFloor)
 {
-	ASSERT_EQ(Navigation->GetNumMeshes(), 1);
+	// The floor spans tiles on both sides of X = 0, so the path crosses from one tile into the next.
+	ASSERT_GE(Navigation->GetTileStats().NumTiles, 2);
 	TArray<FVector> Points;
 	bool bPartial = true;
 	ASSERT_TRUE(Navigation->FindPathSync(FVector(-600.0, 0.0, 0.0), FVector(600.0, 0.0, 0.0), Points, bPartial));
@@ -99,14 +100,13 @@ TEST_F(NavigationSystemTest, ProjectionFindsOnlyWalkableFloor)
 TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAndDropsARemovedVolume)
 {
 	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
-	Navigation->MarkDirty();
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
 
 	ACharacter* Invoker = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
 	Navigation->RegisterNavigationInvoker(*Invoker, 2000.0f, 3000.0f);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
+	EXPECT_GT(Navigation->GetTileStats().NumTiles, 0);
 	FNavLocation Out;
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
 	// The pad lies beyond the invoker's generation radius.
@@ -115,10 +115,10 @@ TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAn
 	Navigation->UnregisterNavigationInvoker(*Invoker);
 	EXPECT_EQ(Navigation->GetNumInvokers(), 0);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
 }
 
-TEST_F(NavigationSystemTest, InvokersFarApartGetMeshesOfTheirOwn)
+TEST_F(NavigationSystemTest, InvokersFarApartClaimOnlyTheTilesAroundThem)
 {
 	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
 	ACharacter* West = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
@@ -126,16 +126,18 @@ TEST_F(NavigationSystemTest, InvokersFarApartGetMeshesOfTheirOwn)
 	Navigation->RegisterNavigationInvoker(*West, 200.0f, 1000.0f);
 	Navigation->RegisterNavigationInvoker(*OnThePad, 200.0f, 1000.0f);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 2);
+	// One column of two tiles (either side of Y = 0) each.
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 4);
 	FNavLocation Out;
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 0.0), Out, FVector(100.0)));
 	// The floor between them is claimed by neither.
 	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(700.0, 500.0, 0.0), Out, FVector(100.0)));
-	// Walking one invoker next to the other merges their claims into one mesh.
+	// Walking one invoker next to the other leaves the pad's tiles beyond every removal radius.
 	OnThePad->SetActorLocation(FVector(-400.0, 0.0, 96.0));
-	Navigation->Tick(0.5f);
-	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
+	Navigation->Build();
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 2);
+	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 0.0), Out, FVector(100.0)));
 }
 
 TEST_F(NavigationSystemTest, AnAIControllerWalksItsPawnAlongThePathToTheGoal)

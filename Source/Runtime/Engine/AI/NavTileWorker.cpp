@@ -1,0 +1,78 @@
+#include "Engine/AI/NavTileWorker.h"
+
+FNavTileWorker::~FNavTileWorker()
+{
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		bStopping = true;
+	}
+	JobReady.notify_all();
+	if (Thread.joinable())
+	{
+		Thread.join();
+	}
+}
+
+void FNavTileWorker::Push(FJob&& Job)
+{
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		Jobs.push_back(std::move(Job));
+		++NumInFlight;
+		if (!Thread.joinable())
+		{
+			Thread = std::thread([this] { Run(); });
+		}
+	}
+	JobReady.notify_one();
+}
+
+void FNavTileWorker::TakeResults(std::vector<FResult>& Out)
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	NumInFlight -= static_cast<int32>(Results.size());
+	for (FResult& Result : Results)
+	{
+		Out.push_back(std::move(Result));
+	}
+	Results.clear();
+}
+
+void FNavTileWorker::WaitUntilIdle()
+{
+	std::unique_lock<std::mutex> Lock(Mutex);
+	ResultReady.wait(Lock, [this] { return Jobs.empty() && NumBuilding == 0; });
+}
+
+int32 FNavTileWorker::GetNumInFlight() const
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	return NumInFlight;
+}
+
+void FNavTileWorker::Run()
+{
+	std::unique_lock<std::mutex> Lock(Mutex);
+	for (;;)
+	{
+		JobReady.wait(Lock, [this] { return bStopping || !Jobs.empty(); });
+		if (bStopping)
+		{
+			return;
+		}
+		FJob Job = std::move(Jobs.front());
+		Jobs.pop_front();
+		++NumBuilding;
+		Lock.unlock();
+		FResult Result;
+		Result.VolumeId = Job.VolumeId;
+		Result.Stamp = Job.Stamp;
+		Result.TileX = Job.Input.TileX;
+		Result.TileY = Job.Input.TileY;
+		Result.Output = NavTile::Build(Job.Input);
+		Lock.lock();
+		Results.push_back(std::move(Result));
+		--NumBuilding;
+		ResultReady.notify_all();
+	}
+}
