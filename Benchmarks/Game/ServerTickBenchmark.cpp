@@ -9,6 +9,7 @@
 #include "Core/Math/RandomStream.h"
 #include "Core/PlatformTime.h"
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/AI/NavigationSystem.h"
 #include "Engine/GameFramework/GameSession.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/Movement/PawnMovementComponent.h"
@@ -37,7 +38,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -340,6 +343,11 @@ public:
 		return Packets;
 	}
 	int32 GetNumConnected() const { return Session.ServerDriver->ClientConnections.Num(); }
+	FNavigationTileStats GetNavigationStats() const
+	{
+		const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
+		return Navigation ? Navigation->GetTileStats() : FNavigationTileStats();
+	}
 
 private:
 	template <typename FDone>
@@ -366,6 +374,16 @@ private:
 	double Time = 0.0;
 	bool bListening = false;
 };
+
+double Percentile(std::vector<double> Values, double Fraction)
+{
+	if (Values.empty())
+	{
+		return 0.0;
+	}
+	std::sort(Values.begin(), Values.end());
+	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
+}
 
 // How the players start walking: all from the start cell (every pawn relevant to every player), or spread as the
 // level places fresh arrivals (others' pawns mostly beyond a pawn's relevance distance).
@@ -408,17 +426,34 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	double LagMax = 0.0;
 	int64 LagSamples = 0;
 	int64 Missing = 0;
+	std::vector<double> FrameMs;
+	std::vector<double> NavigationMs;
+	const FNavigationTileStats NavigationBefore = Server.GetNavigationStats();
 	for (auto _ : State)
 	{
 		Server.Walk();
-		State.SetIterationTime(Server.TickFrame());
+		const double Seconds = Server.TickFrame();
+		State.SetIterationTime(Seconds);
+		FrameMs.push_back(Seconds * 1e3);
+		NavigationMs.push_back(Server.GetNavigationStats().LastTickSeconds * 1e3);
 		Server.SampleCopyLag(LagSum, LagMax, LagSamples, Missing);
 		++Frames;
 	}
+	const FNavigationTileStats NavigationAfter = Server.GetNavigationStats();
 	const double Seconds = static_cast<double>(Frames) * FrameSeconds;
 	const double Payload = static_cast<double>(Server.GetBytesSent() - BytesBefore);
 	const double Packets = static_cast<double>(Server.GetPacketsSent() - PacketsBefore);
 	State.counters["Connected"] = Server.GetNumConnected();
+	// The frames one by one: the mean alone hides the frames a server stalls on.
+	State.counters["FrameP50Ms"] = Percentile(FrameMs, 0.5);
+	State.counters["FrameP95Ms"] = Percentile(FrameMs, 0.95);
+	State.counters["FrameWorstMs"] = Percentile(FrameMs, 1.0);
+	// The navigation's share of the game thread, its tiles at the end and the tile builds swapped in while measured.
+	State.counters["NavMeanMs"] = NavigationMs.empty() ? 0.0 : std::accumulate(NavigationMs.begin(), NavigationMs.end(), 0.0) / NavigationMs.size();
+	State.counters["NavWorstMs"] = Percentile(NavigationMs, 1.0);
+	State.counters["NavTiles"] = NavigationAfter.NumTiles;
+	State.counters["NavTilesBuilt"] = static_cast<double>(NavigationAfter.NumTilesBuilt - NavigationBefore.NumTilesBuilt);
+	State.counters["NavTilesPending"] = NavigationAfter.NumPending;
 	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumPlayers;
 	// With the IPv4 and UDP headers of every datagram (the packets already carry their GCM tag).
 	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * FPacketConnection::UdpIpHeaderBytes) / Seconds / NumPlayers;
@@ -434,12 +469,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 }
 BENCHMARK(BM_DedicatedServerWithWalkingPlayers)
 	->ArgNames({"players", "spread"})
-	->Args({1, 0})
-	->Args({16, 0})
-	->Args({64, 0})
-	->Args({1, 1})
-	->Args({16, 1})
-	->Args({64, 1})
+	->ArgsProduct({{1, 16, 32, 64, 128}, {0, 1}})
 	->Iterations(150)
 	->UseManualTime()
 	->Unit(benchmark::kMicrosecond);
