@@ -2,7 +2,8 @@
 // players who each join as a real client would (encrypted handshake, join credential redeemed and session validated
 // against scripted account replies), are released onto the start cell, and then walk through the streamed rooms (the
 // server moves their pawns, as no input drives them here). Client worlds run in the same process on the in-process
-// network; only the server world's tick is timed.
+// network; only the server world's tick is timed, frame by frame, so the benchmark reports the median, the 95th
+// percentile and the worst frame beside the mean, with the navigation's share of the frame and its tiles.
 #include "Core/Base64.h"
 #include "Core/CommandLine.h"
 #include "Core/ConfigCacheIni.h"
@@ -40,6 +41,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -281,9 +283,11 @@ public:
 		}
 	}
 
-	// One frame of every world; the seconds the server's took.
+	// One frame of every world, paced at 30 Hz in real time as the server's loop paces it (the navigation's worker
+	// threads build meanwhile); the seconds the server's world took.
 	double TickFrame()
 	{
+		const auto FrameStart = std::chrono::steady_clock::now();
 		Session.GetClock().Advance(FrameSeconds);
 		FHttpModule::Get().GetHttpManager().Tick(0.0f);
 		const auto Start = std::chrono::steady_clock::now();
@@ -293,6 +297,7 @@ public:
 		{
 			Client.World->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
 		}
+		std::this_thread::sleep_until(FrameStart + std::chrono::duration<double>(FrameSeconds));
 		return Seconds;
 	}
 

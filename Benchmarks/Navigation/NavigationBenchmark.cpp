@@ -2,7 +2,8 @@
 // generator of Level 0 (built of the engine's cube) or of the outdoor template, N player pawns walking outward from
 // the start in their own directions, and the world ticked at 30 Hz. Each measured frame records the navigation's
 // own game-thread time (claims, changed geometry, gathering, swapping finished tiles in) and the whole world tick;
-// the worker thread builds the tiles beside it. Goal with 8 players apart: a mean under 0.5 ms and no frame over 4 ms.
+// frames are paced at 30 Hz in real time, as the server's loop paces them, and the worker threads build the tiles
+// beside them. Goal with 8 players apart: a mean under 0.5 ms and no frame over 4 ms.
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/AI/NavigationSystem.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace
@@ -113,7 +115,10 @@ void BM_NavigationAroundWalkingPlayers(benchmark::State& State)
 		}
 		const auto Start = std::chrono::steady_clock::now();
 		World->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
-		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		// The server waits out the rest of its frame, as its loop does: the worker builds meanwhile.
+		std::this_thread::sleep_until(Start + std::chrono::duration<double>(FrameSeconds));
+		return Seconds;
 	};
 	// Settled: the rooms around everyone streamed in, their navigation built.
 	for (int32 Settle = 0; Settle < 30 * 15 && (Settle < 60 || Navigation->IsNavigationBuildInProgress()); ++Settle)
@@ -145,6 +150,9 @@ void BM_NavigationAroundWalkingPlayers(benchmark::State& State)
 	State.counters["Tiles"] = After.NumTiles;
 	State.counters["TilesBuiltPerSecond"] = static_cast<double>(After.NumTilesBuilt - Before.NumTilesBuilt) / (MeasuredFrames * FrameSeconds * State.iterations());
 	State.counters["TilesPending"] = After.NumPending;
+	State.counters["WorkerMsPerTile"] = After.NumTilesBuilt > Before.NumTilesBuilt
+											? (After.TileBuildSeconds - Before.TileBuildSeconds) * 1e3 / static_cast<double>(After.NumTilesBuilt - Before.NumTilesBuilt)
+											: 0.0;
 	State.counters["LoadedRooms"] = Generator->LoadedRooms.Num();
 	World->DestroyWorld(false);
 	CollectGarbage();

@@ -1,5 +1,7 @@
 #include "Engine/AI/NavTileWorker.h"
 
+#include <chrono>
+
 FNavTileWorker::~FNavTileWorker()
 {
 	{
@@ -7,7 +9,7 @@ FNavTileWorker::~FNavTileWorker()
 		bStopping = true;
 	}
 	JobReady.notify_all();
-	if (Thread.joinable())
+	for (std::thread& Thread : Threads)
 	{
 		Thread.join();
 	}
@@ -19,9 +21,9 @@ void FNavTileWorker::Push(FJob&& Job)
 		std::lock_guard<std::mutex> Lock(Mutex);
 		Jobs.push_back(std::move(Job));
 		++NumInFlight;
-		if (!Thread.joinable())
+		while (static_cast<int32>(Threads.size()) < NumThreads)
 		{
-			Thread = std::thread([this] { Run(); });
+			Threads.emplace_back([this] { Run(); });
 		}
 	}
 	JobReady.notify_one();
@@ -69,7 +71,9 @@ void FNavTileWorker::Run()
 		Result.Stamp = Job.Stamp;
 		Result.TileX = Job.Input.TileX;
 		Result.TileY = Job.Input.TileY;
+		const auto Start = std::chrono::steady_clock::now();
 		Result.Output = NavTile::Build(Job.Input);
+		Result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 		Lock.lock();
 		Results.push_back(std::move(Result));
 		--NumBuilding;

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-// Builds navigation tiles on a thread of its own, so that no frame waits on Recast: the game thread gathers a
-// tile's geometry and pushes it; finished tiles wait until the game thread takes them and swaps them in. The thread
-// starts with the first job and stops when the worker is destroyed.
+// Builds navigation tiles on threads of its own, so that no frame waits on Recast: the game thread gathers a
+// tile's geometry and pushes it; finished tiles wait until the game thread takes them and swaps them in. The threads
+// start with the first job and stop when the worker is destroyed.
 class FNavTileWorker
 {
 public:
@@ -28,9 +28,10 @@ public:
 		int32 TileX = 0;
 		int32 TileY = 0;
 		NavTile::FOutput Output;
+		double BuildSeconds = 0.0;
 	};
 
-	FNavTileWorker() = default;
+	explicit FNavTileWorker(int32 InNumThreads) : NumThreads(InNumThreads) {}
 	~FNavTileWorker();
 	FNavTileWorker(const FNavTileWorker&) = delete;
 	FNavTileWorker& operator=(const FNavTileWorker&) = delete;
@@ -54,5 +55,6 @@ private:
 	int32 NumBuilding = 0;
 	int32 NumInFlight = 0;
 	bool bStopping = false;
-	std::thread Thread;
+	int32 NumThreads = 1;
+	std::vector<std::thread> Threads;
 };

@@ -25,6 +25,8 @@ constexpr int32 MaxPathPolys = 512;
 constexpr int32 MaxNodes = 4096;
 // Tiles gathered but not yet built: bounds the geometry waiting in memory.
 constexpr int32 MaxTilesInFlight = 64;
+// Tiles build side by side on this many threads, beside the game thread.
+constexpr int32 NumWorkerThreads = 2;
 
 // Detour works in a Y-up frame: (x, y, z) of ours is (x, z, y) of its.
 void ToRecast(const FVector& V, float* Out)
@@ -60,6 +62,15 @@ int32 KeyY(uint64 Key)
 	return static_cast<int32>(static_cast<uint32>(Key));
 }
 
+// Tiles are columns from the volume's floor to its top, rounded out to whole steps of this height, so that a volume
+// growing or shrinking by a room's height does not make every tile out of date.
+constexpr double ColumnHeightStep = 1000.0;
+
+bool ContainsXY(const FBox& Outer, const FBox& Inner)
+{
+	return Inner.Min.X >= Outer.Min.X && Inner.Max.X <= Outer.Max.X && Inner.Min.Y >= Outer.Min.Y && Inner.Max.Y <= Outer.Max.Y;
+}
+
 double Now()
 {
 	return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -83,6 +94,9 @@ struct UNavigationSystemV1::FMeshSet
 		TWeakObjectPtr<ANavMeshBoundsVolume> Volume;
 		uint32 Id = 0;
 		FBox Box;
+		// The tiles' columns span these heights.
+		double MinZ = 0.0;
+		double MaxZ = 0.0;
 		std::unique_ptr<dtNavMesh, FMeshDeleter> Mesh;
 		std::unique_ptr<dtNavMeshQuery, FMeshDeleter> Query;
 		std::unordered_map<uint64, FTile> Tiles;
@@ -122,26 +136,29 @@ struct UNavigationSystemV1::FMeshSet
 		}
 	}
 
-	void RemoveTile(FVolumeMesh& Volume, FTile& Tile)
+	// Takes the tile's data off the mesh; Dropped counts it as a tile gone rather than one being replaced.
+	void RemoveTile(FVolumeMesh& Volume, FTile& Tile, bool bDropped = true)
 	{
 		if (Tile.Ref != 0)
 		{
 			Volume.Mesh->removeTile(Tile.Ref, nullptr, nullptr);
 			Tile.Ref = 0;
 			--Volume.NumTiles;
-			++Stats.NumTilesRemoved;
+			Stats.NumTilesRemoved += bDropped ? 1 : 0;
 		}
 	}
 
-	// The build of a tile with the given stamp is swapped in (or, refused, the tile goes back to the queue).
-	void Apply(FVolumeMesh& Volume, uint64 Key, FTile& Tile, uint32 Stamp, NavTile::FOutput&& Output)
+	// The build of a tile with the given stamp is swapped in. One overtaken by a later change still replaces what
+	// the tile had (it is newer), and the tile goes back to the queue: under a stream of changes (rooms arriving at
+	// the edge of a claim) a tile keeps getting better instead of waiting for the changes to stop.
+	void Apply(FVolumeMesh& Volume, uint64 Key, FTile& Tile, uint32 Stamp, NavTile::FOutput&& Output, double BuildSeconds)
 	{
+		Stats.TileBuildSeconds += BuildSeconds;
 		if (Stamp != Tile.Stamp)
 		{
 			Enqueue(Volume, Key, Tile);
-			return;
 		}
-		RemoveTile(Volume, Tile);
+		RemoveTile(Volume, Tile, false);
 		Tile.BuiltStamp = Stamp;
 		++Stats.NumTilesBuilt;
 		if (Output.NumPolys > NavTile::MaxPolysPerTile)
@@ -169,7 +186,7 @@ struct UNavigationSystemV1::FMeshSet
 	TArray<TWeakObjectPtr<ANavMeshBoundsVolume>> Announced;
 	uint32 NextVolumeId = 1;
 	std::deque<FQueued> Queue;
-	FNavTileWorker Worker;
+	FNavTileWorker Worker{NumWorkerThreads};
 	std::vector<FNavTileWorker::FResult> Finished;
 	TArray<FBox> ChangedGeometry;
 	dtQueryFilter Filter;
@@ -357,29 +374,35 @@ void UNavigationSystemV1::RefreshVolumes()
 				continue;
 			}
 			Created->Box = Box;
+			Created->MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
+			Created->MaxZ = FMath::CeilToDouble(Box.Max.Z / ColumnHeightStep) * ColumnHeightStep;
 			Set.Volumes.push_back(std::move(Created));
 			continue;
 		}
-		// Tiles are columns of the volume's height: a new height makes every one of them out of date.
-		if (Box.Min.Z != Entry->Box.Min.Z || Box.Max.Z != Entry->Box.Max.Z)
+		// A new height of the columns makes every tile out of date.
+		const double MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
+		const double MaxZ = FMath::CeilToDouble(Box.Max.Z / ColumnHeightStep) * ColumnHeightStep;
+		if (MinZ != Entry->MinZ || MaxZ != Entry->MaxZ)
 		{
 			for (auto& [Key, Tile] : Entry->Tiles)
 			{
 				Set.NeedBuild(*Entry, Key, Tile);
 			}
 		}
-		// Tiles along a moved side see a different cut of walkable space.
+		// Tiles reaching past a moved side see a different cut of walkable space.
 		else if (Box.Min != Entry->Box.Min || Box.Max != Entry->Box.Max)
 		{
 			for (auto& [Key, Tile] : Entry->Tiles)
 			{
-				const FBox Column = NavTile::TileColumn(KeyX(Key), KeyY(Key), Box.Min.Z, Box.Max.Z).ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
-				if (!Box.IsInside(Column) || !Entry->Box.IsInside(Column))
+				const FBox Column = NavTile::TileColumn(KeyX(Key), KeyY(Key), MinZ, MaxZ).ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
+				if (!ContainsXY(Box, Column) || !ContainsXY(Entry->Box, Column))
 				{
 					Set.NeedBuild(*Entry, Key, Tile);
 				}
 			}
 		}
+		Entry->MinZ = MinZ;
+		Entry->MaxZ = MaxZ;
 		Entry->Box = Box;
 	}
 }
@@ -479,7 +502,7 @@ void UNavigationSystemV1::MarkChangedGeometry()
 		const FBox Reach = Changed.ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
 		for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
 		{
-			if (Volume->Tiles.empty() || Reach.Max.Z < Volume->Box.Min.Z || Reach.Min.Z > Volume->Box.Max.Z)
+			if (Volume->Tiles.empty() || Reach.Max.Z < Volume->MinZ || Reach.Min.Z > Volume->MaxZ)
 			{
 				continue;
 			}
@@ -532,7 +555,7 @@ void UNavigationSystemV1::ApplyFinishedTiles()
 			continue;
 		}
 		It->second.bInFlight = false;
-		Set.Apply(*Volume, It->first, It->second, Result.Stamp, std::move(Result.Output));
+		Set.Apply(*Volume, It->first, It->second, Result.Stamp, std::move(Result.Output), Result.BuildSeconds);
 	}
 	Set.Finished.clear();
 }
@@ -566,14 +589,16 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 		Job.Stamp = Tile.Stamp;
 		Job.Input.TileX = KeyX(Next.Key);
 		Job.Input.TileY = KeyY(Next.Key);
-		Job.Input.MinZ = Volume->Box.Min.Z;
-		Job.Input.MaxZ = Volume->Box.Max.Z;
+		Job.Input.MinZ = Volume->MinZ;
+		Job.Input.MaxZ = Volume->MaxZ;
 		Job.Input.Within = Volume->Box;
 		NavTile::GatherGeometry(*World, NavTile::TileColumn(Job.Input.TileX, Job.Input.TileY, Job.Input.MinZ, Job.Input.MaxZ), Job.Input);
 		bStartedOne = true;
 		if (BudgetSeconds < 0.0)
 		{
-			Set.Apply(*Volume, Next.Key, Tile, Job.Stamp, NavTile::Build(Job.Input));
+			const double BuildStart = Now();
+			NavTile::FOutput Output = NavTile::Build(Job.Input);
+			Set.Apply(*Volume, Next.Key, Tile, Job.Stamp, std::move(Output), Now() - BuildStart);
 			continue;
 		}
 		Tile.bInFlight = true;

@@ -45,6 +45,8 @@ struct FNavigationTileStats
 	int32 NumPending = 0;
 	int64 NumTilesBuilt = 0;
 	int64 NumTilesRemoved = 0;
+	// The time the tile builds swapped in took to build (on the worker, or here for Build), in seconds.
+	double TileBuildSeconds = 0.0;
 	// The game thread's navigation work in the last Tick, in seconds.
 	double LastTickSeconds = 0.0;
 };
