@@ -2,6 +2,14 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int BackgroundNice = 10;
+} // namespace
+
 FNavTileWorker::~FNavTileWorker()
 {
 	{
@@ -54,6 +62,8 @@ int32 FNavTileWorker::GetNumInFlight() const
 
 void FNavTileWorker::Run()
 {
+	// Below the game thread: on a busy machine a frame must not wait for a tile.
+	::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), BackgroundNice);
 	std::unique_lock<std::mutex> Lock(Mutex);
 	for (;;)
 	{

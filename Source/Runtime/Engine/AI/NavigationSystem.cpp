@@ -231,7 +231,7 @@ FNavigationTileStats UNavigationSystemV1::GetTileStats() const
 	{
 		Stats.NumTiles += Volume->NumTiles;
 	}
-	Stats.NumPending = static_cast<int32>(Meshes->Queue.size()) + Meshes->Worker.GetNumInFlight();
+	Stats.NumPending = static_cast<int32>(Meshes->Queue.size() + Meshes->Finished.size()) + Meshes->Worker.GetNumInFlight();
 	return Stats;
 }
 
@@ -289,7 +289,7 @@ UNavigationSystemV1::FTileRect UNavigationSystemV1::RectAround(const FVector& Lo
 
 bool UNavigationSystemV1::IsNavigationBuildInProgress() const
 {
-	return bVolumesChanged || bClaimsChanged || !Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0;
+	return bVolumesChanged || bClaimsChanged || !Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0 || !Meshes->Finished.empty();
 }
 
 void UNavigationSystemV1::Tick(float DeltaSeconds)
@@ -299,9 +299,9 @@ void UNavigationSystemV1::Tick(float DeltaSeconds)
 		return;
 	}
 	const double Start = Now();
-	ApplyFinishedTiles();
+	ApplyFinishedTiles(TickBuildBudgetSeconds * 0.5);
 	Refresh();
-	DispatchQueuedTiles(TickBuildBudgetSeconds);
+	DispatchQueuedTiles(FMath::Max(TickBuildBudgetSeconds - (Now() - Start), 0.0));
 	Meshes->Stats.LastTickSeconds = Now() - Start;
 }
 
@@ -310,10 +310,10 @@ void UNavigationSystemV1::Build()
 	do
 	{
 		Meshes->Worker.WaitUntilIdle();
-		ApplyFinishedTiles();
+		ApplyFinishedTiles(-1.0);
 		Refresh();
 		DispatchQueuedTiles(-1.0);
-	} while (!Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0);
+	} while (!Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0 || !Meshes->Finished.empty());
 }
 
 void UNavigationSystemV1::Refresh()
@@ -542,12 +542,16 @@ void UNavigationSystemV1::MarkChangedGeometry()
 	Set.ChangedGeometry.Reset();
 }
 
-void UNavigationSystemV1::ApplyFinishedTiles()
+void UNavigationSystemV1::ApplyFinishedTiles(double BudgetSeconds)
 {
 	FMeshSet& Set = *Meshes;
 	Set.Worker.TakeResults(Set.Finished);
-	for (FNavTileWorker::FResult& Result : Set.Finished)
+	const double Start = Now();
+	size_t Applied = 0;
+	// Swapping a tile in links it to its neighbours: a pile of them waits for the next tick rather than stall this one.
+	for (; Applied < Set.Finished.size() && (BudgetSeconds < 0.0 || Applied == 0 || Now() - Start < BudgetSeconds); ++Applied)
 	{
+		FNavTileWorker::FResult& Result = Set.Finished[Applied];
 		FMeshSet::FVolumeMesh* Volume = Set.FindVolume(Result.VolumeId);
 		auto It = Volume ? Volume->Tiles.find(TileKey(Result.TileX, Result.TileY)) : decltype(Volume->Tiles.end()){};
 		if (!Volume || It == Volume->Tiles.end())
@@ -557,7 +561,7 @@ void UNavigationSystemV1::ApplyFinishedTiles()
 		It->second.bInFlight = false;
 		Set.Apply(*Volume, It->first, It->second, Result.Stamp, std::move(Result.Output), Result.BuildSeconds);
 	}
-	Set.Finished.clear();
+	Set.Finished.erase(Set.Finished.begin(), Set.Finished.begin() + static_cast<std::ptrdiff_t>(Applied));
 }
 
 void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
@@ -567,7 +571,7 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 	const double Start = Now();
 	bool bStartedOne = false;
 	while (World && !Set.Queue.empty() && (BudgetSeconds < 0.0 || !bStartedOne || Now() - Start < BudgetSeconds) &&
-		   (BudgetSeconds < 0.0 || Set.Worker.GetNumInFlight() < MaxTilesInFlight))
+		   (BudgetSeconds < 0.0 || Set.Worker.GetNumInFlight() + static_cast<int32>(Set.Finished.size()) < MaxTilesInFlight))
 	{
 		const FMeshSet::FQueued Next = Set.Queue.front();
 		Set.Queue.pop_front();

@@ -89,7 +89,8 @@ public:
 	// Meshes cover only the parts of the volumes within reach of a registered invoker.
 	UPROPERTY(EditAnywhere, Config)
 	bool bGenerateNavigationOnlyAroundNavigationInvokers = false;
-	// The game thread's share of a Tick's building (gathering geometry), in seconds; at least one tile is started.
+	// The game thread's share of a Tick's building (swapping finished tiles in, gathering geometry for new ones), in
+	// seconds; at least one tile is swapped in and one started.
 	double TickBuildBudgetSeconds = 0.001;
 	void SetBuildEnabled(bool bEnabled) { bBuildEnabled = bEnabled; }
 	bool IsBuildEnabled() const { return bBuildEnabled; }
@@ -137,8 +138,8 @@ private:
 	bool InvokersChangedTiles();
 	void RefreshClaims();
 	void MarkChangedGeometry();
-	// Swaps in what the worker finished.
-	void ApplyFinishedTiles();
+	// Swaps in what the worker finished, until the budget is spent (at least one; a negative budget takes all).
+	void ApplyFinishedTiles(double BudgetSeconds);
 	// Gathers and hands queued tiles to the worker until the budget is spent (a negative budget builds every
 	// queued tile here and now).
 	void DispatchQueuedTiles(double BudgetSeconds);
