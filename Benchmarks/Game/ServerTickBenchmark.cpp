@@ -31,6 +31,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Support/LoopbackTestSession.h"
 
+#include "BenchmarkStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -379,16 +381,6 @@ private:
 	double Time = 0.0;
 	bool bListening = false;
 };
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-	if (Values.empty())
-	{
-		return 0.0;
-	}
-	std::sort(Values.begin(), Values.end());
-	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
-}
 
 // How the players start walking: all from the start cell (every pawn relevant to every player), or spread as the
 // level places fresh arrivals (others' pawns mostly beyond a pawn's relevance distance).

@@ -17,6 +17,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
+#include "BenchmarkStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,16 +44,6 @@ AOstrelLevelGenerator* MakeGenerator(UWorld* World)
 	Generator->ApplyTheme();
 	Generator->SeedWorld(12345);
 	return Generator;
-}
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-	if (Values.empty())
-	{
-		return 0.0;
-	}
-	std::sort(Values.begin(), Values.end());
-	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
 }
 
 // Each iteration builds one room at a fresh cell beside a block of rooms already loaded (the benchmark's argument),

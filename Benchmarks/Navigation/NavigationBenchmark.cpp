@@ -13,6 +13,8 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
+#include "BenchmarkStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,16 +60,6 @@ APawn* SpawnPawnAt(UWorld* World, const FVector& Location)
 	Root->RegisterComponent();
 	Pawn->SetActorLocation(Location);
 	return Pawn;
-}
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-	if (Values.empty())
-	{
-		return 0.0;
-	}
-	std::sort(Values.begin(), Values.end());
-	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
 }
 
 void BM_NavigationAroundWalkingPlayers(benchmark::State& State)

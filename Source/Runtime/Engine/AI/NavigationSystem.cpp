@@ -27,6 +27,8 @@ constexpr int32 MaxNodes = 4096;
 constexpr int32 MaxTilesInFlight = 64;
 // Tiles build side by side on this many threads, beside the game thread.
 constexpr int32 NumWorkerThreads = 2;
+// Rooms stream in a few a frame: a built tile they change is rebuilt once they stop, not once per room.
+constexpr double GeometrySettleSeconds = 0.5;
 
 // Detour works in a Y-up frame: (x, y, z) of ours is (x, z, y) of its.
 void ToRecast(const FVector& V, float* Out)
@@ -87,6 +89,8 @@ struct UNavigationSystemV1::FMeshSet
 		uint32 BuiltStamp = 0;
 		bool bQueued = false;
 		bool bInFlight = false;
+		// A built tile whose geometry changes waits until it has been still this long (seconds of Tick).
+		double SettledAt = 0.0;
 		bool IsCurrent() const { return BuiltStamp == Stamp; }
 	};
 	struct FVolumeMesh
@@ -186,6 +190,8 @@ struct UNavigationSystemV1::FMeshSet
 	TArray<TWeakObjectPtr<ANavMeshBoundsVolume>> Announced;
 	uint32 NextVolumeId = 1;
 	std::deque<FQueued> Queue;
+	// Seconds of Tick so far, for tiles settling after a change.
+	double Clock = 0.0;
 	FNavTileWorker Worker{NumWorkerThreads};
 	std::vector<FNavTileWorker::FResult> Finished;
 	TArray<FBox> ChangedGeometry;
@@ -281,10 +287,7 @@ void UNavigationSystemV1::MarkDirty()
 
 UNavigationSystemV1::FTileRect UNavigationSystemV1::RectAround(const FVector& Location, double Radius)
 {
-	FTileRect Rect;
-	NavTile::TileRangeOf(Location.X - Radius, Location.X + Radius, Rect.MinX, Rect.MaxX);
-	NavTile::TileRangeOf(Location.Y - Radius, Location.Y + Radius, Rect.MinY, Rect.MaxY);
-	return Rect;
+	return TilesInside(FBox(Location - FVector(Radius, Radius, 0.0), Location + FVector(Radius, Radius, 0.0)));
 }
 
 bool UNavigationSystemV1::IsNavigationBuildInProgress() const
@@ -299,6 +302,7 @@ void UNavigationSystemV1::Tick(float DeltaSeconds)
 		return;
 	}
 	const double Start = Now();
+	Meshes->Clock += DeltaSeconds;
 	ApplyFinishedTiles(TickBuildBudgetSeconds * 0.5);
 	Refresh();
 	DispatchQueuedTiles(FMath::Max(TickBuildBudgetSeconds - (Now() - Start), 0.0));
@@ -326,9 +330,13 @@ void UNavigationSystemV1::Refresh()
 	{
 		RefreshVolumes();
 	}
-	if (bClaimsChanged || bBuiltOnlyAroundInvokers != bGenerateNavigationOnlyAroundNavigationInvokers || InvokersChangedTiles())
+	if (bClaimsChanged || bBuiltOnlyAroundInvokers != bGenerateNavigationOnlyAroundNavigationInvokers)
 	{
 		RefreshClaims();
+	}
+	else if (bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		MoveClaims();
 	}
 	MarkChangedGeometry();
 }
@@ -407,16 +415,59 @@ void UNavigationSystemV1::RefreshVolumes()
 	}
 }
 
-bool UNavigationSystemV1::InvokersChangedTiles()
+UNavigationSystemV1::FTileRect UNavigationSystemV1::TilesInside(const FBox& Box)
 {
-	bool bChanged = false;
+	FTileRect Rect;
+	NavTile::TileRangeOf(Box.Min.X, Box.Max.X, Rect.MinX, Rect.MaxX);
+	NavTile::TileRangeOf(Box.Min.Y, Box.Max.Y, Rect.MinY, Rect.MaxY);
+	return Rect;
+}
+
+void UNavigationSystemV1::MoveClaims()
+{
+	FMeshSet& Set = *Meshes;
+	const auto KeptByAny = [this](int32 X, int32 Y) {
+		return Invokers.ContainsByPredicate([X, Y](const FInvoker& Other) { return Other.Removal.Contains(X, Y); });
+	};
 	for (FInvoker& Entry : Invokers)
 	{
 		const FVector Location = Entry.Actor->GetActorLocation();
 		const FTileRect Generation = RectAround(Location, Entry.GenerationRadius);
-		bChanged |= !(Generation == Entry.Generation);
+		if (Generation == Entry.Generation)
+		{
+			continue;
+		}
+		// Only the columns this invoker newly claims, and those it let go of that no one else keeps, change.
+		const FTileRect OldRemoval = Entry.Removal;
+		Entry.Generation = Generation;
+		Entry.Removal = RectAround(Location, FMath::Max(Entry.RemovalRadius, Entry.GenerationRadius));
+		for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+		{
+			const FTileRect Inside = TilesInside(Volume->Box);
+			for (int32 X = FMath::Max(Generation.MinX, Inside.MinX); X <= FMath::Min(Generation.MaxX, Inside.MaxX); ++X)
+			{
+				for (int32 Y = FMath::Max(Generation.MinY, Inside.MinY); Y <= FMath::Min(Generation.MaxY, Inside.MaxY); ++Y)
+				{
+					if (auto [It, bAdded] = Volume->Tiles.try_emplace(TileKey(X, Y)); bAdded)
+					{
+						Set.Enqueue(*Volume, It->first, It->second);
+					}
+				}
+			}
+			for (int32 X = OldRemoval.MinX; X <= OldRemoval.MaxX; ++X)
+			{
+				for (int32 Y = OldRemoval.MinY; Y <= OldRemoval.MaxY; ++Y)
+				{
+					auto It = Entry.Removal.Contains(X, Y) ? Volume->Tiles.end() : Volume->Tiles.find(TileKey(X, Y));
+					if (It != Volume->Tiles.end() && !KeptByAny(X, Y))
+					{
+						Set.RemoveTile(*Volume, It->second);
+						Volume->Tiles.erase(It);
+					}
+				}
+			}
+		}
 	}
-	return bChanged;
 }
 
 void UNavigationSystemV1::RefreshClaims()
@@ -436,9 +487,7 @@ void UNavigationSystemV1::RefreshClaims()
 	std::unordered_set<uint64> Kept;
 	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
 	{
-		FTileRect Inside;
-		NavTile::TileRangeOf(Volume->Box.Min.X, Volume->Box.Max.X, Inside.MinX, Inside.MaxX);
-		NavTile::TileRangeOf(Volume->Box.Min.Y, Volume->Box.Max.Y, Inside.MinY, Inside.MaxY);
+		const FTileRect Inside = TilesInside(Volume->Box);
 		const auto Claim = [&Inside](const FTileRect& Rect, std::unordered_set<uint64>& Into) {
 			for (int32 X = FMath::Max(Rect.MinX, Inside.MinX); X <= FMath::Min(Rect.MaxX, Inside.MaxX); ++X)
 			{
@@ -506,15 +555,14 @@ void UNavigationSystemV1::MarkChangedGeometry()
 			{
 				continue;
 			}
-			FTileRect Rect;
-			NavTile::TileRangeOf(Reach.Min.X, Reach.Max.X, Rect.MinX, Rect.MaxX);
-			NavTile::TileRangeOf(Reach.Min.Y, Reach.Max.Y, Rect.MinY, Rect.MaxY);
+			const FTileRect Rect = TilesInside(Reach);
 			const int64 Area = static_cast<int64>(Rect.MaxX - Rect.MinX + 1) * (Rect.MaxY - Rect.MinY + 1);
 			const auto Touch = [&](uint64 Key, FMeshSet::FTile& Tile) {
 				const int32 X = KeyX(Key);
 				const int32 Y = KeyY(Key);
 				if (X >= Rect.MinX && X <= Rect.MaxX && Y >= Rect.MinY && Y <= Rect.MaxY)
 				{
+					Tile.SettledAt = Tile.BuiltStamp != 0 ? Set.Clock + GeometrySettleSeconds : 0.0;
 					Set.NeedBuild(*Volume, Key, Tile);
 				}
 			};
@@ -570,6 +618,7 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 	FMeshSet& Set = *Meshes;
 	const double Start = Now();
 	bool bStartedOne = false;
+	std::vector<FMeshSet::FQueued> Settling;
 	while (World && !Set.Queue.empty() && (BudgetSeconds < 0.0 || !bStartedOne || Now() - Start < BudgetSeconds) &&
 		   (BudgetSeconds < 0.0 || Set.Worker.GetNumInFlight() + static_cast<int32>(Set.Finished.size()) < MaxTilesInFlight))
 	{
@@ -586,6 +635,12 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 		// A tile already current, or whose earlier build is still under way (its result requeues it), waits.
 		if (Tile.IsCurrent() || Tile.bInFlight)
 		{
+			continue;
+		}
+		if (BudgetSeconds >= 0.0 && Tile.SettledAt > Set.Clock)
+		{
+			Tile.bQueued = true;
+			Settling.push_back(Next);
 			continue;
 		}
 		FNavTileWorker::FJob Job;
@@ -608,6 +663,7 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 		Tile.bInFlight = true;
 		Set.Worker.Push(std::move(Job));
 	}
+	Set.Queue.insert(Set.Queue.end(), Settling.begin(), Settling.end());
 }
 
 bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent) const

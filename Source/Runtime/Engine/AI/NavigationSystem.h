@@ -121,6 +121,7 @@ private:
 		int32 MaxX = -1;
 		int32 MaxY = -1;
 		bool operator==(const FTileRect& Other) const = default;
+		bool Contains(int32 X, int32 Y) const { return X >= MinX && X <= MaxX && Y >= MinY && Y <= MaxY; }
 	};
 	struct FInvoker
 	{
@@ -132,11 +133,15 @@ private:
 	};
 
 	static FTileRect RectAround(const FVector& Location, double Radius);
+	// The columns a box overlaps.
+	static FTileRect TilesInside(const FBox& Box);
 	// Brings volumes, claims and changed geometry up to date, queueing the tiles that need a build.
 	void Refresh();
 	void RefreshVolumes();
-	bool InvokersChangedTiles();
+	// Every claim afresh (invokers or volumes came or went).
 	void RefreshClaims();
+	// The claims of invokers that walked into other columns, column by column.
+	void MoveClaims();
 	void MarkChangedGeometry();
 	// Swaps in what the worker finished, until the budget is spent (at least one; a negative budget takes all).
 	void ApplyFinishedTiles(double BudgetSeconds);
