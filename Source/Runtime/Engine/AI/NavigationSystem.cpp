@@ -266,12 +266,33 @@ void UNavigationSystemV1::RegisterNavigationInvoker(AActor& Invoker, float TileG
 	Added.Actor = &Invoker;
 	Added.GenerationRadius = TileGenerationRadius;
 	Added.RemovalRadius = TileRemovalRadius;
-	bClaimsChanged = true;
+	// A newcomer only adds claims: its own columns, without going over everyone else's.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	Added.Generation = RectAround(Invoker.GetActorLocation(), Added.GenerationRadius);
+	Added.Removal = RectAround(Invoker.GetActorLocation(), FMath::Max(Added.RemovalRadius, Added.GenerationRadius));
+	AddClaims(Added);
 }
 
 void UNavigationSystemV1::UnregisterNavigationInvoker(AActor& Invoker)
 {
-	bClaimsChanged |= Invokers.RemoveAll([&Invoker](const FInvoker& Entry) { return Entry.Actor.Get() == &Invoker; }) > 0;
+	const int32 Index = Invokers.IndexOfByPredicate([&Invoker](const FInvoker& Entry) { return Entry.Actor.Get() == &Invoker; });
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	const FTileRect Released = Invokers[Index].Removal;
+	Invokers.RemoveAt(Index);
+	// Only the columns it kept can go, where no one else keeps them.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	ReleaseClaims(Released, FTileRect());
 }
 
 void UNavigationSystemV1::MarkDirty()
@@ -344,8 +365,8 @@ void UNavigationSystemV1::Refresh()
 void UNavigationSystemV1::RefreshVolumes()
 {
 	bVolumesChanged = false;
-	bClaimsChanged = true;
 	FMeshSet& Set = *Meshes;
+	bool bExtentChanged = false;
 	Set.Announced.RemoveAll([](const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume) { return !Volume.IsValid() || Volume->IsActorBeingDestroyed(); });
 	// Volumes gone (or emptied) take their meshes with them.
 	std::erase_if(Set.Volumes, [&Set](const std::unique_ptr<FMeshSet::FVolumeMesh>& Entry) {
@@ -385,7 +406,23 @@ void UNavigationSystemV1::RefreshVolumes()
 			Created->MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
 			Created->MaxZ = FMath::CeilToDouble(Box.Max.Z / ColumnHeightStep) * ColumnHeightStep;
 			Set.Volumes.push_back(std::move(Created));
+			bExtentChanged = true;
 			continue;
+		}
+		// Tiles no longer over the volume go; the claims reach any new columns below.
+		if (const FTileRect Inside = TilesInside(Box); !(Inside == TilesInside(Entry->Box)))
+		{
+			bExtentChanged = true;
+			for (auto It = Entry->Tiles.begin(); It != Entry->Tiles.end();)
+			{
+				if (Inside.Contains(KeyX(It->first), KeyY(It->first)))
+				{
+					++It;
+					continue;
+				}
+				Set.RemoveTile(*Entry, It->second);
+				It = Entry->Tiles.erase(It);
+			}
 		}
 		// A new height of the columns makes every tile out of date.
 		const double MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
@@ -413,6 +450,20 @@ void UNavigationSystemV1::RefreshVolumes()
 		Entry->MaxZ = MaxZ;
 		Entry->Box = Box;
 	}
+	if (!bExtentChanged)
+	{
+		return;
+	}
+	// Around invokers a volume reaching new columns adds the claims there; over whole volumes every claim is new.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	for (const FInvoker& Entry : Invokers)
+	{
+		AddClaims(Entry);
+	}
 }
 
 UNavigationSystemV1::FTileRect UNavigationSystemV1::TilesInside(const FBox& Box)
@@ -423,12 +474,50 @@ UNavigationSystemV1::FTileRect UNavigationSystemV1::TilesInside(const FBox& Box)
 	return Rect;
 }
 
-void UNavigationSystemV1::MoveClaims()
+void UNavigationSystemV1::AddClaims(const FInvoker& Entry)
+{
+	FMeshSet& Set = *Meshes;
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+	{
+		const FTileRect Inside = TilesInside(Volume->Box);
+		for (int32 X = FMath::Max(Entry.Generation.MinX, Inside.MinX); X <= FMath::Min(Entry.Generation.MaxX, Inside.MaxX); ++X)
+		{
+			for (int32 Y = FMath::Max(Entry.Generation.MinY, Inside.MinY); Y <= FMath::Min(Entry.Generation.MaxY, Inside.MaxY); ++Y)
+			{
+				if (auto [It, bAdded] = Volume->Tiles.try_emplace(TileKey(X, Y)); bAdded)
+				{
+					Set.Enqueue(*Volume, It->first, It->second);
+				}
+			}
+		}
+	}
+}
+
+void UNavigationSystemV1::ReleaseClaims(const FTileRect& Released, const FTileRect& Still)
 {
 	FMeshSet& Set = *Meshes;
 	const auto KeptByAny = [this](int32 X, int32 Y) {
 		return Invokers.ContainsByPredicate([X, Y](const FInvoker& Other) { return Other.Removal.Contains(X, Y); });
 	};
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+	{
+		for (int32 X = Released.MinX; X <= Released.MaxX; ++X)
+		{
+			for (int32 Y = Released.MinY; Y <= Released.MaxY; ++Y)
+			{
+				auto It = Still.Contains(X, Y) ? Volume->Tiles.end() : Volume->Tiles.find(TileKey(X, Y));
+				if (It != Volume->Tiles.end() && !KeptByAny(X, Y))
+				{
+					Set.RemoveTile(*Volume, It->second);
+					Volume->Tiles.erase(It);
+				}
+			}
+		}
+	}
+}
+
+void UNavigationSystemV1::MoveClaims()
+{
 	for (FInvoker& Entry : Invokers)
 	{
 		const FVector Location = Entry.Actor->GetActorLocation();
@@ -441,32 +530,8 @@ void UNavigationSystemV1::MoveClaims()
 		const FTileRect OldRemoval = Entry.Removal;
 		Entry.Generation = Generation;
 		Entry.Removal = RectAround(Location, FMath::Max(Entry.RemovalRadius, Entry.GenerationRadius));
-		for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
-		{
-			const FTileRect Inside = TilesInside(Volume->Box);
-			for (int32 X = FMath::Max(Generation.MinX, Inside.MinX); X <= FMath::Min(Generation.MaxX, Inside.MaxX); ++X)
-			{
-				for (int32 Y = FMath::Max(Generation.MinY, Inside.MinY); Y <= FMath::Min(Generation.MaxY, Inside.MaxY); ++Y)
-				{
-					if (auto [It, bAdded] = Volume->Tiles.try_emplace(TileKey(X, Y)); bAdded)
-					{
-						Set.Enqueue(*Volume, It->first, It->second);
-					}
-				}
-			}
-			for (int32 X = OldRemoval.MinX; X <= OldRemoval.MaxX; ++X)
-			{
-				for (int32 Y = OldRemoval.MinY; Y <= OldRemoval.MaxY; ++Y)
-				{
-					auto It = Entry.Removal.Contains(X, Y) ? Volume->Tiles.end() : Volume->Tiles.find(TileKey(X, Y));
-					if (It != Volume->Tiles.end() && !KeptByAny(X, Y))
-					{
-						Set.RemoveTile(*Volume, It->second);
-						Volume->Tiles.erase(It);
-					}
-				}
-			}
-		}
+		AddClaims(Entry);
+		ReleaseClaims(OldRemoval, Entry.Removal);
 	}
 }
 

@@ -142,6 +142,10 @@ private:
 	void RefreshClaims();
 	// The claims of invokers that walked into other columns, column by column.
 	void MoveClaims();
+	// The invoker's columns within the volumes become tiles (those not yet there are queued).
+	void AddClaims(const FInvoker& Entry);
+	// Tiles in Released but not in Still go, unless another invoker keeps them.
+	void ReleaseClaims(const FTileRect& Released, const FTileRect& Still);
 	void MarkChangedGeometry();
 	// Swaps in what the worker finished, until the budget is spent (at least one; a negative budget takes all).
 	void ApplyFinishedTiles(double BudgetSeconds);

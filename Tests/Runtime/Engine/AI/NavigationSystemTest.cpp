@@ -37,6 +37,7 @@ protected:
 		Shape->RegisterComponent();
 		Navigation->OnNavigationBoundsUpdated(Volume);
 		Navigation->Build();
+		Bounds = Volume;
 	}
 
 	UBoxComponent* AddBlock(const FVector& Center, const FVector& HalfExtent)
@@ -96,6 +97,7 @@ protected:
 	}
 
 	UNavigationSystemV1* Navigation = nullptr;
+	ANavMeshBoundsVolume* Bounds = nullptr;
 };
 
 TEST_F(NavigationSystemTest, PathsLeadAroundWallsAndStayOnTheFloor)
@@ -240,6 +242,30 @@ TEST_F(NavigationSystemTest, TilesStayAsAnInvokerWalksAndOnlyNewOrChangedTilesAr
 	FNavLocation Out;
 	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
 	EXPECT_GT(Navigation->GetTileStats().NumTilesRemoved, Start.NumTilesRemoved);
+}
+
+TEST_F(NavigationSystemTest, ClaimedTilesFollowTheVolumeAsItShrinksAndGrows)
+{
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
+	ACharacter* OnThePad = Spawn<ACharacter>(FVector(3500.0, 0.0, 96.0));
+	Navigation->RegisterNavigationInvoker(*OnThePad, 2000.0f, 3000.0f);
+	Navigation->Build();
+	ASSERT_TRUE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
+	ASSERT_TRUE(OnMeshAt(FVector(800.0, 0.0, 0.0)));
+	UBoxComponent* Shape = Cast<UBoxComponent>(Bounds->GetRootComponent());
+	const auto Reach = [&](double MaxX) {
+		Shape->SetBoxExtent(FVector((MaxX + 2700.0) / 2.0, 1200.0, 400.0));
+		Shape->SetWorldLocation(FVector((MaxX - 2700.0) / 2.0, 0.0, 0.0));
+		Navigation->OnNavigationBoundsUpdated(Bounds);
+		Navigation->Build();
+	};
+	// Cut back short of the pad: its tiles go, the floor's stay.
+	Reach(1200.0);
+	EXPECT_FALSE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
+	EXPECT_TRUE(OnMeshAt(FVector(800.0, 0.0, 0.0)));
+	// Grown back over it, the invoker's claim there is built again.
+	Reach(5700.0);
+	EXPECT_TRUE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
 }
 
 TEST_F(NavigationSystemTest, AMeshKeptUpTileByTileAnswersAsAFullRebuildDoes)
