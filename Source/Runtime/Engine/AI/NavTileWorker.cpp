@@ -54,12 +54,6 @@ void FNavTileWorker::WaitUntilIdle()
 	ResultReady.wait(Lock, [this] { return Jobs.empty() && NumBuilding == 0; });
 }
 
-int32 FNavTileWorker::GetNumInFlight() const
-{
-	std::lock_guard<std::mutex> Lock(Mutex);
-	return NumInFlight;
-}
-
 void FNavTileWorker::Run()
 {
 	// Below the game thread: on a busy machine a frame must not wait for a tile.
@@ -84,6 +78,7 @@ void FNavTileWorker::Run()
 		const auto Start = std::chrono::steady_clock::now();
 		Result.Output = NavTile::Build(Job.Input);
 		Result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		Result.Input = std::move(Job.Input);
 		Lock.lock();
 		Results.push_back(std::move(Result));
 		--NumBuilding;

@@ -2,6 +2,7 @@
 
 #include "Engine/AI/NavTileBuilder.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
 		int32 TileY = 0;
 		NavTile::FOutput Output;
 		double BuildSeconds = 0.0;
+		// The job's geometry comes back to be freed where it was allocated: on the game thread, whose allocations
+		// would otherwise wait on a worker freeing into the game thread's heap.
+		NavTile::FInput Input;
 	};
 
 	explicit FNavTileWorker(int32 InNumThreads) : NumThreads(InNumThreads) {}
@@ -41,8 +45,8 @@ public:
 	void TakeResults(std::vector<FResult>& Out);
 	// Blocks until every pushed job has its result.
 	void WaitUntilIdle();
-	// Jobs pushed whose results were not taken yet.
-	int32 GetNumInFlight() const;
+	// Jobs pushed whose results were not taken yet; read without waiting on the workers.
+	int32 GetNumInFlight() const { return NumInFlight.load(std::memory_order_relaxed); }
 
 private:
 	void Run();
@@ -53,7 +57,7 @@ private:
 	std::deque<FJob> Jobs;
 	std::vector<FResult> Results;
 	int32 NumBuilding = 0;
-	int32 NumInFlight = 0;
+	std::atomic<int32> NumInFlight = 0;
 	bool bStopping = false;
 	int32 NumThreads = 1;
 	std::vector<std::thread> Threads;
