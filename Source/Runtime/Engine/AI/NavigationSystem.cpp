@@ -84,8 +84,9 @@ struct UNavigationSystemV1::FMeshSet
 	struct FTile
 	{
 		dtTileRef Ref = 0;
-		// Each need of a build raises Stamp; the tile is current when the build swapped in carries it.
-		uint32 Stamp = 1;
+		// Each need of a build takes a new stamp, unique in the system (so a build for a tile dropped and claimed again
+		// is never taken for the new one's); the tile is current when the build swapped in carries it.
+		uint32 Stamp = 0;
 		uint32 BuiltStamp = 0;
 		bool bQueued = false;
 		bool bInFlight = false;
@@ -127,8 +128,17 @@ struct UNavigationSystemV1::FMeshSet
 	// The tile needs a (new) build; a build already under way for it will be refused when it arrives.
 	void NeedBuild(FVolumeMesh& Volume, uint64 Key, FTile& Tile)
 	{
-		++Tile.Stamp;
+		Tile.Stamp = ++LastStamp;
 		Enqueue(Volume, Key, Tile);
+	}
+
+	// A tile newly claimed, queued for its first build.
+	void Claim(FVolumeMesh& Volume, uint64 Key)
+	{
+		if (auto [It, bAdded] = Volume.Tiles.try_emplace(Key); bAdded)
+		{
+			NeedBuild(Volume, Key, It->second);
+		}
 	}
 
 	void Enqueue(const FVolumeMesh& Volume, uint64 Key, FTile& Tile)
@@ -189,6 +199,7 @@ struct UNavigationSystemV1::FMeshSet
 	std::vector<std::unique_ptr<FVolumeMesh>> Volumes;
 	TArray<TWeakObjectPtr<ANavMeshBoundsVolume>> Announced;
 	uint32 NextVolumeId = 1;
+	uint32 LastStamp = 0;
 	std::deque<FQueued> Queue;
 	// Seconds of Tick so far, for tiles settling after a change.
 	double Clock = 0.0;
@@ -484,10 +495,7 @@ void UNavigationSystemV1::AddClaims(const FInvoker& Entry)
 		{
 			for (int32 Y = FMath::Max(Entry.Generation.MinY, Inside.MinY); Y <= FMath::Min(Entry.Generation.MaxY, Inside.MaxY); ++Y)
 			{
-				if (auto [It, bAdded] = Volume->Tiles.try_emplace(TileKey(X, Y)); bAdded)
-				{
-					Set.Enqueue(*Volume, It->first, It->second);
-				}
+				Set.Claim(*Volume, TileKey(X, Y));
 			}
 		}
 	}
@@ -592,11 +600,7 @@ void UNavigationSystemV1::RefreshClaims()
 		}
 		for (const uint64 Key : Wanted)
 		{
-			auto [It, bAdded] = Volume->Tiles.try_emplace(Key);
-			if (bAdded)
-			{
-				Set.Enqueue(*Volume, Key, It->second);
-			}
+			Set.Claim(*Volume, Key);
 		}
 	}
 }
