@@ -125,7 +125,7 @@ struct UNavigationSystemV1::FMeshSet
 		return nullptr;
 	}
 
-	// The tile needs a (new) build; a build already under way for it will be refused when it arrives.
+	// The tile needs a (new) build; a build already under way for it will not count as current when it arrives.
 	void NeedBuild(FVolumeMesh& Volume, uint64 Key, FTile& Tile)
 	{
 		Tile.Stamp = ++LastStamp;

@@ -278,7 +278,7 @@ TEST_F(NavigationSystemTest, AMeshKeptUpTileByTileAnswersAsAFullRebuildDoes)
 	Navigation->Tick(1.0f / 30.0f);
 	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
 	EXPECT_TRUE(Navigation->IsNavigationBuildInProgress());
-	// Geometry that changes while its tiles are on the worker: those builds are refused and done again.
+	// Geometry that changes while its tiles are on the worker: those builds are out of date and done again.
 	const FVector AtCrate(300.0, -300.0, 0.0);
 	UBoxComponent* Crate = AddBlock(FVector(300.0, -300.0, 60.0), FVector(200.0, 20.0, 60.0));
 	TickUntilBuilt();
