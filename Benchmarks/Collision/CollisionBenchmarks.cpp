@@ -1,6 +1,7 @@
 // Scene queries of the runtime's collision scene and of Bullet's collision world on the same 400 generated rooms, side
 // by side: line traces, short rays in open air that hit nothing (where a fixed cost per query shows), sphere and
-// capsule sweeps, and registering then removing one room. Bullet runs in both of the set-ups its users take for
+// capsule sweeps, and registering then removing one room (Bullet with its pairing deferred, as a static world sets
+// it). Bullet runs in both of the set-ups its users take for
 // static level geometry: one box shape per box (dynamic AABB tree broad phase), and one static triangle mesh per room
 // (its BVH triangle mesh shape); whichever is faster for a query kind is the yardstick there. Before the timings,
 // every world answers the same queries once and any disagreement is printed, so the figures measure the same work.
@@ -88,12 +89,21 @@ btTransform ToBullet(const FBenchmarkBox& Box)
 		ToBullet(Box.Center));
 }
 
+// A world of static geometry has no pairs to find: a new proxy is not collided with the trees as it enters (its
+// pairs would be found at the next pair update, which a static world never asks for), so registering costs Bullet
+// only its tree insertion, as at its best.
+void DeferPairing(btDbvtBroadphase& Broadphase)
+{
+	Broadphase.m_deferedcollide = true;
+}
+
 class FBulletWorld
 {
 public:
 	FBulletWorld()
 		: Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration)
 	{
+		DeferPairing(Broadphase);
 		for (const FBenchmarkBox& Box : RoomGridWorkload::GetAllBoxes())
 		{
 			AddBox(Box);
@@ -176,6 +186,7 @@ class FBulletRoomMeshWorld
 public:
 	FBulletRoomMeshWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration)
 	{
+		DeferPairing(Broadphase);
 		for (int32 Y = 0; Y < RoomGridWorkload::GridSize; ++Y)
 		{
 			for (int32 X = 0; X < RoomGridWorkload::GridSize; ++X)

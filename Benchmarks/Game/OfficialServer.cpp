@@ -493,3 +493,9 @@ int32 FOfficialServer::GetNumConnected() const
 {
 	return Session.ServerDriver->ClientConnections.Num();
 }
+
+FNavigationTileStats FOfficialServer::GetNavigationStats() const
+{
+	const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
+	return Navigation ? Navigation->GetTileStats() : FNavigationTileStats();
+}

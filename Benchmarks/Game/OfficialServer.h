@@ -10,6 +10,7 @@
 #include "Core/String.h"
 #include "Core/SharedPointer.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/AI/NavigationSystem.h"
 #include "Engine/World/WorldContext.h"
 #include "Http/FakeHttpTransport.h"
 #include "Support/LoopbackTestSession.h"
@@ -90,6 +91,8 @@ public:
 	int64 GetBytesSent() const;
 	int64 GetPacketsSent() const;
 	int32 GetNumConnected() const;
+	// The navigation's tiles and the game thread's share of its last tick.
+	FNavigationTileStats GetNavigationStats() const;
 	int32 GetNumPlayers() const { return Players.Num(); }
 	// Seconds of play simulated so far.
 	double GetTime() const { return Time; }

@@ -1,8 +1,18 @@
 // The official server in one process (OfficialServer.h) with N players walking through the streamed rooms; only
-// the server world's tick is timed.
+// the server world's tick is timed, frame by frame, so the benchmark reports the median, the 95th percentile and the
+// worst frame beside the mean, with the navigation's share of the frame and its tiles. Frames are paced at 30 Hz, as
+// the server's loop paces them, so navigation's workers have the time between frames they have on a server.
 #include "OfficialServer.h"
 
+#include "BenchmarkStatistics.h"
+#include "Engine/AI/NavigationSystem.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <numeric>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -50,17 +60,36 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 	double LagMax = 0.0;
 	int64 LagSamples = 0;
 	int64 Missing = 0;
+	std::vector<double> FrameMs;
+	std::vector<double> NavigationMs;
+	const FNavigationTileStats NavigationBefore = Server.GetNavigationStats();
 	for (auto _ : State)
 	{
+		const auto FrameStart = std::chrono::steady_clock::now();
 		Server.Walk();
-		State.SetIterationTime(Server.TickFrame());
+		const double FrameTime = Server.TickFrame();
+		State.SetIterationTime(FrameTime);
+		FrameMs.push_back(FrameTime * 1e3);
+		NavigationMs.push_back(Server.GetNavigationStats().LastTickSeconds * 1e3);
 		Server.SampleCopyLag(LagSum, LagMax, LagSamples, Missing);
 		++Frames;
+		std::this_thread::sleep_until(FrameStart + std::chrono::duration<double>(FrameSeconds));
 	}
+	const FNavigationTileStats NavigationAfter = Server.GetNavigationStats();
 	const double Seconds = static_cast<double>(Frames) * FrameSeconds;
 	const double Payload = static_cast<double>(Server.GetBytesSent() - BytesBefore);
 	const double Packets = static_cast<double>(Server.GetPacketsSent() - PacketsBefore);
 	State.counters["Connected"] = Server.GetNumConnected();
+	// The frames one by one: the mean alone hides the frames a server stalls on.
+	State.counters["FrameP50Ms"] = Percentile(FrameMs, 0.5);
+	State.counters["FrameP95Ms"] = Percentile(FrameMs, 0.95);
+	State.counters["FrameWorstMs"] = Percentile(FrameMs, 1.0);
+	// The navigation's share of the game thread, its tiles at the end and the tile builds swapped in while measured.
+	State.counters["NavMeanMs"] = NavigationMs.empty() ? 0.0 : std::accumulate(NavigationMs.begin(), NavigationMs.end(), 0.0) / NavigationMs.size();
+	State.counters["NavWorstMs"] = Percentile(NavigationMs, 1.0);
+	State.counters["NavTiles"] = NavigationAfter.NumTiles;
+	State.counters["NavTilesBuilt"] = static_cast<double>(NavigationAfter.NumTilesBuilt - NavigationBefore.NumTilesBuilt);
+	State.counters["NavTilesPending"] = NavigationAfter.NumPending;
 	State.counters["BytesPerSecondPerClient"] = Payload / Seconds / NumPlayers;
 	// With the IPv4 and UDP headers of every datagram (the packets already carry their GCM tag).
 	State.counters["WireBytesPerSecondPerClient"] = (Payload + Packets * FPacketConnection::UdpIpHeaderBytes) / Seconds / NumPlayers;
@@ -76,12 +105,7 @@ void BM_DedicatedServerWithWalkingPlayers(benchmark::State& State)
 }
 BENCHMARK(BM_DedicatedServerWithWalkingPlayers)
 	->ArgNames({"players", "spread"})
-	->Args({1, 0})
-	->Args({16, 0})
-	->Args({64, 0})
-	->Args({1, 1})
-	->Args({16, 1})
-	->Args({64, 1})
+	->ArgsProduct({{1, 16, 32, 64, 128}, {0, 1}})
 	->Iterations(150)
 	->UseManualTime()
 	->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
-// The cost of rooms: one Level 0 room built on a client and on a dedicated server (median and 95th percentile over
-// repetitions, and rooms per second), and one streaming pass of a dedicated server with 64 players spread over the
+// The cost of rooms: one Level 0 room built on a client and on a dedicated server with 0, 500 and 2,000 rooms
+// already loaded (median and 95th percentile over repetitions, and rooms per second), and one streaming pass of a dedicated server with 64 players spread over the
 // level (goal: under 1 ms, so 64 players fit in a tenth of a 30 Hz frame beside the room building). Beside them, a
 // room's 85 collision boxes registered as components and removed again, one by one and in one collision batch, in a
 // world that already holds a few hundred rooms' boxes. Last, one rebuild of a client's distant maze walls (the
@@ -17,9 +17,12 @@
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
+#include "BenchmarkStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace
@@ -43,28 +46,35 @@ AOstrelLevelGenerator* MakeGenerator(UWorld* World)
 	return Generator;
 }
 
-double Percentile(std::vector<double> Values, double Fraction)
-{
-	if (Values.empty())
-	{
-		return 0.0;
-	}
-	std::sort(Values.begin(), Values.end());
-	return Values[static_cast<size_t>(Fraction * static_cast<double>(Values.size() - 1))];
-}
-
-// Each iteration builds one room at a fresh cell, walking the grid row by row.
+// Each iteration builds one room at a fresh cell beside a block of rooms already loaded (the benchmark's argument),
+// then unloads it untimed, so the loaded count stays what the argument says however many iterations run.
 void BuildRooms(benchmark::State& State, ENetMode NetMode)
 {
 	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
 	World->SetNetMode(NetMode);
 	AOstrelLevelGenerator* Generator = MakeGenerator(World);
+	const int32 Loaded = static_cast<int32>(State.range(0));
+	for (int32 Room = 0; Room < Loaded; ++Room)
+	{
+		Generator->GenerateRoom(-100 - Room % 50, 40 + Room / 50);
+	}
 	int32 Cell = 0;
 	for (auto _ : State)
 	{
-		Generator->GenerateRoom(40 + Cell % 200, 40 + Cell / 200);
+		const int32 X = 40 + Cell % 200;
+		const int32 Y = 40 + Cell / 200;
+		const auto Start = std::chrono::steady_clock::now();
+		Generator->GenerateRoom(X, Y);
+		State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+		const int64 Key = AOstrelLevelGenerator::MakeRoomKey(X, Y, 0);
+		if (FRoomData* Room = Generator->LoadedRooms.Find(Key))
+		{
+			Generator->DestroyRoomContents(*Room);
+			Generator->LoadedRooms.Remove(Key);
+		}
 		++Cell;
 	}
+	State.counters["loaded_rooms"] = static_cast<double>(Generator->LoadedRooms.Num());
 	State.counters["rooms_per_second"] = benchmark::Counter(static_cast<double>(Cell), benchmark::Counter::kIsRate);
 	World->DestroyWorld(false);
 	CollectGarbage();
@@ -245,8 +255,24 @@ void BM_RegisterAndRemoveRoomComponents_InOneBatch(benchmark::State& State)
 
 BENCHMARK(BM_RegisterAndRemoveRoomComponents_OneByOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RegisterAndRemoveRoomComponents_InOneBatch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildLevel0Room_Client)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
-BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Repetitions(15)->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+BENCHMARK(BM_BuildLevel0Room_Client)
+	->ArgName("loaded")
+	->Arg(0)
+	->Arg(500)
+	->Arg(2000)
+	->UseManualTime()
+	->Unit(benchmark::kMicrosecond)
+	->Repetitions(15)
+	->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+BENCHMARK(BM_BuildLevel0Room_DedicatedServer)
+	->ArgName("loaded")
+	->Arg(0)
+	->Arg(500)
+	->Arg(2000)
+	->UseManualTime()
+	->Unit(benchmark::kMicrosecond)
+	->Repetitions(15)
+	->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
 BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoomLightUpdate_Client)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DistantMazeWallRebuild_Client)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);

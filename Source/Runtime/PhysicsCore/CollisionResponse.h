@@ -2,6 +2,8 @@
 
 #include "PhysicsCore/CollisionChannel.h"
 
+#include <cstring>
+
 // Ordered weakest to strongest: where a body and a query disagree, the weaker of their two responses wins.
 enum ECollisionResponse : uint8
 {
@@ -16,8 +18,12 @@ struct FCollisionResponseContainer
 {
 	uint8 EnumArray[NumCollisionChannels];
 
-	FCollisionResponseContainer() { SetAllChannels(ECR_Block); }
-	explicit FCollisionResponseContainer(ECollisionResponse DefaultResponse) { SetAllChannels(DefaultResponse); }
+	// Every body description starts with one: filled at once, without tracking what changed.
+	FCollisionResponseContainer() { std::memset(EnumArray, ECR_Block, sizeof(EnumArray)); }
+	explicit FCollisionResponseContainer(ECollisionResponse DefaultResponse)
+	{
+		std::memset(EnumArray, DefaultResponse < ECR_MAX ? DefaultResponse : ECR_Block, sizeof(EnumArray));
+	}
 
 	// True when the response changed. Channels outside the response range are refused and change nothing.
 	bool SetResponse(ECollisionChannel Channel, ECollisionResponse NewResponse);

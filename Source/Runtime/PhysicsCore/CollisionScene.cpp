@@ -136,6 +136,30 @@ void FCollisionScene::RefreshBodyBounds(FBodyRecord& Record)
 	}
 }
 
+void FCollisionScene::NoteStaticChange(const FBodyRecord& Record)
+{
+	if (bRecordStaticChanges && Record.Bounds.IsValid && Record.Desc.Settings.ObjectType == ECC_WorldStatic &&
+		Record.Desc.Settings.CollisionEnabled != ECollisionEnabled::NoCollision)
+	{
+		StaticChanges.Add(Record.Bounds);
+	}
+}
+
+void FCollisionScene::SetRecordStaticChanges(bool bRecord)
+{
+	bRecordStaticChanges = bRecord;
+	if (!bRecord)
+	{
+		StaticChanges.Empty();
+	}
+}
+
+void FCollisionScene::TakeStaticChanges(TArray<FBox>& OutChanged)
+{
+	OutChanged = std::move(StaticChanges);
+	StaticChanges.Reset();
+}
+
 FCollisionBodyHandle FCollisionScene::AddBody(const FCollisionBodyDesc& Desc)
 {
 	return AddRecord(Desc, nullptr);
@@ -188,6 +212,7 @@ FCollisionBodyHandle FCollisionScene::AddRecord(const FCollisionBodyDesc& Desc, 
 	Record.bInUse = true;
 	Record.Order = NextOrder++;
 	BuildPrimitives(Record, BodyIndex, Deferred);
+	NoteStaticChange(Record);
 	++NumBodies;
 	return FCollisionBodyHandle{BodyIndex, Record.Serial};
 }
@@ -199,6 +224,7 @@ bool FCollisionScene::RemoveBody(FCollisionBodyHandle Handle)
 	{
 		return false;
 	}
+	NoteStaticChange(*Record);
 	DestroyPrimitives(*Record);
 	Record->Desc = FCollisionBodyDesc();
 	Record->bInUse = false;
@@ -221,12 +247,14 @@ bool FCollisionScene::SetBodyTransform(FCollisionBodyHandle Handle, const FTrans
 	{
 		return false;
 	}
+	NoteStaticChange(*Record);
 	Record->Desc.Transform = Transform;
 	if (Record->Desc.Geometry.Shape == ECollisionBodyShape::TriangleMesh)
 	{
 		// World-space triangles are rebuilt; a mesh whose triangles all vanish under the new scale loses its leaf.
 		DestroyPrimitives(*Record);
 		BuildPrimitives(*Record, Handle.Index);
+		NoteStaticChange(*Record);
 		return true;
 	}
 	for (const int32 PrimitiveIndex : Record->PrimitiveIndices)
@@ -236,6 +264,7 @@ bool FCollisionScene::SetBodyTransform(FCollisionBodyHandle Handle, const FTrans
 		Tree.MoveProxy(Primitive.ProxyId, Primitive.Bounds);
 	}
 	RefreshBodyBounds(*Record);
+	NoteStaticChange(*Record);
 	return true;
 }
 
@@ -252,9 +281,11 @@ bool FCollisionScene::SetBodyGeometry(FCollisionBodyHandle Handle, const FCollis
 		UE_LOG(LogCollision, Warning, TEXT("Collision geometry refused: %s."), *Problem);
 		return false;
 	}
+	NoteStaticChange(*Record);
 	DestroyPrimitives(*Record);
 	Record->Desc.Geometry = Geometry;
 	BuildPrimitives(*Record, Handle.Index);
+	NoteStaticChange(*Record);
 	return true;
 }
 
@@ -265,11 +296,13 @@ bool FCollisionScene::SetBodySettings(FCollisionBodyHandle Handle, const FCollis
 	{
 		return false;
 	}
+	NoteStaticChange(*Record);
 	Record->Desc.Settings = Settings;
 	for (const int32 PrimitiveIndex : Record->PrimitiveIndices)
 	{
 		Primitives[static_cast<size_t>(PrimitiveIndex)].SetFilter(Record->Desc);
 	}
+	NoteStaticChange(*Record);
 	return true;
 }
 
@@ -291,6 +324,7 @@ int32 FCollisionScene::AddInstance(FCollisionBodyHandle Handle, const FTransform
 	Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId = Tree.CreateProxy(Primitive.Bounds, PrimitiveIndex);
 	Record->PrimitiveIndices.Add(PrimitiveIndex);
 	RefreshBodyBounds(*Record);
+	NoteStaticChange(*Record);
 	return Item;
 }
 
@@ -302,6 +336,7 @@ bool FCollisionScene::RemoveInstance(FCollisionBodyHandle Handle, int32 Instance
 	{
 		return false;
 	}
+	NoteStaticChange(*Record);
 	const int32 PrimitiveIndex = Record->PrimitiveIndices[InstanceIndex];
 	Tree.DestroyProxy(Primitives[static_cast<size_t>(PrimitiveIndex)].ProxyId);
 	Primitives[static_cast<size_t>(PrimitiveIndex)] = FCollisionPrimitive();
@@ -324,12 +359,14 @@ bool FCollisionScene::SetInstanceTransform(FCollisionBodyHandle Handle, int32 In
 	{
 		return false;
 	}
+	NoteStaticChange(*Record);
 	Record->Desc.Geometry.Instances[InstanceIndex] = RelativeTransform;
 	const int32 PrimitiveIndex = Record->PrimitiveIndices[InstanceIndex];
 	PlacePrimitive(*Record, PrimitiveIndex, InstanceIndex);
 	const FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
 	Tree.MoveProxy(Primitive.ProxyId, Primitive.Bounds);
 	RefreshBodyBounds(*Record);
+	NoteStaticChange(*Record);
 	return true;
 }
 

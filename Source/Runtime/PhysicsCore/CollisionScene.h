@@ -61,6 +61,12 @@ public:
 	int32 GetNumBodies() const { return NumBodies; }
 	const FAabbTree& GetBroadPhase() const { return Tree; }
 
+	// Where static geometry changed: the bounds, before and after, of every WorldStatic body added, removed, moved,
+	// reshaped or given new settings since the last take, so that navigation rebuilds only what lies there. Nothing
+	// is kept until someone asks for it.
+	void SetRecordStaticChanges(bool bRecord);
+	void TakeStaticChanges(TArray<FBox>& OutChanged);
+
 	// Line traces.
 	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 								  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
@@ -139,6 +145,7 @@ private:
 	void PlacePrimitive(const FBodyRecord& Record, int32 PrimitiveIndex, int32 Item);
 	int32 AllocatePrimitive();
 	void RefreshBodyBounds(FBodyRecord& Record);
+	void NoteStaticChange(const FBodyRecord& Record);
 
 	bool RunTraceSingle(FHitResult& OutHit, const PhysicsCore::FTraceRequest& Request, const PhysicsCore::FQueryFilter& Filter) const;
 	bool RunTraceMulti(TArray<FHitResult>& OutHits, const PhysicsCore::FTraceRequest& Request, const PhysicsCore::FQueryFilter& Filter) const;
@@ -156,4 +163,6 @@ private:
 	FAabbTree Tree;
 	int32 NumBodies = 0;
 	uint64 NextOrder = 1;
+	bool bRecordStaticChanges = false;
+	TArray<FBox> StaticChanges;
 };

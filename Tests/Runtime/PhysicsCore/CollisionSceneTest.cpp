@@ -172,6 +172,46 @@ TEST(CollisionScene, InstancesAreAddedMovedAndRemovedByIndex)
 	EXPECT_EQ(Scene.AddInstance(Plain, FTransform::Identity), INDEX_NONE) << "not an instanced body";
 }
 
+TEST(CollisionScene, StaticChangesAreRecordedWhereTheyHappenOnlyWhenAskedFor)
+{
+	FCollisionScene Scene;
+	TArray<FBox> Changed;
+	const FCollisionBodyHandle Unwatched = AddBox(Scene, FVector(0), FVector(50));
+	Scene.TakeStaticChanges(Changed);
+	EXPECT_TRUE(Changed.IsEmpty()) << "nothing is kept before someone asks";
+
+	Scene.SetRecordStaticChanges(true);
+	const FBox AtStart(FVector(-50), FVector(50));
+	const FBox Moved(FVector(450, -50, -50), FVector(550, 50, 50));
+	ASSERT_TRUE(Scene.SetBodyTransform(Unwatched, FTransform(FVector(500, 0, 0))));
+	Scene.TakeStaticChanges(Changed);
+	ASSERT_EQ(Changed.Num(), 2) << "a move is a change where it was and where it is";
+	EXPECT_TRUE(Changed[0].Equals(AtStart, 1e-9));
+	EXPECT_TRUE(Changed[1].Equals(Moved, 1e-9));
+
+	// Bodies that are not static geometry (a pawn walking) change nothing the navigation reads.
+	const FCollisionBodyHandle Walker = AddCapsule(Scene, FVector(0, 300, 0), 34, 96, FRotator::ZeroRotator, TEXT("Pawn"));
+	ASSERT_TRUE(Scene.SetBodyTransform(Walker, FTransform(FVector(0, 400, 0))));
+	Scene.TakeStaticChanges(Changed);
+	EXPECT_TRUE(Changed.IsEmpty());
+
+	const FCollisionBodyHandle Added = AddBox(Scene, FVector(0, 1000, 0), FVector(10));
+	ASSERT_TRUE(Scene.SetBodyGeometry(Added, FCollisionGeometry::MakeBox(FVector(20))));
+	ASSERT_TRUE(Scene.RemoveBody(Unwatched));
+	Scene.TakeStaticChanges(Changed);
+	ASSERT_EQ(Changed.Num(), 4) << "added, reshaped (before and after), removed";
+	EXPECT_TRUE(Changed[0].Equals(FBox(FVector(-10, 990, -10), FVector(10, 1010, 10)), 1e-9));
+	EXPECT_TRUE(Changed[2].Equals(FBox(FVector(-20, 980, -20), FVector(20, 1020, 20)), 1e-9));
+	EXPECT_TRUE(Changed[3].Equals(Moved, 1e-9));
+	Scene.TakeStaticChanges(Changed);
+	EXPECT_TRUE(Changed.IsEmpty()) << "a take empties the record";
+
+	ASSERT_TRUE(Scene.SetBodyTransform(Added, FTransform(FVector(0, 2000, 0))));
+	Scene.SetRecordStaticChanges(false);
+	Scene.TakeStaticChanges(Changed);
+	EXPECT_TRUE(Changed.IsEmpty()) << "switching off drops what was waiting";
+}
+
 TEST(CollisionScene, MovedTriangleMeshIsRebuiltInPlace)
 {
 	FCollisionScene Scene;

@@ -1,43 +1,34 @@
 #include "Engine/AI/NavigationSystem.h"
 
 #include "Core/Logging.h"
-#include "Engine/Components/PrimitiveComponent.h"
+#include "Engine/AI/NavTileBuilder.h"
+#include "Engine/AI/NavTileWorker.h"
 #include "Engine/GameFramework/NavMeshBoundsVolume.h"
 #include "Engine/World/World.h"
 #include "PhysicsCore/CollisionScene.h"
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/Recast.h>
 
-#include <utility>
+#include <chrono>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+DEFINE_LOG_CATEGORY_STATIC(LogNavigation, Log, All);
 
 namespace
 {
-// The walking agent: the player-sized capsule (radius 34, height 192) with its 45 cm step.
-constexpr float CellSize = 20.0f;
-constexpr float CellHeight = 10.0f;
-constexpr float AgentRadius = 34.0f;
-constexpr float AgentHeight = 192.0f;
-constexpr float AgentClimb = 45.0f;
-constexpr float WalkableSlopeDegrees = 44.0f;
 constexpr int32 MaxPathPolys = 512;
 constexpr int32 MaxNodes = 4096;
-// Invokers ask for whole tiles, so a point just beyond an invoker's radius can still be on the mesh.
-constexpr double InvokerTileSize = 1600.0;
-
-double SnapDown(double Value)
-{
-	return FMath::FloorToDouble(Value / InvokerTileSize) * InvokerTileSize;
-}
-
-double SnapUp(double Value)
-{
-	return FMath::CeilToDouble(Value / InvokerTileSize) * InvokerTileSize;
-}
+// Tiles gathered but not yet built: bounds the geometry waiting in memory.
+constexpr int32 MaxTilesInFlight = 64;
+// Tiles build side by side on this many threads, beside the game thread.
+constexpr int32 NumWorkerThreads = 2;
+// Rooms stream in a few a frame: a built tile they change is rebuilt once they stop, not once per room.
+constexpr double GeometrySettleSeconds = 0.5;
 
 // Detour works in a Y-up frame: (x, y, z) of ours is (x, z, y) of its.
 void ToRecast(const FVector& V, float* Out)
@@ -58,81 +49,176 @@ struct FMeshDeleter
 	void operator()(dtNavMeshQuery* Query) const { dtFreeNavMeshQuery(Query); }
 };
 
-// The triangles of one collision body, in world space, appended to the Recast soup.
-void AppendBodyTriangles(const FCollisionBodyDesc& Desc, std::vector<float>& Vertices, std::vector<int>& Triangles)
+uint64 TileKey(int32 X, int32 Y)
 {
-	const auto AddMesh = [&](const FTransform& Transform, const TArray<FVector>& Local, const TArray<int32>& Indices) {
-		const int Base = static_cast<int>(Vertices.size() / 3);
-		for (const FVector& Vertex : Local)
-		{
-			float Out[3];
-			ToRecast(Transform.TransformPosition(Vertex), Out);
-			Vertices.insert(Vertices.end(), Out, Out + 3);
-		}
-		// Our winding is counter-clockwise seen from outside in a Z-up frame; the axis swap mirrors it.
-		for (int32 Index = 0; Index + 2 < Indices.Num(); Index += 3)
-		{
-			Triangles.push_back(Base + Indices[Index]);
-			Triangles.push_back(Base + Indices[Index + 2]);
-			Triangles.push_back(Base + Indices[Index + 1]);
-		}
-	};
-	const auto AddBox = [&](const FTransform& Transform, const FVector& E) {
-		const TArray<FVector> Corners = {FVector(-E.X, -E.Y, -E.Z), FVector(E.X, -E.Y, -E.Z), FVector(E.X, E.Y, -E.Z), FVector(-E.X, E.Y, -E.Z),
-			FVector(-E.X, -E.Y, E.Z), FVector(E.X, -E.Y, E.Z), FVector(E.X, E.Y, E.Z), FVector(-E.X, E.Y, E.Z)};
-		const TArray<int32> Faces = {4, 5, 6, 4, 6, 7, 0, 2, 1, 0, 3, 2, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-		AddMesh(Transform, Corners, Faces);
-	};
-	const FCollisionGeometry& Geometry = Desc.Geometry;
-	switch (Geometry.Shape)
-	{
-	case ECollisionBodyShape::Box:
-		AddBox(Desc.Transform, Geometry.BoxHalfExtent);
-		break;
-	case ECollisionBodyShape::TriangleMesh:
-	{
-		// A collision mesh comes in the engine's winding (front face (V2 - V0) x (V1 - V0)), the reverse of ours.
-		TArray<int32> Indices = Geometry.Indices;
-		for (int32 Index = 0; Index + 2 < Indices.Num(); Index += 3)
-		{
-			std::swap(Indices[Index + 1], Indices[Index + 2]);
-		}
-		AddMesh(Desc.Transform, Geometry.Vertices, Indices);
-		break;
-	}
-	case ECollisionBodyShape::InstancedBoxes:
-		for (const FTransform& Instance : Geometry.Instances)
-		{
-			AddBox(Instance * Desc.Transform, Geometry.BoxHalfExtent);
-		}
-		break;
-	default:
-		break;
-	}
+	return (static_cast<uint64>(static_cast<uint32>(X)) << 32) | static_cast<uint32>(Y);
+}
+
+int32 KeyX(uint64 Key)
+{
+	return static_cast<int32>(static_cast<uint32>(Key >> 32));
+}
+
+int32 KeyY(uint64 Key)
+{
+	return static_cast<int32>(static_cast<uint32>(Key));
+}
+
+// Tiles are columns from the volume's floor to its top, rounded out to whole steps of this height, so that a volume
+// growing or shrinking by a room's height does not make every tile out of date.
+constexpr double ColumnHeightStep = 1000.0;
+
+bool ContainsXY(const FBox& Outer, const FBox& Inner)
+{
+	return Inner.Min.X >= Outer.Min.X && Inner.Max.X <= Outer.Max.X && Inner.Min.Y >= Outer.Min.Y && Inner.Max.Y <= Outer.Max.Y;
+}
+
+double Now()
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
 
 struct UNavigationSystemV1::FMeshSet
 {
-	struct FMesh
+	struct FTile
 	{
-		FBox Bounds;
+		dtTileRef Ref = 0;
+		// Each need of a build takes a new stamp, unique in the system (so a build for a tile dropped and claimed again
+		// is never taken for the new one's); the tile is current when the build swapped in carries it.
+		uint32 Stamp = 0;
+		uint32 BuiltStamp = 0;
+		bool bQueued = false;
+		bool bInFlight = false;
+		// A built tile whose geometry changes waits until it has been still this long (seconds of Tick).
+		double SettledAt = 0.0;
+		bool IsCurrent() const { return BuiltStamp == Stamp; }
+	};
+	struct FVolumeMesh
+	{
+		TWeakObjectPtr<ANavMeshBoundsVolume> Volume;
+		uint32 Id = 0;
+		FBox Box;
+		// The tiles' columns span these heights.
+		double MinZ = 0.0;
+		double MaxZ = 0.0;
 		std::unique_ptr<dtNavMesh, FMeshDeleter> Mesh;
 		std::unique_ptr<dtNavMeshQuery, FMeshDeleter> Query;
+		std::unordered_map<uint64, FTile> Tiles;
+		int32 NumTiles = 0;
 	};
-	TArray<std::unique_ptr<FMesh>> Entries;
-	dtQueryFilter Filter;
-};
+	struct FQueued
+	{
+		uint32 VolumeId = 0;
+		uint64 Key = 0;
+	};
 
-namespace
-{
-// One single-tile mesh over Bounds from the blocking collision inside it; null when nothing walkable is there.
-std::unique_ptr<UNavigationSystemV1::FMeshSet::FMesh> BuildMesh(const UWorld& World, const FBox& Bounds);
-} // namespace
+	FVolumeMesh* FindVolume(uint32 Id)
+	{
+		for (const std::unique_ptr<FVolumeMesh>& Entry : Volumes)
+		{
+			if (Entry->Id == Id)
+			{
+				return Entry.get();
+			}
+		}
+		return nullptr;
+	}
+
+	// The tile needs a (new) build; a build already under way for it will not count as current when it arrives.
+	void NeedBuild(FVolumeMesh& Volume, uint64 Key, FTile& Tile)
+	{
+		Tile.Stamp = ++LastStamp;
+		Enqueue(Volume, Key, Tile);
+	}
+
+	// A tile newly claimed, queued for its first build.
+	void Claim(FVolumeMesh& Volume, uint64 Key)
+	{
+		if (auto [It, bAdded] = Volume.Tiles.try_emplace(Key); bAdded)
+		{
+			NeedBuild(Volume, Key, It->second);
+		}
+	}
+
+	void Enqueue(const FVolumeMesh& Volume, uint64 Key, FTile& Tile)
+	{
+		if (!Tile.bQueued)
+		{
+			Tile.bQueued = true;
+			Queue.push_back({Volume.Id, Key});
+		}
+	}
+
+	// Takes the tile's data off the mesh; Dropped counts it as a tile gone rather than one being replaced.
+	void RemoveTile(FVolumeMesh& Volume, FTile& Tile, bool bDropped = true)
+	{
+		if (Tile.Ref != 0)
+		{
+			Volume.Mesh->removeTile(Tile.Ref, nullptr, nullptr);
+			Tile.Ref = 0;
+			--Volume.NumTiles;
+			Stats.NumTilesRemoved += bDropped ? 1 : 0;
+		}
+	}
+
+	// The build of a tile with the given stamp is swapped in. One overtaken by a later change still replaces what
+	// the tile had (it is newer), and the tile goes back to the queue: under a stream of changes (rooms arriving at
+	// the edge of a claim) a tile keeps getting better instead of waiting for the changes to stop.
+	void Apply(FVolumeMesh& Volume, uint64 Key, FTile& Tile, uint32 Stamp, NavTile::FOutput&& Output, double BuildSeconds)
+	{
+		Stats.TileBuildSeconds += BuildSeconds;
+		if (Stamp != Tile.Stamp)
+		{
+			Enqueue(Volume, Key, Tile);
+		}
+		RemoveTile(Volume, Tile, false);
+		Tile.BuiltStamp = Stamp;
+		++Stats.NumTilesBuilt;
+		if (Output.NumPolys > NavTile::MaxPolysPerTile)
+		{
+			UE_LOG(LogNavigation, Warning, TEXT("Navigation tile (%d, %d) has %d polygons, more than a tile holds (%d); it is left out."),
+				KeyX(Key), KeyY(Key), Output.NumPolys, NavTile::MaxPolysPerTile);
+		}
+		if (!Output.Data)
+		{
+			return;
+		}
+		dtTileRef Ref = 0;
+		if (dtStatusFailed(Volume.Mesh->addTile(Output.Data.get(), Output.DataSize, DT_TILE_FREE_DATA, 0, &Ref)))
+		{
+			UE_LOG(LogNavigation, Warning, TEXT("Navigation tile (%d, %d) could not be added to its mesh."), KeyX(Key), KeyY(Key));
+			return;
+		}
+		// The mesh owns the data now.
+		Output.Data.release();
+		Tile.Ref = Ref;
+		++Volume.NumTiles;
+	}
+
+	std::vector<std::unique_ptr<FVolumeMesh>> Volumes;
+	TArray<TWeakObjectPtr<ANavMeshBoundsVolume>> Announced;
+	uint32 NextVolumeId = 1;
+	uint32 LastStamp = 0;
+	std::deque<FQueued> Queue;
+	// Seconds of Tick so far, for tiles settling after a change.
+	double Clock = 0.0;
+	FNavTileWorker Worker{NumWorkerThreads};
+	std::vector<FNavTileWorker::FResult> Finished;
+	TArray<FBox> ChangedGeometry;
+	dtQueryFilter Filter;
+	FNavigationTileStats Stats;
+};
 
 UNavigationSystemV1::UNavigationSystemV1() : Meshes(std::make_unique<FMeshSet>()) {}
 
-UNavigationSystemV1::~UNavigationSystemV1() = default;
+UNavigationSystemV1::~UNavigationSystemV1()
+{
+	if (UWorld* World = OwningWorld.Get())
+	{
+		World->GetCollisionScene().SetRecordStaticChanges(false);
+	}
+}
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)
 {
@@ -145,6 +231,7 @@ UNavigationSystemV1* UNavigationSystemV1::CreateForWorld(UWorld& World)
 	{
 		World.NavigationSystem = NewObject<UNavigationSystemV1>(&World);
 		World.NavigationSystem->OwningWorld = &World;
+		World.GetCollisionScene().SetRecordStaticChanges(true);
 	}
 	return World.NavigationSystem;
 }
@@ -154,18 +241,24 @@ UWorld* UNavigationSystemV1::GetWorld() const
 	return OwningWorld.Get();
 }
 
-int32 UNavigationSystemV1::GetNumMeshes() const
+FNavigationTileStats UNavigationSystemV1::GetTileStats() const
 {
-	return Meshes->Entries.Num();
+	FNavigationTileStats Stats = Meshes->Stats;
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Meshes->Volumes)
+	{
+		Stats.NumTiles += Volume->NumTiles;
+	}
+	Stats.NumPending = static_cast<int32>(Meshes->Queue.size() + Meshes->Finished.size()) + Meshes->Worker.GetNumInFlight();
+	return Stats;
 }
 
 void UNavigationSystemV1::OnNavigationBoundsUpdated(ANavMeshBoundsVolume* Volume)
 {
 	if (Volume)
 	{
-		Volumes.AddUnique(Volume);
+		Meshes->Announced.AddUnique(Volume);
 	}
-	bDirty = true;
+	bVolumesChanged = true;
 }
 
 void UNavigationSystemV1::RegisterNavigationInvoker(AActor& Invoker, float TileGenerationRadius, float TileRemovalRadius)
@@ -174,123 +267,481 @@ void UNavigationSystemV1::RegisterNavigationInvoker(AActor& Invoker, float TileG
 	{
 		if (Entry.Actor.Get() == &Invoker)
 		{
-			bDirty |= Entry.GenerationRadius != TileGenerationRadius;
+			bClaimsChanged |= Entry.GenerationRadius != TileGenerationRadius || Entry.RemovalRadius != TileRemovalRadius;
 			Entry.GenerationRadius = TileGenerationRadius;
 			Entry.RemovalRadius = TileRemovalRadius;
 			return;
 		}
 	}
-	Invokers.Add({&Invoker, TileGenerationRadius, TileRemovalRadius, Invoker.GetActorLocation()});
-	bDirty = true;
+	FInvoker& Added = Invokers.AddDefaulted_GetRef();
+	Added.Actor = &Invoker;
+	Added.GenerationRadius = TileGenerationRadius;
+	Added.RemovalRadius = TileRemovalRadius;
+	// A newcomer only adds claims: its own columns, without going over everyone else's.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	Added.Generation = RectAround(Invoker.GetActorLocation(), Added.GenerationRadius);
+	Added.Removal = RectAround(Invoker.GetActorLocation(), FMath::Max(Added.RemovalRadius, Added.GenerationRadius));
+	AddClaims(Added);
 }
 
 void UNavigationSystemV1::UnregisterNavigationInvoker(AActor& Invoker)
 {
-	bDirty |= Invokers.RemoveAll([&Invoker](const FInvoker& Entry) { return Entry.Actor.Get() == &Invoker; }) > 0;
+	const int32 Index = Invokers.IndexOfByPredicate([&Invoker](const FInvoker& Entry) { return Entry.Actor.Get() == &Invoker; });
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	const FTileRect Released = Invokers[Index].Removal;
+	Invokers.RemoveAt(Index);
+	// Only the columns it kept can go, where no one else keeps them.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	ReleaseClaims(Released, FTileRect());
 }
 
-bool UNavigationSystemV1::InvokersMovedFar() const
+void UNavigationSystemV1::MarkDirty()
 {
-	// An invoker that walked more than half its generation radius from where the mesh was built needs more of it.
-	for (const FInvoker& Entry : Invokers)
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Meshes->Volumes)
 	{
-		const AActor* Actor = Entry.Actor.Get();
-		if (Actor && FVector::DistSquared2D(Actor->GetActorLocation(), Entry.BuiltLocation) > FMath::Square(0.5 * Entry.GenerationRadius))
+		for (auto& [Key, Tile] : Volume->Tiles)
 		{
-			return true;
+			Meshes->NeedBuild(*Volume, Key, Tile);
 		}
 	}
-	return false;
+}
+
+UNavigationSystemV1::FTileRect UNavigationSystemV1::RectAround(const FVector& Location, double Radius)
+{
+	return TilesInside(FBox(Location - FVector(Radius, Radius, 0.0), Location + FVector(Radius, Radius, 0.0)));
+}
+
+bool UNavigationSystemV1::IsNavigationBuildInProgress() const
+{
+	return bVolumesChanged || bClaimsChanged || !Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0 || !Meshes->Finished.empty();
 }
 
 void UNavigationSystemV1::Tick(float DeltaSeconds)
 {
-	if (bBuildEnabled && (bDirty || (bGenerateNavigationOnlyAroundNavigationInvokers && InvokersMovedFar())))
+	if (!bBuildEnabled)
 	{
-		Rebuild();
+		return;
 	}
+	const double Start = Now();
+	Meshes->Clock += DeltaSeconds;
+	ApplyFinishedTiles(TickBuildBudgetSeconds * 0.5);
+	Refresh();
+	DispatchQueuedTiles(FMath::Max(TickBuildBudgetSeconds - (Now() - Start), 0.0));
+	Meshes->Stats.LastTickSeconds = Now() - Start;
 }
 
 void UNavigationSystemV1::Build()
 {
-	if (bDirty || (bGenerateNavigationOnlyAroundNavigationInvokers && InvokersMovedFar()))
+	do
 	{
-		Rebuild();
+		Meshes->Worker.WaitUntilIdle();
+		ApplyFinishedTiles(-1.0);
+		Refresh();
+		DispatchQueuedTiles(-1.0);
+	} while (!Meshes->Queue.empty() || Meshes->Worker.GetNumInFlight() > 0 || !Meshes->Finished.empty());
+}
+
+void UNavigationSystemV1::Refresh()
+{
+	if (Invokers.RemoveAll([](const FInvoker& Entry) { return !Entry.Actor.IsValid(); }) > 0)
+	{
+		bClaimsChanged = true;
+	}
+	if (bVolumesChanged)
+	{
+		RefreshVolumes();
+	}
+	if (bClaimsChanged || bBuiltOnlyAroundInvokers != bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		RefreshClaims();
+	}
+	else if (bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		MoveClaims();
+	}
+	MarkChangedGeometry();
+}
+
+void UNavigationSystemV1::RefreshVolumes()
+{
+	bVolumesChanged = false;
+	FMeshSet& Set = *Meshes;
+	bool bExtentChanged = false;
+	Set.Announced.RemoveAll([](const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume) { return !Volume.IsValid() || Volume->IsActorBeingDestroyed(); });
+	// Volumes gone (or emptied) take their meshes with them.
+	std::erase_if(Set.Volumes, [&Set](const std::unique_ptr<FMeshSet::FVolumeMesh>& Entry) {
+		return !Set.Announced.Contains(Entry->Volume) || !Entry->Volume->GetComponentsBoundingBox().IsValid;
+	});
+	for (const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume : Set.Announced)
+	{
+		const FBox Box = Volume->GetComponentsBoundingBox();
+		if (!Box.IsValid)
+		{
+			continue;
+		}
+		FMeshSet::FVolumeMesh* Entry = nullptr;
+		for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Existing : Set.Volumes)
+		{
+			Entry = Existing->Volume == Volume ? Existing.get() : Entry;
+		}
+		if (!Entry)
+		{
+			auto Created = std::make_unique<FMeshSet::FVolumeMesh>();
+			Created->Volume = Volume;
+			Created->Id = Set.NextVolumeId++;
+			Created->Mesh.reset(dtAllocNavMesh());
+			Created->Query.reset(dtAllocNavMeshQuery());
+			dtNavMeshParams Params{};
+			Params.tileWidth = static_cast<float>(TileSize);
+			Params.tileHeight = static_cast<float>(TileSize);
+			Params.maxTiles = NavTile::MaxTiles;
+			Params.maxPolys = NavTile::MaxPolysPerTile;
+			if (!Created->Mesh || dtStatusFailed(Created->Mesh->init(&Params)) || !Created->Query ||
+				dtStatusFailed(Created->Query->init(Created->Mesh.get(), MaxNodes)))
+			{
+				UE_LOG(LogNavigation, Error, TEXT("A navigation mesh could not be made for %s."), *Volume->GetName());
+				continue;
+			}
+			Created->Box = Box;
+			Created->MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
+			Created->MaxZ = FMath::CeilToDouble(Box.Max.Z / ColumnHeightStep) * ColumnHeightStep;
+			Set.Volumes.push_back(std::move(Created));
+			bExtentChanged = true;
+			continue;
+		}
+		// Tiles no longer over the volume go; the claims reach any new columns below.
+		if (const FTileRect Inside = TilesInside(Box); !(Inside == TilesInside(Entry->Box)))
+		{
+			bExtentChanged = true;
+			for (auto It = Entry->Tiles.begin(); It != Entry->Tiles.end();)
+			{
+				if (Inside.Contains(KeyX(It->first), KeyY(It->first)))
+				{
+					++It;
+					continue;
+				}
+				Set.RemoveTile(*Entry, It->second);
+				It = Entry->Tiles.erase(It);
+			}
+		}
+		// A new height of the columns makes every tile out of date.
+		const double MinZ = FMath::FloorToDouble(Box.Min.Z / ColumnHeightStep) * ColumnHeightStep;
+		const double MaxZ = FMath::CeilToDouble(Box.Max.Z / ColumnHeightStep) * ColumnHeightStep;
+		if (MinZ != Entry->MinZ || MaxZ != Entry->MaxZ)
+		{
+			for (auto& [Key, Tile] : Entry->Tiles)
+			{
+				Set.NeedBuild(*Entry, Key, Tile);
+			}
+		}
+		// Tiles reaching past a moved side see a different cut of walkable space.
+		else if (Box.Min != Entry->Box.Min || Box.Max != Entry->Box.Max)
+		{
+			for (auto& [Key, Tile] : Entry->Tiles)
+			{
+				const FBox Column = NavTile::TileColumn(KeyX(Key), KeyY(Key), MinZ, MaxZ).ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
+				if (!ContainsXY(Box, Column) || !ContainsXY(Entry->Box, Column))
+				{
+					Set.NeedBuild(*Entry, Key, Tile);
+				}
+			}
+		}
+		Entry->MinZ = MinZ;
+		Entry->MaxZ = MaxZ;
+		Entry->Box = Box;
+	}
+	if (!bExtentChanged)
+	{
+		return;
+	}
+	// Around invokers a volume reaching new columns adds the claims there; over whole volumes every claim is new.
+	if (bClaimsChanged || !bBuiltOnlyAroundInvokers || !bGenerateNavigationOnlyAroundNavigationInvokers)
+	{
+		bClaimsChanged = true;
+		return;
+	}
+	for (const FInvoker& Entry : Invokers)
+	{
+		AddClaims(Entry);
 	}
 }
 
-void UNavigationSystemV1::Rebuild()
+UNavigationSystemV1::FTileRect UNavigationSystemV1::TilesInside(const FBox& Box)
 {
-	bDirty = false;
-	Meshes->Entries.Reset();
-	const UWorld* World = GetWorld();
-	Volumes.RemoveAll([](const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume) { return !Volume.IsValid() || Volume->IsActorBeingDestroyed(); });
-	Invokers.RemoveAll([](const FInvoker& Entry) { return !Entry.Actor.IsValid(); });
+	FTileRect Rect;
+	NavTile::TileRangeOf(Box.Min.X, Box.Max.X, Rect.MinX, Rect.MaxX);
+	NavTile::TileRangeOf(Box.Min.Y, Box.Max.Y, Rect.MinY, Rect.MaxY);
+	return Rect;
+}
+
+void UNavigationSystemV1::AddClaims(const FInvoker& Entry)
+{
+	FMeshSet& Set = *Meshes;
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+	{
+		const FTileRect Inside = TilesInside(Volume->Box);
+		for (int32 X = FMath::Max(Entry.Generation.MinX, Inside.MinX); X <= FMath::Min(Entry.Generation.MaxX, Inside.MaxX); ++X)
+		{
+			for (int32 Y = FMath::Max(Entry.Generation.MinY, Inside.MinY); Y <= FMath::Min(Entry.Generation.MaxY, Inside.MaxY); ++Y)
+			{
+				Set.Claim(*Volume, TileKey(X, Y));
+			}
+		}
+	}
+}
+
+void UNavigationSystemV1::ReleaseClaims(const FTileRect& Released, const FTileRect& Still)
+{
+	FMeshSet& Set = *Meshes;
+	const auto KeptByAny = [this](int32 X, int32 Y) {
+		return Invokers.ContainsByPredicate([X, Y](const FInvoker& Other) { return Other.Removal.Contains(X, Y); });
+	};
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+	{
+		for (int32 X = Released.MinX; X <= Released.MaxX; ++X)
+		{
+			for (int32 Y = Released.MinY; Y <= Released.MaxY; ++Y)
+			{
+				auto It = Still.Contains(X, Y) ? Volume->Tiles.end() : Volume->Tiles.find(TileKey(X, Y));
+				if (It != Volume->Tiles.end() && !KeptByAny(X, Y))
+				{
+					Set.RemoveTile(*Volume, It->second);
+					Volume->Tiles.erase(It);
+				}
+			}
+		}
+	}
+}
+
+void UNavigationSystemV1::MoveClaims()
+{
+	for (FInvoker& Entry : Invokers)
+	{
+		const FVector Location = Entry.Actor->GetActorLocation();
+		const FTileRect Generation = RectAround(Location, Entry.GenerationRadius);
+		if (Generation == Entry.Generation)
+		{
+			continue;
+		}
+		// Only the columns this invoker newly claims, and those it let go of that no one else keeps, change.
+		const FTileRect OldRemoval = Entry.Removal;
+		Entry.Generation = Generation;
+		Entry.Removal = RectAround(Location, FMath::Max(Entry.RemovalRadius, Entry.GenerationRadius));
+		AddClaims(Entry);
+		ReleaseClaims(OldRemoval, Entry.Removal);
+	}
+}
+
+void UNavigationSystemV1::RefreshClaims()
+{
+	bClaimsChanged = false;
+	// Tiles built for the other way of generating were never claimed by an invoker: only the new claims keep tiles.
+	const bool bSwitched = bBuiltOnlyAroundInvokers != bGenerateNavigationOnlyAroundNavigationInvokers;
+	bBuiltOnlyAroundInvokers = bGenerateNavigationOnlyAroundNavigationInvokers;
+	FMeshSet& Set = *Meshes;
+	for (FInvoker& Entry : Invokers)
+	{
+		const FVector Location = Entry.Actor->GetActorLocation();
+		Entry.Generation = RectAround(Location, Entry.GenerationRadius);
+		Entry.Removal = RectAround(Location, FMath::Max(Entry.RemovalRadius, Entry.GenerationRadius));
+	}
+	std::unordered_set<uint64> Wanted;
+	std::unordered_set<uint64> Kept;
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
+	{
+		const FTileRect Inside = TilesInside(Volume->Box);
+		const auto Claim = [&Inside](const FTileRect& Rect, std::unordered_set<uint64>& Into) {
+			for (int32 X = FMath::Max(Rect.MinX, Inside.MinX); X <= FMath::Min(Rect.MaxX, Inside.MaxX); ++X)
+			{
+				for (int32 Y = FMath::Max(Rect.MinY, Inside.MinY); Y <= FMath::Min(Rect.MaxY, Inside.MaxY); ++Y)
+				{
+					Into.insert(TileKey(X, Y));
+				}
+			}
+		};
+		Wanted.clear();
+		Kept.clear();
+		if (!bGenerateNavigationOnlyAroundNavigationInvokers)
+		{
+			Claim(Inside, Wanted);
+		}
+		else
+		{
+			// Each invoker claims whole columns of tiles around it (every floor above and below).
+			for (const FInvoker& Entry : Invokers)
+			{
+				Claim(Entry.Generation, Wanted);
+				Claim(bSwitched ? Entry.Generation : Entry.Removal, Kept);
+			}
+		}
+		// Tiles no claim keeps go; a tile only kept, never built or out of date, is not worth a build.
+		for (auto It = Volume->Tiles.begin(); It != Volume->Tiles.end();)
+		{
+			FMeshSet::FTile& Tile = It->second;
+			const bool bWanted = Wanted.contains(It->first);
+			if (bWanted || (Kept.contains(It->first) && Tile.IsCurrent()))
+			{
+				++It;
+				continue;
+			}
+			Set.RemoveTile(*Volume, Tile);
+			It = Volume->Tiles.erase(It);
+		}
+		for (const uint64 Key : Wanted)
+		{
+			Set.Claim(*Volume, Key);
+		}
+	}
+}
+
+void UNavigationSystemV1::MarkChangedGeometry()
+{
+	UWorld* World = GetWorld();
 	if (!World)
 	{
 		return;
 	}
-	// Each invoker claims whole columns of tiles around it (every floor above and below); claims that touch merge,
-	// so players far apart get meshes of their own rather than one spanning the ground between them.
-	TArray<FBox> Claims;
-	for (FInvoker& Entry : Invokers)
+	FMeshSet& Set = *Meshes;
+	World->GetCollisionScene().TakeStaticChanges(Set.ChangedGeometry);
+	for (const FBox& Changed : Set.ChangedGeometry)
 	{
-		Entry.BuiltLocation = Entry.Actor->GetActorLocation();
-		const FVector Reach(Entry.GenerationRadius, Entry.GenerationRadius, 0.0);
-		const FVector Min = Entry.BuiltLocation - Reach;
-		const FVector Max = Entry.BuiltLocation + Reach;
-		FBox Claim(FVector(SnapDown(Min.X), SnapDown(Min.Y), 0.0), FVector(SnapUp(Max.X), SnapUp(Max.Y), 0.0));
-		for (int32 Index = 0; Index < Claims.Num();)
+		// Every tile whose build reads geometry there.
+		const FBox Reach = Changed.ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
+		for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Volume : Set.Volumes)
 		{
-			if (Claims[Index].Min.X <= Claim.Max.X && Claim.Min.X <= Claims[Index].Max.X && Claims[Index].Min.Y <= Claim.Max.Y &&
-				Claim.Min.Y <= Claims[Index].Max.Y)
+			if (Volume->Tiles.empty() || Reach.Max.Z < Volume->MinZ || Reach.Min.Z > Volume->MaxZ)
 			{
-				Claim += Claims[Index];
-				Claims.RemoveAt(Index);
-				Index = 0;
 				continue;
 			}
-			++Index;
+			const FTileRect Rect = TilesInside(Reach);
+			const int64 Area = static_cast<int64>(Rect.MaxX - Rect.MinX + 1) * (Rect.MaxY - Rect.MinY + 1);
+			const auto Touch = [&](uint64 Key, FMeshSet::FTile& Tile) {
+				const int32 X = KeyX(Key);
+				const int32 Y = KeyY(Key);
+				if (X >= Rect.MinX && X <= Rect.MaxX && Y >= Rect.MinY && Y <= Rect.MaxY)
+				{
+					Tile.SettledAt = Tile.BuiltStamp != 0 ? Set.Clock + GeometrySettleSeconds : 0.0;
+					Set.NeedBuild(*Volume, Key, Tile);
+				}
+			};
+			// A change wider than the tiles held walks the tiles rather than the change's columns.
+			if (Area > static_cast<int64>(Volume->Tiles.size()))
+			{
+				for (auto& [Key, Tile] : Volume->Tiles)
+				{
+					Touch(Key, Tile);
+				}
+				continue;
+			}
+			for (int32 X = Rect.MinX; X <= Rect.MaxX; ++X)
+			{
+				for (int32 Y = Rect.MinY; Y <= Rect.MaxY; ++Y)
+				{
+					if (auto It = Volume->Tiles.find(TileKey(X, Y)); It != Volume->Tiles.end())
+					{
+						Touch(It->first, It->second);
+					}
+				}
+			}
 		}
-		Claims.Add(Claim);
 	}
-	for (const TWeakObjectPtr<ANavMeshBoundsVolume>& Volume : Volumes)
+	Set.ChangedGeometry.Reset();
+}
+
+void UNavigationSystemV1::ApplyFinishedTiles(double BudgetSeconds)
+{
+	FMeshSet& Set = *Meshes;
+	Set.Worker.TakeResults(Set.Finished);
+	const double Start = Now();
+	size_t Applied = 0;
+	// Swapping a tile in links it to its neighbours: a pile of them waits for the next tick rather than stall this one.
+	for (; Applied < Set.Finished.size() && (BudgetSeconds < 0.0 || Applied == 0 || Now() - Start < BudgetSeconds); ++Applied)
 	{
-		const FBox VolumeBox = Volume->GetComponentsBoundingBox();
-		if (!VolumeBox.IsValid)
+		FNavTileWorker::FResult& Result = Set.Finished[Applied];
+		FMeshSet::FVolumeMesh* Volume = Set.FindVolume(Result.VolumeId);
+		auto It = Volume ? Volume->Tiles.find(TileKey(Result.TileX, Result.TileY)) : decltype(Volume->Tiles.end()){};
+		if (!Volume || It == Volume->Tiles.end())
 		{
 			continue;
 		}
-		TArray<FBox> Areas;
-		if (!bGenerateNavigationOnlyAroundNavigationInvokers)
-		{
-			Areas.Add(VolumeBox);
-		}
-		for (const FBox& Claim : bGenerateNavigationOnlyAroundNavigationInvokers ? Claims : TArray<FBox>())
-		{
-			const FBox Columns(FVector(Claim.Min.X, Claim.Min.Y, VolumeBox.Min.Z), FVector(Claim.Max.X, Claim.Max.Y, VolumeBox.Max.Z));
-			if (VolumeBox.Intersect(Columns))
-			{
-				Areas.Add(VolumeBox.Overlap(Columns));
-			}
-		}
-		for (const FBox& Area : Areas)
-		{
-			if (std::unique_ptr<FMeshSet::FMesh> Mesh = BuildMesh(*World, Area))
-			{
-				Meshes->Entries.Add(std::move(Mesh));
-			}
-		}
+		It->second.bInFlight = false;
+		Set.Apply(*Volume, It->first, It->second, Result.Stamp, std::move(Result.Output), Result.BuildSeconds);
 	}
+	Set.Finished.erase(Set.Finished.begin(), Set.Finished.begin() + static_cast<std::ptrdiff_t>(Applied));
+}
+
+void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
+{
+	const UWorld* World = GetWorld();
+	FMeshSet& Set = *Meshes;
+	const double Start = Now();
+	bool bStartedOne = false;
+	std::vector<FMeshSet::FQueued> Settling;
+	while (World && !Set.Queue.empty() && (BudgetSeconds < 0.0 || !bStartedOne || Now() - Start < BudgetSeconds) &&
+		   (BudgetSeconds < 0.0 || Set.Worker.GetNumInFlight() + static_cast<int32>(Set.Finished.size()) < MaxTilesInFlight))
+	{
+		const FMeshSet::FQueued Next = Set.Queue.front();
+		Set.Queue.pop_front();
+		FMeshSet::FVolumeMesh* Volume = Set.FindVolume(Next.VolumeId);
+		auto It = Volume ? Volume->Tiles.find(Next.Key) : decltype(Volume->Tiles.end()){};
+		if (!Volume || It == Volume->Tiles.end())
+		{
+			continue;
+		}
+		FMeshSet::FTile& Tile = It->second;
+		Tile.bQueued = false;
+		// A tile already current, or whose earlier build is still under way (its result requeues it), waits.
+		if (Tile.IsCurrent() || Tile.bInFlight)
+		{
+			continue;
+		}
+		if (BudgetSeconds >= 0.0 && Tile.SettledAt > Set.Clock)
+		{
+			Tile.bQueued = true;
+			Settling.push_back(Next);
+			continue;
+		}
+		FNavTileWorker::FJob Job;
+		Job.VolumeId = Volume->Id;
+		Job.Stamp = Tile.Stamp;
+		Job.Input.TileX = KeyX(Next.Key);
+		Job.Input.TileY = KeyY(Next.Key);
+		Job.Input.MinZ = Volume->MinZ;
+		Job.Input.MaxZ = Volume->MaxZ;
+		Job.Input.Within = Volume->Box;
+		NavTile::GatherGeometry(*World, NavTile::TileColumn(Job.Input.TileX, Job.Input.TileY, Job.Input.MinZ, Job.Input.MaxZ), Job.Input);
+		bStartedOne = true;
+		if (BudgetSeconds < 0.0)
+		{
+			const double BuildStart = Now();
+			NavTile::FOutput Output = NavTile::Build(Job.Input);
+			Set.Apply(*Volume, Next.Key, Tile, Job.Stamp, std::move(Output), Now() - BuildStart);
+			continue;
+		}
+		Tile.bInFlight = true;
+		Set.Worker.Push(std::move(Job));
+	}
+	Set.Queue.insert(Set.Queue.end(), Settling.begin(), Settling.end());
 }
 
 bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent) const
 {
 	bool bFound = false;
 	double BestDistance = 0.0;
-	for (const std::unique_ptr<FMeshSet::FMesh>& Entry : Meshes->Entries)
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Entry : Meshes->Volumes)
 	{
-		if (!Entry->Bounds.ExpandBy(Extent).IsInside(Point))
+		if (Entry->NumTiles == 0 || !Entry->Box.ExpandBy(Extent).IsInside(Point))
 		{
 			continue;
 		}
@@ -320,8 +771,12 @@ bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLoc
 bool UNavigationSystemV1::FindPathSync(const FVector& Start, const FVector& End, TArray<FVector>& OutPoints, bool& bOutPartial) const
 {
 	const float SearchExtent[3] = {100.0f, 250.0f, 100.0f};
-	for (const std::unique_ptr<FMeshSet::FMesh>& Entry : Meshes->Entries)
+	for (const std::unique_ptr<FMeshSet::FVolumeMesh>& Entry : Meshes->Volumes)
 	{
+		if (Entry->NumTiles == 0)
+		{
+			continue;
+		}
 		float StartPos[3];
 		float EndPos[3];
 		float StartNearest[3];
@@ -390,146 +845,3 @@ UNavigationPath* UNavigationSystemV1::FindPathToLocationSynchronously(UObject* W
 	Path->bIsPartial = bPartial;
 	return Path;
 }
-
-namespace
-{
-std::unique_ptr<UNavigationSystemV1::FMeshSet::FMesh> BuildMesh(const UWorld& World, const FBox& Bounds)
-{
-	// The blocking collision of the area.
-	TArray<FOverlapResult> Overlaps;
-	const FCollisionObjectQueryParams Objects(FCollisionObjectQueryParams::AllStaticObjects);
-	World.OverlapMultiByObjectType(Overlaps, Bounds.GetCenter(), FQuat::Identity, Objects, FCollisionShape::MakeBox(Bounds.GetExtent()));
-	std::vector<float> Vertices;
-	std::vector<int> Triangles;
-	TArray<const UPrimitiveComponent*> Seen;
-	const FCollisionScene& Scene = World.GetCollisionScene();
-	for (const FOverlapResult& Overlap : Overlaps)
-	{
-		const UPrimitiveComponent* Component = Overlap.GetComponent();
-		// What blocks a walking pawn shapes the mesh; volumes only bound it.
-		if (!Component || Seen.Contains(Component) || !Component->CanEverAffectNavigation() || Cast<ANavMeshBoundsVolume>(Component->GetOwner()) ||
-			Component->GetCollisionResponseToChannel(ECC_Pawn) != ECR_Block)
-		{
-			continue;
-		}
-		Seen.Add(Component);
-		for (const FCollisionBodyHandle& Handle : Component->GetCollisionBodies())
-		{
-			if (const FCollisionBodyDesc* Desc = Scene.GetBodyDesc(Handle))
-			{
-				AppendBodyTriangles(*Desc, Vertices, Triangles);
-			}
-		}
-	}
-	if (Triangles.empty())
-	{
-		return nullptr;
-	}
-
-	rcConfig Config{};
-	Config.cs = CellSize;
-	Config.ch = CellHeight;
-	Config.walkableSlopeAngle = WalkableSlopeDegrees;
-	Config.walkableHeight = static_cast<int>(FMath::CeilToFloat(AgentHeight / CellHeight));
-	Config.walkableClimb = static_cast<int>(FMath::FloorToFloat(AgentClimb / CellHeight));
-	Config.walkableRadius = static_cast<int>(FMath::CeilToFloat(AgentRadius / CellSize));
-	Config.maxEdgeLen = static_cast<int>(1200.0f / CellSize);
-	Config.maxSimplificationError = 1.3f;
-	Config.minRegionArea = 8;
-	Config.mergeRegionArea = 20 * 20;
-	Config.maxVertsPerPoly = 6;
-	Config.detailSampleDist = CellSize * 6.0f;
-	Config.detailSampleMaxError = CellHeight;
-	ToRecast(Bounds.Min, Config.bmin);
-	ToRecast(Bounds.Max, Config.bmax);
-	rcCalcGridSize(Config.bmin, Config.bmax, Config.cs, &Config.width, &Config.height);
-
-	rcContext Context(false);
-	const int NumVertices = static_cast<int>(Vertices.size() / 3);
-	const int NumTriangles = static_cast<int>(Triangles.size() / 3);
-	std::vector<unsigned char> Areas(NumTriangles, 0);
-	rcHeightfield* Solid = rcAllocHeightfield();
-	rcCompactHeightfield* Compact = rcAllocCompactHeightfield();
-	rcContourSet* Contours = rcAllocContourSet();
-	rcPolyMesh* Polys = rcAllocPolyMesh();
-	rcPolyMeshDetail* Detail = rcAllocPolyMeshDetail();
-	const auto Free = [&] {
-		rcFreeHeightField(Solid);
-		rcFreeCompactHeightfield(Compact);
-		rcFreeContourSet(Contours);
-		rcFreePolyMesh(Polys);
-		rcFreePolyMeshDetail(Detail);
-	};
-	bool bBuilt = rcCreateHeightfield(&Context, *Solid, Config.width, Config.height, Config.bmin, Config.bmax, Config.cs, Config.ch);
-	if (bBuilt)
-	{
-		rcMarkWalkableTriangles(&Context, Config.walkableSlopeAngle, Vertices.data(), NumVertices, Triangles.data(), NumTriangles, Areas.data());
-		bBuilt = rcRasterizeTriangles(&Context, Vertices.data(), NumVertices, Triangles.data(), Areas.data(), NumTriangles, *Solid, Config.walkableClimb);
-	}
-	if (bBuilt)
-	{
-		rcFilterLowHangingWalkableObstacles(&Context, Config.walkableClimb, *Solid);
-		rcFilterLedgeSpans(&Context, Config.walkableHeight, Config.walkableClimb, *Solid);
-		rcFilterWalkableLowHeightSpans(&Context, Config.walkableHeight, *Solid);
-		bBuilt = rcBuildCompactHeightfield(&Context, Config.walkableHeight, Config.walkableClimb, *Solid, *Compact) &&
-				 rcErodeWalkableArea(&Context, Config.walkableRadius, *Compact) && rcBuildDistanceField(&Context, *Compact) &&
-				 rcBuildRegions(&Context, *Compact, 0, Config.minRegionArea, Config.mergeRegionArea) &&
-				 rcBuildContours(&Context, *Compact, Config.maxSimplificationError, Config.maxEdgeLen, *Contours) &&
-				 rcBuildPolyMesh(&Context, *Contours, Config.maxVertsPerPoly, *Polys) &&
-				 rcBuildPolyMeshDetail(&Context, *Polys, *Compact, Config.detailSampleDist, Config.detailSampleMaxError, *Detail);
-	}
-	if (!bBuilt || Polys->npolys == 0)
-	{
-		Free();
-		return nullptr;
-	}
-	for (int Poly = 0; Poly < Polys->npolys; ++Poly)
-	{
-		Polys->flags[Poly] = 1;
-	}
-
-	dtNavMeshCreateParams Params{};
-	Params.verts = Polys->verts;
-	Params.vertCount = Polys->nverts;
-	Params.polys = Polys->polys;
-	Params.polyAreas = Polys->areas;
-	Params.polyFlags = Polys->flags;
-	Params.polyCount = Polys->npolys;
-	Params.nvp = Polys->nvp;
-	Params.detailMeshes = Detail->meshes;
-	Params.detailVerts = Detail->verts;
-	Params.detailVertsCount = Detail->nverts;
-	Params.detailTris = Detail->tris;
-	Params.detailTriCount = Detail->ntris;
-	Params.walkableHeight = AgentHeight;
-	Params.walkableRadius = AgentRadius;
-	Params.walkableClimb = AgentClimb;
-	dtVcopy(Params.bmin, Polys->bmin);
-	dtVcopy(Params.bmax, Polys->bmax);
-	Params.cs = Config.cs;
-	Params.ch = Config.ch;
-	Params.buildBvTree = true;
-	unsigned char* Data = nullptr;
-	int DataSize = 0;
-	const bool bCreated = dtCreateNavMeshData(&Params, &Data, &DataSize);
-	Free();
-	if (!bCreated)
-	{
-		return nullptr;
-	}
-	auto Mesh = std::make_unique<UNavigationSystemV1::FMeshSet::FMesh>();
-	Mesh->Bounds = Bounds;
-	Mesh->Mesh.reset(dtAllocNavMesh());
-	Mesh->Query.reset(dtAllocNavMeshQuery());
-	if (!Mesh->Mesh || dtStatusFailed(Mesh->Mesh->init(Data, DataSize, DT_TILE_FREE_DATA)))
-	{
-		dtFree(Data);
-		return nullptr;
-	}
-	if (dtStatusFailed(Mesh->Query->init(Mesh->Mesh.get(), MaxNodes)))
-	{
-		return nullptr;
-	}
-	return Mesh;
-}
-} // namespace

@@ -37,15 +37,36 @@ public:
 	bool IsPartial() const { return bIsPartial; }
 };
 
-// The world's navigation: one mesh per navigation bounds volume, built with Recast from the blocking collision
-// inside the volume (and, when generation is limited to invokers, only around them) and searched with Detour.
-// Building runs from Tick while building is enabled, whenever a volume, the invokers or the geometry asked for it.
+// What the navigation holds and has done: tiles on the meshes, tiles waiting for a build, and the builds swapped in
+// and tiles dropped since the system began.
+struct FNavigationTileStats
+{
+	int32 NumTiles = 0;
+	int32 NumPending = 0;
+	int64 NumTilesBuilt = 0;
+	int64 NumTilesRemoved = 0;
+	// The time the tile builds swapped in took to build (on the worker, or here for Build), in seconds.
+	double TileBuildSeconds = 0.0;
+	// The game thread's navigation work in the last Tick, in seconds.
+	double LastTickSeconds = 0.0;
+};
+
+// The world's navigation: one tiled mesh per navigation bounds volume, on one fixed grid of square columns,
+// built with Recast from the blocking collision inside the volume (and, when generation is limited to invokers, only
+// in the columns around them) and searched with Detour. Tiles stay while their columns are claimed: an invoker
+// claims the columns within its generation radius and keeps those within its removal radius. A column that newly
+// enters a claim, or whose static geometry changed, is rebuilt alone; a column no claim keeps is dropped.
+// Tick gathers geometry within a small per-frame budget and builds the tiles on a worker thread, swapping finished
+// tiles in at the next Tick; Build does all of it at once.
 UCLASS(Config = Engine)
 class UNavigationSystemV1 : public UObject
 {
 	GENERATED_BODY()
 
 public:
+	// The grid's column size, in centimetres.
+	static constexpr double TileSize = 1600.0;
+
 	UNavigationSystemV1();
 	~UNavigationSystemV1() override;
 
@@ -68,42 +89,75 @@ public:
 	// Meshes cover only the parts of the volumes within reach of a registered invoker.
 	UPROPERTY(EditAnywhere, Config)
 	bool bGenerateNavigationOnlyAroundNavigationInvokers = false;
+	// The game thread's share of a Tick's building (swapping finished tiles in, gathering geometry for new ones), in
+	// seconds; at least one tile is swapped in and one started.
+	double TickBuildBudgetSeconds = 0.001;
 	void SetBuildEnabled(bool bEnabled) { bBuildEnabled = bEnabled; }
 	bool IsBuildEnabled() const { return bBuildEnabled; }
 	void Tick(float DeltaSeconds);
-	// Builds now whatever is out of date, whether or not building is enabled.
+	// Builds now whatever is out of date, whether or not building is enabled, and waits for the worker.
 	void Build();
-	bool IsNavigationBuildInProgress() const { return bDirty; }
+	bool IsNavigationBuildInProgress() const;
 	// The volume's box changed (or it appeared or went away).
 	void OnNavigationBoundsUpdated(ANavMeshBoundsVolume* Volume);
 	void RegisterNavigationInvoker(AActor& Invoker, float TileGenerationRadius, float TileRemovalRadius);
 	void UnregisterNavigationInvoker(AActor& Invoker);
 	int32 GetNumInvokers() const { return Invokers.Num(); }
-	// Room geometry changed: rebuild at the next tick.
-	void MarkDirty() { bDirty = true; }
-	int32 GetNumMeshes() const;
+	// Geometry changed everywhere: every tile is rebuilt. Static collision that changes is noticed without it.
+	void MarkDirty();
+	FNavigationTileStats GetTileStats() const;
 
 	UWorld* GetWorld() const override;
 
-	// The built meshes (Recast and Detour types stay inside the implementation).
+	// The tiled meshes and their build state (Recast and Detour types stay inside the implementation).
 	struct FMeshSet;
 
 private:
+	// The columns of tiles [MinX, MaxX] by [MinY, MaxY]; empty when Max < Min.
+	struct FTileRect
+	{
+		int32 MinX = 0;
+		int32 MinY = 0;
+		int32 MaxX = -1;
+		int32 MaxY = -1;
+		bool operator==(const FTileRect& Other) const = default;
+		bool Contains(int32 X, int32 Y) const { return X >= MinX && X <= MaxX && Y >= MinY && Y <= MaxY; }
+	};
 	struct FInvoker
 	{
 		TWeakObjectPtr<AActor> Actor;
 		float GenerationRadius = 0.0f;
 		float RemovalRadius = 0.0f;
-		FVector BuiltLocation = FVector::ZeroVector;
+		FTileRect Generation;
+		FTileRect Removal;
 	};
 
-	void Rebuild();
-	bool InvokersMovedFar() const;
+	static FTileRect RectAround(const FVector& Location, double Radius);
+	// The columns a box overlaps.
+	static FTileRect TilesInside(const FBox& Box);
+	// Brings volumes, claims and changed geometry up to date, queueing the tiles that need a build.
+	void Refresh();
+	void RefreshVolumes();
+	// Every claim afresh (invokers or volumes came or went).
+	void RefreshClaims();
+	// The claims of invokers that walked into other columns, column by column.
+	void MoveClaims();
+	// The invoker's columns within the volumes become tiles (those not yet there are queued).
+	void AddClaims(const FInvoker& Entry);
+	// Tiles in Released but not in Still go, unless another invoker keeps them.
+	void ReleaseClaims(const FTileRect& Released, const FTileRect& Still);
+	void MarkChangedGeometry();
+	// Swaps in what the worker finished, until the budget is spent (at least one; a negative budget takes all).
+	void ApplyFinishedTiles(double BudgetSeconds);
+	// Gathers and hands queued tiles to the worker until the budget is spent (a negative budget builds every
+	// queued tile here and now).
+	void DispatchQueuedTiles(double BudgetSeconds);
 
 	TWeakObjectPtr<UWorld> OwningWorld;
-	TArray<TWeakObjectPtr<ANavMeshBoundsVolume>> Volumes;
 	TArray<FInvoker> Invokers;
 	std::unique_ptr<FMeshSet> Meshes;
 	bool bBuildEnabled = true;
-	bool bDirty = false;
+	bool bVolumesChanged = false;
+	bool bClaimsChanged = true;
+	bool bBuiltOnlyAroundInvokers = false;
 };

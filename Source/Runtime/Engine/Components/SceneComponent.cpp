@@ -322,13 +322,13 @@ void USceneComponent::SetupAttachment(USceneComponent* InParent, FName InSocketN
 	}
 	if (AttachParent)
 	{
-		AttachParent->AttachChildren.Remove(this);
+		UnlistFrom(*AttachParent);
 	}
 	AttachParent = InParent;
 	AttachSocketName = InSocketName;
 	if (InParent)
 	{
-		InParent->AttachChildren.AddUnique(this);
+		ListUnder(*InParent);
 	}
 }
 
@@ -346,7 +346,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 		UE_LOG(LogTemp, Warning, TEXT("AttachToComponent: %s and %s are in different worlds."), *GetName(), *Parent->GetName());
 		return false;
 	}
-	if (Parent == AttachParent && SocketName == AttachSocketName && AttachParent->AttachChildren.Contains(this))
+	if (Parent == AttachParent && SocketName == AttachSocketName && IsListedUnder(*AttachParent))
 	{
 		return true;
 	}
@@ -355,11 +355,11 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	const FTransform OldWorld = ComponentToWorld;
 	if (AttachParent)
 	{
-		AttachParent->AttachChildren.Remove(this);
+		UnlistFrom(*AttachParent);
 	}
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
-	Parent->AttachChildren.AddUnique(this);
+	ListUnder(*Parent);
 
 	const FTransform ParentToWorld = Parent->GetSocketTransform(SocketName);
 	switch (AttachmentRules.LocationRule)
@@ -409,7 +409,7 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 		return;
 	}
 	const FTransform World = ComponentToWorld;
-	AttachParent->AttachChildren.Remove(this);
+	UnlistFrom(*AttachParent);
 	AttachParent = nullptr;
 	AttachSocketName = NAME_None;
 	// Without a parent the relative values are world values: keep-world copies the world transform into them.
@@ -429,9 +429,71 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 	OnAttachmentChanged();
 }
 
+bool USceneComponent::IsListedUnder(const USceneComponent& Parent) const
+{
+	return Parent.AttachChildren.IsValidIndex(AttachChildIndex) && Parent.AttachChildren[AttachChildIndex] == this;
+}
+
+void USceneComponent::ListUnder(USceneComponent& Parent)
+{
+	if (!IsListedUnder(Parent))
+	{
+		AttachChildIndex = Parent.AttachChildren.Add(this);
+	}
+}
+
+void USceneComponent::UnlistFrom(USceneComponent& Parent)
+{
+	if (!IsListedUnder(Parent))
+	{
+		return;
+	}
+	TArray<TObjectPtr<USceneComponent>>& Siblings = Parent.AttachChildren;
+	Siblings[AttachChildIndex] = nullptr;
+	++Parent.NumAttachHoles;
+	AttachChildIndex = INDEX_NONE;
+	// Holes at the end go at once; the others when they are half the list, so each departure costs a constant share.
+	while (!Siblings.IsEmpty() && !Siblings.Last())
+	{
+		Siblings.Pop();
+		Parent.NumAttachHoles = FMath::Max(Parent.NumAttachHoles - 1, 0);
+	}
+	if (Parent.NumAttachHoles > 16 && Parent.NumAttachHoles * 2 > Siblings.Num())
+	{
+		Parent.CompactAttachChildren();
+	}
+}
+
+void USceneComponent::CompactAttachChildren()
+{
+	if (NumAttachHoles == 0)
+	{
+		return;
+	}
+	int32 Kept = 0;
+	for (int32 Index = 0; Index < AttachChildren.Num(); ++Index)
+	{
+		if (USceneComponent* Child = AttachChildren[Index])
+		{
+			Child->AttachChildIndex = Kept;
+			AttachChildren[Kept++] = Child;
+		}
+	}
+	AttachChildren.SetNum(Kept);
+	NumAttachHoles = 0;
+}
+
+const TArray<TObjectPtr<USceneComponent>>& USceneComponent::GetAttachChildren() const
+{
+	// Reading the list squeezes it; what it holds and its order stay as they were.
+	const_cast<USceneComponent*>(this)->CompactAttachChildren();
+	return AttachChildren;
+}
+
 USceneComponent* USceneComponent::GetChildComponent(int32 ChildIndex) const
 {
-	return AttachChildren.IsValidIndex(ChildIndex) ? AttachChildren[ChildIndex].Get() : nullptr;
+	const TArray<TObjectPtr<USceneComponent>>& Children = GetAttachChildren();
+	return Children.IsValidIndex(ChildIndex) ? Children[ChildIndex].Get() : nullptr;
 }
 
 void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const
@@ -577,9 +639,9 @@ bool USceneComponent::ShouldRender() const
 void USceneComponent::OnRegister()
 {
 	Super::OnRegister();
-	if (AttachParent && !AttachParent->AttachChildren.Contains(this))
+	if (AttachParent)
 	{
-		AttachParent->AttachChildren.AddUnique(this);
+		ListUnder(*AttachParent);
 	}
 	UpdateComponentToWorld(ETeleportType::TeleportPhysics);
 }

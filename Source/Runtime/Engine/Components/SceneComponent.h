@@ -145,8 +145,9 @@ public:
 	void DetachFromComponent(const FDetachmentTransformRules& DetachmentRules);
 	USceneComponent* GetAttachParent() const { return AttachParent; }
 	FName GetAttachSocketName() const { return AttachSocketName; }
-	const TArray<TObjectPtr<USceneComponent>>& GetAttachChildren() const { return AttachChildren; }
-	int32 GetNumChildrenComponents() const { return AttachChildren.Num(); }
+	// In attach order.
+	const TArray<TObjectPtr<USceneComponent>>& GetAttachChildren() const;
+	int32 GetNumChildrenComponents() const { return GetAttachChildren().Num(); }
 	USceneComponent* GetChildComponent(int32 ChildIndex) const;
 	void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
 	void GetParentComponents(TArray<USceneComponent*>& Parents) const;
@@ -209,6 +210,13 @@ protected:
 	FTransform GetParentSocketTransform() const;
 
 private:
+	// The parent's child list, each in constant time.
+	bool IsListedUnder(const USceneComponent& Parent) const;
+	void ListUnder(USceneComponent& Parent);
+	void UnlistFrom(USceneComponent& Parent);
+	// Squeezes out the nulls left by children that left, keeping the order.
+	void CompactAttachChildren();
+
 	UPROPERTY(EditAnywhere)
 	FVector RelativeLocation = FVector::ZeroVector;
 	UPROPERTY(EditAnywhere)
@@ -231,8 +239,13 @@ private:
 	TObjectPtr<USceneComponent> AttachParent;
 	UPROPERTY()
 	FName AttachSocketName;
+	// In attach order. A child that leaves leaves a null behind, squeezed out when they are many or the list is
+	// read, so that attaching and detaching cost the same however many siblings there are.
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<USceneComponent>> AttachChildren;
+	int32 NumAttachHoles = 0;
+	// This component's place in its parent's AttachChildren.
+	int32 AttachChildIndex = INDEX_NONE;
 
 	FTransform ComponentToWorld;
 };

@@ -8,6 +8,9 @@
 #include "Engine/GameFramework/NavMeshBoundsVolume.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 
+#include <chrono>
+#include <thread>
+
 // A floor of 20 m by 20 m with a wall across the direct line from (-600, 0) to (600, 0), a separate pad beyond
 // reach, and one bounds volume around all of it.
 class NavigationSystemTest : public FEngineWorldTest
@@ -34,9 +37,10 @@ protected:
 		Shape->RegisterComponent();
 		Navigation->OnNavigationBoundsUpdated(Volume);
 		Navigation->Build();
+		Bounds = Volume;
 	}
 
-	void AddBlock(const FVector& Center, const FVector& HalfExtent)
+	UBoxComponent* AddBlock(const FVector& Center, const FVector& HalfExtent)
 	{
 		AActor* Owner = Spawn<AActor>();
 		UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
@@ -45,14 +49,61 @@ protected:
 		Owner->SetRootComponent(Box);
 		Box->SetWorldLocation(Center);
 		Box->RegisterComponent();
+		return Box;
+	}
+
+	// Whether the mesh lies right under Point (Detour's nearest point may be off to the side).
+	bool OnMeshAt(const FVector& Point) const
+	{
+		FNavLocation Out;
+		return Navigation->ProjectPointToNavigation(Point, Out, FVector(20.0, 20.0, 60.0)) && FVector::Dist2D(Out.Location, Point) < 1.0;
+	}
+
+	// Where the mesh puts points of a 100 cm grid over the floor west of the pad (far from every point: none).
+	TArray<FVector> Sample() const
+	{
+		TArray<FVector> Found;
+		for (double X = -1150.0; X <= 1150.0; X += 100.0)
+		{
+			for (double Y = -1150.0; Y <= 1150.0; Y += 100.0)
+			{
+				FNavLocation Out;
+				Found.Add(Navigation->ProjectPointToNavigation(FVector(X, Y, 50.0), Out, FVector(40.0, 40.0, 100.0)) ? Out.Location
+																													 : FVector(1e9));
+			}
+		}
+		return Found;
+	}
+
+	static int32 CountDifferences(const TArray<FVector>& A, const TArray<FVector>& B)
+	{
+		int32 Differences = 0;
+		for (int32 Index = 0; Index < A.Num(); ++Index)
+		{
+			Differences += A[Index].Equals(B[Index], 0.01) ? 0 : 1;
+		}
+		return Differences;
+	}
+
+	// Ticks as the server does until the worker's tiles are all in (bounded by wall time: the worker is real).
+	void TickUntilBuilt()
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		do
+		{
+			Navigation->Tick(1.0f / 30.0f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		} while (Navigation->IsNavigationBuildInProgress() && std::chrono::steady_clock::now() < Deadline);
 	}
 
 	UNavigationSystemV1* Navigation = nullptr;
+	ANavMeshBoundsVolume* Bounds = nullptr;
 };
 
 TEST_F(NavigationSystemTest, PathsLeadAroundWallsAndStayOnTheFloor)
 {
-	ASSERT_EQ(Navigation->GetNumMeshes(), 1);
+	// The floor spans tiles on both sides of X = 0, so the path crosses from one tile into the next.
+	ASSERT_GE(Navigation->GetTileStats().NumTiles, 2);
 	TArray<FVector> Points;
 	bool bPartial = true;
 	ASSERT_TRUE(Navigation->FindPathSync(FVector(-600.0, 0.0, 0.0), FVector(600.0, 0.0, 0.0), Points, bPartial));
@@ -99,14 +150,13 @@ TEST_F(NavigationSystemTest, ProjectionFindsOnlyWalkableFloor)
 TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAndDropsARemovedVolume)
 {
 	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
-	Navigation->MarkDirty();
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
 
 	ACharacter* Invoker = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
 	Navigation->RegisterNavigationInvoker(*Invoker, 2000.0f, 3000.0f);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
+	EXPECT_GT(Navigation->GetTileStats().NumTiles, 0);
 	FNavLocation Out;
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
 	// The pad lies beyond the invoker's generation radius.
@@ -115,10 +165,10 @@ TEST_F(NavigationSystemTest, InvokerOnlyGenerationBuildsNothingWithoutInvokersAn
 	Navigation->UnregisterNavigationInvoker(*Invoker);
 	EXPECT_EQ(Navigation->GetNumInvokers(), 0);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 0);
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
 }
 
-TEST_F(NavigationSystemTest, InvokersFarApartGetMeshesOfTheirOwn)
+TEST_F(NavigationSystemTest, InvokersFarApartClaimOnlyTheTilesAroundThem)
 {
 	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
 	ACharacter* West = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
@@ -126,16 +176,135 @@ TEST_F(NavigationSystemTest, InvokersFarApartGetMeshesOfTheirOwn)
 	Navigation->RegisterNavigationInvoker(*West, 200.0f, 1000.0f);
 	Navigation->RegisterNavigationInvoker(*OnThePad, 200.0f, 1000.0f);
 	Navigation->Build();
-	EXPECT_EQ(Navigation->GetNumMeshes(), 2);
+	// One column of two tiles (either side of Y = 0) each.
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 4);
 	FNavLocation Out;
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 0.0), Out, FVector(100.0)));
 	// The floor between them is claimed by neither.
 	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(700.0, 500.0, 0.0), Out, FVector(100.0)));
-	// Walking one invoker next to the other merges their claims into one mesh.
+	// Walking one invoker next to the other leaves the pad's tiles beyond every removal radius.
 	OnThePad->SetActorLocation(FVector(-400.0, 0.0, 96.0));
-	Navigation->Tick(0.5f);
-	EXPECT_EQ(Navigation->GetNumMeshes(), 1);
+	Navigation->Build();
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 2);
+	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 0.0), Out, FVector(100.0)));
+}
+
+TEST_F(NavigationSystemTest, TilesStayAsAnInvokerWalksAndOnlyNewOrChangedTilesAreBuilt)
+{
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
+	// Generation reaches tiles -2..0 in X and -2..1 in Y (16 m tiles), of which -1 and 0 lie in the volume; removal
+	// reaches one more on each side.
+	ACharacter* Invoker = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
+	Navigation->RegisterNavigationInvoker(*Invoker, 2000.0f, 3600.0f);
+	Navigation->Build();
+	const FNavigationTileStats Start = Navigation->GetTileStats();
+	EXPECT_EQ(Start.NumTiles, 4) << "the floor lies in four of the claimed tiles";
+
+	struct FStep
+	{
+		const char* What;
+		FVector Location;
+		int64 NewBuilds;
+	};
+	const FStep Steps[] = {
+		{"a walk that claims no new tile", FVector(-700.0, 300.0, 96.0), 0},
+		// -2..1 in X: one new column, two tiles of it within the volume; column -2 stays within the removal radius.
+		{"a walk into a new column", FVector(-300.0, 300.0, 96.0), 2},
+		{"a walk back over kept tiles", FVector(-700.0, 300.0, 96.0), 0},
+	};
+	int64 Built = Start.NumTilesBuilt;
+	for (const FStep& Step : Steps)
+	{
+		Invoker->SetActorLocation(Step.Location);
+		Navigation->Build();
+		const FNavigationTileStats Now = Navigation->GetTileStats();
+		EXPECT_EQ(Now.NumTilesBuilt - Built, Step.NewBuilds) << Step.What;
+		EXPECT_EQ(Now.NumTilesRemoved, Start.NumTilesRemoved) << Step.What;
+		Built = Now.NumTilesBuilt;
+	}
+
+	// A thin wall well inside tile (-1, 0) rebuilds that tile alone, and the mesh leaves it out; gone, it comes back.
+	const FVector AtWall(-500.0, 730.0, 0.0);
+	ASSERT_TRUE(OnMeshAt(AtWall));
+	UBoxComponent* Wall = AddBlock(FVector(-500.0, 730.0, 150.0), FVector(250.0, 30.0, 150.0));
+	Navigation->Build();
+	EXPECT_EQ(Navigation->GetTileStats().NumTilesBuilt - Built, 1);
+	EXPECT_FALSE(OnMeshAt(AtWall));
+	Wall->DestroyComponent();
+	Navigation->Build();
+	EXPECT_EQ(Navigation->GetTileStats().NumTilesBuilt - Built, 2);
+	EXPECT_TRUE(OnMeshAt(AtWall));
+
+	// Far off, every old tile is beyond the removal radius and goes.
+	Invoker->SetActorLocation(FVector(5000.0, 0.0, 96.0));
+	Navigation->Build();
+	FNavLocation Out;
+	EXPECT_FALSE(Navigation->ProjectPointToNavigation(FVector(-600.0, 0.0, 0.0), Out, FVector(100.0)));
+	EXPECT_GT(Navigation->GetTileStats().NumTilesRemoved, Start.NumTilesRemoved);
+}
+
+TEST_F(NavigationSystemTest, ClaimedTilesFollowTheVolumeAsItShrinksAndGrows)
+{
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
+	ACharacter* OnThePad = Spawn<ACharacter>(FVector(3500.0, 0.0, 96.0));
+	Navigation->RegisterNavigationInvoker(*OnThePad, 2000.0f, 3000.0f);
+	Navigation->Build();
+	ASSERT_TRUE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
+	ASSERT_TRUE(OnMeshAt(FVector(800.0, 0.0, 0.0)));
+	UBoxComponent* Shape = Cast<UBoxComponent>(Bounds->GetRootComponent());
+	const auto Reach = [&](double MaxX) {
+		Shape->SetBoxExtent(FVector((MaxX + 2700.0) / 2.0, 1200.0, 400.0));
+		Shape->SetWorldLocation(FVector((MaxX - 2700.0) / 2.0, 0.0, 0.0));
+		Navigation->OnNavigationBoundsUpdated(Bounds);
+		Navigation->Build();
+	};
+	// Cut back short of the pad: its tiles go, the floor's stay.
+	Reach(1200.0);
+	EXPECT_FALSE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
+	EXPECT_TRUE(OnMeshAt(FVector(800.0, 0.0, 0.0)));
+	// Grown back over it, the invoker's claim there is built again.
+	Reach(5700.0);
+	EXPECT_TRUE(OnMeshAt(FVector(3500.0, 0.0, 0.0)));
+}
+
+TEST_F(NavigationSystemTest, AMeshKeptUpTileByTileAnswersAsAFullRebuildDoes)
+{
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = true;
+	Navigation->Build();
+	ACharacter* Invoker = Spawn<ACharacter>(FVector(-600.0, 0.0, 96.0));
+	Navigation->RegisterNavigationInvoker(*Invoker, 1800.0f, 4000.0f);
+	// Tick hands the tiles to the worker: nothing is swapped in within the same tick.
+	Navigation->Tick(1.0f / 30.0f);
+	EXPECT_EQ(Navigation->GetTileStats().NumTiles, 0);
+	EXPECT_TRUE(Navigation->IsNavigationBuildInProgress());
+	// Geometry that changes while its tiles are on the worker: those builds are out of date and done again.
+	const FVector AtCrate(300.0, -300.0, 0.0);
+	UBoxComponent* Crate = AddBlock(FVector(300.0, -300.0, 60.0), FVector(200.0, 20.0, 60.0));
+	TickUntilBuilt();
+	ASSERT_FALSE(Navigation->IsNavigationBuildInProgress());
+	EXPECT_FALSE(OnMeshAt(AtCrate));
+	EXPECT_TRUE(OnMeshAt(AtCrate + FVector(0.0, 200.0, 0.0)));
+	// More changes across tile edges, and a walk, all kept up by ticks.
+	UBoxComponent* Bar = AddBlock(FVector(0.0, 400.0, 150.0), FVector(600.0, 40.0, 150.0));
+	Crate->SetWorldLocation(FVector(-100.0, -700.0, 60.0));
+	Invoker->SetActorLocation(FVector(300.0, 0.0, 96.0));
+	TickUntilBuilt();
+	Bar->DestroyComponent();
+	TickUntilBuilt();
+	ASSERT_FALSE(Navigation->IsNavigationBuildInProgress());
+	const TArray<FVector> Kept = Sample();
+
+	// Every tile built afresh from the world as it is now.
+	Navigation->MarkDirty();
+	Navigation->Build();
+	EXPECT_EQ(CountDifferences(Kept, Sample()), 0);
+	// And the whole volume built at once covers the same ground where the invoker claims it.
+	Navigation->bGenerateNavigationOnlyAroundNavigationInvokers = false;
+	Navigation->Build();
+	EXPECT_EQ(CountDifferences(Kept, Sample()), 0);
+	FNavLocation Out;
+	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 96.0), Out, FVector(100.0, 100.0, 150.0)));
 }
 
 TEST_F(NavigationSystemTest, AnAIControllerWalksItsPawnAlongThePathToTheGoal)

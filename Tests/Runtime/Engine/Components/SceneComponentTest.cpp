@@ -4,6 +4,7 @@
 #include "Runtime/Engine/EngineTestTypes.h"
 
 #include "Core/Logging.h"
+#include "Core/Math/RandomStream.h"
 
 namespace
 {
@@ -188,5 +189,58 @@ TEST_F(SceneComponentTest, DestroyingAParentLeavesItsChildrenInPlace)
 	EXPECT_EQ(Child->GetAttachParent(), nullptr);
 	EXPECT_TRUE(Child->GetComponentTransform().Equals(ChildWorld, 1e-6));
 	EXPECT_FALSE(Parent->GetAttachChildren().Contains(Middle));
+}
+TEST_F(SceneComponentTest, ChildListsKeepAttachOrderThroughDetachesAndMoves)
+{
+	// Random attaches, moves and detaches of many siblings, against lists kept the plain way (append once, remove in
+	// place).
+	USceneComponent* Other = Spawn<AEngineTestSceneActor>()->GetRootComponent();
+	TArray<USceneComponent*> Pieces;
+	for (int32 Index = 0; Index < 60; ++Index)
+	{
+		Pieces.Add(Spawn<AEngineTestSceneActor>()->GetRootComponent());
+	}
+	TArray<USceneComponent*> ExpectedParent;
+	TArray<USceneComponent*> ExpectedOther;
+	const auto Expect = [](const USceneComponent& Of, const TArray<USceneComponent*>& Expected, int32 Step) {
+		ASSERT_EQ(Of.GetNumChildrenComponents(), Expected.Num()) << "step " << Step;
+		for (int32 Index = 0; Index < Expected.Num(); ++Index)
+		{
+			ASSERT_EQ(Of.GetChildComponent(Index), Expected[Index]) << "step " << Step << ", child " << Index;
+			ASSERT_EQ(Of.GetAttachChildren()[Index].Get(), Expected[Index]) << "step " << Step << ", child " << Index;
+		}
+	};
+	FRandomStream Stream(77);
+	for (int32 Step = 0; Step < 600; ++Step)
+	{
+		USceneComponent* Piece = Pieces[Stream.RandRange(0, Pieces.Num() - 1)];
+		const int32 Action = Stream.RandRange(0, 2);
+		USceneComponent* To = Action == 0 ? Parent : (Action == 1 ? Other : nullptr);
+		if (To)
+		{
+			// Attaching again to the parent it has keeps its place; a new parent lists it last.
+			if (Piece->GetAttachParent() != To)
+			{
+				ExpectedParent.Remove(Piece);
+				ExpectedOther.Remove(Piece);
+				(To == Parent ? ExpectedParent : ExpectedOther).Add(Piece);
+			}
+			ASSERT_TRUE(Piece->AttachToComponent(To, FAttachmentTransformRules::KeepWorldTransform));
+		}
+		else
+		{
+			ExpectedParent.Remove(Piece);
+			ExpectedOther.Remove(Piece);
+			Piece->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		}
+		// Read the lists only now and then, so that holes pile up between reads.
+		if (Step % 7 == 0)
+		{
+			Expect(*Parent, ExpectedParent, Step);
+			Expect(*Other, ExpectedOther, Step);
+		}
+	}
+	Expect(*Parent, ExpectedParent, 600);
+	Expect(*Other, ExpectedOther, 600);
 }
 } // namespace
