@@ -71,10 +71,11 @@ protected:
 		ASSERT_NE(Player, nullptr);
 		Controller->Possess(Player);
 		Player->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
-		ASSERT_TRUE(TickUntil([this] { return Generator->LoadedRooms.Num() > 0 && NavigationReady(); }, 10.0));
+		ASSERT_TRUE(TickUntil([this] { return Generator->LoadedRooms.Num() > 0 && !Generator->RuntimeNavigationBounds.IsEmpty(); }, 10.0));
+		// The tiles a running game builds on worker threads over the next frames, at once.
+		Navigation->Build();
+		ASSERT_FALSE(Navigation->IsNavigationBuildInProgress());
 	}
-
-	bool NavigationReady() const { return !Navigation->IsNavigationBuildInProgress() && !Generator->RuntimeNavigationBounds.IsEmpty(); }
 
 	void Tick() { World->Tick(LEVELTICK_All, FrameSeconds); }
 
