@@ -110,6 +110,11 @@ TEST_F(LevelScreenshotTest, Level0IsAWarmYellowOfficeUnderBrightCeilingLights)
 		EXPECT_GT(Part.G - Part.B, 25.0);
 	}
 	EXPECT_GT(Floor.R - Floor.B, 60.0) << "the yellow carpet";
+
+	// Down the corridor, past the rooms that stream in, the far ceiling and walls keep a lit look: no black band
+	// marks the edge of the streamed area at the horizon.
+	const FRegionColor Band = Region(Pixels, 0.2, 0.43, 0.32, 0.455);
+	EXPECT_GT(Band.Luma(), 40.0) << Band.R << " " << Band.G << " " << Band.B;
 }
 
 TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
