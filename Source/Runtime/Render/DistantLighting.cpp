@@ -10,7 +10,7 @@ namespace
 constexpr float Pi = 3.14159265358979f;
 // The share of the light around the viewer a distant surface shows: its average cosine to the lights and what comes
 // back from its room.
-constexpr float DistantShare = 0.6f;
+constexpr float DistantShare = 0.4f;
 // The light is taken at the floor under the viewer's eyes (cm below them), as the floors and walls of a room get it.
 constexpr double ViewerEyeHeight = 170.0;
 } // namespace
@@ -39,7 +39,8 @@ FRenderDistantLight FRenderDistantLight::Resolve(const UPrimitiveComponent& Prim
 	const float Start = Data[BlendStartDataSlot];
 	const float End = Data[BlendEndDataSlot];
 	const float Light = Data[LightDataSlot];
-	if (!FMath::IsFinite(Start) || !FMath::IsFinite(End) || !FMath::IsFinite(Light))
+	// Data that only reaches the light slot on the way to a later one (the wall fade) holds no range there.
+	if (!FMath::IsFinite(Start) || !FMath::IsFinite(End) || !FMath::IsFinite(Light) || End <= Start)
 	{
 		return MaterialDistant;
 	}

@@ -29,7 +29,8 @@ struct FRenderDistantLight
 
 	// What a material asks for; none when it has no "DistantLightEnabled".
 	static FRenderDistantLight FromMaterial(const UMaterialInterface* Material);
-	// The component's custom data where it reaches the light slot, else what its material asks for.
+	// The component's custom data where it gives a blend range (its end past its start), else what its material asks
+	// for.
 	static FRenderDistantLight Resolve(const UPrimitiveComponent& Primitive, const FRenderDistantLight& MaterialDistant);
 
 	// Illuminance over pi the distant look gives an albedo of 1: a share of what the frame's local lights give the floor

@@ -111,10 +111,12 @@ TEST_F(LevelScreenshotTest, Level0IsAWarmYellowOfficeUnderBrightCeilingLights)
 	}
 	EXPECT_GT(Floor.R - Floor.B, 60.0) << "the yellow carpet";
 
-	// Down the corridor, past the rooms that stream in, the far ceiling and walls keep a lit look: no black band
-	// marks the edge of the streamed area at the horizon.
-	const FRegionColor Band = Region(Pixels, 0.2, 0.43, 0.32, 0.455);
-	EXPECT_GT(Band.Luma(), 40.0) << Band.R << " " << Band.G << " " << Band.B;
+	// Past the rooms that stream in, the far ceiling and walls keep a lit look: no black band marks the edge of the
+	// streamed area at the horizon, to the side (far room walls) or at the corridor's end (the distant maze walls).
+	for (const FRegionColor& Far : {Region(Pixels, 0.2, 0.43, 0.32, 0.455), Region(Pixels, 0.47, 0.48, 0.52, 0.53)})
+	{
+		EXPECT_GT(Far.Luma(), 40.0) << Far.R << " " << Far.G << " " << Far.B;
+	}
 }
 
 TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
