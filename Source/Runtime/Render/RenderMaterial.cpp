@@ -49,6 +49,7 @@ FRenderMaterial FRenderMaterial::Resolve(const UMaterialInterface* Material)
 		ReadScalar(*Material, TEXT("NormalIntensity"), Result.NormalIntensity);
 		ReadScalar(*Material, TEXT("FresnelPower"), Result.FresnelPower);
 	}
+	Result.Distant = FRenderDistantLight::FromMaterial(Material);
 	Result.Roughness = FMath::Clamp(Result.Roughness, 0.02f, 1.0f);
 	Result.Metallic = FMath::Clamp(Result.Metallic, 0.0f, 1.0f);
 	Result.Opacity = FMath::Clamp(Result.Opacity, 0.0f, 1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Math/Color.h"
+#include "Render/DistantLighting.h"
 
 class UMaterialInterface;
 
@@ -23,6 +24,8 @@ struct FRenderMaterial
 	float WaveScale = 1.0f;
 	float NormalIntensity = 0.0f;
 	float FresnelPower = 5.0f;
+
+	FRenderDistantLight Distant;
 
 	// Null draws the engine's default grey.
 	static FRenderMaterial Resolve(const UMaterialInterface* Material);

@@ -180,6 +180,7 @@ void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation, const AAct
 		Fog.DirectionalInscatteringStartDistance = FMath::Max(FogComponent->DirectionalInscatteringStartDistance, 0.0f);
 	}
 	FinishSky(Atmosphere, SkyLight);
+	DistantIlluminance = FRenderDistantLight::ComputeIlluminance(Lights, ViewLocation);
 	BlendPostProcess(World, ViewLocation);
 }
 
@@ -226,6 +227,7 @@ void FRenderScene::GatherSkeletalMesh(const USkeletalMeshComponent& Mesh)
 		Box.MaterialIndex = Material;
 		Box.bCastShadow = Mesh.CastShadow;
 		Box.Reveal = GetReveal(Mesh);
+		Box.Distant = FRenderDistantLight::Resolve(Mesh, Materials[Material].Distant);
 	}
 }
 
@@ -264,7 +266,7 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 	const FRenderAffine ComponentToWorld = FRenderAffine::FromTransform(Mesh.GetComponentTransform());
 	const bool bCastShadow = Mesh.CastShadow;
 	const float Reveal = GetReveal(Mesh);
-	auto AddBoxes = [this, &LocalBoxes, bCastShadow, Reveal](const FRenderAffine& MeshToWorld) {
+	auto AddBoxes = [this, &Mesh, &LocalBoxes, bCastShadow, Reveal](const FRenderAffine& MeshToWorld) {
 		for (const FLocalBox& Local : LocalBoxes)
 		{
 			FRenderBox& Box = Boxes.AddDefaulted_GetRef();
@@ -273,6 +275,7 @@ void FRenderScene::GatherStaticMeshBoxes(UStaticMeshComponent& Mesh)
 			Box.MaterialIndex = Local.MaterialIndex;
 			Box.bCastShadow = bCastShadow;
 			Box.Reveal = Reveal;
+			Box.Distant = FRenderDistantLight::Resolve(Mesh, Materials[Local.MaterialIndex].Distant);
 		}
 	};
 	if (const UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(&Mesh))
@@ -307,6 +310,7 @@ void FRenderScene::GatherProceduralMesh(UProceduralMeshComponent& Mesh)
 		Drawn.MaterialIndex = AddMaterial(Mesh.GetMaterial(Index));
 		Drawn.bCastShadow = Mesh.CastShadow;
 		Drawn.Reveal = GetReveal(Mesh);
+		Drawn.Distant = FRenderDistantLight::Resolve(Mesh, Materials[Drawn.MaterialIndex].Distant);
 	}
 }
 

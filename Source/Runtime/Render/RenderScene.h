@@ -7,6 +7,7 @@
 #include "Core/Math/Vector.h"
 #include "Engine/Components/LocalLightComponent.h"
 #include "Engine/Components/PostProcessSettings.h"
+#include "Render/DistantLighting.h"
 #include "Render/RenderAffine.h"
 #include "Render/RenderMaterial.h"
 
@@ -25,6 +26,7 @@ struct FRenderBox
 	bool bCastShadow = true;
 	// How much of the surface shows, 0 to 1 (see RevealDataSlot).
 	float Reveal = 1.0f;
+	FRenderDistantLight Distant;
 };
 
 // One visible section of a procedural mesh.
@@ -37,6 +39,7 @@ struct FRenderMeshSection
 	int32 MaterialIndex = 0;
 	bool bCastShadow = true;
 	float Reveal = 1.0f;
+	FRenderDistantLight Distant;
 };
 
 enum class ERenderLightKind : uint8
@@ -124,6 +127,8 @@ public:
 	FRenderFog Fog;
 	FRenderSky Sky;
 	FPostProcessSettings PostProcess;
+	// What the distant lit look gives an albedo of 1 (see FRenderDistantLight).
+	FLinearColor DistantIlluminance = FLinearColor::Black;
 
 	// The custom primitive data slot every stand-in material reads as its dithered reveal (0 hidden, 1 shown), as the
 	// game's wall materials fade in streamed walls; a component that sets no value there is shown whole.

@@ -41,8 +41,10 @@ struct FInstanceData
 	float ModelRows[3][4];
 	float NormalRows[3][4];
 	int32 Lights[SceneShaders::MaxLightsPerSurface];
+	// Blend start, blend end and light share of the distant lit look (see FRenderDistantLight).
+	float Distant[4];
 };
-static_assert(sizeof(FInstanceData) == 112);
+static_assert(sizeof(FInstanceData) == 128);
 
 // What makes a draw's state: its boxes' lights travel with each of them, only their number (and whether one of them
 // has a shadow cube) picks the program.
@@ -337,6 +339,9 @@ void SetInstanceLayout(uint32 InstanceBuffer)
 	glEnableVertexAttribArray(9);
 	glVertexAttribIPointer(9, SceneShaders::MaxLightsPerSurface, GL_INT, sizeof(FInstanceData), reinterpret_cast<void*>(offsetof(FInstanceData, Lights)));
 	glVertexAttribDivisor(9, 1);
+	glEnableVertexAttribArray(10);
+	glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(FInstanceData), reinterpret_cast<void*>(offsetof(FInstanceData, Distant)));
+	glVertexAttribDivisor(10, 1);
 }
 
 // Coplanar faces of different boxes (floor tiles overlapping at the cells' edges, walls meeting along a line) would
@@ -360,8 +365,8 @@ float CoplanarRank(const FRenderAffine& LocalToWorld)
 
 // The matrices of a surface, relative to the camera, and where its lights are in the frame's list (LightSlots, by
 // scene light).
-void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, float Reveal, const FVector& ViewLocation, const FSurfaceLights& Lights,
-	const TArray<int32>& LightSlots)
+void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, float Reveal, const FRenderDistantLight& Distant, const FVector& ViewLocation,
+	const FSurfaceLights& Lights, const TArray<int32>& LightSlots)
 {
 	for (int32 Slot = 0; Slot < SceneShaders::MaxLightsPerSurface; ++Slot)
 	{
@@ -383,6 +388,10 @@ void FillInstance(FInstanceData& Instance, const FRenderAffine& LocalToWorld, fl
 	}
 	Instance.NormalRows[0][3] = Reveal;
 	Instance.NormalRows[1][3] = CoplanarRank(LocalToWorld);
+	Instance.Distant[0] = Distant.BlendStart;
+	Instance.Distant[1] = Distant.BlendEnd;
+	Instance.Distant[2] = Distant.IsEnabled() ? Distant.Light : -1.0f;
+	Instance.Distant[3] = 0.0f;
 }
 
 // How a local light's brightness falls off away from its direction: clamp(cos * Scale + Offset, 0, 1), smoothed for a
@@ -623,7 +632,7 @@ bool FSceneRenderer::BuildSurfaceProgram(const SceneShaders::FSurfaceVariant& Va
 	const std::string Defines = SurfaceVariantDefines(Variant);
 	const std::string VertexDefines = SurfaceVertexDefines(Variant.LightCount);
 	return SurfacePrograms[SurfaceVariantIndex(Variant)].Build(TEXT("the surfaces"), {Version, VertexDefines.c_str(), SurfaceVertex},
-		{Version, Defines.c_str(), FogFunctions, ToneFunctions, RevealFunctions, SurfaceFragment});
+		{Version, Defines.c_str(), FogFunctions, ToneFunctions, RevealFunctions, DistantLightFunctions, SurfaceFragment});
 }
 
 const FGLProgram& FSceneRenderer::GetSurfaceProgram(const SceneShaders::FSurfaceVariant& Variant)
@@ -1246,7 +1255,8 @@ void FSceneRenderer::BatchSurfaces(FFrame& Frame) const
 		Groups[Key].Add(Index);
 	}
 	auto AddInstance = [&Frame, &Scene, &ViewLocation, &BoxLights](int32 Index) {
-		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, Scene.Boxes[Index].Reveal, ViewLocation, BoxLights[Index], Frame.LightSlots);
+		FillInstance(Frame.Instances.AddDefaulted_GetRef(), Scene.Boxes[Index].LocalToWorld, Scene.Boxes[Index].Reveal, Scene.Boxes[Index].Distant, ViewLocation, BoxLights[Index],
+			Frame.LightSlots);
 	};
 	// Near boxes first, so that the depth test turns away what they hide.
 	const auto NearerFirst = [&Scene, &ViewLocation](int32 A, int32 B) {
@@ -1419,6 +1429,7 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	SetColor(SurfaceProgram.Uniform("AmbientLower"), Scene.Sky.AmbientLower);
 	SetColor(SurfaceProgram.Uniform("SkyZenith"), Scene.Sky.bAtmosphere ? Scene.Sky.ZenithLuminance : Scene.Sky.AmbientUpper);
 	SetFogUniforms(SurfaceProgram, Scene, Frame.View.Location);
+	SetColor(SurfaceProgram.Uniform("DistantIlluminance"), Scene.DistantIlluminance);
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ShadowMatrix"), 1, GL_FALSE, Frame.ShadowTexture.M);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, ShadowMap);
@@ -1452,7 +1463,7 @@ int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection&
 {
 	const FSectionBuffers* Buffers = GetSection(*Drawn.Component, Drawn.SectionIndex);
 	FInstanceData Instance;
-	FillInstance(Instance, Drawn.LocalToWorld, Drawn.Reveal, Frame.View.Location, Lights, Frame.LightSlots);
+	FillInstance(Instance, Drawn.LocalToWorld, Drawn.Reveal, Drawn.Distant, Frame.View.Location, Lights, Frame.LightSlots);
 	glBindVertexArray(Buffers->VertexArray);
 	// One section is one instance: its matrices and lights are constant attributes.
 	for (int32 Row = 0; Row < 3; ++Row)
@@ -1461,6 +1472,7 @@ int32 FSceneRenderer::BindSection(const FFrame& Frame, const FRenderMeshSection&
 		glVertexAttrib4fv(static_cast<GLuint>(6 + Row), Instance.NormalRows[Row]);
 	}
 	glVertexAttribI4iv(9, Instance.Lights);
+	glVertexAttrib4fv(10, Instance.Distant);
 	return Buffers->IndexCount;
 }
 

@@ -74,6 +74,8 @@ layout(location = 7) in vec4 InNormalRow1;
 layout(location = 8) in vec4 InNormalRow2;
 // Where the surface's local lights are in the frame's list of lights.
 layout(location = 9) in ivec4 InLights;
+// The surface's distant lit look (DistantLightFunctions).
+layout(location = 10) in vec4 InDistant;
 
 uniform mat4 ViewProjection;
 // How much nearer a surface of coplanar rank 1 (the fourth column of the second normal row) is drawn, as a share of
@@ -87,6 +89,7 @@ out vec3 WorldNormal;
 out vec4 VertexColor;
 // How much of the surface shows (the fourth column of the normal rows).
 flat out float Reveal;
+flat out vec4 DistantLight;
 
 #if LIGHT_COUNT > 0
 // The frame's local lights, four vectors each (as the fragment shader's LightData).
@@ -105,6 +108,7 @@ void main()
 	WorldNormal = vec3(dot(InNormalRow0.xyz, InNormal), dot(InNormalRow1.xyz, InNormal), dot(InNormalRow2.xyz, InNormal));
 	VertexColor = InColor;
 	Reveal = InNormalRow0.w;
+	DistantLight = InDistant;
 	gl_Position = ViewProjection * vec4(RelativePosition, 1.0);
 	gl_Position.z *= 1.0 + DepthNudge * InNormalRow1.w;
 #if LIGHT_COUNT > 0
@@ -367,6 +371,7 @@ void main()
 		Color += Fresnel * SkyZenith;
 	}
 #endif
+	Color = ApplyDistantLight(Color, Albedo.rgb, Distance);
 	vec4 Fog = ComputeFog(RelativePosition, Distance);
 #if TONE_MAPPED
 	OutColor = vec4(ToneMap((Color * Fog.a + Fog.rgb) * Opacity, gl_FragCoord.xy * InverseOutputSize), 1.0);

@@ -5,7 +5,9 @@
 #include "Core/Math/MathUtility.h"
 #include "CoreUObject/AssetLoader.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
+#include "Engine/Components/SkeletalMeshComponent.h"
 #include "Ostrel_Grove/Generation/LevelGeneratorTestFixture.h"
+#include "Ostrel_Grove/Stalkers/OstrelStalker.h"
 #include "Render/ViewportRenderer.h"
 #include "Support/ScreenshotCapture.h"
 
@@ -47,11 +49,21 @@ protected:
 	// at that room's centre, looking along Yaw; the picture is also written to LevelScreenshots/<Name>.png.
 	TArray<FColor> Shoot(const TCHAR* ThemePath, const char* Name, double Yaw, double Pitch = 0.0, double EyeHeight = 170.0)
 	{
+		const FSceneView View = StartLevel(ThemePath, Name, Yaw, Pitch, EyeHeight);
+		return View.Size.X == 0 ? TArray<FColor>() : Capture(View, Name);
+	}
+
+	// The level of the shipped theme built around its start room, and the view from EyeHeight above the ground at that
+	// room's centre along Yaw (of no size when the theme does not load).
+	FSceneView StartLevel(const TCHAR* ThemePath, const char* Name, double Yaw, double Pitch = 0.0, double EyeHeight = 170.0)
+	{
 		UOstrelLevelTheme* Shipped = LoadObject<UOstrelLevelTheme>(nullptr, ThemePath);
 		EXPECT_NE(Shipped, nullptr) << Name;
 		if (!Shipped)
 		{
-			return {};
+			FSceneView None;
+			None.Size = FIntPoint(0, 0);
+			return None;
 		}
 		Generator->CurrentTheme = Shipped;
 		Generator->RenderRadius = 4;
@@ -81,6 +93,11 @@ protected:
 		View.Rotation = FRotator(Pitch, Yaw, 0.0);
 		View.FOVDegrees = 90.0f;
 		View.Size = FIntPoint(Width, Height);
+		return View;
+	}
+
+	TArray<FColor> Capture(const FSceneView& View, const char* Name)
+	{
 		const TArray<FColor> Pixels = CaptureFrame(*Renderer, World, View);
 		EXPECT_EQ(Pixels.Num(), Width * Height) << Name;
 		SaveScreenshotPng(Pixels, Width, Height, FString(TEXT("LevelScreenshots/")) + FString(Name) + TEXT(".png"));
@@ -110,6 +127,45 @@ TEST_F(LevelScreenshotTest, Level0IsAWarmYellowOfficeUnderBrightCeilingLights)
 		EXPECT_GT(Part.G - Part.B, 25.0);
 	}
 	EXPECT_GT(Floor.R - Floor.B, 60.0) << "the yellow carpet";
+
+	// Past the rooms that stream in, the far ceiling and walls keep a lit look: no black band marks the edge of the
+	// streamed area at the horizon, to the side (far room walls) or at the corridor's end (the distant maze walls).
+	for (const FRegionColor& Far : {Region(Pixels, 0.2, 0.43, 0.32, 0.455), Region(Pixels, 0.47, 0.48, 0.52, 0.53)})
+	{
+		EXPECT_GT(Far.Luma(), 40.0) << Far.R << " " << Far.G << " " << Far.B;
+	}
+}
+
+TEST_F(LevelScreenshotTest, AStalkerOnLevel0ShowsWhereItStands)
+{
+	const FSceneView View = StartLevel(TEXT("/Game/Ostrel/Themes/DA_Lobby.DA_Lobby"), "StalkerOnLevel0", 0.0);
+	ASSERT_EQ(View.Size.X, Width);
+	// The level's own entity, 4 m ahead on the carpet, facing the viewer.
+	UClass* StalkerClass = StaticLoadClass(AOstrelStalker::StaticClass(), nullptr, TEXT("/Game/Blueprints/Level0/BP_OstrelStalker.BP_OstrelStalker_C"));
+	ASSERT_NE(StalkerClass, nullptr);
+	FHitResult Floor;
+	const FVector Ahead = View.Location + FVector(400.0, 0.0, 0.0);
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Floor, Ahead, Ahead - FVector(0.0, 0.0, 1000.0), ECC_WorldStatic)) << "a floor ahead";
+	AActor* Stalker = World->SpawnActor(StalkerClass, Floor.ImpactPoint + FVector(0.0, 0.0, 90.0), FRotator(0.0, 180.0, 0.0));
+	ASSERT_NE(Stalker, nullptr);
+	const USkeletalMeshComponent* Body = Cast<AOstrelStalker>(Stalker)->GetMesh();
+	ASSERT_NE(Body, nullptr);
+
+	// Its body fills the middle of the picture, where it stands; without it the corridor behind shows there.
+	const TArray<FColor> Seen = Capture(View, "StalkerOnLevel0");
+	Stalker->SetActorHiddenInGame(true);
+	const TArray<FColor> Empty = CaptureFrame(*Renderer, World, View);
+	ASSERT_EQ(Seen.Num(), Width * Height);
+	ASSERT_EQ(Empty.Num(), Width * Height);
+	const auto Difference = [](const FRegionColor& A, const FRegionColor& B) {
+		return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B);
+	};
+	// A body, not a bar along its bones: its chest shows on both sides of its middle.
+	for (const double X : {0.488, 0.506})
+	{
+		EXPECT_GT(Difference(Region(Seen, X, 0.5, X + 0.006, 0.54), Region(Empty, X, 0.5, X + 0.006, 0.54)), 30.0) << "the stalker is seen at " << X;
+	}
+	EXPECT_LT(Difference(Region(Seen, 0.0, 0.0, 0.2, 1.0), Region(Empty, 0.0, 0.0, 0.2, 1.0)), 10.0) << "only where it stands";
 }
 
 TEST_F(LevelScreenshotTest, PoolroomsAreCoolWhiteTileUnderAGlowingCeiling)
