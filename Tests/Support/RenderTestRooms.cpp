@@ -33,6 +33,12 @@ void AddBox(AActor& Room, const FRoomAssets& Assets, const FVector& Center, cons
 	Mesh->SetRelativeScale3D_Direct(Size / 100.0);
 	Mesh->SetStaticMesh(Assets.Cube);
 	Mesh->SetMaterial(0, Material);
+	// The distant lit look's hand-off, as the level generator gives its rooms at the default render radius of 5:
+	// from a little over half of four rooms away to four rooms away, at full light.
+	constexpr float BlendEnd = 4.0f * static_cast<float>(FRenderTestRooms::RoomSize);
+	Mesh->SetCustomPrimitiveDataFloat(28, 0.55f * BlendEnd);
+	Mesh->SetCustomPrimitiveDataFloat(29, BlendEnd);
+	Mesh->SetCustomPrimitiveDataFloat(30, 1.0f);
 	Mesh->RegisterComponent();
 	++Count;
 }
