@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationTestBase.h"
 #include "Core/CommandLine.h"
+#include "Core/ConsoleManager.h"
 #include "Core/FileHelper.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Json/JsonObject.h"
@@ -12,19 +13,24 @@
 #include "Core/Text.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
+#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/Input/PlayerInput.h"
+#include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetDriver.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Items/OstrelItem.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include "Ostrel_Grove/UI/OstrelInventoryUI.h"
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelPauseMenu.h"
@@ -539,23 +545,63 @@ bool FNetworkViewportClientCommand::Leave(const FPlayerView& View)
 
 void FNetworkViewportClientCommand::RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel)
 {
-	const bool bOwnership = View.Controller->GetPawn() == View.Survivor && View.Survivor->GetController() == View.Controller &&
-							View.Controller->GetViewTarget() == View.Survivor;
+	const UNetDriver* Driver = View.World->GetNetDriver();
+	const bool bEncrypted = Driver && Driver->ServerConnection && Driver->ServerConnection->IsEncryptionEnabled();
+	const bool bOwnership = View.Controller->GetLocalPlayer() && View.Controller->GetPawn() == View.Survivor &&
+							View.Survivor->GetController() == View.Controller && View.Controller->GetViewTarget() == View.Survivor;
+	const FCameraFollow Camera = MeasureCameraFollow(*View.Controller, *View.Survivor);
 	const FString Level = Audit::GetPlayerLevel(*View.Generator, View.Survivor);
+	const UOstrelLevelTheme* RenderedTheme = View.Generator->GetCurrentTheme();
+	Test.TestTrue(TEXT("Encrypted real client socket remains active"), bEncrypted);
 	Test.TestTrue(TEXT("Network viewport owns the authenticated local survivor"), bOwnership);
+	Test.TestTrue(TEXT("Normally ticked network camera follows the local survivor"), Camera.Follows());
 	Test.TestEqual(TEXT("Per-player level identity remains scoped"), Level, ExpectedLevel);
+	Test.TestTrue(TEXT("Local rendered theme matches replicated per-player identity"),
+		RenderedTheme && RenderedTheme->GetStableLevelId().Equals(Level, ESearchCase::IgnoreCase));
+	Test.TestTrue(TEXT("Game-instance level overlay matches the locally rendered theme"),
+		View.GameInstance && RenderedTheme &&
+			View.GameInstance->CurrentLevelName.ToString().Equals(RenderedTheme->LevelName.ToString(), ESearchCase::IgnoreCase));
 
 	TSharedRef<FJsonObject> Snapshot = MakeShared<FJsonObject>();
 	Snapshot->SetStringField(TEXT("phase"), Label);
+	Snapshot->SetBoolField(TEXT("encrypted"), bEncrypted);
 	Snapshot->SetBoolField(TEXT("ownership_matches"), bOwnership);
 	Snapshot->SetStringField(TEXT("level"), Level);
+	Snapshot->SetNumberField(TEXT("camera_distance_cm"), Camera.DistanceCm);
+	Snapshot->SetNumberField(TEXT("camera_angle_degrees"), Camera.AngleDegrees);
 	FVector2D ViewportSize = FVector2D::ZeroVector;
 	GEngine->GameViewport->GetViewportSize(ViewportSize);
 	Test.TestEqual(TEXT("Actual private game viewport uses the requested 1080p output"),
 		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)), Audit::AuditResolution);
 	Snapshot->SetNumberField(TEXT("viewport_width"), ViewportSize.X);
 	Snapshot->SetNumberField(TEXT("viewport_height"), ViewportSize.Y);
+	if (const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings())
+	{
+		Snapshot->SetNumberField(TEXT("resolution_scale_percent"), Settings->GetResolutionScaleValueEx());
+		Snapshot->SetNumberField(TEXT("graphics_preset"), Settings->GetActivePerformancePreset());
+		Snapshot->SetNumberField(TEXT("room_render_radius"), Settings->RoomRenderRadius);
+		Snapshot->SetNumberField(TEXT("atmosphere_quality"), Settings->AtmosphereQuality);
+		if (const IConsoleVariable* Shadows = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.ShadowQuality")))
+		{
+			Snapshot->SetNumberField(TEXT("effective_shadow_quality"), Shadows->GetInt());
+		}
+	}
 	Observations.Add(MakeShared<FJsonValueObject>(Snapshot));
+}
+
+FNetworkViewportClientCommand::FCameraFollow FNetworkViewportClientCommand::MeasureCameraFollow(
+	const APlayerController& Controller, const AOstrelPlayer& Survivor)
+{
+	FCameraFollow Camera;
+	const APlayerCameraManager* Manager = Controller.PlayerCameraManager;
+	const UCameraComponent* SurvivorCamera = Survivor.CameraComponent;
+	if (Manager && SurvivorCamera)
+	{
+		Camera.DistanceCm = FVector::Dist(Manager->GetCameraLocation(), SurvivorCamera->GetComponentLocation());
+		Camera.AngleDegrees = FMath::RadiansToDegrees(
+			Manager->GetCameraRotation().Quaternion().AngularDistance(SurvivorCamera->GetComponentQuat()));
+	}
+	return Camera;
 }
 
 void FNetworkViewportClientCommand::CheckPauseMenu(const FPlayerView& View)

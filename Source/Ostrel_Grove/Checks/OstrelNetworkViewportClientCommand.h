@@ -56,6 +56,16 @@ public:
 		AOstrelLevelGenerator* Generator = nullptr;
 	};
 
+	// How far the camera manager's view is from the survivor's own camera; -1 each when either camera is missing.
+	struct FCameraFollow
+	{
+		double DistanceCm = -1.0;
+		double AngleDegrees = -1.0;
+		// The normally ticked camera sits on the survivor's camera: under 30 cm and 2 degrees away.
+		bool Follows() const { return DistanceCm >= 0.0 && DistanceCm < 30.0 && AngleDegrees >= 0.0 && AngleDegrees < 2.0; }
+	};
+	static FCameraFollow MeasureCameraFollow(const APlayerController& Controller, const AOstrelPlayer& Survivor);
+
 private:
 	// Presses the main menu's join once the sign-in and the service status allow it.
 	void JoinFromTheMenu(const FPlayerView& View);

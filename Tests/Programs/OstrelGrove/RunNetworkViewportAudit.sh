@@ -123,6 +123,16 @@ for receipt in client1.ready.json client2.ready.json server.peer-joined.json cli
   server.peer-disconnected.json client2.after-disconnect.json client1.observations.json client2.observations.json; do
   [ -f "$coord/$receipt" ] || fail "The receipt $receipt is missing."
 done
+for receipt in "$coord"/*.json; do
+  jq -e 'type == "object"' "$receipt" >/dev/null 2>&1 || fail "The receipt $(basename "$receipt") is not a JSON object."
+done
+for role in 1 2; do
+  jq -e '.observations | length > 0 and all(.encrypted == true and (.camera_distance_cm | type) == "number"
+      and (.camera_angle_degrees | type) == "number" and (.graphics_preset | type) == "number"
+      and (.room_render_radius | type) == "number" and (.atmosphere_quality | type) == "number"
+      and (.resolution_scale_percent | type) == "number")' "$coord/client$role.observations.json" >/dev/null \
+    || fail "Probe $role recorded a viewport phase without encryption, its camera or its settings."
+done
 grep -q '"peer_distance_cm"' "$coord/server.peer-joined.json" || fail "The join receipt has no peer distance."
 grep -q '"phase": "after-peer-disconnect"' "$coord/client2.observations.json" \
   || fail "The second probe's report lacks its phase after the other left."
