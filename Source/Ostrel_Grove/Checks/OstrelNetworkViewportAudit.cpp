@@ -207,8 +207,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportReconnect"),
-			 TEXT("NetworkViewportDoor"), TEXT("NetworkViewportDoorRepeat"), TEXT("NetworkViewportRunRoute"),
+	for (const TCHAR* Switch : {TEXT("NetworkViewportDoor"), TEXT("NetworkViewportDoorRepeat"), TEXT("NetworkViewportRunRoute"),
 			 TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportAudio"), TEXT("NetworkViewportWaterCapture")})
 	{
 		if (FParse::Param(CommandLine, Switch))
@@ -229,6 +228,12 @@ int32 GetExpectedInventoryCount(int32 Step, int32 Baseline)
 	constexpr int32 FirstStep = 40;
 	constexpr int32 LastStep = 42;
 	return Step >= FirstStep && Step <= LastStep ? Baseline + 3 - (Step - FirstStep) : -1;
+}
+
+bool IsSameDurability(float Restored, float Remembered)
+{
+	constexpr double Tolerance = 0.0001;
+	return FMath::Abs(static_cast<double>(Restored) - static_cast<double>(Remembered)) <= Tolerance;
 }
 
 bool IsRequestingStatus(const FString& Status)

@@ -82,6 +82,8 @@ bool IsStackableConsumable(const UOstrelItem& Item, int32 Count);
 // How many of the fixture's item the first survivor holds at an inventory step: the pickup's three at the first,
 // one fewer after the Use and one fewer again after the drop; -1 outside those steps.
 int32 GetExpectedInventoryCount(int32 Step, int32 Baseline);
+// The item's durability came back through a reconnect unchanged, within 0.0001.
+bool IsSameDurability(float Restored, float Remembered);
 // The inventory screen still shows a request on its way to the server.
 bool IsRequestingStatus(const FString& Status);
 

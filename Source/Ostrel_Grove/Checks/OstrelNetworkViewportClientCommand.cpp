@@ -153,7 +153,8 @@ void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegr
 FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole)
 	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds()),
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
-	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory")))
+	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
+	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect")))
 {
 }
 
@@ -178,6 +179,11 @@ bool FNetworkViewportClientCommand::Update()
 	View.GameInstance = Cast<UOstrelGameInstance>(View.World->GetGameInstance());
 	View.Controller = GEngine->GetFirstLocalPlayerController(View.World);
 	View.Survivor = View.Controller ? Cast<AOstrelPlayer>(View.Controller->GetPawn()) : nullptr;
+	if (Step == 43 && !bRejoinRequested)
+	{
+		Rejoin(View);
+		return false;
+	}
 	if (Step == 0 && !bFirstJoinRequested)
 	{
 		JoinFromTheMenu(View);
@@ -236,6 +242,24 @@ void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
 	Menus[0]->ConnectToOfficialServer(FString());
 }
 
+void FNetworkViewportClientCommand::Rejoin(const FPlayerView& View)
+{
+	const UOstrelGameInstance* GameInstance = View.GameInstance;
+	if (!View.World || !IsMenuWorld(*View.World) || FPlatformTime::Seconds() - TimeMark < MenuSettleSeconds || !View.Controller ||
+		!GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
+		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight)
+	{
+		return;
+	}
+	const TArray<UOstrelMainMenu*> Menus = FindShownWidgets<UOstrelMainMenu>(*View.World, *View.Controller);
+	if (Menus.IsEmpty())
+	{
+		return;
+	}
+	bRejoinRequested = true;
+	Menus[0]->ConnectToOfficialServer(FString());
+}
+
 bool FNetworkViewportClientCommand::IsPlaying(const FPlayerView& View)
 {
 	const AOstrelPlayerState* PlayerState = View.Controller ? View.Controller->GetPlayerState<AOstrelPlayerState>() : nullptr;
@@ -289,6 +313,11 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 41:
 	case 42:
 		return RunInventoryPhase(View.Survivor);
+	case 43:
+	case 44:
+	case 45:
+	case 46:
+		return RunInventoryReconnectPhase(*View.Survivor, *View.Controller);
 	case 4:
 		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
 			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
@@ -453,8 +482,103 @@ bool FNetworkViewportClientCommand::AnswerInventoryRequest(AOstrelPlayer& Surviv
 	}
 	bPickupUseAndDropVerified = true;
 	Survivor.CloseInventory();
-	Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
+	if (!bReconnectPhase)
+	{
+		Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
+		Step = 4;
+		return true;
+	}
+	FOstrelItemInstance Remaining;
+	if (!Test.TestTrue(TEXT("Remaining item has a stable identity before disconnect"),
+			Survivor.Inventory->GetItemAtSlot(Widget->SelectedSlotIndex, Remaining) && Remaining.StackCount == 1))
+	{
+		return false;
+	}
+	RemainingItemId = Remaining.UniqueId;
+	RemainingItemDurability = Remaining.Durability;
+	TimeMark = FPlatformTime::Seconds();
+	Step = 43;
+	Cast<APlayerController>(Survivor.GetController())
+		->ClientReturnToMainMenuWithTextReason(FText::FromString(TEXT("Private inventory reconnect diagnostic.")));
+	return true;
+}
+
+bool FNetworkViewportClientCommand::RunInventoryReconnectPhase(AOstrelPlayer& Survivor, APlayerController& Controller)
+{
+	const UOstrelInventory* Inventory = Survivor.Inventory.Get();
+	if (!Inventory || !bRejoinRequested)
+	{
+		return true;
+	}
+	if (Step == 43)
+	{
+		return FindRestoredItem(*Inventory, Controller);
+	}
+	if (Step == 44)
+	{
+		return UseRestoredItem(Survivor, Controller);
+	}
+	UOstrelInventoryUI* Widget = InventoryWidget.Get();
+	if (!Widget || Widget->bAwaitingServer || Inventory->CountItemsOfType(InventoryItem.Get()) != InventoryBaseline)
+	{
+		return true;
+	}
+	Test.TestFalse(TEXT("Restored item Use receives a server response"), Audit::IsRequestingStatus(ReadStatus(*Widget)));
+	bInventoryReconnectVerified = true;
+	Survivor.CloseInventory();
+	Test.TestTrue(TEXT("Reconnected inventory actions finish before the level transition"), WriteOwnReceipt(TEXT("after-join")));
 	Step = 4;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::FindRestoredItem(const UOstrelInventory& Inventory, APlayerController& Controller)
+{
+	FOstrelItemInstance Restored;
+	int32 RestoredSlot = INDEX_NONE;
+	if (!Inventory.FindItemById(RemainingItemId, Restored, RestoredSlot))
+	{
+		return true;
+	}
+	Test.TestEqual(TEXT("Fresh connection restores the remaining stack"), Restored.StackCount, 1);
+	Test.TestTrue(TEXT("Fresh connection preserves item durability"),
+		Audit::IsSameDurability(Restored.Durability, RemainingItemDurability));
+	Test.TestEqual(TEXT("Fresh connection restores the authored item definition path"), Restored.ItemData.ToString(), InventoryItemPath);
+	UOstrelItem* Definition = Restored.ItemData.LoadSynchronous();
+	if (!Test.TestNotNull(TEXT("Restored authored item asset loads on the client"), Definition))
+	{
+		return false;
+	}
+	InventoryItem = Definition;
+	RestoredItemSlot = RestoredSlot;
+	SendGameKeyDown(Controller, EKeys::Tab);
+	bInventoryTabReleased = false;
+	Step = 44;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::UseRestoredItem(AOstrelPlayer& Survivor, APlayerController& Controller)
+{
+	if (!bInventoryTabReleased)
+	{
+		SendGameKeyUp(Controller, EKeys::Tab);
+		bInventoryTabReleased = true;
+	}
+	UOstrelInventoryUI* Widget = FindShownInventory(Survivor);
+	if (!Widget)
+	{
+		return true;
+	}
+	InventoryWidget = Widget;
+	const FInventorySlotData Data = Widget->GetSlotData(RestoredItemSlot);
+	Test.TestTrue(TEXT("Restored inventory renders the saved stack"), Data.bHasItem && Data.StackCount == 1 && !Data.ItemName.IsEmpty());
+	const TSharedPtr<SButton> Use =
+		Widget->RowActionButtons.IsValidIndex(RestoredItemSlot) ? Widget->RowActionButtons[RestoredItemSlot] : nullptr;
+	if (!Test.TestTrue(TEXT("Restored item has an enabled row Use action"), Use && Use->IsEnabled()))
+	{
+		return false;
+	}
+	Use->SimulateClick();
+	Step = 45;
 	return true;
 }
 
@@ -625,7 +749,7 @@ void FNetworkViewportClientCommand::WriteObservations()
 	Report->SetBoolField(TEXT("browser_login_exercised"), false);
 	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), bTypedChatVerified);
 	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), bPickupUseAndDropVerified);
-	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), false);
+	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), bInventoryReconnectVerified);
 	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);
 	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());
 	Report->SetNumberField(TEXT("role"), Role);

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationLatentCommand.h"
 #include "Core/Array.h"
+#include "Core/Guid.h"
 #include "Core/Json/JsonValue.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
@@ -14,6 +15,7 @@ class APlayerController;
 class APlayerState;
 class FAutomationTestBase;
 class UOstrelGameInstance;
+class UOstrelInventory;
 class UOstrelInventoryUI;
 class UOstrelItem;
 class UWorld;
@@ -69,6 +71,9 @@ public:
 private:
 	// Presses the main menu's join once the sign-in and the service status allow it.
 	void JoinFromTheMenu(const FPlayerView& View);
+	// Role 1 back in the menu after its inventory reconnect: presses the join again once the menu has settled and the
+	// sign-in and the service status allow it.
+	void Rejoin(const FPlayerView& View);
 	// The survivor is admitted, placed and playable.
 	static bool IsPlaying(const FPlayerView& View);
 	// False when the step machine has ended.
@@ -89,6 +94,12 @@ private:
 	// Role 1 with the inventory phase: opens the inventory with Tab, uses one of the server's pickup through its row's
 	// Use button and drops one with Delete, each time waiting for the server's answer. False when the audit ends.
 	bool RunInventoryPhase(AOstrelPlayer* Survivor);
+	// Role 1 after its rejoin: finds the remaining item the fresh connection restored, opens the inventory with Tab,
+	// uses it through its row and waits for the server's answer. False when the audit ends.
+	bool RunInventoryReconnectPhase(AOstrelPlayer& Survivor, APlayerController& Controller);
+	// The remaining item by its identity, with its stack, durability and definition as before the disconnect.
+	bool FindRestoredItem(const UOstrelInventory& Inventory, APlayerController& Controller);
+	bool UseRestoredItem(AOstrelPlayer& Survivor, APlayerController& Controller);
 	// Loads the pickup's item named in the server's join receipt; false when the audit ends.
 	bool LoadInventoryFixture();
 	// Finds the pickup's row on the opened inventory screen and presses its Use button; false when the audit ends.
@@ -120,5 +131,12 @@ private:
 	TWeakObjectPtr<UOstrelInventoryUI> InventoryWidget;
 	bool bInventoryTabPressed = false;
 	bool bInventoryTabReleased = false;
+	// The run asked for the reconnect that ends the inventory phase.
+	bool bReconnectPhase = false;
+	bool bRejoinRequested = false;
+	bool bInventoryReconnectVerified = false;
+	FGuid RemainingItemId;
+	float RemainingItemDurability = 0.0f;
+	int32 RestoredItemSlot = INDEX_NONE;
 	TArray<TSharedPtr<FJsonValue>> Observations;
 };

@@ -31,6 +31,8 @@ namespace Audit = OstrelNetworkViewportAudit;
 
 // How far the first survivor may be moved by another player's login, and by a transition it took no part in.
 constexpr double JoinTolerance = 60.0;
+// A survivor that stood still while it reconnected comes back where it stood.
+constexpr double RejoinTolerance = 5.0;
 constexpr double TransitionTolerance = 1.0;
 // The chat fixture looks for floor this far from the first survivor, around it in steps of 45 degrees, from a little
 // above its height to a little below; only ground flat enough to stand on counts.
@@ -63,7 +65,8 @@ AOstrelLevelGenerator* FindFirstGenerator(UWorld& World)
 FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase& InTest)
 	: Test(InTest), StartTime(FPlatformTime::Seconds()),
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
-	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory")))
+	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
+	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect")))
 {
 }
 
@@ -119,9 +122,11 @@ bool FNetworkViewportServerCommand::Update()
 		}
 		return false;
 	case 2:
+		HoldFirstPosition(Survivors);
 		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client1.after-join.json")) &&
 			Audit::ReceiptExists(TEXT("client2.after-join.json")))
 		{
+			CheckFirstRejoin(Survivors);
 			return !CheckFirstInventory(Survivors) || !SendSecondToPoolrooms(*World, *Generator, Survivors);
 		}
 		return false;
@@ -262,8 +267,45 @@ bool FNetworkViewportServerCommand::CheckFirstInventory(const FSurvivors& Surviv
 	}
 	const AOstrelPlayer* First = Cast<AOstrelPlayer>(Survivors.First);
 	const UOstrelInventory* Inventory = First ? First->Inventory.Get() : nullptr;
+	// The reconnect phase uses the last one after its rejoin.
+	const int32 Left = bReconnectPhase ? 0 : 1;
 	return Test.TestTrue(TEXT("Authoritative inventory matches pickup minus one Use and one Drop"),
-		Inventory && Inventory->CountItemsOfType(InventoryItem.Get()) == InventoryBaseline + 1);
+		Inventory && Inventory->CountItemsOfType(InventoryItem.Get()) == InventoryBaseline + Left);
+}
+
+void FNetworkViewportServerCommand::HoldFirstPosition(const FSurvivors& Survivors)
+{
+	if (!bReconnectPhase || !Survivors.First)
+	{
+		return;
+	}
+	// The pawn of the first connection; once it is gone its weak reference no longer tells it from a new one.
+	if (!bFirstHeld)
+	{
+		HeldFirst = Survivors.First;
+		bFirstHeld = true;
+	}
+	if (Survivors.First == HeldFirst.Get())
+	{
+		HeldFirstPosition = Survivors.First->GetActorLocation();
+	}
+	else
+	{
+		bFirstRejoined = true;
+	}
+}
+
+void FNetworkViewportServerCommand::CheckFirstRejoin(const FSurvivors& Survivors)
+{
+	if (!bReconnectPhase)
+	{
+		return;
+	}
+	const FVector Position = Survivors.First->GetActorLocation();
+	Test.AddInfo(FString::Printf(TEXT("Reconnected first survivor at %s; the server held it at %s"), *Position.ToString(),
+		*HeldFirstPosition.ToString()));
+	Test.TestTrue(TEXT("Reconnected survivor joins again as a fresh pawn where the server held it"),
+		bFirstRejoined && WithinOnEachAxis(Position, HeldFirstPosition, RejoinTolerance));
 }
 
 bool FNetworkViewportServerCommand::SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)

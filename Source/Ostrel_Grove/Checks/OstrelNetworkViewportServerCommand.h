@@ -46,6 +46,11 @@ private:
 	bool GiveFirstAPickup(UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors, FJsonObject& Receipt);
 	// The first survivor holds the pickup less the one it used and the one it dropped.
 	bool CheckFirstInventory(const FSurvivors& Survivors);
+	// With the reconnect phase: keeps the first survivor's position while its first pawn lasts, and notes a new pawn.
+	void HoldFirstPosition(const FSurvivors& Survivors);
+	// The first survivor came back through a fresh connection to the position the server held for it. Recorded; the
+	// audit goes on either way.
+	void CheckFirstRejoin(const FSurvivors& Survivors);
 	// False when the audit cannot go on.
 	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
@@ -58,6 +63,13 @@ private:
 	bool bChatPhase = false;
 	// The run asked for the inventory phase.
 	bool bInventoryPhase = false;
+	// The run asked for the reconnect that ends the inventory phase; the first survivor's pawn before it left, where
+	// the server last held it, and whether a new pawn came back.
+	bool bReconnectPhase = false;
+	TWeakObjectPtr<APawn> HeldFirst;
+	bool bFirstHeld = false;
+	FVector HeldFirstPosition = FVector::ZeroVector;
+	bool bFirstRejoined = false;
 	// The item the pickup carried, unset until it was laid, and how many of it the survivor held before.
 	TWeakObjectPtr<UOstrelItem> InventoryItem;
 	int32 InventoryBaseline = 0;

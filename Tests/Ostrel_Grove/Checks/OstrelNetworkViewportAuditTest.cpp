@@ -122,11 +122,11 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	// The typed chat and inventory phases are played; the reconnect that ends the inventory phase is not yet.
+	// The typed chat and inventory phases are played, and the reconnect that ends the inventory phase; the doors not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(),
-		"NetworkViewportReconnect");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportReconnect -NetworkViewportDoor")).ToUtf8(), "NetworkViewportDoor");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoorRepeat")).ToUtf8(), "NetworkViewportDoorRepeat");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
@@ -172,6 +172,21 @@ TEST(OstrelNetworkViewportInventoryTest, ExpectsThePickupLessEachAnsweredRequest
 	for (const auto& Case : Cases)
 	{
 		EXPECT_EQ(GetExpectedInventoryCount(Case.Step, Case.Baseline), Case.Expected) << "step " << Case.Step;
+	}
+}
+
+TEST(OstrelNetworkViewportInventoryTest, KeepsTheDurabilityThroughAReconnectWithinATenThousandth)
+{
+	const struct
+	{
+		float Restored;
+		float Remembered;
+		bool bExpected;
+	} Cases[] = {{42.0f, 42.0f, true}, {41.99995f, 42.0f, true}, {41.9998f, 42.0f, false}, {42.0002f, 42.0f, false},
+		{-1.0f, -1.0f, true}, {0.0f, -1.0f, false}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(IsSameDurability(Case.Restored, Case.Remembered), Case.bExpected) << Case.Restored << " for " << Case.Remembered;
 	}
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat | --inventory]
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat | --inventory | --reconnect]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -7,7 +7,9 @@
 # the second records the end. With --chat the server first stands the second survivor beside the first and both
 # probes type a Local and a Global line into the chat box, each waiting until both lines came back. --inventory adds
 # to the chat phase a pickup of three that the server lays at the first probe's feet; that probe opens its inventory
-# with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. The run passes
+# with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. --reconnect
+# ends the inventory phase with that probe leaving for the menu and joining again: the fresh connection brings back the
+# last one (its identity, stack, durability and item) where the server held the survivor, and the probe uses it. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -17,9 +19,11 @@ service_exe=$2
 services=$3
 chat_phase=0
 inventory_phase=0
+reconnect_phase=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
+  --reconnect) chat_phase=1; inventory_phase=1; reconnect_phase=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -32,6 +36,7 @@ coord="$run_dir/coord"
 audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
 [ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
 [ $inventory_phase -eq 1 ] && audit_switches+=(-NetworkViewportInventory)
+[ $reconnect_phase -eq 1 ] && audit_switches+=(-NetworkViewportReconnect)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -159,6 +164,14 @@ if [ $inventory_phase -eq 1 ]; then
   grep -q '"pickup_row_use_and_drop_verified": true' "$coord/client1.observations.json" \
     || fail "The first probe did not use and drop the pickup through its inventory screen."
   echo "The first probe used one of the pickup through its row and dropped one, and the server agreed."
+  if [ $reconnect_phase -eq 1 ]; then
+    grep -q '"inventory_reconnect_and_use_verified": true' "$coord/client1.observations.json" \
+      || fail "The first probe did not find and use its remaining item after joining again."
+    echo "The first probe joined again to the item and the place the server held for it, and used the item."
+  else
+    ! grep -q '"inventory_reconnect_and_use_verified": true' "$coord/client1.observations.json" \
+      || fail "The first probe reported a reconnect in a run without it."
+  fi
 else
   ! grep -q '"inventory_item_path"' "$coord/server.peer-joined.json" \
     || fail "The server laid a pickup in a run without the inventory phase."
