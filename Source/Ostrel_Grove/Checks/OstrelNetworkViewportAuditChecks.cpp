@@ -21,8 +21,8 @@ namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
 
-// This audit plays its base sequence, the typed chat phase and the inventory phase only; a run that asks for another
-// phase fails instead of passing without it.
+// This audit plays its base sequence and the typed chat, inventory, reconnect and door phases only; a run that asks
+// for another phase fails instead of passing without it.
 bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine)
 {
 	const FString Switch = Audit::FindUnplayedPhaseSwitch(CommandLine);
@@ -97,6 +97,12 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 bool FOstrelNetworkViewportServerAudit::RunTest(const FString& Parameters)
 {
 	const TCHAR* CommandLine = FCommandLine::Get();
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportRunRoute")) &&
+		!(FParse::Param(CommandLine, TEXT("NetworkViewportDoor")) && FParse::Param(CommandLine, TEXT("NetworkViewportDoorRepeat"))))
+	{
+		AddError(TEXT("Level ! route diagnostic requires the normal repeated-door fixture"));
+		return false;
+	}
 	if (RefuseUnplayedPhase(*this, CommandLine))
 	{
 		return false;

@@ -12,6 +12,7 @@
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportDoorFixture.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
@@ -28,12 +29,17 @@
 namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
+namespace DoorFixture = OstrelNetworkViewportDoorFixture;
 
 // How far the first survivor may be moved by another player's login, and by a transition it took no part in.
 constexpr double JoinTolerance = 60.0;
 // A survivor that stood still while it reconnected comes back where it stood.
 constexpr double RejoinTolerance = 5.0;
 constexpr double TransitionTolerance = 1.0;
+// A survivor placed outside a door stands there this long (world seconds) before it steps in.
+constexpr double DoorSettleSeconds = 0.5;
+// The repeated doors end after the fifth arrival.
+constexpr int32 RepeatDoorArrivals = 4;
 // The chat fixture looks for floor this far from the first survivor, around it in steps of 45 degrees, from a little
 // above its height to a little below; only ground flat enough to stand on counts.
 constexpr double ChatFixtureRadius = 240.0;
@@ -66,7 +72,9 @@ FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase
 	: Test(InTest), StartTime(FPlatformTime::Seconds()),
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
-	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect")))
+	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
+	  bDoorPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoor"))),
+	  bDoorRepeat(bDoorPhase && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoorRepeat")))
 {
 }
 
@@ -127,7 +135,28 @@ bool FNetworkViewportServerCommand::Update()
 			Audit::ReceiptExists(TEXT("client2.after-join.json")))
 		{
 			CheckFirstRejoin(Survivors);
-			return !CheckFirstInventory(Survivors) || !SendSecondToPoolrooms(*World, *Generator, Survivors);
+			if (!CheckFirstInventory(Survivors))
+			{
+				return true;
+			}
+			return bDoorPhase ? !SetUpFirstDoor(*World, *Generator, Survivors) : !SendSecondToPoolrooms(*World, *Generator, Survivors);
+		}
+		return false;
+	case 20:
+	case 22:
+		if (Survivors.First && Survivors.Second && World->TimeSince(DoorSetUpTime) >= DoorSettleSeconds)
+		{
+			Test.TestEqual(Step == 20 ? TEXT("Outside door trigger retains Level0") : TEXT("Outside repeat door retains its source level"),
+				Audit::GetPlayerLevel(*Generator, Survivors.Second), Step == 20 ? FString(TEXT("Level0")) : DoorSourceLevel);
+			Survivors.Second->SetActorLocation(DoorTriggerPoint);
+			Step = 21;
+		}
+		return false;
+	case 21:
+		if (Survivors.First && Survivors.Second &&
+			Audit::GetPlayerLevel(*Generator, Survivors.Second).Equals(ExpectedDoorDestination, ESearchCase::IgnoreCase))
+		{
+			return !ArriveThroughDoor(*World, *Generator, Survivors);
 		}
 		return false;
 	case 3:
@@ -328,6 +357,76 @@ bool FNetworkViewportServerCommand::SendSecondToPoolrooms(UWorld& World, AOstrel
 		Audit::WriteReceipt(TEXT("server.peer-transition.json"), Audit::MakeReadyReceipt()));
 	Step = 3;
 	return true;
+}
+
+bool FNetworkViewportServerCommand::SetUpFirstDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+{
+	UOstrelGameInstance* GameInstance = Cast<UOstrelGameInstance>(World.GetGameInstance());
+	if (!Test.TestNotNull(TEXT("Actual registered Poolrooms destination"),
+			GameInstance ? GameInstance->FindRegisteredThemeById(EOstrelLevelId::Poolrooms) : nullptr))
+	{
+		return false;
+	}
+	DoorSetUpFirstPosition = Survivors.First->GetActorLocation();
+	UOstrelLevelTheme* Destination = GameInstance->FindRegisteredThemeById(EOstrelLevelId::Poolrooms);
+	if (bDoorRepeat)
+	{
+		Destination = GameInstance->FindRegisteredThemeById(EOstrelLevelId::LevelFun);
+		if (!Test.TestNotNull(TEXT("Registered initial door destination"), Destination))
+		{
+			return false;
+		}
+		ExpectedDoorDestination = TEXT("LevelFun");
+	}
+	return SetUpDoor(World, Generator, *Survivors.Second, *Destination, 20);
+}
+
+bool FNetworkViewportServerCommand::SetUpDoor(
+	UWorld& World, AOstrelLevelGenerator& Generator, APawn& Second, const UOstrelLevelTheme& Destination, int32 NextStep)
+{
+	if (!DoorFixture::PlaceOutsideDoor(Test, Generator, Second, Destination, DoorTriggerPoint))
+	{
+		return false;
+	}
+	DoorSetUpTime = World.GetTimeSeconds();
+	Step = NextStep;
+	return true;
+}
+
+bool FNetworkViewportServerCommand::ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+{
+	++DoorArrivals;
+	Test.TestTrue(TEXT("Actual door trigger leaves the other survivor in place"),
+		WithinOnEachAxis(Survivors.First->GetActorLocation(), DoorSetUpFirstPosition, TransitionTolerance));
+	Test.TestEqual(TEXT("Actual door trigger preserves peer Level0"), Audit::GetPlayerLevel(Generator, Survivors.First), TEXT("Level0"));
+	if (!bDoorRepeat || DoorArrivals > RepeatDoorArrivals)
+	{
+		TSharedRef<FJsonObject> Evidence = MakeShared<FJsonObject>();
+		Evidence->SetBoolField(TEXT("normal_server_tick_trigger"), true);
+		Evidence->SetNumberField(TEXT("normal_door_transitions_without_rejoin"), DoorArrivals);
+		Evidence->SetBoolField(TEXT("fixture_positioned_approach"), true);
+		Evidence->SetBoolField(TEXT("physical_client_movement_tested"), false);
+		Evidence->SetBoolField(TEXT("level_bang_route_observed_by_both_clients"), Audit::ReceiptExists(TEXT("server.run-route.json")) &&
+																			  Audit::ReceiptExists(TEXT("client1.run-route-ready.json")) &&
+																			  Audit::ReceiptExists(TEXT("client2.run-route-ready.json")));
+		Test.TestTrue(TEXT("Door trigger evidence saved"), Audit::WriteReceipt(TEXT("server.door-trigger.json"), Evidence));
+		Test.TestTrue(TEXT("Server transition checkpoint saved"),
+			Audit::WriteReceipt(TEXT("server.peer-transition.json"), Audit::MakeReadyReceipt()));
+		Step = 3;
+		return true;
+	}
+	// The next door leads back out of the level just reached: to Level0 after an odd count, on to Poolrooms after an
+	// even one.
+	DoorSourceLevel = ExpectedDoorDestination;
+	const EOstrelLevelId Next = DoorArrivals % 2 == 1 ? EOstrelLevelId::Level0 : EOstrelLevelId::Poolrooms;
+	ExpectedDoorDestination = DoorArrivals % 2 == 1 ? TEXT("Level0") : TEXT("Poolrooms");
+	UOstrelGameInstance* GameInstance = Cast<UOstrelGameInstance>(World.GetGameInstance());
+	UOstrelLevelTheme* Destination = GameInstance ? GameInstance->FindRegisteredThemeById(Next) : nullptr;
+	if (!Test.TestNotNull(TEXT("Registered repeat door destination"), Destination))
+	{
+		return false;
+	}
+	return SetUpDoor(World, Generator, *Survivors.Second, *Destination, 22);
 }
 
 void FNetworkViewportServerCommand::WaitForFirstToLeave(const FSurvivors& Survivors)

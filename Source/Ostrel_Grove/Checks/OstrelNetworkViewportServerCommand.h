@@ -12,6 +12,7 @@ class APlayerController;
 class FAutomationTestBase;
 class FJsonObject;
 class UOstrelItem;
+class UOstrelLevelTheme;
 class UWorld;
 
 // The dedicated server's side of the network viewport audit, updated once per frame: it waits for both probe
@@ -53,6 +54,12 @@ private:
 	void CheckFirstRejoin(const FSurvivors& Survivors);
 	// False when the audit cannot go on.
 	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// With the door phase: stands the second survivor outside a generated door to the Poolrooms (to LevelFun with the
+	// repeated doors). False when the audit cannot go on.
+	bool SetUpFirstDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	bool SetUpDoor(UWorld& World, AOstrelLevelGenerator& Generator, APawn& Second, const UOstrelLevelTheme& Destination, int32 NextStep);
+	// The second survivor came through its door: checks the first stayed, then the next door or the evidence.
+	bool ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
 
 	FAutomationTestBase& Test;
@@ -70,6 +77,17 @@ private:
 	bool bFirstHeld = false;
 	FVector HeldFirstPosition = FVector::ZeroVector;
 	bool bFirstRejoined = false;
+	// The run asked for the door phase, and for its repeated doors.
+	bool bDoorPhase = false;
+	bool bDoorRepeat = false;
+	// The first survivor's position when the first door was set up, the trigger point of the current door, when it
+	// was set up (world seconds), the arrivals so far, and the level the current door leaves and the one it leads to.
+	FVector DoorSetUpFirstPosition = FVector::ZeroVector;
+	FVector DoorTriggerPoint = FVector::ZeroVector;
+	double DoorSetUpTime = 0.0;
+	int32 DoorArrivals = 0;
+	FString DoorSourceLevel;
+	FString ExpectedDoorDestination = TEXT("Poolrooms");
 	// The item the pickup carried, unset until it was laid, and how many of it the survivor held before.
 	TWeakObjectPtr<UOstrelItem> InventoryItem;
 	int32 InventoryBaseline = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat | --inventory | --reconnect]
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
+#   [--chat | --inventory | --reconnect | --door | --door-repeat]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -9,7 +10,10 @@
 # to the chat phase a pickup of three that the server lays at the first probe's feet; that probe opens its inventory
 # with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. --reconnect
 # ends the inventory phase with that probe leaving for the menu and joining again: the fresh connection brings back the
-# last one (its identity, stack, durability and item) where the server held the survivor, and the probe uses it. The run passes
+# last one (its identity, stack, durability and item) where the server held the survivor, and the probe uses it. --door
+# sends the second survivor to the Poolrooms through an actual generated door, stepping onto its trigger from outside;
+# --door-repeat through five doors (LevelFun, Level0, Poolrooms, Level0, Poolrooms), and the server leaves its door
+# evidence. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -20,10 +24,13 @@ services=$3
 chat_phase=0
 inventory_phase=0
 reconnect_phase=0
+door_arrivals=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
   --reconnect) chat_phase=1; inventory_phase=1; reconnect_phase=1 ;;
+  --door) door_arrivals=1 ;;
+  --door-repeat) door_arrivals=5 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -37,6 +44,8 @@ audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=
 [ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
 [ $inventory_phase -eq 1 ] && audit_switches+=(-NetworkViewportInventory)
 [ $reconnect_phase -eq 1 ] && audit_switches+=(-NetworkViewportReconnect)
+[ $door_arrivals -ge 1 ] && audit_switches+=(-NetworkViewportDoor)
+[ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -177,6 +186,15 @@ else
     || fail "The server laid a pickup in a run without the inventory phase."
   ! grep -q '"pickup_row_use_and_drop_verified": true' "$coord"/client*.observations.json \
     || fail "A probe reported the inventory phase in a run without it."
+fi
+if [ $door_arrivals -ge 1 ]; then
+  jq -e --argjson arrivals $door_arrivals '.normal_server_tick_trigger == true and .fixture_positioned_approach == true
+      and .physical_client_movement_tested == false and .level_bang_route_observed_by_both_clients == false
+      and .normal_door_transitions_without_rejoin == $arrivals' "$coord/server.door-trigger.json" >/dev/null 2>&1 \
+    || fail "The server's door evidence does not tell of $door_arrivals door arrivals by its tick."
+  echo "The second survivor came through $door_arrivals generated doors by the server's own tick."
+else
+  [ ! -f "$coord/server.door-trigger.json" ] || fail "The server wrote door evidence in a run without doors."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."
