@@ -4,19 +4,25 @@
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
 #include "Core/FileHelper.h"
-#include "Core/Json/JsonSerializer.h"
+#include "Core/FileManager.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Core/Text.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
+#include "Engine/Assets/MaterialInterface.h"
+#include "Engine/Assets/StaticMesh.h"
 #include "Engine/Components/CameraComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Replication/NetConnection.h"
 #include "Engine/Replication/NetDriver.h"
@@ -49,6 +55,13 @@ constexpr const TCHAR* MainMenuMap = TEXT("/Game/_Game/Maps/MainMenu");
 // Role 1 waits this long in the menu before it counts as back, and gives up on getting there after the second.
 constexpr double MenuSettleSeconds = 3.0;
 constexpr double MenuReturnLimitSeconds = 15.0;
+// The corridor of Level ! runs along +Y: an arrival there looks along it, level.
+constexpr double RouteYawDegrees = 90.0;
+constexpr double RouteViewToleranceDegrees = 1.0;
+// Level ! keeps its corridor dark with a fixed exposure range.
+constexpr float RouteExposureBrightness = -2.0f;
+// A route screenshot of no more than this is not a picture.
+constexpr int64 MinimumScreenshotBytes = 1024;
 
 bool IsMenuWorld(const UWorld& World)
 {
@@ -154,7 +167,8 @@ FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase
 	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds()),
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
-	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect")))
+	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
+	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute")))
 {
 }
 
@@ -289,6 +303,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		return true;
 	case 2:
 	case 5:
+	case 50:
 		CheckPauseMenu(View);
 		PressEscape(*View.Controller);
 		++Step;
@@ -319,6 +334,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 46:
 		return RunInventoryReconnectPhase(*View.Survivor, *View.Controller);
 	case 4:
+		if (bRunRoute && !bRouteDone && Audit::ReceiptExists(TEXT("server.run-route.json")))
+		{
+			return EnterRoute(View);
+		}
 		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
 			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
 		{
@@ -331,6 +350,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		return true;
 	case 6:
 		return FinishTransitionStep(View);
+	case 51:
+		return ObserveRoute(View);
+	case 52:
+		return FinishRoute();
 	case 7:
 		if (!Audit::ReceiptExists(TEXT("server.peer-disconnected.json")))
 		{
@@ -636,6 +659,89 @@ void FNetworkViewportClientCommand::WriteChatDiagnostics() const
 	Audit::WriteReceipt(FString::Printf(TEXT("client%d.chat-diagnostics.json"), Role), Report);
 }
 
+bool FNetworkViewportClientCommand::EnterRoute(const FPlayerView& View)
+{
+	if (!Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(OwnRouteLevel(), ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	RecordViewportPhase(View, TEXT("during-level-bang-route"), OwnRouteLevel());
+	if (Role == 2)
+	{
+		const FRotator View2 = View.Controller->GetControlRotation();
+		Test.TestTrue(TEXT("Actual corridor entry turns the owning client view toward the route"),
+			FMath::Abs(FRotator::NormalizeAxis(View2.Yaw - RouteYawDegrees)) < RouteViewToleranceDegrees &&
+				FMath::Abs(FRotator::NormalizeAxis(View2.Pitch)) < RouteViewToleranceDegrees);
+	}
+	PressEscape(*View.Controller);
+	Step = 50;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::ObserveRoute(const FPlayerView& View)
+{
+	if (Role == 2)
+	{
+		CheckHallwayAssetsSurviveCollection(*View.Generator);
+		RecordViewportPhase(View, TEXT("after-hallway-full-collection"), TEXT("LevelBang"));
+	}
+	Test.TestFalse(TEXT("Resume restores cursor state during Level ! route"), View.Controller->bShowMouseCursor);
+	RecordViewportPhase(View, TEXT("resumed-during-level-bang-route"), OwnRouteLevel());
+	if (Role == 2)
+	{
+		const UPostProcessComponent* Atmosphere = View.Generator->LevelPostProcess;
+		if (Test.TestNotNull(TEXT("Packaged Level ! has gameplay atmosphere"), Atmosphere))
+		{
+			const FPostProcessSettings& Settings = Atmosphere->Settings;
+			Test.TestTrue(TEXT("Packaged Level ! explicitly enables bounded exposure"),
+				Settings.bOverride_AutoExposureMethod && Settings.AutoExposureMethod == AEM_Histogram);
+			Test.TestTrue(TEXT("Packaged Level ! retains dark authored exposure bounds"),
+				Settings.bOverride_AutoExposureMinBrightness && Settings.bOverride_AutoExposureMaxBrightness &&
+					FMath::IsNearlyEqual(Settings.AutoExposureMinBrightness, RouteExposureBrightness, 1e-8f) &&
+					FMath::IsNearlyEqual(Settings.AutoExposureMaxBrightness, RouteExposureBrightness, 1e-8f));
+		}
+	}
+	RouteScreenshotPath = FPaths::Combine(Audit::ResolveCoordinationDirectory(), FString::Printf(TEXT("client%d.level-bang-route.png"), Role));
+	FScreenshotRequest::RequestScreenshot(RouteScreenshotPath, false, false);
+	Step = 52;
+	return true;
+}
+
+void FNetworkViewportClientCommand::CheckHallwayAssetsSurviveCollection(const AOstrelLevelGenerator& Generator)
+{
+	TArray<TWeakObjectPtr<UStaticMesh>> Meshes;
+	for (const TObjectPtr<UStaticMesh>& Mesh : Generator.HallwayObstacleMeshList)
+	{
+		Meshes.Add(Mesh.Get());
+	}
+	const TWeakObjectPtr<UMaterialInterface> Material = Generator.HallwayObstacleMaterial.Get();
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+	Test.TestTrue(TEXT("Packaged hallway fixture exercises actual cached obstacle assets"), !Meshes.IsEmpty());
+	for (const TWeakObjectPtr<UStaticMesh>& Mesh : Meshes)
+	{
+		Test.TestTrue(TEXT("Packaged cached hallway obstacle survives full collection"), Mesh.IsValid());
+	}
+	const UOstrelLevelTheme* Theme = Generator.GetCurrentTheme();
+	if (Theme && !Theme->HallwayObstacleMaterial.IsNull())
+	{
+		Test.TestTrue(TEXT("Packaged cached hallway material survives full collection"), Material.IsValid());
+	}
+}
+
+bool FNetworkViewportClientCommand::FinishRoute()
+{
+	if (!IFileManager::Get().FileExists(*RouteScreenshotPath))
+	{
+		return true;
+	}
+	Test.TestTrue(TEXT("Actual network route viewport screenshot is nonempty"),
+		IFileManager::Get().FileSize(*RouteScreenshotPath) > MinimumScreenshotBytes);
+	bRouteDone = true;
+	Test.TestTrue(TEXT("Level ! route client result saved"), WriteOwnReceipt(TEXT("run-route-ready")));
+	Step = 4;
+	return true;
+}
+
 bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View)
 {
 	Test.TestFalse(TEXT("Resume hides cursor after network transition"), View.Controller->bShowMouseCursor);
@@ -743,6 +849,7 @@ void FNetworkViewportClientCommand::CheckPauseMenu(const FPlayerView& View)
 
 void FNetworkViewportClientCommand::WriteObservations()
 {
+	Test.TestTrue(TEXT("Explicit Level ! route request was actually observed"), !bRunRoute || bRouteDone);
 	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
 	Report->SetBoolField(TEXT("actual_network"), true);
 	Report->SetBoolField(TEXT("manual_camera_updates"), false);
@@ -750,7 +857,7 @@ void FNetworkViewportClientCommand::WriteObservations()
 	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), bTypedChatVerified);
 	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), bPickupUseAndDropVerified);
 	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), bInventoryReconnectVerified);
-	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);
+	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), bRouteDone);
 	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());
 	Report->SetNumberField(TEXT("role"), Role);
 	Report->SetArrayField(TEXT("observations"), Observations);
@@ -761,6 +868,11 @@ void FNetworkViewportClientCommand::WriteObservations()
 bool FNetworkViewportClientCommand::WriteOwnReceipt(const TCHAR* Suffix) const
 {
 	return Audit::WriteReceipt(FString::Printf(TEXT("client%d.%s.json"), Role, Suffix), Audit::MakeReadyReceipt());
+}
+
+const TCHAR* FNetworkViewportClientCommand::OwnRouteLevel() const
+{
+	return Role == 2 ? TEXT("LevelBang") : TEXT("Level0");
 }
 
 const TCHAR* FNetworkViewportClientCommand::OwnLevelAfterTransition() const

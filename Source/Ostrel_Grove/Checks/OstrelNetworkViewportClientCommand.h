@@ -79,6 +79,13 @@ private:
 	// False when the step machine has ended.
 	bool RunStep(const FPlayerView& View);
 	bool FinishTransitionStep(const FPlayerView& View);
+	// The route into Level !: once this role stands in its own level for it, a viewport phase and the pause menu; then
+	// (role 2) the corridor's obstacle assets through a full collection and its dark exposure, and a screenshot of the
+	// view; the screenshot on disk finishes the route.
+	bool EnterRoute(const FPlayerView& View);
+	bool ObserveRoute(const FPlayerView& View);
+	void CheckHallwayAssetsSurviveCollection(const AOstrelLevelGenerator& Generator);
+	bool FinishRoute();
 	bool Leave(const FPlayerView& View);
 
 	void RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel);
@@ -108,6 +115,8 @@ private:
 	bool AnswerInventoryRequest(AOstrelPlayer& Survivor);
 	void WriteObservations();
 	bool WriteOwnReceipt(const TCHAR* Suffix) const;
+	// The level this role's survivor stands in while the second survivor is in Level !.
+	const TCHAR* OwnRouteLevel() const;
 	// The level this role's survivor should be in once the other survivor has moved.
 	const TCHAR* OwnLevelAfterTransition() const;
 
@@ -138,5 +147,9 @@ private:
 	FGuid RemainingItemId;
 	float RemainingItemDurability = 0.0f;
 	int32 RestoredItemSlot = INDEX_NONE;
+	// The run asked for the route into Level !; done once this role's route screenshot is on disk.
+	bool bRunRoute = false;
+	bool bRouteDone = false;
+	FString RouteScreenshotPath;
 	TArray<TSharedPtr<FJsonValue>> Observations;
 };

@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationTestBase.h"
 #include "Engine/GameFramework/Pawn.h"
+#include "Ostrel_Grove/Stalkers/OstrelChaseController.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
@@ -39,6 +40,41 @@ const FRoomData* FindRequestedDoorRoom(AOstrelLevelGenerator& Generator, const U
 	}
 	const FRoomData* Room = Generator.FindLoadedRoom(Generator.GetRoomKey(Cell.X, Cell.Y));
 	return Room && Room->bHasExit && Room->ExitTransitionIndex == TransitionIndex ? Room : nullptr;
+}
+
+// A chase corridor's door is its finish line: the survivor waits before it on the corridor's centre line and steps
+// just past it.
+bool PlaceAtCorridorFinish(FAutomationTestBase& Test, AOstrelLevelGenerator& Generator, APawn& Pawn, const UOstrelLevelTheme& Theme,
+	int32 LayerIndex, const UOstrelLevelTheme& Destination, FVector& OutTrigger)
+{
+	const AOstrelChaseController* Chase = Generator.GetChaseControllerForPawn(&Pawn);
+	if (!Test.TestTrue(TEXT("Actual abandoned corridor finish resolves the requested return route"),
+			Chase && Chase->Generator.IsValid() && Chase->Theme && Chase->LengthTiles > 0 && !Theme.bHordeChase &&
+				Theme.FinishDoorDestination == &Destination))
+	{
+		return false;
+	}
+	const FIntPoint Start(Generator.GetActiveStartGridX(), Generator.GetActiveStartGridY());
+	for (const int32 Row : {Chase->LengthTiles - 2, Chase->LengthTiles - 1})
+	{
+		if (!Generator.IsRoomLoaded(Start.X, Start.Y + Row))
+		{
+			Generator.GenerateRoom(Start.X, Start.Y + Row);
+		}
+	}
+	const double RoomSize = Chase->Theme->RoomSize;
+	const FCorridorFinish Points = MakeCorridorFinish(Chase->Start, Chase->LengthTiles, RoomSize, Chase->Floor);
+	const float FloorZ = Generator.GetLayerFloorZ(LayerIndex);
+	const FVector Approach = Generator.ResolveGroundedPawnLocation(&Pawn, Points.Approach, FloorZ);
+	const FVector Trigger = Generator.ResolveGroundedPawnLocation(&Pawn, Points.Trigger, FloorZ);
+	if (!Test.TestTrue(TEXT("Grounded corridor approach brackets its real finish threshold"),
+			Approach.Y < Points.ThresholdY && Trigger.Y >= Points.ThresholdY && Generator.IsCheckpointValidForPawn(&Pawn, Approach) &&
+				Generator.IsCheckpointValidForPawn(&Pawn, Trigger)))
+	{
+		return false;
+	}
+	OutTrigger = Trigger;
+	return Pawn.SetActorLocation(Approach, false, nullptr, ETeleportType::TeleportPhysics);
 }
 
 bool PlaceAtDoor(FAutomationTestBase& Test, AOstrelLevelGenerator& Generator, APawn& Pawn, const UOstrelLevelTheme& Theme,
@@ -92,6 +128,16 @@ TArray<FIntPoint> GetSearchRing(int32 Distance, int32 MinDistanceFromSpawn)
 	return Ring;
 }
 
+FCorridorFinish MakeCorridorFinish(const FVector& CorridorStart, int32 LengthTiles, double RoomSize, double FloorZ)
+{
+	FCorridorFinish Finish;
+	Finish.ThresholdY = CorridorStart.Y + LengthTiles * RoomSize - FMath::Max(CorridorFinishInset * RoomSize, MinimumCorridorFinishInset);
+	const double X = CorridorStart.X + 0.5 * RoomSize;
+	Finish.Approach = FVector(X, Finish.ThresholdY - ApproachDistance, FloorZ + PointHeight);
+	Finish.Trigger = FVector(X, Finish.ThresholdY + CorridorTriggerPastFinish, FloorZ + PointHeight);
+	return Finish;
+}
+
 bool MakeDoorApproach(const FVector& Door, const FVector& RoomCentre, FDoorApproach& OutApproach)
 {
 	const FVector Inward = FVector(RoomCentre.X - Door.X, RoomCentre.Y - Door.Y, 0.0).GetSafeNormal();
@@ -115,8 +161,12 @@ bool PlaceOutsideDoor(FAutomationTestBase& Test, AOstrelLevelGenerator& Generato
 	}
 	Generator.SetActiveLayer(State.LayerIndex);
 	const UOstrelLevelTheme* Theme = Generator.GetCurrentTheme();
-	const bool bPlaced = Test.TestNotNull(TEXT("Door source theme exists"), Theme) &&
-						 PlaceAtDoor(Test, Generator, Pawn, *Theme, State.LayerIndex, Destination, OutTrigger);
+	bool bPlaced = false;
+	if (Test.TestNotNull(TEXT("Door source theme exists"), Theme))
+	{
+		bPlaced = Theme->UsesLinearHallway() ? PlaceAtCorridorFinish(Test, Generator, Pawn, *Theme, State.LayerIndex, Destination, OutTrigger)
+											 : PlaceAtDoor(Test, Generator, Pawn, *Theme, State.LayerIndex, Destination, OutTrigger);
+	}
 	Generator.RestoreActiveLayer();
 	return bPlaced;
 }

@@ -40,6 +40,8 @@ constexpr double TransitionTolerance = 1.0;
 constexpr double DoorSettleSeconds = 0.5;
 // The repeated doors end after the fifth arrival.
 constexpr int32 RepeatDoorArrivals = 4;
+// On the route the third door leads into Level !.
+constexpr int32 RouteDoorArrivals = 2;
 // The chat fixture looks for floor this far from the first survivor, around it in steps of 45 degrees, from a little
 // above its height to a little below; only ground flat enough to stand on counts.
 constexpr double ChatFixtureRadius = 240.0;
@@ -74,7 +76,8 @@ FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
 	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
 	  bDoorPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoor"))),
-	  bDoorRepeat(bDoorPhase && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoorRepeat")))
+	  bDoorRepeat(bDoorPhase && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoorRepeat"))),
+	  bRunRoute(bDoorRepeat && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute")))
 {
 }
 
@@ -157,6 +160,17 @@ bool FNetworkViewportServerCommand::Update()
 			Audit::GetPlayerLevel(*Generator, Survivors.Second).Equals(ExpectedDoorDestination, ESearchCase::IgnoreCase))
 		{
 			return !ArriveThroughDoor(*World, *Generator, Survivors);
+		}
+		return false;
+	case 23:
+		if (Survivors.First && Survivors.Second && Audit::ReceiptExists(TEXT("client1.run-route-ready.json")) &&
+			Audit::ReceiptExists(TEXT("client2.run-route-ready.json")))
+		{
+			Test.TestEqual(TEXT("Level ! observation retains the requesting survivor"), Audit::GetPlayerLevel(*Generator, Survivors.Second),
+				TEXT("LevelBang"));
+			Test.TestEqual(TEXT("Level ! observation leaves the peer in Level 0"), Audit::GetPlayerLevel(*Generator, Survivors.First),
+				TEXT("Level0"));
+			return !SetUpNextRepeatDoor(*World, *Generator, Survivors);
 		}
 		return false;
 	case 3:
@@ -399,6 +413,12 @@ bool FNetworkViewportServerCommand::ArriveThroughDoor(UWorld& World, AOstrelLeve
 	Test.TestTrue(TEXT("Actual door trigger leaves the other survivor in place"),
 		WithinOnEachAxis(Survivors.First->GetActorLocation(), DoorSetUpFirstPosition, TransitionTolerance));
 	Test.TestEqual(TEXT("Actual door trigger preserves peer Level0"), Audit::GetPlayerLevel(Generator, Survivors.First), TEXT("Level0"));
+	if (bRunRoute && ExpectedDoorDestination.Equals(TEXT("LevelBang"), ESearchCase::IgnoreCase))
+	{
+		Test.TestTrue(TEXT("Server Level ! arrival checkpoint saved"), Audit::WriteReceipt(TEXT("server.run-route.json"), Audit::MakeReadyReceipt()));
+		Step = 23;
+		return true;
+	}
 	if (!bDoorRepeat || DoorArrivals > RepeatDoorArrivals)
 	{
 		TSharedRef<FJsonObject> Evidence = MakeShared<FJsonObject>();
@@ -415,11 +435,21 @@ bool FNetworkViewportServerCommand::ArriveThroughDoor(UWorld& World, AOstrelLeve
 		Step = 3;
 		return true;
 	}
-	// The next door leads back out of the level just reached: to Level0 after an odd count, on to Poolrooms after an
-	// even one.
+	return SetUpNextRepeatDoor(World, Generator, Survivors);
+}
+
+bool FNetworkViewportServerCommand::SetUpNextRepeatDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
+{
+	// The next door leads back out of the level just reached: to Level ! on the route after the second arrival, else
+	// to Level0 after an odd count and on to Poolrooms after an even one.
 	DoorSourceLevel = ExpectedDoorDestination;
-	const EOstrelLevelId Next = DoorArrivals % 2 == 1 ? EOstrelLevelId::Level0 : EOstrelLevelId::Poolrooms;
+	EOstrelLevelId Next = DoorArrivals % 2 == 1 ? EOstrelLevelId::Level0 : EOstrelLevelId::Poolrooms;
 	ExpectedDoorDestination = DoorArrivals % 2 == 1 ? TEXT("Level0") : TEXT("Poolrooms");
+	if (bRunRoute && DoorArrivals == RouteDoorArrivals)
+	{
+		Next = EOstrelLevelId::LevelBang;
+		ExpectedDoorDestination = TEXT("LevelBang");
+	}
 	UOstrelGameInstance* GameInstance = Cast<UOstrelGameInstance>(World.GetGameInstance());
 	UOstrelLevelTheme* Destination = GameInstance ? GameInstance->FindRegisteredThemeById(Next) : nullptr;
 	if (!Test.TestNotNull(TEXT("Registered repeat door destination"), Destination))

@@ -60,6 +60,8 @@ private:
 	bool SetUpDoor(UWorld& World, AOstrelLevelGenerator& Generator, APawn& Second, const UOstrelLevelTheme& Destination, int32 NextStep);
 	// The second survivor came through its door: checks the first stayed, then the next door or the evidence.
 	bool ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// The repeated doors' next one, after the door just come through; false when the audit cannot go on.
+	bool SetUpNextRepeatDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
 
 	FAutomationTestBase& Test;
@@ -80,6 +82,8 @@ private:
 	// The run asked for the door phase, and for its repeated doors.
 	bool bDoorPhase = false;
 	bool bDoorRepeat = false;
+	// The run asked for the route into Level !, which leads through the repeated doors.
+	bool bRunRoute = false;
 	// The first survivor's position when the first door was set up, the trigger point of the current door, when it
 	// was set up (world seconds), the arrivals so far, and the level the current door leaves and the one it leads to.
 	FVector DoorSetUpFirstPosition = FVector::ZeroVector;

@@ -31,6 +31,29 @@ TEST(OstrelNetworkViewportDoorFixtureTest, SearchesEachRingOnceInOrderAndSkipsCe
 	EXPECT_EQ(First[7], FIntPoint(1, 1));
 }
 
+TEST(OstrelNetworkViewportDoorFixtureTest, BracketsACorridorsFinishLineOnItsCentreLine)
+{
+	const struct
+	{
+		double RoomSize;
+		double ExpectedThresholdY;
+	} Cases[] = {
+		// 15 % of a tile, or 120 cm where that is less.
+		{800.0, 1000.0 + 10 * 800.0 - 120.0},
+		{1000.0, 1000.0 + 10 * 1000.0 - 150.0},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FCorridorFinish Finish = MakeCorridorFinish(FVector(-400.0, 1000.0, 0.0), 10, Case.RoomSize, 40000.0);
+		EXPECT_DOUBLE_EQ(Finish.ThresholdY, Case.ExpectedThresholdY) << Case.RoomSize;
+		EXPECT_DOUBLE_EQ(Finish.Approach.X, -400.0 + Case.RoomSize * 0.5);
+		EXPECT_DOUBLE_EQ(Finish.Trigger.X, Finish.Approach.X);
+		EXPECT_DOUBLE_EQ(Finish.Approach.Y, Case.ExpectedThresholdY - ApproachDistance);
+		EXPECT_DOUBLE_EQ(Finish.Trigger.Y, Case.ExpectedThresholdY + CorridorTriggerPastFinish);
+		EXPECT_DOUBLE_EQ(Finish.Approach.Z, 40000.0 + PointHeight);
+	}
+}
+
 TEST(OstrelNetworkViewportDoorFixtureTest, WaitsOutsideTheDoorsReachAndStepsInsideItTowardsTheRoom)
 {
 	FDoorApproach Points;

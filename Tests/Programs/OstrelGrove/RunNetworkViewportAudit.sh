@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
-#   [--chat | --inventory | --reconnect | --door | --door-repeat]
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -13,7 +13,8 @@
 # last one (its identity, stack, durability and item) where the server held the survivor, and the probe uses it. --door
 # sends the second survivor to the Poolrooms through an actual generated door, stepping onto its trigger from outside;
 # --door-repeat through five doors (LevelFun, Level0, Poolrooms, Level0, Poolrooms), and the server leaves its door
-# evidence. The run passes
+# evidence. --route makes the third of the five doors lead into Level ! (LevelBang), where both probes record their
+# route phases and a screenshot, and the fourth its corridor's finish line. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -25,12 +26,14 @@ chat_phase=0
 inventory_phase=0
 reconnect_phase=0
 door_arrivals=0
+route_phase=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
   --reconnect) chat_phase=1; inventory_phase=1; reconnect_phase=1 ;;
   --door) door_arrivals=1 ;;
   --door-repeat) door_arrivals=5 ;;
+  --route) door_arrivals=5; route_phase=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -46,6 +49,7 @@ audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=
 [ $reconnect_phase -eq 1 ] && audit_switches+=(-NetworkViewportReconnect)
 [ $door_arrivals -ge 1 ] && audit_switches+=(-NetworkViewportDoor)
 [ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
+[ $route_phase -eq 1 ] && audit_switches+=(-NetworkViewportRunRoute)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -188,13 +192,27 @@ else
     || fail "A probe reported the inventory phase in a run without it."
 fi
 if [ $door_arrivals -ge 1 ]; then
-  jq -e --argjson arrivals $door_arrivals '.normal_server_tick_trigger == true and .fixture_positioned_approach == true
-      and .physical_client_movement_tested == false and .level_bang_route_observed_by_both_clients == false
+  jq -e --argjson arrivals $door_arrivals --argjson route $([ $route_phase -eq 1 ] && echo true || echo false) \
+    '.normal_server_tick_trigger == true and .fixture_positioned_approach == true
+      and .physical_client_movement_tested == false and .level_bang_route_observed_by_both_clients == $route
       and .normal_door_transitions_without_rejoin == $arrivals' "$coord/server.door-trigger.json" >/dev/null 2>&1 \
     || fail "The server's door evidence does not tell of $door_arrivals door arrivals by its tick."
   echo "The second survivor came through $door_arrivals generated doors by the server's own tick."
 else
   [ ! -f "$coord/server.door-trigger.json" ] || fail "The server wrote door evidence in a run without doors."
+fi
+if [ $route_phase -eq 1 ]; then
+  for role in 1 2; do
+    [ "$(stat -c %s "$coord/client$role.level-bang-route.png" 2>/dev/null || echo 0)" -gt 1024 ] \
+      || fail "Probe $role left no route screenshot."
+    grep -q '"level_bang_route_camera_ui_and_screenshot_verified": true' "$coord/client$role.observations.json" \
+      || fail "Probe $role did not finish its Level ! route phases."
+  done
+  grep -q '"level": "LevelBang"' "$coord/client2.observations.json" || fail "The second probe never reported Level !."
+  echo "Both probes recorded the second survivor's route into Level ! with a screenshot each."
+else
+  ! grep -q '"level_bang_route_camera_ui_and_screenshot_verified": true' "$coord"/client*.observations.json \
+    || fail "A probe reported the route in a run without it."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."
