@@ -97,6 +97,21 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 bool FOstrelNetworkViewportServerAudit::RunTest(const FString& Parameters)
 {
 	const TCHAR* CommandLine = FCommandLine::Get();
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")))
+	{
+		// A capture never takes over the evidence of an earlier one.
+		if (Audit::ReceiptExists(TEXT("server.water-positioned.json")) || Audit::ReceiptExists(TEXT("client2.water-capture.finished.json")))
+		{
+			AddError(TEXT("Water capture needs a fresh private coordination directory"));
+			return false;
+		}
+		if (FParse::Param(CommandLine, TEXT("NetworkViewportDoor")) || FParse::Param(CommandLine, TEXT("NetworkViewportAudio")) ||
+			FParse::Param(CommandLine, TEXT("NetworkViewportRunRoute")))
+		{
+			AddError(TEXT("Dedicated water capture cannot mix route or audio-movement fixture phases"));
+			return false;
+		}
+	}
 	if (FParse::Param(CommandLine, TEXT("NetworkViewportRunRoute")) &&
 		!(FParse::Param(CommandLine, TEXT("NetworkViewportDoor")) && FParse::Param(CommandLine, TEXT("NetworkViewportDoorRepeat"))))
 	{
