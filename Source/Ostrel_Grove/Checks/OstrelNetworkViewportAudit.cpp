@@ -217,6 +217,25 @@ FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 	return FString();
 }
 
+bool IsStandaloneWaterCaptureClient(int32 Role, const TCHAR* CommandLine)
+{
+	// Only a game client opens a renderer, and -nullrhi forbids one.
+	const bool bRenders = FParse::Param(CommandLine, TEXT("game")) && !FParse::Param(CommandLine, TEXT("nullrhi"));
+	if (Role != 2 || !bRenders || FParse::Param(CommandLine, TEXT("nosound")))
+	{
+		return false;
+	}
+	for (const TCHAR* Switch : {TEXT("NetworkViewportChat"), TEXT("NetworkViewportInventory"), TEXT("NetworkViewportDoor"),
+			 TEXT("NetworkViewportAudio"), TEXT("NetworkViewportRunRoute")})
+	{
+		if (FParse::Param(CommandLine, Switch))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 bool IsStackableConsumable(const UOstrelItem& Item, int32 Count)
 {
 	return Item.bUsable && Item.bConsumeOnUse && Item.MaxStackSize >= Count;

@@ -104,6 +104,9 @@ bool IsPrivateLoopbackClient(const FClientInvocation& Invocation);
 // The information line the client check records before it judges its invocation.
 FString FormatReadinessLine(const FClientInvocation& Invocation);
 
+// The gameplay water capture runs on client role 2 alone, rendering and with sound, and replaces every other phase.
+bool IsStandaloneWaterCaptureClient(int32 Role, const TCHAR* CommandLine);
+
 // What the server check finds before it starts.
 struct FServerInvocation
 {

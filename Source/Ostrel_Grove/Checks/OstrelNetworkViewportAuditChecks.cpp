@@ -66,11 +66,6 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 		AddError(TEXT("Inventory diagnostic requires the coordinated chat checkpoint phase"));
 		return false;
 	}
-	if (RefuseUnplayedPhase(*this, CommandLine))
-	{
-		return false;
-	}
-
 	Audit::FClientInvocation Invocation;
 	Invocation.Role = Audit::ParseRole(CommandLine);
 	Invocation.bProbeSignIn = FParse::Param(CommandLine, TEXT("OstrelNetworkProbe"));
@@ -85,8 +80,17 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 		Invocation.LoginApiBaseURL = GameInstance->LoginApiBaseURL;
 	}
 	AddInfo(Audit::FormatReadinessLine(Invocation));
-	if (!TestTrue(TEXT("Explicit private loopback network viewport invocation"), Audit::IsPrivateLoopbackClient(Invocation)) ||
-		!ApplyAuditDisplay(*this, CommandLine))
+	if (!TestTrue(TEXT("Explicit private loopback network viewport invocation"), Audit::IsPrivateLoopbackClient(Invocation)))
+	{
+		return false;
+	}
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")) &&
+		!TestTrue(TEXT("Gameplay water capture requires role2, real rendering/audio and no conflicting route/audio/suite phases"),
+			Audit::IsStandaloneWaterCaptureClient(Invocation.Role, CommandLine)))
+	{
+		return false;
+	}
+	if (RefuseUnplayedPhase(*this, CommandLine) || !ApplyAuditDisplay(*this, CommandLine))
 	{
 		return false;
 	}

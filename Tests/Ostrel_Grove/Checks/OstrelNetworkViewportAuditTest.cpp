@@ -136,6 +136,33 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
 }
 
+TEST(OstrelNetworkViewportSwitchTest, PlaysTheWaterCaptureOnlyOnARenderingSoundingSecondClientWithNoOtherPhase)
+{
+	const struct
+	{
+		int32 Role;
+		const TCHAR* CommandLine;
+		bool bExpected;
+	} Cases[] = {
+		{2, TEXT("-game -NetworkViewportWaterCapture"), true},
+		{1, TEXT("-game -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -nullrhi -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -NoSound -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportChat"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportDoor"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportAudio"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportRunRoute"), false},
+		// The exposure review and the reconnect are not among the phases it excludes.
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportExposureSweep"), true},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(IsStandaloneWaterCaptureClient(Case.Role, Case.CommandLine), Case.bExpected)
+			<< "role " << Case.Role << " " << FString(Case.CommandLine).ToUtf8();
+	}
+}
+
 struct FFixtureItemCase
 {
 	const char* Name;
