@@ -207,7 +207,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportAudio"), TEXT("NetworkViewportWaterCapture")})
+	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportWaterCapture")})
 	{
 		if (FParse::Param(CommandLine, Switch))
 		{

@@ -168,8 +168,14 @@ FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
 	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
-	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute")))
+	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
+	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio")))
 {
+}
+
+FNetworkViewportClientCommand::~FNetworkViewportClientCommand()
+{
+	ReleaseHeldKey();
 }
 
 bool FNetworkViewportClientCommand::Update()
@@ -287,6 +293,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	switch (Step)
 	{
 	case 0:
+		if (bAudioPhase && !bLevel0AudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("Level0"), 0);
+		}
 		RecordViewportPhase(View, TEXT("initial"), TEXT("Level0"));
 		Test.TestTrue(TEXT("Authenticated client readiness written"), WriteOwnReceipt(TEXT("ready")));
 		Step = 1;
@@ -343,6 +353,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		{
 			return true;
 		}
+		if (Role == 2 && bAudioPhase && !bPoolroomsAudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("Poolrooms"), 4);
+		}
 		RecordViewportPhase(View, TEXT("after-peer-transition"), OwnLevelAfterTransition());
 		TurnView(*View.Controller, -10.0, 25.0);
 		PressEscape(*View.Controller);
@@ -351,7 +365,19 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 6:
 		return FinishTransitionStep(View);
 	case 51:
+		if (Role == 2 && bAudioPhase && !bLevelBangAudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("LevelBang"), 51);
+		}
 		return ObserveRoute(View);
+	case 90:
+		return StopLevelRecording(View);
+	case 91:
+		return ReadLevelRecording();
+	case 92:
+		return MoveThroughWater(View);
+	case 93:
+		return CheckWaterStops(View);
 	case 52:
 		return FinishRoute();
 	case 7:
@@ -858,7 +884,7 @@ void FNetworkViewportClientCommand::WriteObservations()
 	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), bPickupUseAndDropVerified);
 	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), bInventoryReconnectVerified);
 	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), bRouteDone);
-	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());
+	Report->SetArrayField(TEXT("native_level_audio"), LevelAudio);
 	Report->SetNumberField(TEXT("role"), Role);
 	Report->SetArrayField(TEXT("observations"), Observations);
 	Test.TestTrue(TEXT("Sanitized network viewport observations saved"),

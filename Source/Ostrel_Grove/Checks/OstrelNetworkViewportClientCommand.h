@@ -16,6 +16,9 @@ class APlayerState;
 class FAutomationTestBase;
 class UOstrelGameInstance;
 class UOstrelInventory;
+class UOstrelLevelTheme;
+class UPlayerInput;
+struct FPlayerThemeState;
 class UOstrelInventoryUI;
 class UOstrelItem;
 class UWorld;
@@ -31,6 +34,8 @@ class FNetworkViewportClientCommand : public IAutomationLatentCommand
 {
 public:
 	FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole);
+	// Lets go of a key the water movement still holds.
+	~FNetworkViewportClientCommand() override;
 	bool Update() override;
 
 	// Only every this many updates that pass the gate runs a step, so replication settles between steps.
@@ -113,6 +118,22 @@ private:
 	bool UseInventoryRow(AOstrelPlayer& Survivor);
 	// Waits for the server's answer to the last request, then drops one or finishes; false when the audit ends.
 	bool AnswerInventoryRequest(AOstrelPlayer& Survivor);
+	// The audio phase (with NetworkViewportAudio): the level's authored ambience playing, in the Poolrooms first a
+	// quiet standing arrival and a walk through water that splashes; then the recording (step 90), its export read back
+	// as audible PCM (step 91) and, after the Poolrooms, the check that stopping stops the splashes (step 93). False
+	// when the audit ends.
+	bool CaptureLevelAudio(const FPlayerView& View, const TCHAR* Level, int32 ResumeStep);
+	bool IsAmbiencePlaying(const FPlayerView& View, const UOstrelLevelTheme& Theme, const FString& Level);
+	bool CheckStationaryPool(const FPlayerView& View, const UOstrelLevelTheme& Theme, const FPlayerThemeState& State);
+	// Step 92: holds W through the controller's own input until the survivor splashes along.
+	bool MoveThroughWater(const FPlayerView& View);
+	bool StartLevelRecording(const FPlayerView& View, const FString& Level, int32 ResumeStep);
+	bool StopLevelRecording(const FPlayerView& View);
+	bool ReadLevelRecording();
+	bool CheckWaterStops(const FPlayerView& View);
+	void ReleaseHeldKey();
+	// Appends where the survivor stands against the water and rewrites the water path diagnostics.
+	void RecordWaterPathObservation(const FPlayerView& View, const TCHAR* Label);
 	void WriteObservations();
 	bool WriteOwnReceipt(const TCHAR* Suffix) const;
 	// The level this role's survivor stands in while the second survivor is in Level !.
@@ -152,4 +173,31 @@ private:
 	bool bRouteDone = false;
 	FString RouteScreenshotPath;
 	TArray<TSharedPtr<FJsonValue>> Observations;
+	// The audio phase's state.
+	bool bAudioPhase = false;
+	bool bAudioFailed = false;
+	bool bLevel0AudioRecorded = false;
+	bool bPoolroomsAudioRecorded = false;
+	bool bLevelBangAudioRecorded = false;
+	bool bWaterMovementDone = false;
+	FString AmbienceWaitLevel;
+	double AmbienceWaitStart = 0.0;
+	bool bAmbienceWaitLogged = false;
+	double StationaryStart = 0.0;
+	double QuietStart = 0.0;
+	int32 QuietUpdateCount = 0;
+	int32 WaterStepBaseline = 0;
+	double MovementStart = 0.0;
+	int32 MovementFrames = 0;
+	TWeakObjectPtr<UPlayerInput> HeldInput;
+	FString AudioFolder;
+	FString RecordingName;
+	FString RecordingLevel;
+	int32 AudioResumeStep = 0;
+	double RecordingStart = 0.0;
+	double RecordingEnd = 0.0;
+	double StopCheckStart = 0.0;
+	int32 StopCheckWaterSteps = 0;
+	TArray<TSharedPtr<FJsonValue>> LevelAudio;
+	TArray<TSharedPtr<FJsonValue>> WaterPathObservations;
 };

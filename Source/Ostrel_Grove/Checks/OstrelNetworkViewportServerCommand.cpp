@@ -9,10 +9,12 @@
 #include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/Pawn.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Movement/CharacterMovementComponent.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportDoorFixture.h"
+#include "Ostrel_Grove/Checks/OstrelWaterAudioLane.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
@@ -42,6 +44,10 @@ constexpr double DoorSettleSeconds = 0.5;
 constexpr int32 RepeatDoorArrivals = 4;
 // On the route the third door leads into Level !.
 constexpr int32 RouteDoorArrivals = 2;
+// The water lane search is tried this often, up to the limit, and reaches this many grid steps out on each axis.
+constexpr double WaterLaneRetrySeconds = 0.25;
+constexpr double WaterLaneLimitSeconds = 10.0;
+constexpr int32 WaterLaneReach = 32;
 // The chat fixture looks for floor this far from the first survivor, around it in steps of 45 degrees, from a little
 // above its height to a little below; only ground flat enough to stand on counts.
 constexpr double ChatFixtureRadius = 240.0;
@@ -77,7 +83,8 @@ FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase
 	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
 	  bDoorPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoor"))),
 	  bDoorRepeat(bDoorPhase && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoorRepeat"))),
-	  bRunRoute(bDoorRepeat && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute")))
+	  bRunRoute(bDoorRepeat && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
+	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio")))
 {
 }
 
@@ -409,6 +416,34 @@ bool FNetworkViewportServerCommand::SetUpDoor(
 
 bool FNetworkViewportServerCommand::ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors)
 {
+	// The audio phase walks the last arrival in the Poolrooms through shallow water.
+	if (bAudioPhase && !bWaterLaneReady && ExpectedDoorDestination.Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase) &&
+		(!bDoorRepeat || DoorArrivals > 3))
+	{
+		const double Now = FPlatformTime::Seconds();
+		if (WaterLaneSearchStart == 0.0)
+		{
+			WaterLaneSearchStart = Now;
+		}
+		if (Now < NextWaterLaneTry)
+		{
+			return true;
+		}
+		NextWaterLaneTry = Now + WaterLaneRetrySeconds;
+		if (!PlaceOnWaterLane(World, Generator, *Survivors.Second))
+		{
+			if (Now - WaterLaneSearchStart > WaterLaneLimitSeconds)
+			{
+				Test.AddError(TEXT("Generated arrival region did not provide a clear 12m shallow-water lane within ten seconds"));
+				return false;
+			}
+			return true;
+		}
+		bWaterLaneReady = true;
+		Test.AddInfo(FString::Printf(
+			TEXT("Real 12m shallow-water lane ready after %.3fs; four-cell collision search, unchanged depth and capsule clearance"),
+			Now - WaterLaneSearchStart));
+	}
 	++DoorArrivals;
 	Test.TestTrue(TEXT("Actual door trigger leaves the other survivor in place"),
 		WithinOnEachAxis(Survivors.First->GetActorLocation(), DoorSetUpFirstPosition, TransitionTolerance));
@@ -457,6 +492,31 @@ bool FNetworkViewportServerCommand::SetUpNextRepeatDoor(UWorld& World, AOstrelLe
 		return false;
 	}
 	return SetUpDoor(World, Generator, *Survivors.Second, *Destination, 22);
+}
+
+bool FNetworkViewportServerCommand::PlaceOnWaterLane(UWorld& World, const AOstrelLevelGenerator& Generator, APawn& Second)
+{
+	FPlayerThemeState State;
+	const UOstrelLevelTheme* Theme = Generator.GetPlayerThemeStateByRef(&Second, State) ? State.CurrentTheme.Get() : nullptr;
+	ACharacter* Character = Cast<ACharacter>(&Second);
+	if (!Theme || !Character)
+	{
+		return false;
+	}
+	const double SurfaceZ = Generator.GetActorLocation().Z + Theme->LevelZOffset + Theme->WaterHeight;
+	const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+	const FVector Location = Second.GetActorLocation();
+	FVector LaneStart;
+	if (!OstrelWaterAudioLane::FindShallowWaterLane(World, &Second, Location.X, Location.Y, SurfaceZ, Theme->RoomSize,
+			Capsule->GetScaledCapsuleHalfHeight(), Capsule->GetScaledCapsuleRadius(), WaterLaneReach, LaneStart))
+	{
+		return false;
+	}
+	if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
+	{
+		Movement->StopMovementImmediately();
+	}
+	return Second.TeleportTo(LaneStart, FRotator::ZeroRotator);
 }
 
 void FNetworkViewportServerCommand::WaitForFirstToLeave(const FSurvivors& Survivors)

@@ -60,6 +60,8 @@ private:
 	bool SetUpDoor(UWorld& World, AOstrelLevelGenerator& Generator, APawn& Second, const UOstrelLevelTheme& Destination, int32 NextStep);
 	// The second survivor came through its door: checks the first stayed, then the next door or the evidence.
 	bool ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// Stands the second survivor at the start of a 12 m shallow-water lane near it; false while none is found.
+	bool PlaceOnWaterLane(UWorld& World, const AOstrelLevelGenerator& Generator, APawn& Second);
 	// The repeated doors' next one, after the door just come through; false when the audit cannot go on.
 	bool SetUpNextRepeatDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
@@ -84,6 +86,11 @@ private:
 	bool bDoorRepeat = false;
 	// The run asked for the route into Level !, which leads through the repeated doors.
 	bool bRunRoute = false;
+	// The run asked for the audio phase; the water lane search's start, its next try, and whether it found a lane.
+	bool bAudioPhase = false;
+	double WaterLaneSearchStart = 0.0;
+	double NextWaterLaneTry = 0.0;
+	bool bWaterLaneReady = false;
 	// The first survivor's position when the first door was set up, the trigger point of the current door, when it
 	// was set up (world seconds), the arrivals so far, and the level the current door leaves and the one it leads to.
 	FVector DoorSetUpFirstPosition = FVector::ZeroVector;

@@ -122,8 +122,8 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors and the
-	// route; the exposure, audio and water phases not yet.
+	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors, the
+	// route and the audio; the exposure review and the water capture not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
@@ -131,6 +131,7 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportDoorRepeat -NetworkViewportRunRoute")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(),
 		"NetworkViewportExposureSweep");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportAudio")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");

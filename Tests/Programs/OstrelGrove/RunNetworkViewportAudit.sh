@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
-#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route]
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -14,7 +14,10 @@
 # sends the second survivor to the Poolrooms through an actual generated door, stepping onto its trigger from outside;
 # --door-repeat through five doors (LevelFun, Level0, Poolrooms, Level0, Poolrooms), and the server leaves its door
 # evidence. --route makes the third of the five doors lead into Level ! (LevelBang), where both probes record their
-# route phases and a screenshot, and the fourth its corridor's finish line. The run passes
+# route phases and a screenshot, and the fourth its corridor's finish line. --audio adds to the door run the level
+# audio: clients with sound hear their level's ambience and record their mix in Level0, and the second, stood by the
+# server on a shallow-water lane after its door, stands quiet in the Poolrooms, walks through the water splashing and
+# records that too. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -27,6 +30,7 @@ inventory_phase=0
 reconnect_phase=0
 door_arrivals=0
 route_phase=0
+audio_phase=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
@@ -34,6 +38,7 @@ case "${4:-}" in
   --door) door_arrivals=1 ;;
   --door-repeat) door_arrivals=5 ;;
   --route) door_arrivals=5; route_phase=1 ;;
+  --audio) door_arrivals=1; audio_phase=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -50,6 +55,9 @@ audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=
 [ $door_arrivals -ge 1 ] && audit_switches+=(-NetworkViewportDoor)
 [ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
 [ $route_phase -eq 1 ] && audit_switches+=(-NetworkViewportRunRoute)
+[ $audio_phase -eq 1 ] && audit_switches+=(-NetworkViewportAudio)
+sound_switches=(-nosound)
+[ $audio_phase -eq 1 ] && sound_switches=()
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -85,7 +93,7 @@ prepare_client() {
 start_client() {
   local role=$1
   timeout --kill-after=5 100 "$game_exe" -game -RunChecks=Ostrel.Diagnostics.NetworkViewportClient "${audit_switches[@]}" \
-    -OstrelNetworkProbe -NetworkViewportRole="$role" -nosound -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
+    -OstrelNetworkProbe -NetworkViewportRole="$role" "${sound_switches[@]}" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
     -SavedDir="$run_dir/client$role/Saved" -UserDir="$run_dir/client$role/User" >"$run_dir/client$role.txt" 2>&1 &
   client_pids[$role]=$!
   pids+=("$!")
@@ -213,6 +221,24 @@ if [ $route_phase -eq 1 ]; then
 else
   ! grep -q '"level_bang_route_camera_ui_and_screenshot_verified": true' "$coord"/client*.observations.json \
     || fail "A probe reported the route in a run without it."
+fi
+if [ $audio_phase -eq 1 ]; then
+  jq -e '[.native_level_audio[] | select(.level == "Level0" and .rms > 0.00005 and .native_game_world)] | length == 1' \
+    "$coord/client1.observations.json" >/dev/null || fail "The first probe recorded no audible Level0 mix."
+  jq -e '[.native_level_audio[] | select(.level == "Level0" and .rms > 0.00005)] | length == 1' "$coord/client2.observations.json" \
+    >/dev/null || fail "The second probe recorded no audible Level0 mix."
+  jq -e '[.native_level_audio[] | select(.level == "Poolrooms" and .rms > 0.00005
+      and .discrete_water_movement_without_continuous_loop and .ordinary_player_movement_drives_water_audio)] | length == 1' \
+    "$coord/client2.observations.json" >/dev/null || fail "The second probe recorded no Poolrooms walk through water."
+  jq -e '.recording_only and ([.observations[].phase] | index("stationary-before-held-input") == 0 and index("movement-0") == 1)' \
+    "$coord/client2.water-path-diagnostics.json" >/dev/null 2>&1 \
+    || fail "The second probe left no water path diagnostics."
+  for recording in client1-Level0 client2-Level0 client2-Poolrooms; do
+    [ -s "$coord/audio/$recording.wav" ] || fail "The recording $recording.wav is missing."
+  done
+  echo "Both probes heard and recorded Level0, and the second walked the Poolrooms water splashing."
+else
+  [ ! -d "$coord/audio" ] || fail "A probe recorded audio in a run without the audio phase."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."
