@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
-#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio]
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -17,7 +17,7 @@
 # route phases and a screenshot, and the fourth its corridor's finish line. --audio adds to the door run the level
 # audio: clients with sound hear their level's ambience and record their mix in Level0, and the second, stood by the
 # server on a shallow-water lane after its door, stands quiet in the Poolrooms, walks through the water splashing and
-# records that too. The run passes
+# records that too; --route-audio plays both, and the second probe records Level ! as well. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -39,6 +39,7 @@ case "${4:-}" in
   --door-repeat) door_arrivals=5 ;;
   --route) door_arrivals=5; route_phase=1 ;;
   --audio) door_arrivals=1; audio_phase=1 ;;
+  --route-audio) door_arrivals=5; route_phase=1; audio_phase=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -124,6 +125,9 @@ eval "$("$services" env)"
 # ---- The dedicated server with the server check ----
 server_saved="$run_dir/server/Saved"
 "$services" server-config "$server_saved" >>"$run_dir/services.txt" 2>&1 || fail "local-services server-config failed."
+# One world for every run: the doors, the corridor and the water lanes the phases use are those of this seed.
+mkdir -p "$server_saved/ServerState"
+printf '{"version":1,"seed":%d}\n' 15917 >"$server_saved/ServerState/World.json"
 timeout --kill-after=5 100 "$game_exe" -server -RunChecks=Ostrel.Diagnostics.NetworkViewportServer "${audit_switches[@]}" \
   -NetworkViewportServer -Port=$server_port -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
   -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
@@ -233,6 +237,11 @@ if [ $audio_phase -eq 1 ]; then
   jq -e '.recording_only and ([.observations[].phase] | index("stationary-before-held-input") == 0 and index("movement-0") == 1)' \
     "$coord/client2.water-path-diagnostics.json" >/dev/null 2>&1 \
     || fail "The second probe left no water path diagnostics."
+  if [ $route_phase -eq 1 ]; then
+    jq -e '[.native_level_audio[] | select(.level == "LevelBang" and .rms > 0.00005)] | length == 1' \
+      "$coord/client2.observations.json" >/dev/null || fail "The second probe recorded no audible Level ! mix."
+    [ -s "$coord/audio/client2-LevelBang.wav" ] || fail "The recording client2-LevelBang.wav is missing."
+  fi
   for recording in client1-Level0 client2-Level0 client2-Poolrooms; do
     [ -s "$coord/audio/$recording.wav" ] || fail "The recording $recording.wav is missing."
   done
