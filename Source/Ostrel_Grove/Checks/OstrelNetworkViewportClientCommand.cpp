@@ -240,44 +240,39 @@ FNetworkViewportClientCommand::EMenuReturn FNetworkViewportClientCommand::JudgeM
 
 void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
 {
-	const UOstrelGameInstance* GameInstance = View.GameInstance;
 	// The probe's own sign-in presses this join once the service is ready; a second press would ask for a second join
 	// credential and void the one the first connection is using.
-	if (GameInstance && GameInstance->bNetworkProbeStarted)
+	if (View.GameInstance && View.GameInstance->bNetworkProbeStarted)
 	{
 		bFirstJoinRequested = true;
 		return;
 	}
-	if (!View.Controller || !GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
-		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight || !IsMenuWorld(*View.World))
-	{
-		return;
-	}
-	const TArray<UOstrelMainMenu*> Menus = FindShownWidgets<UOstrelMainMenu>(*View.World, *View.Controller);
-	if (Menus.IsEmpty())
-	{
-		return;
-	}
-	bFirstJoinRequested = true;
-	Menus[0]->ConnectToOfficialServer(FString());
+	bFirstJoinRequested = PressMenuJoin(View);
 }
 
 void FNetworkViewportClientCommand::Rejoin(const FPlayerView& View)
 {
-	const UOstrelGameInstance* GameInstance = View.GameInstance;
-	if (!View.World || !IsMenuWorld(*View.World) || FPlatformTime::Seconds() - TimeMark < MenuSettleSeconds || !View.Controller ||
-		!GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
-		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight)
+	if (View.World && FPlatformTime::Seconds() - TimeMark >= MenuSettleSeconds)
 	{
-		return;
+		bRejoinRequested = PressMenuJoin(View);
+	}
+}
+
+bool FNetworkViewportClientCommand::PressMenuJoin(const FPlayerView& View)
+{
+	const UOstrelGameInstance* GameInstance = View.GameInstance;
+	if (!View.Controller || !GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
+		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight || !IsMenuWorld(*View.World))
+	{
+		return false;
 	}
 	const TArray<UOstrelMainMenu*> Menus = FindShownWidgets<UOstrelMainMenu>(*View.World, *View.Controller);
 	if (Menus.IsEmpty())
 	{
-		return;
+		return false;
 	}
-	bRejoinRequested = true;
 	Menus[0]->ConnectToOfficialServer(FString());
+	return true;
 }
 
 bool FNetworkViewportClientCommand::IsPlaying(const FPlayerView& View)

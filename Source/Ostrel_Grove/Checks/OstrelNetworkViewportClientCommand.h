@@ -79,6 +79,8 @@ private:
 	// Role 1 back in the menu after its inventory reconnect: presses the join again once the menu has settled and the
 	// sign-in and the service status allow it.
 	void Rejoin(const FPlayerView& View);
+	// Presses the join of this controller's main menu when the sign-in and the service status allow it; false when not.
+	bool PressMenuJoin(const FPlayerView& View);
 	// The survivor is admitted, placed and playable.
 	static bool IsPlaying(const FPlayerView& View);
 	// False when the step machine has ended.
