@@ -208,9 +208,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportReconnect"),
-			 TEXT("NetworkViewportDoor"), TEXT("NetworkViewportDoorRepeat"), TEXT("NetworkViewportRunRoute"),
-			 TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportAudio"), TEXT("NetworkViewportWaterCapture")})
+	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportWaterCapture")})
 	{
 		if (FParse::Param(CommandLine, Switch))
 		{
@@ -218,6 +216,25 @@ FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 		}
 	}
 	return FString();
+}
+
+bool IsStandaloneWaterCaptureClient(int32 Role, const TCHAR* CommandLine)
+{
+	// Only a game client opens a renderer, and -nullrhi forbids one.
+	const bool bRenders = FParse::Param(CommandLine, TEXT("game")) && !FParse::Param(CommandLine, TEXT("nullrhi"));
+	if (Role != 2 || !bRenders || FParse::Param(CommandLine, TEXT("nosound")))
+	{
+		return false;
+	}
+	for (const TCHAR* Switch : {TEXT("NetworkViewportChat"), TEXT("NetworkViewportInventory"), TEXT("NetworkViewportDoor"),
+			 TEXT("NetworkViewportAudio"), TEXT("NetworkViewportRunRoute")})
+	{
+		if (FParse::Param(CommandLine, Switch))
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 bool IsStackableConsumable(const UOstrelItem& Item, int32 Count)
@@ -230,6 +247,12 @@ int32 GetExpectedInventoryCount(int32 Step, int32 Baseline)
 	constexpr int32 FirstStep = 40;
 	constexpr int32 LastStep = 42;
 	return Step >= FirstStep && Step <= LastStep ? Baseline + 3 - (Step - FirstStep) : -1;
+}
+
+bool IsSameDurability(float Restored, float Remembered)
+{
+	constexpr double Tolerance = 0.0001;
+	return FMath::Abs(static_cast<double>(Restored) - static_cast<double>(Remembered)) <= Tolerance;
 }
 
 bool IsRequestingStatus(const FString& Status)

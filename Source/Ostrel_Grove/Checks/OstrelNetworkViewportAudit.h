@@ -81,6 +81,8 @@ bool IsStackableConsumable(const UOstrelItem& Item, int32 Count);
 // How many of the fixture's item the first survivor holds at an inventory step: the pickup's three at the first,
 // one fewer after the Use and one fewer again after the drop; -1 outside those steps.
 int32 GetExpectedInventoryCount(int32 Step, int32 Baseline);
+// The item's durability came back through a reconnect unchanged, within 0.0001.
+bool IsSameDurability(float Restored, float Remembered);
 // The inventory screen still shows a request on its way to the server.
 bool IsRequestingStatus(const FString& Status);
 
@@ -100,6 +102,9 @@ struct FClientInvocation
 bool IsPrivateLoopbackClient(const FClientInvocation& Invocation);
 // The information line the client check records before it judges its invocation.
 FString FormatReadinessLine(const FClientInvocation& Invocation);
+
+// The gameplay water capture runs on client role 2 alone, rendering and with sound, and replaces every other phase.
+bool IsStandaloneWaterCaptureClient(int32 Role, const TCHAR* CommandLine);
 
 // What the server check finds before it starts.
 struct FServerInvocation

@@ -21,8 +21,8 @@ namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
 
-// This audit plays its base sequence, the typed chat phase and the inventory phase only; a run that asks for another
-// phase fails instead of passing without it.
+// This audit plays its base sequence and the typed chat, inventory, reconnect, door, route and audio phases only; a
+// run that asks for the exposure review or the water capture fails instead of passing without it.
 bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine)
 {
 	const FString Switch = Audit::FindUnplayedPhaseSwitch(CommandLine);
@@ -66,11 +66,6 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 		AddError(TEXT("Inventory diagnostic requires the coordinated chat checkpoint phase"));
 		return false;
 	}
-	if (RefuseUnplayedPhase(*this, CommandLine))
-	{
-		return false;
-	}
-
 	Audit::FClientInvocation Invocation;
 	Invocation.Role = Audit::ParseRole(CommandLine);
 	Invocation.bProbeSignIn = FParse::Param(CommandLine, TEXT("OstrelNetworkProbe"));
@@ -85,8 +80,17 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 		Invocation.LoginApiBaseURL = GameInstance->LoginApiBaseURL;
 	}
 	AddInfo(Audit::FormatReadinessLine(Invocation));
-	if (!TestTrue(TEXT("Explicit private loopback network viewport invocation"), Audit::IsPrivateLoopbackClient(Invocation)) ||
-		!ApplyAuditDisplay(*this, CommandLine))
+	if (!TestTrue(TEXT("Explicit private loopback network viewport invocation"), Audit::IsPrivateLoopbackClient(Invocation)))
+	{
+		return false;
+	}
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")) &&
+		!TestTrue(TEXT("Gameplay water capture requires role2, real rendering/audio and no conflicting route/audio/suite phases"),
+			Audit::IsStandaloneWaterCaptureClient(Invocation.Role, CommandLine)))
+	{
+		return false;
+	}
+	if (RefuseUnplayedPhase(*this, CommandLine) || !ApplyAuditDisplay(*this, CommandLine))
 	{
 		return false;
 	}
@@ -97,6 +101,27 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 bool FOstrelNetworkViewportServerAudit::RunTest(const FString& Parameters)
 {
 	const TCHAR* CommandLine = FCommandLine::Get();
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")))
+	{
+		// A capture never takes over the evidence of an earlier one.
+		if (Audit::ReceiptExists(TEXT("server.water-positioned.json")) || Audit::ReceiptExists(TEXT("client2.water-capture.finished.json")))
+		{
+			AddError(TEXT("Water capture needs a fresh private coordination directory"));
+			return false;
+		}
+		if (FParse::Param(CommandLine, TEXT("NetworkViewportDoor")) || FParse::Param(CommandLine, TEXT("NetworkViewportAudio")) ||
+			FParse::Param(CommandLine, TEXT("NetworkViewportRunRoute")))
+		{
+			AddError(TEXT("Dedicated water capture cannot mix route or audio-movement fixture phases"));
+			return false;
+		}
+	}
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportRunRoute")) &&
+		!(FParse::Param(CommandLine, TEXT("NetworkViewportDoor")) && FParse::Param(CommandLine, TEXT("NetworkViewportDoorRepeat"))))
+	{
+		AddError(TEXT("Level ! route diagnostic requires the normal repeated-door fixture"));
+		return false;
+	}
 	if (RefuseUnplayedPhase(*this, CommandLine))
 	{
 		return false;

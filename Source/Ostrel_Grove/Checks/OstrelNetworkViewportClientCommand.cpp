@@ -2,29 +2,41 @@
 
 #include "Automation/AutomationTestBase.h"
 #include "Core/CommandLine.h"
+#include "Core/ConsoleManager.h"
 #include "Core/FileHelper.h"
-#include "Core/Json/JsonSerializer.h"
+#include "Core/FileManager.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Math/IntPoint.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Core/Text.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "CoreUObject/UObjectHash.h"
+#include "Engine/Assets/MaterialInterface.h"
+#include "Engine/Assets/StaticMesh.h"
+#include "Engine/Components/CameraComponent.h"
+#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/Input/PlayerInput.h"
+#include "Engine/Replication/NetConnection.h"
+#include "Engine/Replication/NetDriver.h"
 #include "Engine/World/ActorIterator.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelPlayerState.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Items/OstrelInventory.h"
 #include "Ostrel_Grove/Items/OstrelItem.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
+#include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 #include "Ostrel_Grove/UI/OstrelInventoryUI.h"
 #include "Ostrel_Grove/UI/OstrelMainMenu.h"
 #include "Ostrel_Grove/UI/OstrelPauseMenu.h"
@@ -43,6 +55,13 @@ constexpr const TCHAR* MainMenuMap = TEXT("/Game/_Game/Maps/MainMenu");
 // Role 1 waits this long in the menu before it counts as back, and gives up on getting there after the second.
 constexpr double MenuSettleSeconds = 3.0;
 constexpr double MenuReturnLimitSeconds = 15.0;
+// The corridor of Level ! runs along +Y: an arrival there looks along it, level.
+constexpr double RouteYawDegrees = 90.0;
+constexpr double RouteViewToleranceDegrees = 1.0;
+// Level ! keeps its corridor dark with a fixed exposure range.
+constexpr float RouteExposureBrightness = -2.0f;
+// A route screenshot of no more than this is not a picture.
+constexpr int64 MinimumScreenshotBytes = 1024;
 
 bool IsMenuWorld(const UWorld& World)
 {
@@ -147,8 +166,16 @@ void TurnView(APlayerController& Controller, double PitchDegrees, double YawDegr
 FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole)
 	: Test(InTest), Role(InRole), StartTime(FPlatformTime::Seconds()),
 	  bChatPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportChat"))),
-	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory")))
+	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
+	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
+	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
+	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio")))
 {
+}
+
+FNetworkViewportClientCommand::~FNetworkViewportClientCommand()
+{
+	ReleaseHeldKey();
 }
 
 bool FNetworkViewportClientCommand::Update()
@@ -172,6 +199,11 @@ bool FNetworkViewportClientCommand::Update()
 	View.GameInstance = Cast<UOstrelGameInstance>(View.World->GetGameInstance());
 	View.Controller = GEngine->GetFirstLocalPlayerController(View.World);
 	View.Survivor = View.Controller ? Cast<AOstrelPlayer>(View.Controller->GetPawn()) : nullptr;
+	if (Step == 43 && !bRejoinRequested)
+	{
+		Rejoin(View);
+		return false;
+	}
 	if (Step == 0 && !bFirstJoinRequested)
 	{
 		JoinFromTheMenu(View);
@@ -208,26 +240,39 @@ FNetworkViewportClientCommand::EMenuReturn FNetworkViewportClientCommand::JudgeM
 
 void FNetworkViewportClientCommand::JoinFromTheMenu(const FPlayerView& View)
 {
-	const UOstrelGameInstance* GameInstance = View.GameInstance;
 	// The probe's own sign-in presses this join once the service is ready; a second press would ask for a second join
 	// credential and void the one the first connection is using.
-	if (GameInstance && GameInstance->bNetworkProbeStarted)
+	if (View.GameInstance && View.GameInstance->bNetworkProbeStarted)
 	{
 		bFirstJoinRequested = true;
 		return;
 	}
+	bFirstJoinRequested = PressMenuJoin(View);
+}
+
+void FNetworkViewportClientCommand::Rejoin(const FPlayerView& View)
+{
+	if (View.World && FPlatformTime::Seconds() - TimeMark >= MenuSettleSeconds)
+	{
+		bRejoinRequested = PressMenuJoin(View);
+	}
+}
+
+bool FNetworkViewportClientCommand::PressMenuJoin(const FPlayerView& View)
+{
+	const UOstrelGameInstance* GameInstance = View.GameInstance;
 	if (!View.Controller || !GameInstance || !GameInstance->HasAuthSession() || !GameInstance->bLastLoginServiceOnline ||
 		!GameInstance->bLastJoinServiceEnabled || GameInstance->bLoginServiceStatusRequestInFlight || !IsMenuWorld(*View.World))
 	{
-		return;
+		return false;
 	}
 	const TArray<UOstrelMainMenu*> Menus = FindShownWidgets<UOstrelMainMenu>(*View.World, *View.Controller);
 	if (Menus.IsEmpty())
 	{
-		return;
+		return false;
 	}
-	bFirstJoinRequested = true;
 	Menus[0]->ConnectToOfficialServer(FString());
+	return true;
 }
 
 bool FNetworkViewportClientCommand::IsPlaying(const FPlayerView& View)
@@ -243,6 +288,10 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	switch (Step)
 	{
 	case 0:
+		if (bAudioPhase && !bLevel0AudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("Level0"), 0);
+		}
 		RecordViewportPhase(View, TEXT("initial"), TEXT("Level0"));
 		Test.TestTrue(TEXT("Authenticated client readiness written"), WriteOwnReceipt(TEXT("ready")));
 		Step = 1;
@@ -259,6 +308,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		return true;
 	case 2:
 	case 5:
+	case 50:
 		CheckPauseMenu(View);
 		PressEscape(*View.Controller);
 		++Step;
@@ -283,11 +333,24 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 41:
 	case 42:
 		return RunInventoryPhase(View.Survivor);
+	case 43:
+	case 44:
+	case 45:
+	case 46:
+		return RunInventoryReconnectPhase(*View.Survivor, *View.Controller);
 	case 4:
+		if (bRunRoute && !bRouteDone && Audit::ReceiptExists(TEXT("server.run-route.json")))
+		{
+			return EnterRoute(View);
+		}
 		if (!Audit::ReceiptExists(TEXT("server.peer-transition.json")) ||
 			(Role == 2 && !Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(TEXT("Poolrooms"), ESearchCase::IgnoreCase)))
 		{
 			return true;
+		}
+		if (Role == 2 && bAudioPhase && !bPoolroomsAudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("Poolrooms"), 4);
 		}
 		RecordViewportPhase(View, TEXT("after-peer-transition"), OwnLevelAfterTransition());
 		TurnView(*View.Controller, -10.0, 25.0);
@@ -296,6 +359,22 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 		return true;
 	case 6:
 		return FinishTransitionStep(View);
+	case 51:
+		if (Role == 2 && bAudioPhase && !bLevelBangAudioRecorded)
+		{
+			return CaptureLevelAudio(View, TEXT("LevelBang"), 51);
+		}
+		return ObserveRoute(View);
+	case 90:
+		return StopLevelRecording(View);
+	case 91:
+		return ReadLevelRecording();
+	case 92:
+		return MoveThroughWater(View);
+	case 93:
+		return CheckWaterStops(View);
+	case 52:
+		return FinishRoute();
 	case 7:
 		if (!Audit::ReceiptExists(TEXT("server.peer-disconnected.json")))
 		{
@@ -447,8 +526,103 @@ bool FNetworkViewportClientCommand::AnswerInventoryRequest(AOstrelPlayer& Surviv
 	}
 	bPickupUseAndDropVerified = true;
 	Survivor.CloseInventory();
-	Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
+	if (!bReconnectPhase)
+	{
+		Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
+		Step = 4;
+		return true;
+	}
+	FOstrelItemInstance Remaining;
+	if (!Test.TestTrue(TEXT("Remaining item has a stable identity before disconnect"),
+			Survivor.Inventory->GetItemAtSlot(Widget->SelectedSlotIndex, Remaining) && Remaining.StackCount == 1))
+	{
+		return false;
+	}
+	RemainingItemId = Remaining.UniqueId;
+	RemainingItemDurability = Remaining.Durability;
+	TimeMark = FPlatformTime::Seconds();
+	Step = 43;
+	Cast<APlayerController>(Survivor.GetController())
+		->ClientReturnToMainMenuWithTextReason(FText::FromString(TEXT("Private inventory reconnect diagnostic.")));
+	return true;
+}
+
+bool FNetworkViewportClientCommand::RunInventoryReconnectPhase(AOstrelPlayer& Survivor, APlayerController& Controller)
+{
+	const UOstrelInventory* Inventory = Survivor.Inventory.Get();
+	if (!Inventory || !bRejoinRequested)
+	{
+		return true;
+	}
+	if (Step == 43)
+	{
+		return FindRestoredItem(*Inventory, Controller);
+	}
+	if (Step == 44)
+	{
+		return UseRestoredItem(Survivor, Controller);
+	}
+	UOstrelInventoryUI* Widget = InventoryWidget.Get();
+	if (!Widget || Widget->bAwaitingServer || Inventory->CountItemsOfType(InventoryItem.Get()) != InventoryBaseline)
+	{
+		return true;
+	}
+	Test.TestFalse(TEXT("Restored item Use receives a server response"), Audit::IsRequestingStatus(ReadStatus(*Widget)));
+	bInventoryReconnectVerified = true;
+	Survivor.CloseInventory();
+	Test.TestTrue(TEXT("Reconnected inventory actions finish before the level transition"), WriteOwnReceipt(TEXT("after-join")));
 	Step = 4;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::FindRestoredItem(const UOstrelInventory& Inventory, APlayerController& Controller)
+{
+	FOstrelItemInstance Restored;
+	int32 RestoredSlot = INDEX_NONE;
+	if (!Inventory.FindItemById(RemainingItemId, Restored, RestoredSlot))
+	{
+		return true;
+	}
+	Test.TestEqual(TEXT("Fresh connection restores the remaining stack"), Restored.StackCount, 1);
+	Test.TestTrue(TEXT("Fresh connection preserves item durability"),
+		Audit::IsSameDurability(Restored.Durability, RemainingItemDurability));
+	Test.TestEqual(TEXT("Fresh connection restores the authored item definition path"), Restored.ItemData.ToString(), InventoryItemPath);
+	UOstrelItem* Definition = Restored.ItemData.LoadSynchronous();
+	if (!Test.TestNotNull(TEXT("Restored authored item asset loads on the client"), Definition))
+	{
+		return false;
+	}
+	InventoryItem = Definition;
+	RestoredItemSlot = RestoredSlot;
+	SendGameKeyDown(Controller, EKeys::Tab);
+	bInventoryTabReleased = false;
+	Step = 44;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::UseRestoredItem(AOstrelPlayer& Survivor, APlayerController& Controller)
+{
+	if (!bInventoryTabReleased)
+	{
+		SendGameKeyUp(Controller, EKeys::Tab);
+		bInventoryTabReleased = true;
+	}
+	UOstrelInventoryUI* Widget = FindShownInventory(Survivor);
+	if (!Widget)
+	{
+		return true;
+	}
+	InventoryWidget = Widget;
+	const FInventorySlotData Data = Widget->GetSlotData(RestoredItemSlot);
+	Test.TestTrue(TEXT("Restored inventory renders the saved stack"), Data.bHasItem && Data.StackCount == 1 && !Data.ItemName.IsEmpty());
+	const TSharedPtr<SButton> Use =
+		Widget->RowActionButtons.IsValidIndex(RestoredItemSlot) ? Widget->RowActionButtons[RestoredItemSlot] : nullptr;
+	if (!Test.TestTrue(TEXT("Restored item has an enabled row Use action"), Use && Use->IsEnabled()))
+	{
+		return false;
+	}
+	Use->SimulateClick();
+	Step = 45;
 	return true;
 }
 
@@ -506,6 +680,89 @@ void FNetworkViewportClientCommand::WriteChatDiagnostics() const
 	Audit::WriteReceipt(FString::Printf(TEXT("client%d.chat-diagnostics.json"), Role), Report);
 }
 
+bool FNetworkViewportClientCommand::EnterRoute(const FPlayerView& View)
+{
+	if (!Audit::GetPlayerLevel(*View.Generator, View.Survivor).Equals(OwnRouteLevel(), ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	RecordViewportPhase(View, TEXT("during-level-bang-route"), OwnRouteLevel());
+	if (Role == 2)
+	{
+		const FRotator View2 = View.Controller->GetControlRotation();
+		Test.TestTrue(TEXT("Actual corridor entry turns the owning client view toward the route"),
+			FMath::Abs(FRotator::NormalizeAxis(View2.Yaw - RouteYawDegrees)) < RouteViewToleranceDegrees &&
+				FMath::Abs(FRotator::NormalizeAxis(View2.Pitch)) < RouteViewToleranceDegrees);
+	}
+	PressEscape(*View.Controller);
+	Step = 50;
+	return true;
+}
+
+bool FNetworkViewportClientCommand::ObserveRoute(const FPlayerView& View)
+{
+	if (Role == 2)
+	{
+		CheckHallwayAssetsSurviveCollection(*View.Generator);
+		RecordViewportPhase(View, TEXT("after-hallway-full-collection"), TEXT("LevelBang"));
+	}
+	Test.TestFalse(TEXT("Resume restores cursor state during Level ! route"), View.Controller->bShowMouseCursor);
+	RecordViewportPhase(View, TEXT("resumed-during-level-bang-route"), OwnRouteLevel());
+	if (Role == 2)
+	{
+		const UPostProcessComponent* Atmosphere = View.Generator->LevelPostProcess;
+		if (Test.TestNotNull(TEXT("Packaged Level ! has gameplay atmosphere"), Atmosphere))
+		{
+			const FPostProcessSettings& Settings = Atmosphere->Settings;
+			Test.TestTrue(TEXT("Packaged Level ! explicitly enables bounded exposure"),
+				Settings.bOverride_AutoExposureMethod && Settings.AutoExposureMethod == AEM_Histogram);
+			Test.TestTrue(TEXT("Packaged Level ! retains dark authored exposure bounds"),
+				Settings.bOverride_AutoExposureMinBrightness && Settings.bOverride_AutoExposureMaxBrightness &&
+					FMath::IsNearlyEqual(Settings.AutoExposureMinBrightness, RouteExposureBrightness, 1e-8f) &&
+					FMath::IsNearlyEqual(Settings.AutoExposureMaxBrightness, RouteExposureBrightness, 1e-8f));
+		}
+	}
+	RouteScreenshotPath = FPaths::Combine(Audit::ResolveCoordinationDirectory(), FString::Printf(TEXT("client%d.level-bang-route.png"), Role));
+	FScreenshotRequest::RequestScreenshot(RouteScreenshotPath, false, false);
+	Step = 52;
+	return true;
+}
+
+void FNetworkViewportClientCommand::CheckHallwayAssetsSurviveCollection(const AOstrelLevelGenerator& Generator)
+{
+	TArray<TWeakObjectPtr<UStaticMesh>> Meshes;
+	for (const TObjectPtr<UStaticMesh>& Mesh : Generator.HallwayObstacleMeshList)
+	{
+		Meshes.Add(Mesh.Get());
+	}
+	const TWeakObjectPtr<UMaterialInterface> Material = Generator.HallwayObstacleMaterial.Get();
+	CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+	Test.TestTrue(TEXT("Packaged hallway fixture exercises actual cached obstacle assets"), !Meshes.IsEmpty());
+	for (const TWeakObjectPtr<UStaticMesh>& Mesh : Meshes)
+	{
+		Test.TestTrue(TEXT("Packaged cached hallway obstacle survives full collection"), Mesh.IsValid());
+	}
+	const UOstrelLevelTheme* Theme = Generator.GetCurrentTheme();
+	if (Theme && !Theme->HallwayObstacleMaterial.IsNull())
+	{
+		Test.TestTrue(TEXT("Packaged cached hallway material survives full collection"), Material.IsValid());
+	}
+}
+
+bool FNetworkViewportClientCommand::FinishRoute()
+{
+	if (!IFileManager::Get().FileExists(*RouteScreenshotPath))
+	{
+		return true;
+	}
+	Test.TestTrue(TEXT("Actual network route viewport screenshot is nonempty"),
+		IFileManager::Get().FileSize(*RouteScreenshotPath) > MinimumScreenshotBytes);
+	bRouteDone = true;
+	Test.TestTrue(TEXT("Level ! route client result saved"), WriteOwnReceipt(TEXT("run-route-ready")));
+	Step = 4;
+	return true;
+}
+
 bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View)
 {
 	Test.TestFalse(TEXT("Resume hides cursor after network transition"), View.Controller->bShowMouseCursor);
@@ -539,23 +796,63 @@ bool FNetworkViewportClientCommand::Leave(const FPlayerView& View)
 
 void FNetworkViewportClientCommand::RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel)
 {
-	const bool bOwnership = View.Controller->GetPawn() == View.Survivor && View.Survivor->GetController() == View.Controller &&
-							View.Controller->GetViewTarget() == View.Survivor;
+	const UNetDriver* Driver = View.World->GetNetDriver();
+	const bool bEncrypted = Driver && Driver->ServerConnection && Driver->ServerConnection->IsEncryptionEnabled();
+	const bool bOwnership = View.Controller->GetLocalPlayer() && View.Controller->GetPawn() == View.Survivor &&
+							View.Survivor->GetController() == View.Controller && View.Controller->GetViewTarget() == View.Survivor;
+	const FCameraFollow Camera = MeasureCameraFollow(*View.Controller, *View.Survivor);
 	const FString Level = Audit::GetPlayerLevel(*View.Generator, View.Survivor);
+	const UOstrelLevelTheme* RenderedTheme = View.Generator->GetCurrentTheme();
+	Test.TestTrue(TEXT("Encrypted real client socket remains active"), bEncrypted);
 	Test.TestTrue(TEXT("Network viewport owns the authenticated local survivor"), bOwnership);
+	Test.TestTrue(TEXT("Normally ticked network camera follows the local survivor"), Camera.Follows());
 	Test.TestEqual(TEXT("Per-player level identity remains scoped"), Level, ExpectedLevel);
+	Test.TestTrue(TEXT("Local rendered theme matches replicated per-player identity"),
+		RenderedTheme && RenderedTheme->GetStableLevelId().Equals(Level, ESearchCase::IgnoreCase));
+	Test.TestTrue(TEXT("Game-instance level overlay matches the locally rendered theme"),
+		View.GameInstance && RenderedTheme &&
+			View.GameInstance->CurrentLevelName.ToString().Equals(RenderedTheme->LevelName.ToString(), ESearchCase::IgnoreCase));
 
 	TSharedRef<FJsonObject> Snapshot = MakeShared<FJsonObject>();
 	Snapshot->SetStringField(TEXT("phase"), Label);
+	Snapshot->SetBoolField(TEXT("encrypted"), bEncrypted);
 	Snapshot->SetBoolField(TEXT("ownership_matches"), bOwnership);
 	Snapshot->SetStringField(TEXT("level"), Level);
+	Snapshot->SetNumberField(TEXT("camera_distance_cm"), Camera.DistanceCm);
+	Snapshot->SetNumberField(TEXT("camera_angle_degrees"), Camera.AngleDegrees);
 	FVector2D ViewportSize = FVector2D::ZeroVector;
 	GEngine->GameViewport->GetViewportSize(ViewportSize);
 	Test.TestEqual(TEXT("Actual private game viewport uses the requested 1080p output"),
 		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)), Audit::AuditResolution);
 	Snapshot->SetNumberField(TEXT("viewport_width"), ViewportSize.X);
 	Snapshot->SetNumberField(TEXT("viewport_height"), ViewportSize.Y);
+	if (const UOstrelGameUserSettings* Settings = UOstrelGameUserSettings::GetOstrelGameUserSettings())
+	{
+		Snapshot->SetNumberField(TEXT("resolution_scale_percent"), Settings->GetResolutionScaleValueEx());
+		Snapshot->SetNumberField(TEXT("graphics_preset"), Settings->GetActivePerformancePreset());
+		Snapshot->SetNumberField(TEXT("room_render_radius"), Settings->RoomRenderRadius);
+		Snapshot->SetNumberField(TEXT("atmosphere_quality"), Settings->AtmosphereQuality);
+		if (const IConsoleVariable* Shadows = IConsoleManager::Get().FindConsoleVariable(TEXT("sg.ShadowQuality")))
+		{
+			Snapshot->SetNumberField(TEXT("effective_shadow_quality"), Shadows->GetInt());
+		}
+	}
 	Observations.Add(MakeShared<FJsonValueObject>(Snapshot));
+}
+
+FNetworkViewportClientCommand::FCameraFollow FNetworkViewportClientCommand::MeasureCameraFollow(
+	const APlayerController& Controller, const AOstrelPlayer& Survivor)
+{
+	FCameraFollow Camera;
+	const APlayerCameraManager* Manager = Controller.PlayerCameraManager;
+	const UCameraComponent* SurvivorCamera = Survivor.CameraComponent;
+	if (Manager && SurvivorCamera)
+	{
+		Camera.DistanceCm = FVector::Dist(Manager->GetCameraLocation(), SurvivorCamera->GetComponentLocation());
+		Camera.AngleDegrees = FMath::RadiansToDegrees(
+			Manager->GetCameraRotation().Quaternion().AngularDistance(SurvivorCamera->GetComponentQuat()));
+	}
+	return Camera;
 }
 
 void FNetworkViewportClientCommand::CheckPauseMenu(const FPlayerView& View)
@@ -573,15 +870,16 @@ void FNetworkViewportClientCommand::CheckPauseMenu(const FPlayerView& View)
 
 void FNetworkViewportClientCommand::WriteObservations()
 {
+	Test.TestTrue(TEXT("Explicit Level ! route request was actually observed"), !bRunRoute || bRouteDone);
 	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
 	Report->SetBoolField(TEXT("actual_network"), true);
 	Report->SetBoolField(TEXT("manual_camera_updates"), false);
 	Report->SetBoolField(TEXT("browser_login_exercised"), false);
 	Report->SetBoolField(TEXT("typed_local_and_global_chat_verified"), bTypedChatVerified);
 	Report->SetBoolField(TEXT("pickup_row_use_and_drop_verified"), bPickupUseAndDropVerified);
-	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), false);
-	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), false);
-	Report->SetArrayField(TEXT("native_level_audio"), TArray<TSharedPtr<FJsonValue>>());
+	Report->SetBoolField(TEXT("inventory_reconnect_and_use_verified"), bInventoryReconnectVerified);
+	Report->SetBoolField(TEXT("level_bang_route_camera_ui_and_screenshot_verified"), bRouteDone);
+	Report->SetArrayField(TEXT("native_level_audio"), LevelAudio);
 	Report->SetNumberField(TEXT("role"), Role);
 	Report->SetArrayField(TEXT("observations"), Observations);
 	Test.TestTrue(TEXT("Sanitized network viewport observations saved"),
@@ -591,6 +889,11 @@ void FNetworkViewportClientCommand::WriteObservations()
 bool FNetworkViewportClientCommand::WriteOwnReceipt(const TCHAR* Suffix) const
 {
 	return Audit::WriteReceipt(FString::Printf(TEXT("client%d.%s.json"), Role, Suffix), Audit::MakeReadyReceipt());
+}
+
+const TCHAR* FNetworkViewportClientCommand::OwnRouteLevel() const
+{
+	return Role == 2 ? TEXT("LevelBang") : TEXT("Level0");
 }
 
 const TCHAR* FNetworkViewportClientCommand::OwnLevelAfterTransition() const

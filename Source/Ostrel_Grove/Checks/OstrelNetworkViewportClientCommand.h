@@ -2,6 +2,7 @@
 
 #include "Automation/AutomationLatentCommand.h"
 #include "Core/Array.h"
+#include "Core/Guid.h"
 #include "Core/Json/JsonValue.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
@@ -14,6 +15,10 @@ class APlayerController;
 class APlayerState;
 class FAutomationTestBase;
 class UOstrelGameInstance;
+class UOstrelInventory;
+class UOstrelLevelTheme;
+class UPlayerInput;
+struct FPlayerThemeState;
 class UOstrelInventoryUI;
 class UOstrelItem;
 class UWorld;
@@ -29,6 +34,8 @@ class FNetworkViewportClientCommand : public IAutomationLatentCommand
 {
 public:
 	FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole);
+	// Lets go of a key the water movement still holds.
+	~FNetworkViewportClientCommand() override;
 	bool Update() override;
 
 	// Only every this many updates that pass the gate runs a step, so replication settles between steps.
@@ -56,14 +63,36 @@ public:
 		AOstrelLevelGenerator* Generator = nullptr;
 	};
 
+	// How far the camera manager's view is from the survivor's own camera; -1 each when either camera is missing.
+	struct FCameraFollow
+	{
+		double DistanceCm = -1.0;
+		double AngleDegrees = -1.0;
+		// The normally ticked camera sits on the survivor's camera: under 30 cm and 2 degrees away.
+		bool Follows() const { return DistanceCm >= 0.0 && DistanceCm < 30.0 && AngleDegrees >= 0.0 && AngleDegrees < 2.0; }
+	};
+	static FCameraFollow MeasureCameraFollow(const APlayerController& Controller, const AOstrelPlayer& Survivor);
+
 private:
 	// Presses the main menu's join once the sign-in and the service status allow it.
 	void JoinFromTheMenu(const FPlayerView& View);
+	// Role 1 back in the menu after its inventory reconnect: presses the join again once the menu has settled and the
+	// sign-in and the service status allow it.
+	void Rejoin(const FPlayerView& View);
+	// Presses the join of this controller's main menu when the sign-in and the service status allow it; false when not.
+	bool PressMenuJoin(const FPlayerView& View);
 	// The survivor is admitted, placed and playable.
 	static bool IsPlaying(const FPlayerView& View);
 	// False when the step machine has ended.
 	bool RunStep(const FPlayerView& View);
 	bool FinishTransitionStep(const FPlayerView& View);
+	// The route into Level !: once this role stands in its own level for it, a viewport phase and the pause menu; then
+	// (role 2) the corridor's obstacle assets through a full collection and its dark exposure, and a screenshot of the
+	// view; the screenshot on disk finishes the route.
+	bool EnterRoute(const FPlayerView& View);
+	bool ObserveRoute(const FPlayerView& View);
+	void CheckHallwayAssetsSurviveCollection(const AOstrelLevelGenerator& Generator);
+	bool FinishRoute();
 	bool Leave(const FPlayerView& View);
 
 	void RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel);
@@ -79,14 +108,38 @@ private:
 	// Role 1 with the inventory phase: opens the inventory with Tab, uses one of the server's pickup through its row's
 	// Use button and drops one with Delete, each time waiting for the server's answer. False when the audit ends.
 	bool RunInventoryPhase(AOstrelPlayer* Survivor);
+	// Role 1 after its rejoin: finds the remaining item the fresh connection restored, opens the inventory with Tab,
+	// uses it through its row and waits for the server's answer. False when the audit ends.
+	bool RunInventoryReconnectPhase(AOstrelPlayer& Survivor, APlayerController& Controller);
+	// The remaining item by its identity, with its stack, durability and definition as before the disconnect.
+	bool FindRestoredItem(const UOstrelInventory& Inventory, APlayerController& Controller);
+	bool UseRestoredItem(AOstrelPlayer& Survivor, APlayerController& Controller);
 	// Loads the pickup's item named in the server's join receipt; false when the audit ends.
 	bool LoadInventoryFixture();
 	// Finds the pickup's row on the opened inventory screen and presses its Use button; false when the audit ends.
 	bool UseInventoryRow(AOstrelPlayer& Survivor);
 	// Waits for the server's answer to the last request, then drops one or finishes; false when the audit ends.
 	bool AnswerInventoryRequest(AOstrelPlayer& Survivor);
+	// The audio phase (with NetworkViewportAudio): the level's authored ambience playing, in the Poolrooms first a
+	// quiet standing arrival and a walk through water that splashes; then the recording (step 90), its export read back
+	// as audible PCM (step 91) and, after the Poolrooms, the check that stopping stops the splashes (step 93). False
+	// when the audit ends.
+	bool CaptureLevelAudio(const FPlayerView& View, const TCHAR* Level, int32 ResumeStep);
+	bool IsAmbiencePlaying(const FPlayerView& View, const UOstrelLevelTheme& Theme, const FString& Level);
+	bool CheckStationaryPool(const FPlayerView& View, const UOstrelLevelTheme& Theme, const FPlayerThemeState& State);
+	// Step 92: holds W through the controller's own input until the survivor splashes along.
+	bool MoveThroughWater(const FPlayerView& View);
+	bool StartLevelRecording(const FPlayerView& View, const FString& Level, int32 ResumeStep);
+	bool StopLevelRecording(const FPlayerView& View);
+	bool ReadLevelRecording();
+	bool CheckWaterStops(const FPlayerView& View);
+	void ReleaseHeldKey();
+	// Appends where the survivor stands against the water and rewrites the water path diagnostics.
+	void RecordWaterPathObservation(const FPlayerView& View, const TCHAR* Label);
 	void WriteObservations();
 	bool WriteOwnReceipt(const TCHAR* Suffix) const;
+	// The level this role's survivor stands in while the second survivor is in Level !.
+	const TCHAR* OwnRouteLevel() const;
 	// The level this role's survivor should be in once the other survivor has moved.
 	const TCHAR* OwnLevelAfterTransition() const;
 
@@ -110,5 +163,43 @@ private:
 	TWeakObjectPtr<UOstrelInventoryUI> InventoryWidget;
 	bool bInventoryTabPressed = false;
 	bool bInventoryTabReleased = false;
+	// The run asked for the reconnect that ends the inventory phase.
+	bool bReconnectPhase = false;
+	bool bRejoinRequested = false;
+	bool bInventoryReconnectVerified = false;
+	FGuid RemainingItemId;
+	float RemainingItemDurability = 0.0f;
+	int32 RestoredItemSlot = INDEX_NONE;
+	// The run asked for the route into Level !; done once this role's route screenshot is on disk.
+	bool bRunRoute = false;
+	bool bRouteDone = false;
+	FString RouteScreenshotPath;
 	TArray<TSharedPtr<FJsonValue>> Observations;
+	// The audio phase's state.
+	bool bAudioPhase = false;
+	bool bAudioFailed = false;
+	bool bLevel0AudioRecorded = false;
+	bool bPoolroomsAudioRecorded = false;
+	bool bLevelBangAudioRecorded = false;
+	bool bWaterMovementDone = false;
+	FString AmbienceWaitLevel;
+	double AmbienceWaitStart = 0.0;
+	bool bAmbienceWaitLogged = false;
+	double StationaryStart = 0.0;
+	double QuietStart = 0.0;
+	int32 QuietUpdateCount = 0;
+	int32 WaterStepBaseline = 0;
+	double MovementStart = 0.0;
+	int32 MovementFrames = 0;
+	TWeakObjectPtr<UPlayerInput> HeldInput;
+	FString AudioFolder;
+	FString RecordingName;
+	FString RecordingLevel;
+	int32 AudioResumeStep = 0;
+	double RecordingStart = 0.0;
+	double RecordingEnd = 0.0;
+	double StopCheckStart = 0.0;
+	int32 StopCheckWaterSteps = 0;
+	TArray<TSharedPtr<FJsonValue>> LevelAudio;
+	TArray<TSharedPtr<FJsonValue>> WaterPathObservations;
 };

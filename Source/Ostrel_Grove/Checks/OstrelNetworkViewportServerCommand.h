@@ -12,6 +12,7 @@ class APlayerController;
 class FAutomationTestBase;
 class FJsonObject;
 class UOstrelItem;
+class UOstrelLevelTheme;
 class UWorld;
 
 // The dedicated server's side of the network viewport audit, updated once per frame: it waits for both probe
@@ -46,8 +47,23 @@ private:
 	bool GiveFirstAPickup(UWorld& World, const AOstrelLevelGenerator& Generator, const FSurvivors& Survivors, FJsonObject& Receipt);
 	// The first survivor holds the pickup less the one it used and the one it dropped.
 	bool CheckFirstInventory(const FSurvivors& Survivors);
+	// With the reconnect phase: keeps the first survivor's position while its first pawn lasts, and notes a new pawn.
+	void HoldFirstPosition(const FSurvivors& Survivors);
+	// The first survivor came back through a fresh connection to the position the server held for it. Recorded; the
+	// audit goes on either way.
+	void CheckFirstRejoin(const FSurvivors& Survivors);
 	// False when the audit cannot go on.
 	bool SendSecondToPoolrooms(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// With the door phase: stands the second survivor outside a generated door to the Poolrooms (to LevelFun with the
+	// repeated doors). False when the audit cannot go on.
+	bool SetUpFirstDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	bool SetUpDoor(UWorld& World, AOstrelLevelGenerator& Generator, APawn& Second, const UOstrelLevelTheme& Destination, int32 NextStep);
+	// The second survivor came through its door: checks the first stayed, then the next door or the evidence.
+	bool ArriveThroughDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
+	// Stands the second survivor at the start of a 12 m shallow-water lane near it; false while none is found.
+	bool PlaceOnWaterLane(UWorld& World, const AOstrelLevelGenerator& Generator, APawn& Second);
+	// The repeated doors' next one, after the door just come through; false when the audit cannot go on.
+	bool SetUpNextRepeatDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
 
 	FAutomationTestBase& Test;
@@ -58,6 +74,31 @@ private:
 	bool bChatPhase = false;
 	// The run asked for the inventory phase.
 	bool bInventoryPhase = false;
+	// The run asked for the reconnect that ends the inventory phase; the first survivor's pawn before it left, where
+	// the server last held it, and whether a new pawn came back.
+	bool bReconnectPhase = false;
+	TWeakObjectPtr<APawn> HeldFirst;
+	bool bFirstHeld = false;
+	FVector HeldFirstPosition = FVector::ZeroVector;
+	bool bFirstRejoined = false;
+	// The run asked for the door phase, and for its repeated doors.
+	bool bDoorPhase = false;
+	bool bDoorRepeat = false;
+	// The run asked for the route into Level !, which leads through the repeated doors.
+	bool bRunRoute = false;
+	// The run asked for the audio phase; the water lane search's start, its next try, and whether it found a lane.
+	bool bAudioPhase = false;
+	double WaterLaneSearchStart = 0.0;
+	double NextWaterLaneTry = 0.0;
+	bool bWaterLaneReady = false;
+	// The first survivor's position when the first door was set up, the trigger point of the current door, when it
+	// was set up (world seconds), the arrivals so far, and the level the current door leaves and the one it leads to.
+	FVector DoorSetUpFirstPosition = FVector::ZeroVector;
+	FVector DoorTriggerPoint = FVector::ZeroVector;
+	double DoorSetUpTime = 0.0;
+	int32 DoorArrivals = 0;
+	FString DoorSourceLevel;
+	FString ExpectedDoorDestination = TEXT("Poolrooms");
 	// The item the pickup carried, unset until it was laid, and how many of it the survivor held before.
 	TWeakObjectPtr<UOstrelItem> InventoryItem;
 	int32 InventoryBaseline = 0;

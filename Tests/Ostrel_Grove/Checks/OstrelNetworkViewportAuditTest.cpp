@@ -122,15 +122,46 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	// The typed chat and inventory phases are played; the reconnect that ends the inventory phase is not yet.
+	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors, the
+	// route and the audio; the exposure review and the water capture not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(),
-		"NetworkViewportReconnect");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoorRepeat")).ToUtf8(), "NetworkViewportDoorRepeat");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportReconnect -NetworkViewportDoor -NetworkViewportDoorRepeat")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportDoorRepeat -NetworkViewportRunRoute")).ToUtf8(), "");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(),
+		"NetworkViewportExposureSweep");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportAudio")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
+}
+
+TEST(OstrelNetworkViewportSwitchTest, PlaysTheWaterCaptureOnlyOnARenderingSoundingSecondClientWithNoOtherPhase)
+{
+	const struct
+	{
+		int32 Role;
+		const TCHAR* CommandLine;
+		bool bExpected;
+	} Cases[] = {
+		{2, TEXT("-game -NetworkViewportWaterCapture"), true},
+		{1, TEXT("-game -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -nullrhi -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -NoSound -NetworkViewportWaterCapture"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportChat"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportDoor"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportAudio"), false},
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportRunRoute"), false},
+		// The exposure review and the reconnect are not among the phases it excludes.
+		{2, TEXT("-game -NetworkViewportWaterCapture -NetworkViewportExposureSweep"), true},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(IsStandaloneWaterCaptureClient(Case.Role, Case.CommandLine), Case.bExpected)
+			<< "role " << Case.Role << " " << FString(Case.CommandLine).ToUtf8();
+	}
 }
 
 struct FFixtureItemCase
@@ -172,6 +203,21 @@ TEST(OstrelNetworkViewportInventoryTest, ExpectsThePickupLessEachAnsweredRequest
 	for (const auto& Case : Cases)
 	{
 		EXPECT_EQ(GetExpectedInventoryCount(Case.Step, Case.Baseline), Case.Expected) << "step " << Case.Step;
+	}
+}
+
+TEST(OstrelNetworkViewportInventoryTest, KeepsTheDurabilityThroughAReconnectWithinATenThousandth)
+{
+	const struct
+	{
+		float Restored;
+		float Remembered;
+		bool bExpected;
+	} Cases[] = {{42.0f, 42.0f, true}, {41.99995f, 42.0f, true}, {41.9998f, 42.0f, false}, {42.0002f, 42.0f, false},
+		{-1.0f, -1.0f, true}, {0.0f, -1.0f, false}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(IsSameDurability(Case.Restored, Case.Remembered), Case.bExpected) << Case.Restored << " for " << Case.Remembered;
 	}
 }
 

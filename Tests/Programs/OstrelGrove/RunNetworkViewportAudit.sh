@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services> [--chat | --inventory]
+# Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -7,7 +8,16 @@
 # the second records the end. With --chat the server first stands the second survivor beside the first and both
 # probes type a Local and a Global line into the chat box, each waiting until both lines came back. --inventory adds
 # to the chat phase a pickup of three that the server lays at the first probe's feet; that probe opens its inventory
-# with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. The run passes
+# with Tab, uses one through the row's Use button and drops one with Delete, and the server finds one left. --reconnect
+# ends the inventory phase with that probe leaving for the menu and joining again: the fresh connection brings back the
+# last one (its identity, stack, durability and item) where the server held the survivor, and the probe uses it. --door
+# sends the second survivor to the Poolrooms through an actual generated door, stepping onto its trigger from outside;
+# --door-repeat through five doors (LevelFun, Level0, Poolrooms, Level0, Poolrooms), and the server leaves its door
+# evidence. --route makes the third of the five doors lead into Level ! (LevelBang), where both probes record their
+# route phases and a screenshot, and the fourth its corridor's finish line. --audio adds to the door run the level
+# audio: clients with sound hear their level's ambience and record their mix in Level0, and the second, stood by the
+# server on a shallow-water lane after its door, stands quiet in the Poolrooms, walks through the water splashing and
+# records that too; --route-audio plays both, and the second probe records Level ! as well. The run passes
 # when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
@@ -17,9 +27,19 @@ service_exe=$2
 services=$3
 chat_phase=0
 inventory_phase=0
+reconnect_phase=0
+door_arrivals=0
+route_phase=0
+audio_phase=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
+  --reconnect) chat_phase=1; inventory_phase=1; reconnect_phase=1 ;;
+  --door) door_arrivals=1 ;;
+  --door-repeat) door_arrivals=5 ;;
+  --route) door_arrivals=5; route_phase=1 ;;
+  --audio) door_arrivals=1; audio_phase=1 ;;
+  --route-audio) door_arrivals=5; route_phase=1; audio_phase=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -32,6 +52,13 @@ coord="$run_dir/coord"
 audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=$coord")
 [ $chat_phase -eq 1 ] && audit_switches+=(-NetworkViewportChat)
 [ $inventory_phase -eq 1 ] && audit_switches+=(-NetworkViewportInventory)
+[ $reconnect_phase -eq 1 ] && audit_switches+=(-NetworkViewportReconnect)
+[ $door_arrivals -ge 1 ] && audit_switches+=(-NetworkViewportDoor)
+[ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
+[ $route_phase -eq 1 ] && audit_switches+=(-NetworkViewportRunRoute)
+[ $audio_phase -eq 1 ] && audit_switches+=(-NetworkViewportAudio)
+sound_switches=(-nosound)
+[ $audio_phase -eq 1 ] && sound_switches=()
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -67,7 +94,7 @@ prepare_client() {
 start_client() {
   local role=$1
   timeout --kill-after=5 100 "$game_exe" -game -RunChecks=Ostrel.Diagnostics.NetworkViewportClient "${audit_switches[@]}" \
-    -OstrelNetworkProbe -NetworkViewportRole="$role" -nosound -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
+    -OstrelNetworkProbe -NetworkViewportRole="$role" "${sound_switches[@]}" -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" \
     -SavedDir="$run_dir/client$role/Saved" -UserDir="$run_dir/client$role/User" >"$run_dir/client$role.txt" 2>&1 &
   client_pids[$role]=$!
   pids+=("$!")
@@ -99,6 +126,9 @@ audit_switches+=(-NetworkProbeAccountPort="$account_port")
 # ---- The dedicated server with the server check ----
 server_saved="$run_dir/server/Saved"
 "$services" server-config "$server_saved" >>"$run_dir/services.txt" 2>&1 || fail "local-services server-config failed."
+# One world for every run: the doors, the corridor and the water lanes the phases use are those of this seed.
+mkdir -p "$server_saved/ServerState"
+printf '{"version":1,"seed":%d}\n' 15917 >"$server_saved/ServerState/World.json"
 timeout --kill-after=5 100 "$game_exe" -server -RunChecks=Ostrel.Diagnostics.NetworkViewportServer "${audit_switches[@]}" \
   -NetworkViewportServer -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
   -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
@@ -126,6 +156,16 @@ for receipt in client1.ready.json client2.ready.json server.peer-joined.json cli
   server.peer-disconnected.json client2.after-disconnect.json client1.observations.json client2.observations.json; do
   [ -f "$coord/$receipt" ] || fail "The receipt $receipt is missing."
 done
+for receipt in "$coord"/*.json; do
+  jq -e 'type == "object"' "$receipt" >/dev/null 2>&1 || fail "The receipt $(basename "$receipt") is not a JSON object."
+done
+for role in 1 2; do
+  jq -e '.observations | length > 0 and all(.encrypted == true and (.camera_distance_cm | type) == "number"
+      and (.camera_angle_degrees | type) == "number" and (.graphics_preset | type) == "number"
+      and (.room_render_radius | type) == "number" and (.atmosphere_quality | type) == "number"
+      and (.resolution_scale_percent | type) == "number")' "$coord/client$role.observations.json" >/dev/null \
+    || fail "Probe $role recorded a viewport phase without encryption, its camera or its settings."
+done
 grep -q '"peer_distance_cm"' "$coord/server.peer-joined.json" || fail "The join receipt has no peer distance."
 grep -q '"phase": "after-peer-disconnect"' "$coord/client2.observations.json" \
   || fail "The second probe's report lacks its phase after the other left."
@@ -152,11 +192,65 @@ if [ $inventory_phase -eq 1 ]; then
   grep -q '"pickup_row_use_and_drop_verified": true' "$coord/client1.observations.json" \
     || fail "The first probe did not use and drop the pickup through its inventory screen."
   echo "The first probe used one of the pickup through its row and dropped one, and the server agreed."
+  if [ $reconnect_phase -eq 1 ]; then
+    grep -q '"inventory_reconnect_and_use_verified": true' "$coord/client1.observations.json" \
+      || fail "The first probe did not find and use its remaining item after joining again."
+    echo "The first probe joined again to the item and the place the server held for it, and used the item."
+  else
+    ! grep -q '"inventory_reconnect_and_use_verified": true' "$coord/client1.observations.json" \
+      || fail "The first probe reported a reconnect in a run without it."
+  fi
 else
   ! grep -q '"inventory_item_path"' "$coord/server.peer-joined.json" \
     || fail "The server laid a pickup in a run without the inventory phase."
   ! grep -q '"pickup_row_use_and_drop_verified": true' "$coord"/client*.observations.json \
     || fail "A probe reported the inventory phase in a run without it."
+fi
+if [ $door_arrivals -ge 1 ]; then
+  jq -e --argjson arrivals $door_arrivals --argjson route $([ $route_phase -eq 1 ] && echo true || echo false) \
+    '.normal_server_tick_trigger == true and .fixture_positioned_approach == true
+      and .physical_client_movement_tested == false and .level_bang_route_observed_by_both_clients == $route
+      and .normal_door_transitions_without_rejoin == $arrivals' "$coord/server.door-trigger.json" >/dev/null 2>&1 \
+    || fail "The server's door evidence does not tell of $door_arrivals door arrivals by its tick."
+  echo "The second survivor came through $door_arrivals generated doors by the server's own tick."
+else
+  [ ! -f "$coord/server.door-trigger.json" ] || fail "The server wrote door evidence in a run without doors."
+fi
+if [ $route_phase -eq 1 ]; then
+  for role in 1 2; do
+    [ "$(stat -c %s "$coord/client$role.level-bang-route.png" 2>/dev/null || echo 0)" -gt 1024 ] \
+      || fail "Probe $role left no route screenshot."
+    grep -q '"level_bang_route_camera_ui_and_screenshot_verified": true' "$coord/client$role.observations.json" \
+      || fail "Probe $role did not finish its Level ! route phases."
+  done
+  grep -q '"level": "LevelBang"' "$coord/client2.observations.json" || fail "The second probe never reported Level !."
+  echo "Both probes recorded the second survivor's route into Level ! with a screenshot each."
+else
+  ! grep -q '"level_bang_route_camera_ui_and_screenshot_verified": true' "$coord"/client*.observations.json \
+    || fail "A probe reported the route in a run without it."
+fi
+if [ $audio_phase -eq 1 ]; then
+  jq -e '[.native_level_audio[] | select(.level == "Level0" and .rms > 0.00005 and .native_game_world)] | length == 1' \
+    "$coord/client1.observations.json" >/dev/null || fail "The first probe recorded no audible Level0 mix."
+  jq -e '[.native_level_audio[] | select(.level == "Level0" and .rms > 0.00005)] | length == 1' "$coord/client2.observations.json" \
+    >/dev/null || fail "The second probe recorded no audible Level0 mix."
+  jq -e '[.native_level_audio[] | select(.level == "Poolrooms" and .rms > 0.00005
+      and .discrete_water_movement_without_continuous_loop and .ordinary_player_movement_drives_water_audio)] | length == 1' \
+    "$coord/client2.observations.json" >/dev/null || fail "The second probe recorded no Poolrooms walk through water."
+  jq -e '.recording_only and ([.observations[].phase] | index("stationary-before-held-input") == 0 and index("movement-0") == 1)' \
+    "$coord/client2.water-path-diagnostics.json" >/dev/null 2>&1 \
+    || fail "The second probe left no water path diagnostics."
+  if [ $route_phase -eq 1 ]; then
+    jq -e '[.native_level_audio[] | select(.level == "LevelBang" and .rms > 0.00005)] | length == 1' \
+      "$coord/client2.observations.json" >/dev/null || fail "The second probe recorded no audible Level ! mix."
+    [ -s "$coord/audio/client2-LevelBang.wav" ] || fail "The recording client2-LevelBang.wav is missing."
+  fi
+  for recording in client1-Level0 client2-Level0 client2-Poolrooms; do
+    [ -s "$coord/audio/$recording.wav" ] || fail "The recording $recording.wav is missing."
+  done
+  echo "Both probes heard and recorded Level0, and the second walked the Poolrooms water splashing."
+else
+  [ ! -d "$coord/audio" ] || fail "A probe recorded audio in a run without the audio phase."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."

@@ -10,11 +10,17 @@ UCameraComponent::UCameraComponent(const FObjectInitializer& ObjectInitializer) 
 
 void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
 {
-	DesiredView.Location = GetComponentLocation();
-	DesiredView.Rotation = GetComponentRotation();
+	// A camera on the pawn's aim turns with it, so what hangs from the camera (arms, a light) and whoever reads
+	// the camera's own rotation see the view that is shown.
 	if (const APawn* OwningPawn = Cast<APawn>(GetOwner()); bUsePawnControlRotation && OwningPawn)
 	{
-		DesiredView.Rotation = OwningPawn->GetViewRotation();
+		const FRotator ViewRotation = OwningPawn->GetViewRotation();
+		if (!ViewRotation.Equals(GetComponentRotation()))
+		{
+			SetWorldRotation(ViewRotation);
+		}
 	}
+	DesiredView.Location = GetComponentLocation();
+	DesiredView.Rotation = GetComponentRotation();
 	DesiredView.FOV = FieldOfView;
 }

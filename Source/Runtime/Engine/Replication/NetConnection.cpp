@@ -13,6 +13,11 @@ bool UNetConnection::IsOpen() const
 	return Connection.IsValid() && Connection->IsOpen();
 }
 
+bool UNetConnection::IsEncryptionEnabled() const
+{
+	return Connection.IsValid() && Connection->HasEncryptionKey();
+}
+
 FString UNetConnection::LowLevelGetRemoteAddress(bool bAppendPort) const
 {
 	if (!Connection.IsValid())

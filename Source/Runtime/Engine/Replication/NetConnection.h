@@ -26,6 +26,9 @@ public:
 	UNetDriver* GetDriver() const { return Driver; }
 	FPacketConnection* GetPacketConnection() const { return Connection.Get(); }
 	bool IsOpen() const;
+	// The transport holds this connection's key, so it takes only authenticated AES-GCM packets from now on: true
+	// for a join that carried a token and got its key, false for one without.
+	bool IsEncryptionEnabled() const;
 	// The peer's address without the port ("127.0.0.1"), or with it.
 	FString LowLevelGetRemoteAddress(bool bAppendPort = false) const;
 	// Closes the connection with the reason, which the peer reports.

@@ -23,6 +23,9 @@ TEST_F(FReplicationTest, LoginRunsThroughTheGameModeAndTheControllerArrivesAsAut
 	EXPECT_EQ(ClientPC->GetRemoteRole(), ROLE_Authority);
 	EXPECT_TRUE(ClientPC->IsLocalController());
 	EXPECT_EQ(Client.World->GetNetMode(), NM_Client);
+	// A join without a token never gets a key: both ends still say so.
+	EXPECT_FALSE(Client.Driver->ServerConnection->IsEncryptionEnabled());
+	EXPECT_FALSE(ServerDriver->ClientConnections[0]->IsEncryptionEnabled());
 }
 
 TEST_F(FReplicationTest, PreLoginRefusalReachesTheClientAsItsFailureText)
@@ -54,6 +57,8 @@ TEST_F(FReplicationTest, EncryptionTokenAndKeyGoThroughBothGameInstances)
 	EXPECT_EQ(ClientInstance->Acks, 1);
 	EXPECT_TRUE(ServerDriver->ClientConnections[0]->GetPacketConnection()->IsSendingEncrypted());
 	EXPECT_TRUE(Client.Driver->ServerConnection->GetPacketConnection()->IsSendingEncrypted());
+	EXPECT_TRUE(Client.Driver->ServerConnection->IsEncryptionEnabled());
+	EXPECT_TRUE(ServerDriver->ClientConnections[0]->IsEncryptionEnabled());
 	EXPECT_TRUE(ServerInstance->EncryptionFailures.IsEmpty());
 	Client.World->SetGameInstance(nullptr);
 	ServerWorld->SetGameInstance(nullptr);
