@@ -17,10 +17,11 @@ bool AsksForHelp(int32 ArgC, const char* const* ArgV)
 
 const char* GetHelpText()
 {
-	return R"(Usage: OstrelGrove [HOST:PORT[?OPTIONS]] [SWITCHES]
+	return R"(Usage: OstrelGrove [HOST:PORT[?OPTIONS] | MAP[?OPTIONS]] [SWITCHES]
 
-Without -server, -ListChecks or -RunChecks= the program is a client: it shows the main menu, or joins the server at
-HOST:PORT (for instance 127.0.0.1:7777) when that is the first argument.
+Without -server, -ListChecks or -RunChecks= the program is a client: it shows the main menu, joins the server at
+HOST:PORT (for instance 127.0.0.1:7777) when that is the first argument, or plays MAP as a standalone game (for
+instance /Game/Variant_Shooter/Maps/Lvl_Shooter; ?game= picks its game mode).
 
 Modes:
   -server                    the dedicated server on the play map, at 30 Hz until SIGINT, SIGTERM or SIGHUP
