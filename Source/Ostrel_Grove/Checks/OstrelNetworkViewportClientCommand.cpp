@@ -176,6 +176,7 @@ FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase
 FNetworkViewportClientCommand::~FNetworkViewportClientCommand()
 {
 	ReleaseHeldKey();
+	ConsoleVariables.RestoreAll();
 }
 
 bool FNetworkViewportClientCommand::Update()

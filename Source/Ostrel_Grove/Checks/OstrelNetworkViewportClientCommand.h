@@ -7,6 +7,7 @@
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Ostrel_Grove/Checks/OstrelAuditConsoleVariables.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 
 class AOstrelLevelGenerator;
@@ -34,7 +35,7 @@ class FNetworkViewportClientCommand : public IAutomationLatentCommand
 {
 public:
 	FNetworkViewportClientCommand(FAutomationTestBase& InTest, int32 InRole);
-	// Lets go of a key the water movement still holds.
+	// Lets go of a key the water movement still holds and puts back the console variables the audit changed.
 	~FNetworkViewportClientCommand() override;
 	bool Update() override;
 
@@ -202,4 +203,5 @@ private:
 	int32 StopCheckWaterSteps = 0;
 	TArray<TSharedPtr<FJsonValue>> LevelAudio;
 	TArray<TSharedPtr<FJsonValue>> WaterPathObservations;
+	FOstrelAuditConsoleVariables ConsoleVariables;
 };
