@@ -317,41 +317,38 @@ bool FOstrelStreamingPlan::RequeueTouchedCells(const FOstrelStreamingPlanInput& 
 
 bool FOstrelStreamingPlan::MergeQueueChanges()
 {
-	RemovedAt.Reset();
-	for (const FRankedCell& Gone : Removed)
-	{
-		const auto Found = std::lower_bound(Planned.begin(), Planned.end(), Gone, &FOstrelStreamingPlan::IsBefore);
-		if (Found == Planned.end() || !(Found->Cell == Gone.Cell))
-		{
-			return false;
-		}
-		RemovedAt.Add(static_cast<int32>(Found - Planned.begin()));
-	}
-	std::sort(RemovedAt.begin(), RemovedAt.end());
-	std::sort(Inserted.begin(), Inserted.end(), &FOstrelStreamingPlan::IsBefore);
-	// The kept entries go over in runs between the removed ones, the new ones between the runs.
+	// One pass in queue order: a moving crowd re-ranks thousands of cells of a queue of tens of thousands, where a
+	// search per removed entry would jump all over the queue.
+	const auto Before = [](const FRankedCell& A, const FRankedCell& B) { return IsBefore(A, B); };
+	std::sort(Removed.begin(), Removed.end(), Before);
+	std::sort(Inserted.begin(), Inserted.end(), Before);
 	Merged.Reset();
-	Merged.Reserve(Planned.Num() - RemovedAt.Num() + Inserted.Num());
-	int32 From = 0;
+	Merged.Reserve(Planned.Num() - Removed.Num() + Inserted.Num());
 	int32 NextRemoved = 0;
-	const auto CopyKeptUpTo = [this, &From, &NextRemoved](int32 To)
+	int32 NextInserted = 0;
+	for (const FRankedCell& Kept : Planned)
 	{
-		for (; NextRemoved < RemovedAt.Num() && RemovedAt[NextRemoved] < To; ++NextRemoved)
+		for (; NextInserted < Inserted.Num() && !IsBefore(Kept, Inserted[NextInserted]); ++NextInserted)
 		{
-			Merged.Append(Planned.GetData() + From, RemovedAt[NextRemoved] - From);
-			From = RemovedAt[NextRemoved] + 1;
+			Merged.Add(Inserted[NextInserted]);
 		}
-		Merged.Append(Planned.GetData() + From, To - From);
-		From = To;
-	};
-	auto Search = Planned.begin();
-	for (const FRankedCell& Cell : Inserted)
-	{
-		Search = std::lower_bound(Search, Planned.end(), Cell, &FOstrelStreamingPlan::IsBefore);
-		CopyKeptUpTo(static_cast<int32>(Search - Planned.begin()));
-		Merged.Add(Cell);
+		if (NextRemoved < Removed.Num() && !IsBefore(Kept, Removed[NextRemoved]))
+		{
+			// A removed entry the queue does not hold where its rank puts it: the plan no longer matches the world.
+			if (IsBefore(Removed[NextRemoved], Kept))
+			{
+				return false;
+			}
+			++NextRemoved;
+			continue;
+		}
+		Merged.Add(Kept);
 	}
-	CopyKeptUpTo(Planned.Num());
+	if (NextRemoved < Removed.Num())
+	{
+		return false;
+	}
+	Merged.Append(Inserted.GetData() + NextInserted, Inserted.Num() - NextInserted);
 	std::swap(Planned, Merged);
 	return true;
 }

@@ -128,7 +128,6 @@ private:
 	TArray<int64> SeenLoaded;
 	TArray<FRankedCell> Inserted;
 	TArray<FRankedCell> Removed;
-	TArray<int32> RemovedAt;
 	TArray<FRankedCell> Merged;
 	TArray<uint8> CentreMatched;
 	TArray<uint8> NewCentreMatched;
