@@ -310,11 +310,19 @@ bool FOfficialServer::JoinAll(double& OutServerSeconds)
 	{
 		return false;
 	}
-	for (int32 Player = 0; Player < MaxPlayers; ++Player)
+	// In waves, as the server lets only so many logins be under way at once.
+	for (int32 First = 0; First < MaxPlayers; First += JoinWaveSize)
 	{
-		AddClient(Player);
+		for (int32 Player = First; Player < FMath::Min(First + JoinWaveSize, MaxPlayers); ++Player)
+		{
+			AddClient(Player);
+		}
+		if (!ReleaseHeldPlayers(OutServerSeconds))
+		{
+			return false;
+		}
 	}
-	return ReleaseHeldPlayers(OutServerSeconds);
+	return true;
 }
 
 bool FOfficialServer::Join(int32 Player, double& OutServerSeconds)

@@ -55,14 +55,18 @@ public:
 		ShippedLevel0,
 	};
 
+	// Players JoinAll lets join together.
+	static constexpr int32 JoinWaveSize = 32;
+
 	// A server configured for MaxPlayers players.
 	explicit FOfficialServer(int32 MaxPlayers, ETheme Theme = ETheme::Default);
 	~FOfficialServer();
 	FOfficialServer(const FOfficialServer&) = delete;
 	FOfficialServer& operator=(const FOfficialServer&) = delete;
 
-	// Players 0 .. MaxPlayers - 1 join, are validated and released onto the start cell, and see their pawns. The
-	// server's tick time over the whole of it, in seconds.
+	// Players 0 .. MaxPlayers - 1 join, are validated and released onto the start cell, and see their pawns, a wave of
+	// JoinWaveSize at a time (fewer than the logins the server lets be under way at once). The server's tick time over
+	// the whole of it, in seconds.
 	bool JoinAll(double& OutServerSeconds);
 	// One player (its account is acct-Player) joins and is released as JoinAll does; it walks from the start cell.
 	bool Join(int32 Player, double& OutServerSeconds);
