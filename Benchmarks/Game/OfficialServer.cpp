@@ -1,5 +1,7 @@
 #include "OfficialServer.h"
 
+#include <benchmark/benchmark.h>
+
 #include "Core/Base64.h"
 #include "Core/CommandLine.h"
 #include "Core/ConfigCacheIni.h"
@@ -132,6 +134,16 @@ void Shutdown()
 	FConfigCacheIni::ShutdownConfigSystem();
 	std::error_code Ignored;
 	std::filesystem::remove_all(GetSavedDir(), Ignored);
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
+	Startup();
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	Shutdown();
+	return 0;
 }
 } // namespace OfficialServer
 

@@ -41,6 +41,8 @@ const std::filesystem::path& GetSavedDir();
 // Sets the command line and configuration of a server run; the folder goes at Shutdown.
 void Startup();
 void Shutdown();
+// A benchmark program's main: the benchmarks registered, run between Startup and Shutdown.
+int RunBenchmarks(int argc, char** argv);
 } // namespace OfficialServer
 
 class FOfficialServer

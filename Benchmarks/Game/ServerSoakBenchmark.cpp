@@ -163,10 +163,5 @@ BENCHMARK(BM_ServerMemoryOverJoinsAndLeaves)->ArgName("visits")->Arg(180)->Itera
 
 int main(int argc, char** argv)
 {
-	OfficialServer::Startup();
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	OfficialServer::Shutdown();
-	return 0;
+	return OfficialServer::RunBenchmarks(argc, argv);
 }

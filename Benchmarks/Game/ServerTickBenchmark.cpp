@@ -113,10 +113,5 @@ BENCHMARK(BM_DedicatedServerWithWalkingPlayers)
 
 int main(int argc, char** argv)
 {
-	OfficialServer::Startup();
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	OfficialServer::Shutdown();
-	return 0;
+	return OfficialServer::RunBenchmarks(argc, argv);
 }
