@@ -42,20 +42,25 @@ wait_until 300 has_line "$server_log" "Test meeting: .* both arrive facing each 
 for log in "$client_log" "$second_log"; do
   wait_until 300 at_least "$log" "Arrival [0-9]* of .* confirmed in" 2 || fail "A client did not take its place beside the other ($log)."
 done
-# The rooms around the new place stream in and fade up.
-sleep 6
 
 # ---- Each window shows the other's survivor in its middle ----
 # Blue over the stronger of red and green, in hundredths.
 blue_share() { awk -v c="$1" 'BEGIN { split(c, p, " "); m = p[1] > p[2] ? p[1] : p[2]; print (m > 0 ? int(100 * p[3] / m) : 0) }'; }
-for window in "$first_window" "$second_window"; do
+# Whether the window shows Level 0's yellow at its side and the other survivor's grey-blue in its middle; the rooms
+# around the new place stream in and the picture fades up first, so the test waits for it.
+shows_other() {
+  local window=$1
   # The windows share the screen without a window manager: the one read is raised and draws a few frames first.
   xdotool windowraise "$window"
-  sleep 1
-  middle="$("$region_color" "$window" 0.48 0.54 0.52 0.64)" || fail "The picture of window $window could not be read."
-  side="$("$region_color" "$window" 0.0 0.4 0.2 0.6)" || fail "The picture of window $window could not be read."
+  sleep 0.5
+  middle="$("$region_color" "$window" 0.48 0.54 0.52 0.64)" || return 1
+  side="$("$region_color" "$window" 0.0 0.4 0.2 0.6)" || return 1
+  [ "$(blue_share "$side")" -lt 60 ] && [ "$(blue_share "$middle")" -ge 65 ]
+}
+for window in "$first_window" "$second_window"; do
+  middle="" side=""
+  wait_until 40 shows_other "$window" \
+    || fail "Waited about 25 s for window $window to show the other survivor in its middle and Level 0's yellow at its side (middle $middle, side $side)."
   echo "Window $window: middle $middle, side $side."
-  [ "$(blue_share "$side")" -lt 60 ] || fail "Window $window does not show Level 0's yellow around the other player (side $side)."
-  [ "$(blue_share "$middle")" -ge 65 ] || fail "Window $window does not show the other survivor where it stands (middle $middle, side $side)."
 done
 echo "Both windows show the other player's survivor where it stands."
