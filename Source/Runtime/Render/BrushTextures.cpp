@@ -5,6 +5,7 @@
 #include "CoreUObject/AssetLoader.h"
 #include "CoreUObject/Package.h"
 #include "Engine/Assets/Texture2D.h"
+#include "Render/GLTexture.h"
 #include "Render/ImageUtils.h"
 #include "Render/RenderLog.h"
 
@@ -48,15 +49,9 @@ uint32 FBrushTextures::Find(const UTexture2D& Texture)
 		UE_LOG(LogRender, Warning, TEXT("The image of the texture %s (%s) cannot be read: %s; its brushes draw their tint."), *Path, *Filename, *Error);
 		return 0;
 	}
-	glGenTextures(1, &Made);
-	glBindTexture(GL_TEXTURE_2D, Made);
 	// Stored as painted: the overlay writes colours into the output as they are given, as it does its tints.
-	glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, Width, Height);
+	Made = MakeClampedTexture2D(GL_RGBA8, Width, Height, GL_LINEAR);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Pixels.GetData());
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	return Made;
 }

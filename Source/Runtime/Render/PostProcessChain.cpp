@@ -3,6 +3,7 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/PostProcessSettings.h"
+#include "Render/GLTexture.h"
 #include "Render/PostProcessShaders.h"
 #include "Render/RenderQuality.h"
 #include "Render/RenderLog.h"
@@ -115,14 +116,8 @@ void FPostProcessChain::ResizeLevels(const FIntPoint& Size, int32 Count, bool bF
 		LevelSize = FIntPoint(FMath::Max(LevelSize.X / 2, 1), FMath::Max(LevelSize.Y / 2, 1));
 		FLevel& Level = Levels[Index];
 		Level.Size = LevelSize;
-		glGenTextures(1, &Level.Texture);
-		glBindTexture(GL_TEXTURE_2D, Level.Texture);
 		// The glow of a picture stays within its range: eight bits, cheaper to draw and read than floats.
-		glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, LevelSize.X, LevelSize.Y);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		Level.Texture = MakeClampedTexture2D(GL_RGBA8, LevelSize.X, LevelSize.Y, GL_LINEAR);
 		glGenFramebuffers(1, &Level.Framebuffer);
 		glBindFramebuffer(GL_FRAMEBUFFER, Level.Framebuffer);
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Level.Texture, 0);

@@ -4,6 +4,7 @@
 #include "Core/Logging.h"
 #include "Core/Math/MathUtility.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
+#include "Render/GLTexture.h"
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
 #include "Render/SceneShaders.h"
@@ -664,24 +665,12 @@ void FSceneRenderer::ResizeTarget(FTarget& Target, const FIntPoint& Size, uint32
 	Target.Size = Size;
 	glGenFramebuffers(1, &Target.Framebuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, Target.Framebuffer);
-	glGenTextures(1, &Target.Color);
-	glBindTexture(GL_TEXTURE_2D, Target.Color);
-	glTexStorage2D(GL_TEXTURE_2D, 1, ColorFormat, Size.X, Size.Y);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	Target.Color = MakeClampedTexture2D(ColorFormat, Size.X, Size.Y, GL_LINEAR);
 	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
 	if (bDepth)
 	{
 		// A texture, so that the motion blur can read how far each pixel is.
-		glGenTextures(1, &Target.Depth);
-		glBindTexture(GL_TEXTURE_2D, Target.Depth);
-		glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		Target.Depth = MakeClampedTexture2D(GL_DEPTH_COMPONENT32F, Size.X, Size.Y, GL_NEAREST);
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Target.Depth, 0);
 	}
 }
@@ -1206,13 +1195,7 @@ void FSceneRenderer::ResizeShadowMap(int32 Size)
 	glDeleteFramebuffers(1, &ShadowFramebuffer);
 	glDeleteTextures(1, &ShadowMap);
 	ShadowMapSize = Size;
-	glGenTextures(1, &ShadowMap);
-	glBindTexture(GL_TEXTURE_2D, ShadowMap);
-	glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Size, Size);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	ShadowMap = MakeClampedTexture2D(GL_DEPTH_COMPONENT32F, Size, Size, GL_LINEAR);
 	// Sampling compares with the map, filtered over the four nearest texels.
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
