@@ -253,26 +253,23 @@ void BM_RegisterAndRemoveRoomComponents_InOneBatch(benchmark::State& State)
 }
 } // namespace
 
+// A room built beside 0, 500 and 2,000 loaded rooms, 15 times each, with the 95th percentile beside the mean.
+void RoomBuildRuns(benchmark::internal::Benchmark* Runs)
+{
+	Runs->ArgName("loaded")
+		->Arg(0)
+		->Arg(500)
+		->Arg(2000)
+		->UseManualTime()
+		->Unit(benchmark::kMicrosecond)
+		->Repetitions(15)
+		->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+}
+
 BENCHMARK(BM_RegisterAndRemoveRoomComponents_OneByOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RegisterAndRemoveRoomComponents_InOneBatch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildLevel0Room_Client)
-	->ArgName("loaded")
-	->Arg(0)
-	->Arg(500)
-	->Arg(2000)
-	->UseManualTime()
-	->Unit(benchmark::kMicrosecond)
-	->Repetitions(15)
-	->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
-BENCHMARK(BM_BuildLevel0Room_DedicatedServer)
-	->ArgName("loaded")
-	->Arg(0)
-	->Arg(500)
-	->Arg(2000)
-	->UseManualTime()
-	->Unit(benchmark::kMicrosecond)
-	->Repetitions(15)
-	->ComputeStatistics("p95", [](const std::vector<double>& V) { return Percentile(V, 0.95); });
+BENCHMARK(BM_BuildLevel0Room_Client)->Apply(RoomBuildRuns);
+BENCHMARK(BM_BuildLevel0Room_DedicatedServer)->Apply(RoomBuildRuns);
 BENCHMARK(BM_StreamingPass_64Players_DedicatedServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoomLightUpdate_Client)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DistantMazeWallRebuild_Client)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
