@@ -13,6 +13,7 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterCapture.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Framework/OstrelGameMode.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
@@ -104,7 +105,8 @@ bool FOstrelNetworkViewportServerAudit::RunTest(const FString& Parameters)
 	if (FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")))
 	{
 		// A capture never takes over the evidence of an earlier one.
-		if (Audit::ReceiptExists(TEXT("server.water-positioned.json")) || Audit::ReceiptExists(TEXT("client2.water-capture.finished.json")))
+		if (Audit::ReceiptExists(TEXT("server.water-positioned.json"))
+			|| Audit::ReceiptExists(FNetworkViewportWaterCaptureState::FinishedReceiptName))
 		{
 			AddError(TEXT("Water capture needs a fresh private coordination directory"));
 			return false;
