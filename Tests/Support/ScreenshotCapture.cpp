@@ -4,7 +4,7 @@
 #include "Core/Math/MathUtility.h"
 #include "Engine/GameFramework/GameViewportClient.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
-#include "Render/ImageUtils.h"
+#include "Engine/Rendering/ImageUtils.h"
 #include "Render/ViewportRenderer.h"
 
 #include <filesystem>

@@ -161,6 +161,11 @@ bool WriteCoordinationJson(const FString& Path, const TSharedRef<FJsonObject>& O
 	return FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::AutoDetect);
 }
 
+FString FormatVector(const FVector& Value)
+{
+	return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Value.X, Value.Y, Value.Z);
+}
+
 UWorld* FindDedicatedServerWorld()
 {
 	if (!GEngine)
@@ -208,7 +213,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportWaterCapture")})
+	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep")})
 	{
 		if (FParse::Param(CommandLine, Switch))
 		{

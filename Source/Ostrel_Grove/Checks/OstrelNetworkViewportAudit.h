@@ -7,6 +7,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Math/IntPoint.h"
+#include "Core/Math/Vector.h"
 #include "Core/SharedPointer.h"
 #include "Core/String.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
@@ -60,6 +61,9 @@ bool WriteReceipt(const FString& Name, const TSharedRef<FJsonObject>& Receipt);
 TSharedRef<FJsonObject> MakeReadyReceipt();
 // One JSON object in pretty form, saved whole: 8-bit text when every character is below 128, UTF-16 otherwise.
 bool WriteCoordinationJson(const FString& Path, const TSharedRef<FJsonObject>& Object);
+
+// A position or velocity as the audit's reports write it: "X=%3.3f Y=%3.3f Z=%3.3f".
+FString FormatVector(const FVector& Value);
 
 // The engine's first world that runs as a dedicated server.
 UWorld* FindDedicatedServerWorld();

@@ -38,11 +38,6 @@ constexpr double StopCheckSpan = 0.7;
 constexpr double MovementLimitSeconds = 20.0;
 constexpr int32 MovementLimitFrames = 59;
 
-FString FormatVector(const FVector& Value)
-{
-	return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Value.X, Value.Y, Value.Z);
-}
-
 int32 CountWaterSteps(const AOstrelPlayer& Survivor)
 {
 	return Survivor.NumWaterFootsteps + Survivor.NumWaterSplashes;
@@ -138,7 +133,7 @@ bool FNetworkViewportClientCommand::IsAmbiencePlaying(const FPlayerView& View, c
 	}
 	const FAmbienceCount Count = CountAmbience(*View.World, Path, View.Survivor->GetActorLocation());
 	const FString Details = FString::Printf(TEXT("level=%s path=%s matching=%d active=%d positive=%d nearest_cm=%.1f position=%s world_time=%.3f"),
-		*Level, *Path, Count.Matching, Count.Active, Count.Positive, Count.NearestCm, *FormatVector(View.Survivor->GetActorLocation()),
+		*Level, *Path, Count.Matching, Count.Active, Count.Positive, Count.NearestCm, *Audit::FormatVector(View.Survivor->GetActorLocation()),
 		View.World->GetTimeSeconds());
 	if (Count.Audible == 0)
 	{
@@ -240,7 +235,7 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 			Speed, View.Generator->GetWaterAmbienceVolume(View.Survivor), Loop ? Loop->VolumeMultiplier : -1.0f, Loop && Loop->IsPlaying() ? 1 : 0,
 			MovementFrames, Movement ? static_cast<int32>(Movement->MovementMode.GetValue()) : -1, View.Controller->IsMoveInputIgnored() ? 1 : 0,
 			View.Survivor->CanAcceptGameplayInput() ? 1 : 0, View.Generator->IsPlayerArrivalBlocking(View.Survivor) ? 1 : 0,
-			Movement ? Movement->MaxWalkSpeed : 0.0f, Movement && Movement->IsActive() ? 1 : 0, *FormatVector(View.Survivor->GetActorLocation())));
+			Movement ? Movement->MaxWalkSpeed : 0.0f, Movement && Movement->IsActive() ? 1 : 0, *Audit::FormatVector(View.Survivor->GetActorLocation())));
 		return false;
 	}
 	if (Speed > StillSpeed && CountWaterSteps(*View.Survivor) >= WaterStepBaseline + 2)
@@ -401,14 +396,14 @@ void FNetworkViewportClientCommand::RecordWaterPathObservation(const FPlayerView
 	TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
 	Record->SetStringField(TEXT("phase"), Label);
 	Record->SetNumberField(TEXT("world_time"), View.World->GetTimeSeconds());
-	Record->SetStringField(TEXT("position"), FormatVector(View.Survivor->GetActorLocation()));
-	Record->SetStringField(TEXT("velocity"), FormatVector(View.Survivor->GetVelocity()));
+	Record->SetStringField(TEXT("position"), Audit::FormatVector(View.Survivor->GetActorLocation()));
+	Record->SetStringField(TEXT("velocity"), Audit::FormatVector(View.Survivor->GetVelocity()));
 	Record->SetNumberField(TEXT("feet_water_depth_cm"), WaterZ - FeetZ);
 	Record->SetNumberField(TEXT("water_z"), WaterZ);
 	Record->SetNumberField(TEXT("water_step_events"), CountWaterSteps(*View.Survivor));
 	Record->SetStringField(TEXT("theme"), Theme ? Theme->GetName() : FString(TEXT("None")));
 	Record->SetNumberField(TEXT("movement_mode"), Movement ? static_cast<int32>(Movement->MovementMode.GetValue()) : -1);
-	Record->SetStringField(TEXT("acceleration"), Movement ? FormatVector(Movement->GetCurrentAcceleration()) : FString());
+	Record->SetStringField(TEXT("acceleration"), Movement ? Audit::FormatVector(Movement->GetCurrentAcceleration()) : FString());
 	Record->SetBoolField(TEXT("wading"), View.Survivor->bIsWading);
 	Record->SetBoolField(TEXT("swimming"), View.Survivor->bIsSwimming);
 	if (const UPlayerInput* Input = View.Controller->PlayerInput)

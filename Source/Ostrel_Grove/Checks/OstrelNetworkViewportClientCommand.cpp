@@ -169,14 +169,15 @@ FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
 	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
 	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
-	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio")))
+	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio"))),
+	  bWaterCapture(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportWaterCapture")))
 {
 }
 
 FNetworkViewportClientCommand::~FNetworkViewportClientCommand()
 {
 	ReleaseHeldKey();
-	ConsoleVariables.RestoreAll();
+	ReleaseCaptureClaims();
 }
 
 bool FNetworkViewportClientCommand::Update()
@@ -187,8 +188,7 @@ bool FNetworkViewportClientCommand::Update()
 		Test.AddError(FString::Printf(TEXT("Encrypted network viewport fixture timed out at client step %d"), Step));
 		return true;
 	}
-	FPlayerView View;
-	View.World = GEngine && GEngine->GameViewport ? GEngine->GameViewport->GetWorld() : nullptr;
+	const FPlayerView View = FindPlayerView();
 	if (Step == 8)
 	{
 		return Leave(View);
@@ -197,9 +197,6 @@ bool FNetworkViewportClientCommand::Update()
 	{
 		return false;
 	}
-	View.GameInstance = Cast<UOstrelGameInstance>(View.World->GetGameInstance());
-	View.Controller = GEngine->GetFirstLocalPlayerController(View.World);
-	View.Survivor = View.Controller ? Cast<AOstrelPlayer>(View.Controller->GetPawn()) : nullptr;
 	if (Step == 43 && !bRejoinRequested)
 	{
 		Rejoin(View);
@@ -209,15 +206,42 @@ bool FNetworkViewportClientCommand::Update()
 	{
 		JoinFromTheMenu(View);
 	}
-	for (TActorIterator<AOstrelLevelGenerator> It(View.World); It && !View.Generator; ++It)
+	// The capture watches a game that must go on normally: once it is set up, losing that ends it at once.
+	if (bWaterCapture && Water.bSetUp && !IsPlaying(View))
 	{
-		View.Generator = *It;
+		return FailWaterCapture(TEXT("Authenticated owner or arrival readiness was lost during the normal gameplay capture"));
 	}
-	if (!IsPlaying(View) || !CountGatedUpdate(GatedUpdates))
+	if (!IsPlaying(View))
+	{
+		return false;
+	}
+	if (bWaterCapture)
+	{
+		return RunGameplayWaterCapture(View);
+	}
+	if (!CountGatedUpdate(GatedUpdates))
 	{
 		return false;
 	}
 	return !RunStep(View);
+}
+
+FNetworkViewportClientCommand::FPlayerView FNetworkViewportClientCommand::FindPlayerView()
+{
+	FPlayerView View;
+	View.World = GEngine && GEngine->GameViewport ? GEngine->GameViewport->GetWorld() : nullptr;
+	if (!View.World)
+	{
+		return View;
+	}
+	View.GameInstance = Cast<UOstrelGameInstance>(View.World->GetGameInstance());
+	View.Controller = GEngine->GetFirstLocalPlayerController(View.World);
+	View.Survivor = View.Controller ? Cast<AOstrelPlayer>(View.Controller->GetPawn()) : nullptr;
+	for (TActorIterator<AOstrelLevelGenerator> It(View.World); It && !View.Generator; ++It)
+	{
+		View.Generator = *It;
+	}
+	return View;
 }
 
 bool FNetworkViewportClientCommand::CountGatedUpdate(int32& GatedUpdates)

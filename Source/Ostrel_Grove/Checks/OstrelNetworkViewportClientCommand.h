@@ -8,6 +8,7 @@
 #include "Core/String.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Ostrel_Grove/Checks/OstrelAuditConsoleVariables.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterCapture.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 
 class AOstrelLevelGenerator;
@@ -75,6 +76,9 @@ public:
 	static FCameraFollow MeasureCameraFollow(const APlayerController& Controller, const AOstrelPlayer& Survivor);
 
 private:
+	// The game viewport's world and, where they exist, the game instance, the first local controller, its survivor and
+	// the world's level generator.
+	static FPlayerView FindPlayerView();
 	// Presses the main menu's join once the sign-in and the service status allow it.
 	void JoinFromTheMenu(const FPlayerView& View);
 	// Role 1 back in the menu after its inventory reconnect: presses the join again once the menu has settled and the
@@ -135,6 +139,31 @@ private:
 	bool ReadLevelRecording();
 	bool CheckWaterStops(const FPlayerView& View);
 	void ReleaseHeldKey();
+	// The gameplay water capture (with NetworkViewportWaterCapture, in place of every other step): once the server's
+	// placement receipt matches this survivor's own arrival, one view setup, 240 distinct updates of the unchanged
+	// game and then twelve real viewport screenshots, each verified and recorded with the frame's state; true when
+	// the check ends.
+	bool RunGameplayWaterCapture(const FPlayerView& View);
+	// The setup of the capture, once the survivor stands still; false while it waits, and after a failure.
+	bool SetUpWaterCapture(const FPlayerView& View, bool& bOutFailed);
+	// Reads the server's placement receipt against this survivor's arrival; on success keeps it with the arrival.
+	bool VerifyWaterPlacementReceipt(const FPlayerView& View);
+	// The client still plays normally as the capture needs: its encrypted, owned, ticking Poolrooms survivor in the
+	// 1080p game viewport with sound, and after the setup still the same survivor and arrival.
+	bool IsGameplayWaterCaptureReady(const FPlayerView& View) const;
+	// The engine delivered a captured image; what is wrong with it is reported on the next update.
+	void OnWaterScreenshotCaptured(int32 Width, int32 Height, const TArray<FColor>& Pixels);
+	// Once the twelfth sample is in: the reports, then back to the menu.
+	bool CompleteWaterCapture(const FPlayerView& View);
+	// Records the failure, writes it into the report once the folder is claimed, releases the claims; true.
+	bool FailWaterCapture(const FString& Failure);
+	// Sets a console variable at its current priority and keeps the change to undo; false when it does not exist.
+	bool SetAuditConsoleVariable(const TCHAR* Name, const TCHAR* Value);
+	bool WriteVerification(bool bComplete, const FString& Failure) const;
+	// Lets go of what the capture holds: its screenshot listener, its own pending request, changed console variables.
+	void ReleaseCaptureClaims();
+	// The frame's state: survivor, camera, water and streaming, and with bSample what the screenshot shows.
+	TSharedRef<FJsonObject> BuildFrameEvidence(const FPlayerView& View, bool bSample) const;
 	// Appends where the survivor stands against the water and rewrites the water path diagnostics.
 	void RecordWaterPathObservation(const FPlayerView& View, const TCHAR* Label);
 	void WriteObservations();
@@ -204,4 +233,7 @@ private:
 	TArray<TSharedPtr<FJsonValue>> LevelAudio;
 	TArray<TSharedPtr<FJsonValue>> WaterPathObservations;
 	FOstrelAuditConsoleVariables ConsoleVariables;
+	// The run asked for the gameplay water capture.
+	bool bWaterCapture = false;
+	FNetworkViewportWaterCaptureState Water;
 };

@@ -1,6 +1,79 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterCapture.h"
 
+#include "Core/Crc.h"
+#include "Core/FileHelper.h"
+#include "Core/FileManager.h"
+#include "Core/Json/JsonSerializer.h"
+#include "Core/Math/MathUtility.h"
+#include "Core/Parse.h"
+#include "Core/Paths.h"
+#include "Engine/Rendering/ImageUtils.h"
+#include "Ostrel_Grove/Checks/OstrelAuditConsoleVariables.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+
+#include <cmath>
+
+namespace
+{
+// A placement receipt is a small object; anything larger is not one the server wrote.
+constexpr int64 MaximumReceiptBytes = 16384;
+constexpr double PlacementToleranceCm = 5.0;
+// The standing capsule, as the server placed it.
+constexpr double StandingRadius = 34.0;
+constexpr double StandingHalfHeight = 96.0;
+constexpr double CapsuleTolerance = 0.01;
+constexpr double YawToleranceDegrees = 0.01;
+constexpr double MaximumViewYaw = 360.0;
+constexpr double MaximumViewPitch = 85.0;
+constexpr double DefaultViewPitch = -8.0;
+constexpr double StillSpeed = 2.0;
+constexpr double StillDriftCm = 2.0;
+constexpr int32 CaptureWidth = 1920;
+constexpr int32 CaptureHeight = 1080;
+// A PNG smaller than this holds no picture worth keeping.
+constexpr int64 MinimumPngBytes = 1024;
+// At least 1 % of the pixels must be lit for the image to show anything.
+constexpr int64 MinimumNonblackPixels = CaptureWidth * CaptureHeight / 100;
+
+bool HasTrueField(const FJsonObject& Object, const TCHAR* Name)
+{
+	bool bValue = false;
+	return Object.TryGetBoolField(Name, bValue) && bValue;
+}
+
+bool HasNumberNear(const FJsonObject& Object, const TCHAR* Name, double Expected, double Tolerance)
+{
+	double Value = 0.0;
+	return Object.TryGetNumberField(Name, Value) && FMath::IsFinite(Value) && FMath::Abs(Value - Expected) <= Tolerance;
+}
+
+// A position text that names all three of X=, Y= and Z=.
+bool ParsePosition(const FString& Text, FVector& OutPosition)
+{
+	if (!Text.Contains(TEXT("X=")) || !Text.Contains(TEXT("Y=")) || !Text.Contains(TEXT("Z=")))
+	{
+		return false;
+	}
+	FVector Position = FVector::ZeroVector;
+	if (!Position.InitFromString(Text) || !FMath::IsFinite(Position.X) || !FMath::IsFinite(Position.Y) || !FMath::IsFinite(Position.Z))
+	{
+		return false;
+	}
+	OutPosition = Position;
+	return true;
+}
+
+// A switch given as a real number; false when it is present and is not one. Absent leaves the default.
+bool ParseOptionalReal(const TCHAR* CommandLine, const TCHAR* Match, double& InOutValue)
+{
+	FString Text;
+	if (!FParse::Value(CommandLine, Match, Text))
+	{
+		return true;
+	}
+	return FParse::Value(CommandLine, Match, InOutValue) && FMath::IsFinite(InOutValue);
+}
+} // namespace
 
 TSharedRef<FJsonObject> FNetworkViewportWaterCaptureState::MakeVerification(bool bComplete, const FString& Failure) const
 {
@@ -49,4 +122,174 @@ TSharedRef<FJsonObject> FNetworkViewportWaterCaptureState::MakeFinishedReceipt()
 	Receipt->SetBoolField(TEXT("complete"), true);
 	Receipt->SetNumberField(TEXT("samples"), SampleCap);
 	return Receipt;
+}
+
+TSharedPtr<FJsonObject> FNetworkViewportWaterCaptureState::ReadPlacementReceipt(const FString& Path, const FClientArrival& Client)
+{
+	// A whole JSON object of a sane size.
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	FString Text;
+	TSharedPtr<FJsonObject> Receipt;
+	if (Size < 1 || Size > MaximumReceiptBytes || !FFileHelper::LoadFileToString(Text, *Path) ||
+		!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Receipt) || !Receipt.IsValid())
+	{
+		return nullptr;
+	}
+	// The server vouches for an ordinary, checked, acknowledged arrival.
+	for (const TCHAR* Claim : {TEXT("authenticated_private_server"), TEXT("ordinary_arrival_commit"), TEXT("collision_checked"),
+			 TEXT("ordinary_checkpoint_clearance"), TEXT("server_arrival_acknowledged")})
+	{
+		if (!HasTrueField(*Receipt, Claim))
+		{
+			return nullptr;
+		}
+	}
+	// Exactly one placement, in this world, of this arrival.
+	FString Instance;
+	if (!HasNumberNear(*Receipt, TEXT("fixture_placements"), 1.0, 0.0) || !HasNumberNear(*Receipt, TEXT("world_seed"), Client.WorldSeed, 0.0) ||
+		!HasNumberNear(*Receipt, TEXT("arrival_revision"), Client.Arrival.Identity.Revision, 0.0) ||
+		!Receipt->TryGetStringField(TEXT("arrival_instance"), Instance) ||
+		!Instance.Equals(Client.Arrival.Identity.Instance.ToString(EGuidFormats::Digits), ESearchCase::IgnoreCase))
+	{
+		return nullptr;
+	}
+	// Where the survivor stands now, in the standing capsule, facing as the server committed it.
+	FString CenterText;
+	FVector Center = FVector::ZeroVector;
+	double ServerYaw = 0.0;
+	if (!Receipt->TryGetStringField(TEXT("actual_center"), CenterText) || !ParsePosition(CenterText, Center) ||
+		FVector::Dist(Center, Client.Location) > PlacementToleranceCm ||
+		!HasNumberNear(*Receipt, TEXT("capsule_radius"), StandingRadius, CapsuleTolerance) ||
+		!HasNumberNear(*Receipt, TEXT("capsule_half_height"), StandingHalfHeight, CapsuleTolerance) ||
+		!Receipt->TryGetNumberField(TEXT("server_arrival_yaw"), ServerYaw) || !FMath::IsFinite(ServerYaw) ||
+		FMath::Abs(FRotator::NormalizeAxis(Client.Arrival.Facing.Yaw - ServerYaw)) > YawToleranceDegrees)
+	{
+		return nullptr;
+	}
+	Receipt->SetNumberField(TEXT("client_received_arrival_yaw"), Client.Arrival.Facing.Yaw);
+	Receipt->SetBoolField(TEXT("client_received_arrival_valid"), Client.Arrival.IsValid());
+	return Receipt;
+}
+
+bool FNetworkViewportWaterCaptureState::ParseViewRotation(const TCHAR* CommandLine, FRotator& OutRotation)
+{
+	double Yaw = 0.0;
+	double Pitch = DefaultViewPitch;
+	if (!ParseOptionalReal(CommandLine, TEXT("NetworkWaterViewYaw="), Yaw) || !ParseOptionalReal(CommandLine, TEXT("NetworkWaterViewPitch="), Pitch) ||
+		FMath::Abs(Yaw) > MaximumViewYaw || FMath::Abs(Pitch) > MaximumViewPitch)
+	{
+		return false;
+	}
+	OutRotation = FRotator(Pitch, Yaw, 0.0);
+	return true;
+}
+
+bool FNetworkViewportWaterCaptureState::ApplyReflectionControls(const TCHAR* CommandLine, FOstrelAuditConsoleVariables& ConsoleVariables)
+{
+	const struct
+	{
+		const TCHAR* Switch;
+		const TCHAR* Variable;
+		int32 Maximum;
+	} Controls[] = {
+		{TEXT("NetworkWaterReflectionMode="), TEXT("r.Water.SingleLayer.Reflection"), 3},
+		{TEXT("NetworkWaterSSRTemporal="), TEXT("r.SSR.Temporal"), 1},
+		{TEXT("NetworkWaterSSRTAA="), TEXT("r.Water.SingleLayer.SSRTAA"), 1},
+	};
+	for (const auto& Control : Controls)
+	{
+		FString Text;
+		if (!FParse::Value(CommandLine, Control.Switch, Text))
+		{
+			continue;
+		}
+		int32 Value = -1;
+		if (!FParse::Value(CommandLine, Control.Switch, Value) || Value < 0 || Value > Control.Maximum ||
+			!ConsoleVariables.Set(Control.Variable, *FString::Printf(TEXT("%d"), Value)))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FNetworkViewportWaterCaptureState::IsStillSinceSetup(double Speed, const FVector& Location, const FVector& SetupLocation)
+{
+	return Speed <= StillSpeed && FVector::Dist(Location, SetupLocation) <= StillDriftCm;
+}
+
+bool FNetworkViewportWaterCaptureState::AddPeriodicState(const TSharedRef<FJsonObject>& Record)
+{
+	if (PeriodicStates.Num() >= PeriodicCap)
+	{
+		return false;
+	}
+	PeriodicStates.Add(MakeShared<FJsonValueObject>(Record));
+	return true;
+}
+
+FNetworkViewportWaterCaptureState::FImageMeasure FNetworkViewportWaterCaptureState::MeasureImage(const TArray<FColor>& Pixels)
+{
+	FImageMeasure Measure;
+	if (Pixels.IsEmpty())
+	{
+		return Measure;
+	}
+	double LumaSum = 0.0;
+	int64 Clipped = 0;
+	for (const FColor& Pixel : Pixels)
+	{
+		LumaSum += 0.2126 * Pixel.R + 0.7152 * Pixel.G + 0.0722 * Pixel.B;
+		Measure.NonblackPixels += int32(Pixel.R) + Pixel.G + Pixel.B >= 31 ? 1 : 0;
+		Clipped += Pixel.R >= 250 || Pixel.G >= 250 || Pixel.B >= 250 ? 1 : 0;
+	}
+	const double Count = static_cast<double>(Pixels.Num());
+	Measure.MeanLuma = LumaSum / Count;
+	Measure.NonblackFraction = static_cast<double>(Measure.NonblackPixels) / Count;
+	Measure.ClippedFraction = static_cast<double>(Clipped) / Count;
+	Measure.PixelCrc = FCrc::MemCrc32(Pixels.GetData(), Pixels.Num() * static_cast<int32>(sizeof(FColor)), 0);
+	return Measure;
+}
+
+FString FNetworkViewportWaterCaptureState::StoreScreenshot(
+	int32 Width, int32 Height, const TArray<FColor>& Pixels, const TSharedRef<FJsonObject>& Record, uint64 EngineFrame)
+{
+	const FImageMeasure Measure = MeasureImage(Pixels);
+	Record->SetNumberField(TEXT("mean_luma_255"), Measure.MeanLuma);
+	Record->SetNumberField(TEXT("nonblack_fraction"), Measure.NonblackFraction);
+	Record->SetNumberField(TEXT("clipped_bright_fraction"), Measure.ClippedFraction);
+
+	// The PNG is evidence: never written over one already there.
+	TArray<uint8> Png;
+	if (!FImageUtils::PNGCompressImageArray(Width, Height, Pixels, Png) || Png.Num() < MinimumPngBytes ||
+		IFileManager::Get().FileExists(*PendingScreenshot) || !FFileHelper::SaveArrayToFile(Png, *PendingScreenshot))
+	{
+		return TEXT("Actual gameplay viewport PNG export failed or would overwrite evidence");
+	}
+
+	Record->SetStringField(TEXT("image"), FPaths::GetCleanFilename(PendingScreenshot));
+	Record->SetNumberField(TEXT("image_width"), Width);
+	Record->SetNumberField(TEXT("image_height"), Height);
+	Record->SetNumberField(TEXT("pixel_crc32"), Measure.PixelCrc);
+	Record->SetNumberField(TEXT("screenshot_request_frame"), static_cast<double>(RequestFrame));
+	Samples.Add(MakeShared<FJsonValueObject>(Record));
+	PendingScreenshot.Reset();
+	NextSampleFrame = EngineFrame + 10;
+
+	// A later finding replaces an earlier one: the last says why the sample cannot stand.
+	FString Error;
+	if (!WriteVerification(false, FString()))
+	{
+		Error = TEXT("Gameplay water state receipt could not be written");
+	}
+	if (Measure.NonblackPixels < MinimumNonblackPixels)
+	{
+		Error = TEXT("Actual gameplay viewport is effectively blank; retained PNG is rendering failure evidence, not successful water acceptance");
+	}
+	bool bViewAvailable = false;
+	if (!Record->TryGetBoolField(TEXT("final_local_player_view_available"), bViewAvailable) || !bViewAvailable)
+	{
+		Error = TEXT("Local-player PP snapshot could not be calculated for the retained gameplay screenshot");
+	}
+	return Error;
 }

@@ -6,7 +6,7 @@
 #include "CoreUObject/Package.h"
 #include "Engine/Assets/Texture2D.h"
 #include "Render/GLTexture.h"
-#include "Render/ImageUtils.h"
+#include "Engine/Rendering/ImageUtils.h"
 #include "Render/RenderLog.h"
 
 #include <epoxy/gl.h>

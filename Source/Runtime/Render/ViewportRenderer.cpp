@@ -14,7 +14,7 @@
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/World/World.h"
 #include "Render/HeadlessRenderSurface.h"
-#include "Render/ImageUtils.h"
+#include "Engine/Rendering/ImageUtils.h"
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
 #include "Render/SdlWindow.h"

@@ -123,7 +123,7 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
 	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors, the
-	// route and the audio; the exposure review and the water capture not yet.
+	// route, the audio and the water capture; the exposure review not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
@@ -132,7 +132,7 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(),
 		"NetworkViewportExposureSweep");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportAudio")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "");
 	// A value switch whose name starts like a phase is not that phase.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
 }

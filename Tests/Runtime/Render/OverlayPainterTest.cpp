@@ -8,7 +8,7 @@
 #include "CoreUObject/AssetLoader.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Assets/Texture2D.h"
-#include "Render/ImageUtils.h"
+#include "Engine/Rendering/ImageUtils.h"
 #include "Slate/Rendering/DrawElements.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Render/ImageUtils.h"
+#include "Engine/Rendering/ImageUtils.h"
 
 #include <png.h>
 
