@@ -28,22 +28,11 @@ void RegisterEngineConsoleVariables(IConsoleManager& Manager)
 		ECVF_Scalability | ECVF_RenderThreadSafe);
 	Manager.RegisterConsoleVariable(TEXT("r.ScreenPercentage"), 100.0f, TEXT("Rendering resolution as a percentage of the output."),
 		ECVF_Scalability | ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.SSR.Quality"), 3, TEXT("Screen-space reflection quality: 0 off to 4 best."),
-		ECVF_Scalability | ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.SSR.Temporal"), 0, TEXT("Whether screen-space reflections are filtered over time."),
-		ECVF_RenderThreadSafe);
 
-	// Water surface reflections, switched by the network viewport audit.
+	// Water surface reflections. The renderer draws one, of the sky, and has no screen-space or traced reflections
+	// to choose between, so it offers only this switch: no variable claims a reflection pass that does not exist.
 	Manager.RegisterConsoleVariable(TEXT("r.Water.SingleLayer.Reflection"), 1,
-		TEXT("Water reflections: 0 off, 1 the project's method, 2 screen space, 3 dynamic reflections."), ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.Water.SingleLayer.Reflection.Denoising"), 2,
-		TEXT("Water reflection denoising: 0 off, 1 spatial, 2 temporal."), ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.Water.SingleLayer.Reflection.DownsampleFactor"), 1,
-		TEXT("Resolution divisor of the water reflection pass."), ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.Water.SingleLayer.Reflection.ScreenSpaceReconstruction"), 1,
-		TEXT("Whether downsampled water reflections are rebuilt at full resolution."), ECVF_RenderThreadSafe);
-	Manager.RegisterConsoleVariable(TEXT("r.Water.SingleLayer.SSRTAA"), 1,
-		TEXT("Whether water screen-space reflections are filtered over time."), ECVF_RenderThreadSafe);
+		TEXT("Water reflections: 0 off; 1, 2 or 3 the water's reflection of the sky, the renderer's one method."), ECVF_RenderThreadSafe);
 
 	// GPU profiling and screenshots used by the viewport audit.
 	Manager.RegisterConsoleVariable(TEXT("r.ProfileGPU.ShowUI"), 1, TEXT("Whether a GPU profile opens its viewer."), ECVF_Default);

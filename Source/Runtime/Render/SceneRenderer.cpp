@@ -1399,6 +1399,8 @@ void FSceneRenderer::SetFrameUniforms(const FFrame& Frame, const FGLProgram& Sur
 	glUniformMatrix4fv(SurfaceProgram.Uniform("ViewProjection"), 1, GL_FALSE, Frame.Camera.ViewProjection.M);
 	glUniform1f(SurfaceProgram.Uniform("DepthNudge"), CoplanarDepthNudge);
 	glUniform1f(SurfaceProgram.Uniform("TimeSeconds"), Frame.View.TimeSeconds);
+	// Water has one reflection, of the sky; any reflection method but "off" keeps it.
+	glUniform1f(SurfaceProgram.Uniform("WaterReflection"), ConsoleFloat(TEXT("r.Water.SingleLayer.Reflection"), 1.0f) != 0.0f ? 1.0f : 0.0f);
 	const int32 DirectionalCount = FMath::Min(Scene.DirectionalLights.Num(), 2);
 	glUniform1i(SurfaceProgram.Uniform("DirectionalCount"), DirectionalCount);
 	for (int32 Index = 0; Index < DirectionalCount; ++Index)

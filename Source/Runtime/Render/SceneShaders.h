@@ -206,6 +206,7 @@ uniform vec3 EmissiveColor;
 uniform vec4 Surface;          // roughness, metallic, specular, opacity
 uniform vec4 Water;            // is water, wave speed, wave scale, normal intensity
 uniform vec4 DeepColor;        // rgb, fresnel power
+uniform float WaterReflection; // 1 while water reflects the sky, 0 with its reflections turned off
 uniform float TimeSeconds;
 uniform int DirectionalCount;
 uniform vec3 DirectionalDirection[2];   // where the light travels
@@ -328,7 +329,8 @@ void main()
 		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
 		Transmission = Albedo.rgb;
 		Albedo.rgb = mix(DeepColor.rgb, Albedo.rgb, clamp(dot(N, V), 0.0, 1.0));
-		Opacity = mix(Opacity, 1.0, Fresnel);
+		// The reflection covers what lies under the surface the more, the flatter the view.
+		Opacity = mix(Opacity, 1.0, Fresnel * WaterReflection);
 	}
 #endif
 	vec3 Color = EmissiveColor + Albedo.rgb * mix(AmbientLower, AmbientUpper, N.z * 0.5 + 0.5);
@@ -368,7 +370,7 @@ void main()
 	if (Water.x > 0.5)
 	{
 		float Fresnel = pow(1.0 - max(dot(N, V), 0.0), DeepColor.w);
-		Color += Fresnel * SkyZenith;
+		Color += Fresnel * SkyZenith * WaterReflection;
 	}
 #endif
 	Color = ApplyDistantLight(Color, Albedo.rgb, Distance);

@@ -217,59 +217,37 @@ TEST(OstrelNetworkViewportWaterCaptureTest, TurnsTheViewOnlyWithinTheFixtureRang
 	}
 }
 
-TEST(OstrelNetworkViewportWaterCaptureTest, SetsOnlyTheReflectionControlsGivenAndWithinTheirRanges)
+TEST(OstrelNetworkViewportWaterCaptureTest, SetsOnlyTheReflectionControlsGivenWithinTheirRangesThatTheRendererHas)
 {
-	const TCHAR* Names[] = {TEXT("r.Water.SingleLayer.Reflection"), TEXT("r.SSR.Temporal"), TEXT("r.Water.SingleLayer.SSRTAA")};
-	for (const TCHAR* Name : Names)
-	{
-		ASSERT_NE(IConsoleManager::Get().FindConsoleVariable(Name), nullptr) << FString(Name).ToUtf8();
-	}
+	IConsoleVariable* Reflection = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Water.SingleLayer.Reflection"));
+	ASSERT_NE(Reflection, nullptr);
 	const struct
 	{
 		const TCHAR* CommandLine;
 		bool bAccepted;
-		// What each of the three reads while the audit holds its changes; null for unchanged.
-		const TCHAR* Expected[3];
+		// What the reflection method reads while the audit holds its changes; null for unchanged.
+		const TCHAR* Expected;
 	} Cases[] = {
-		{TEXT("-game"), true, {nullptr, nullptr, nullptr}},
-		{TEXT("-game -NetworkWaterReflectionMode=3"), true, {TEXT("3"), nullptr, nullptr}},
-		{TEXT("-game -NetworkWaterReflectionMode=0 -NetworkWaterSSRTemporal=1 -NetworkWaterSSRTAA=0"), true, {TEXT("0"), TEXT("1"), TEXT("0")}},
-		{TEXT("-game -NetworkWaterReflectionMode=4"), false, {nullptr, nullptr, nullptr}},
-		{TEXT("-game -NetworkWaterReflectionMode=-1"), false, {nullptr, nullptr, nullptr}},
-		{TEXT("-game -NetworkWaterSSRTemporal=2"), false, {nullptr, nullptr, nullptr}},
-		{TEXT("-game -NetworkWaterSSRTAA=yes"), false, {nullptr, nullptr, nullptr}},
+		{TEXT("-game"), true, nullptr},
+		{TEXT("-game -NetworkWaterReflectionMode=3"), true, TEXT("3")},
+		{TEXT("-game -NetworkWaterReflectionMode=0"), true, TEXT("0")},
+		{TEXT("-game -NetworkWaterReflectionMode=4"), false, nullptr},
+		{TEXT("-game -NetworkWaterReflectionMode=-1"), false, nullptr},
+		{TEXT("-game -NetworkWaterReflectionMode=two"), false, nullptr},
+		{TEXT("-game -NetworkWaterSSRTemporal=2"), false, nullptr},
+		// The renderer has no screen-space reflections to filter: the switches are refused, not quietly ignored.
+		{TEXT("-game -NetworkWaterSSRTemporal=1"), false, nullptr},
+		{TEXT("-game -NetworkWaterSSRTAA=0"), false, nullptr},
 	};
 	for (const auto& Case : Cases)
 	{
-		FString Before[3];
-		for (int32 Index = 0; Index < 3; ++Index)
-		{
-			Before[Index] = IConsoleManager::Get().FindConsoleVariable(Names[Index])->GetString();
-		}
+		const FString Before = Reflection->GetString();
 		FOstrelAuditConsoleVariables ConsoleVariables;
 		EXPECT_EQ(FWaterState::ApplyReflectionControls(Case.CommandLine, ConsoleVariables), Case.bAccepted) << FString(Case.CommandLine).ToUtf8();
-		for (int32 Index = 0; Index < 3; ++Index)
-		{
-			const FString Now = IConsoleManager::Get().FindConsoleVariable(Names[Index])->GetString();
-			EXPECT_EQ(Now.ToUtf8(), (Case.Expected[Index] ? FString(Case.Expected[Index]) : Before[Index]).ToUtf8())
-				<< FString(Case.CommandLine).ToUtf8() << " " << FString(Names[Index]).ToUtf8();
-		}
+		EXPECT_EQ(Reflection->GetString().ToUtf8(), (Case.Expected ? FString(Case.Expected) : Before).ToUtf8()) << FString(Case.CommandLine).ToUtf8();
 		ConsoleVariables.RestoreAll();
-		for (int32 Index = 0; Index < 3; ++Index)
-		{
-			EXPECT_EQ(IConsoleManager::Get().FindConsoleVariable(Names[Index])->GetString().ToUtf8(), Before[Index].ToUtf8());
-		}
+		EXPECT_EQ(Reflection->GetString().ToUtf8(), Before.ToUtf8()) << FString(Case.CommandLine).ToUtf8();
 	}
-}
-
-TEST(OstrelNetworkViewportWaterCaptureTest, AReflectionControlWithoutItsVariableIsRefused)
-{
-	IConsoleManager::Get().UnregisterConsoleObject(TEXT("r.SSR.Temporal"));
-	FOstrelAuditConsoleVariables ConsoleVariables;
-	const bool bAccepted = FWaterState::ApplyReflectionControls(TEXT("-game -NetworkWaterSSRTemporal=1"), ConsoleVariables);
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.SSR.Temporal"), 0, TEXT("Whether screen-space reflections are filtered over time."));
-	EXPECT_FALSE(bAccepted);
-	EXPECT_TRUE(ConsoleVariables.GetChanges().IsEmpty());
 }
 
 TEST(OstrelNetworkViewportWaterCaptureTest, StillnessHoldsBothSpeedAndDriftSinceTheSetup)

@@ -143,6 +143,40 @@ TEST_F(FRenderWorldTest, WaterTintsWhatLiesUnderIt)
 	EXPECT_GT(Wet.Luma(), 20.0);
 }
 
+TEST_F(FRenderWorldTest, WaterReflectsTheSkyOverWhatLiesUnderItUntilItsReflectionsAreTurnedOff)
+{
+	ASSERT_TRUE(Rooms.Build(World, 1));
+	FPostProcessSettings& Settings = AddWorldComponent<UPostProcessComponent>(World)->Settings;
+	Settings.bOverride_AutoExposureMinBrightness = Settings.bOverride_AutoExposureMaxBrightness = true;
+	Settings.AutoExposureMinBrightness = Settings.AutoExposureMaxBrightness = 3.0f;
+	// Low over the water, where it reflects the most.
+	const FSceneView View = MakeView(FRenderTestRooms::RoomCenter(0, 0) + FVector(-420.0, 0.0, 70.0), 0.0, -8.0);
+	const auto Floor = [&] { return Region(Capture(View), 0.3, 0.55, 0.7, 0.65); };
+	const FRegionColor Dry = Floor();
+	UStaticMeshComponent* Water = AddWorldComponent<UStaticMeshComponent>(World, FRenderTestRooms::RoomCenter(0, 0) + FVector(0.0, 0.0, 40.0));
+	Water->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Plane.Plane")));
+	Water->SetRelativeScale3D(FVector(9.5, 9.5, 1.0));
+	Water->SetMaterial(0, LoadObject<UMaterial>(nullptr, TEXT("/Game/Materials/Level37/M_Poolrooms_ClearWater.M_Poolrooms_ClearWater")));
+	IConsoleVariable* Reflection = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Water.SingleLayer.Reflection"));
+	ASSERT_NE(Reflection, nullptr);
+	const auto WaterWith = [&](const TCHAR* Method)
+	{
+		Reflection->Set(Method);
+		return Floor();
+	};
+	const FRegionColor Reflecting = WaterWith(TEXT("1"));
+	const FRegionColor Unreflecting = WaterWith(TEXT("0"));
+	const FRegionColor Dynamic = WaterWith(TEXT("3"));
+	Reflection->Set(TEXT("1"));
+	const auto Distance = [](const FRegionColor& A, const FRegionColor& B)
+	{
+		return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B);
+	};
+	EXPECT_EQ(Distance(Dynamic, Reflecting), 0.0) << "every method is the one sky reflection";
+	// Without its reflection the water shows more of the floor under it, only tinted.
+	EXPECT_LT(Distance(Unreflecting, Dry) + 5.0, Distance(Reflecting, Dry));
+}
+
 TEST_F(FRenderWorldTest, TheExposureRangeIsInEV100AndTheWhiteBalanceShiftsTheColours)
 {
 	ASSERT_TRUE(Rooms.Build(World, 1));
