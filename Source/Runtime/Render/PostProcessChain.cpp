@@ -49,7 +49,7 @@ FPostProcessChain::~FPostProcessChain()
 	glDeleteVertexArrays(1, &EmptyVertexArray);
 }
 
-FPostProcessChain::FPasses FPostProcessChain::Choose(const FPostProcessSettings& Settings, bool bCameraMotion)
+FPostProcessChain::FPasses FPostProcessChain::Choose(const FPostProcessSettings& Settings, EAntiAliasingMethod AntiAliasingMethod, bool bCameraMotion)
 {
 	FPasses Passes;
 	if (Settings.BloomIntensity > 0.0f)
@@ -68,7 +68,7 @@ FPostProcessChain::FPasses FPostProcessChain::Choose(const FPostProcessSettings&
 		Passes.BlurSamples = ByQuality(BlurSamplesByQuality, GetInt(TEXT("r.MotionBlurQuality"), 0));
 		Passes.BlurShare = FMath::Min(Settings.MotionBlurAmount, 1.0f);
 	}
-	if (GetInt(TEXT("r.AntiAliasingMethod"), 1) != 0)
+	if (AntiAliasingMethod != AAM_None)
 	{
 		Passes.FxaaSteps = ByQuality(FxaaStepsByQuality, GetInt(TEXT("sg.AntiAliasingQuality"), 3));
 	}

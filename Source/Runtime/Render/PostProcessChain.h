@@ -2,11 +2,10 @@
 
 #include "Core/Map.h"
 #include "Core/Math/IntPoint.h"
+#include "Engine/Rendering/SceneView.h"
 #include "Render/GLProgram.h"
 
 #include <memory>
-
-struct FPostProcessSettings;
 
 // The image effects over the tone-mapped picture, each following its setting: bloom (a bright pass and a small mip
 // chain, as long as sg.PostProcessQuality allows, scaled by the settings' BloomIntensity), camera motion blur
@@ -39,9 +38,9 @@ public:
 	FPostProcessChain(const FPostProcessChain&) = delete;
 	FPostProcessChain& operator=(const FPostProcessChain&) = delete;
 
-	// The passes the settings and the quality levels ask for; motion blur only with bCameraMotion (a last frame
-	// close enough in time to blur towards).
-	static FPasses Choose(const FPostProcessSettings& Settings, bool bCameraMotion);
+	// The passes the settings, the view's anti-aliasing method and the quality levels ask for; motion blur only with
+	// bCameraMotion (a last frame close enough in time to blur towards).
+	static FPasses Choose(const FPostProcessSettings& Settings, EAntiAliasingMethod AntiAliasingMethod, bool bCameraMotion);
 
 	// Runs the passes over Source (an RGBA8 texture of Size) into the frame buffer Target; Depth is the scene's
 	// (reversed) depth texture and ClipToPrevious (column major) maps this frame's clip space to the last one's, for the

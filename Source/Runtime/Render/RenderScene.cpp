@@ -5,7 +5,6 @@
 #include "Engine/Components/DirectionalLightComponent.h"
 #include "Engine/Components/ExponentialHeightFogComponent.h"
 #include "Engine/Components/InstancedStaticMeshComponent.h"
-#include "Engine/Components/PostProcessComponent.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/RectLightComponent.h"
 #include "Engine/Components/SkeletalMeshComponent.h"
@@ -17,7 +16,6 @@
 #include "Engine/World/World.h"
 #include "Render/SkeletalMeshBoxes.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -181,7 +179,6 @@ void FRenderScene::Gather(UWorld* World, const FVector& ViewLocation, const AAct
 	}
 	FinishSky(Atmosphere, SkyLight);
 	DistantIlluminance = FRenderDistantLight::ComputeIlluminance(Lights, ViewLocation);
-	BlendPostProcess(World, ViewLocation);
 }
 
 int32 FRenderScene::AddMaterial(const UMaterialInterface* Material)
@@ -358,56 +355,5 @@ void FRenderScene::FinishSky(const USkyAtmosphereComponent* Atmosphere, const US
 		Sky.AmbientUpper = Light * Source;
 		Sky.AmbientLower = SkyLight->bLowerHemisphereIsBlack ? SkyLight->LowerHemisphereColor * SkyLight->Intensity : Sky.AmbientUpper;
 		Sky.AmbientUpper.A = Sky.AmbientLower.A = 1.0f;
-	}
-}
-
-void FRenderScene::BlendPostProcess(UWorld* World, const FVector& ViewLocation)
-{
-	struct FWeighted
-	{
-		const UPostProcessComponent* Component;
-		float Weight;
-	};
-	TArray<FWeighted> Volumes;
-	if (World)
-	{
-		for (AActor* Actor : World->GetAllActors())
-		{
-			if (!Actor || Actor->IsPendingKillPending())
-			{
-				continue;
-			}
-			for (UActorComponent* Component : Actor->GetComponents())
-			{
-				const UPostProcessComponent* Volume = Cast<UPostProcessComponent>(Component);
-				if (!Volume || !Volume->bEnabled || Volume->BlendWeight <= 0.0f)
-				{
-					continue;
-				}
-				float Weight = Volume->BlendWeight;
-				if (!Volume->bUnbound)
-				{
-					// A bound volume covers its owner's shape and fades out over BlendRadius around it.
-					const FBox Shape = Actor->GetComponentsBoundingBox(true);
-					if (!Shape.IsValid)
-					{
-						continue;
-					}
-					const double Distance = FMath::Sqrt(Shape.ComputeSquaredDistanceToPoint(ViewLocation));
-					const double Fade = Volume->BlendRadius > 0.0f ? 1.0 - Distance / Volume->BlendRadius : (Distance > 0.0 ? 0.0 : 1.0);
-					Weight *= static_cast<float>(FMath::Clamp(Fade, 0.0, 1.0));
-				}
-				if (Weight > 0.0f)
-				{
-					Volumes.Add({Volume, FMath::Min(Weight, 1.0f)});
-				}
-			}
-		}
-	}
-	std::stable_sort(Volumes.begin(), Volumes.end(),
-		[](const FWeighted& A, const FWeighted& B) { return A.Component->Priority < B.Component->Priority; });
-	for (const FWeighted& Volume : Volumes)
-	{
-		PostProcess.OverrideWith(Volume.Component->Settings, Volume.Weight);
 	}
 }

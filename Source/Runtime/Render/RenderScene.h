@@ -6,7 +6,6 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/Vector.h"
 #include "Engine/Components/LocalLightComponent.h"
-#include "Engine/Components/PostProcessSettings.h"
 #include "Render/DistantLighting.h"
 #include "Render/RenderAffine.h"
 #include "Render/RenderMaterial.h"
@@ -111,8 +110,8 @@ struct FRenderSky
 	FLinearColor AmbientLower = FLinearColor::Black;
 };
 
-// What one frame draws, read from the world's components: visible meshes with their materials, lights, fog, sky and
-// the post-process settings in effect at the view location. ViewActor is whom the view belongs to (a player's view
+// What one frame draws, read from the world's components: visible meshes with their materials, lights, fog and sky
+// (the post-process settings in effect come with the view). ViewActor is whom the view belongs to (a player's view
 // target): the primitives its owner alone sees, or its owner never sees, are kept or left out for it.
 class FRenderScene
 {
@@ -126,7 +125,6 @@ public:
 	TArray<FRenderDirectionalLight> DirectionalLights;
 	FRenderFog Fog;
 	FRenderSky Sky;
-	FPostProcessSettings PostProcess;
 	// What the distant lit look gives an albedo of 1 (see FRenderDistantLight).
 	FLinearColor DistantIlluminance = FLinearColor::Black;
 
@@ -145,7 +143,6 @@ private:
 	void GatherProceduralMesh(UProceduralMeshComponent& Mesh);
 	void GatherSkeletalMesh(const class USkeletalMeshComponent& Mesh);
 	void FinishSky(const class USkyAtmosphereComponent* Atmosphere, const class USkyLightComponent* SkyLight);
-	void BlendPostProcess(UWorld* World, const FVector& ViewLocation);
 
 	TMap<const UMaterialInterface*, int32> MaterialIndices;
 };

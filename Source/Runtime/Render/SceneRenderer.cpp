@@ -783,6 +783,12 @@ void FSceneRenderer::EvictUnusedMeshes()
 	}
 }
 
+float FSceneRenderer::FixedExposure(const FPostProcessSettings& Settings)
+{
+	// As if the eyes had adapted to mid grey, whatever the scene's brightness.
+	return static_cast<float>(std::exp2(Settings.AutoExposureBias - 1.0));
+}
+
 float FSceneRenderer::MeasureExposure(const FPostProcessSettings& Settings, uint32 SceneColor)
 {
 	// The scene's mean log luminance, measured over blocks of it, decides how bright the frame is shown.
@@ -890,15 +896,14 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	ResizeTarget(OutputTarget, OutputSize, GL_RGBA8, false);
 	AddSrgbView(OutputTarget);
 	FFrame Frame(Scene, View, SceneSize);
-	Frame.Settings = Scene.PostProcess;
-	Frame.Settings.OverrideWith(View.CameraPostProcess, View.CameraPostProcessWeight);
+	Frame.Settings = View.FinalPostProcessSettings;
 	PrepareLights(Frame);
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
 	DrawShadowMap(Frame);
 	DrawLocalShadowMaps(Frame);
 	// With image effects, the tone-mapped picture goes to their source first.
-	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, HasCameraMotion(View));
+	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, View.AntiAliasingMethod, HasCameraMotion(View));
 	if (Passes.IsAnyOn())
 	{
 		ResizeTarget(PostSourceTarget, OutputSize, GL_RGBA8, false);
@@ -1544,6 +1549,11 @@ void FSceneRenderer::DrawTranslucent(FFrame& Frame)
 
 void FSceneRenderer::MeterScene(FFrame& Frame)
 {
+	if (!Frame.View.EngineShowFlags.EyeAdaptation)
+	{
+		Frame.Stats.Exposure = FixedExposure(Frame.Settings);
+		return;
+	}
 	// Each of its pixels is one sample of the exposure's measurement.
 	ResizeTarget(MeteringTarget, FIntPoint(LuminanceWidth * 4, LuminanceHeight * 4), GL_R11F_G11F_B10F, true);
 	glBindFramebuffer(GL_FRAMEBUFFER, MeteringTarget.Framebuffer);
@@ -1578,7 +1588,8 @@ void FSceneRenderer::SetToneUniforms(const FFrame& Frame, const FGLProgram& Prog
 void FSceneRenderer::ToneMap(FFrame& Frame, const FTarget& Into)
 {
 	// Exposure, grading and tone mapping of the lit scene into the 8-bit image.
-	Frame.Stats.Exposure = MeasureExposure(Frame.Settings, SceneTarget.Color);
+	Frame.Stats.Exposure = Frame.View.EngineShowFlags.EyeAdaptation ? MeasureExposure(Frame.Settings, SceneTarget.Color)
+																	: FixedExposure(Frame.Settings);
 	// The rasteriser encodes the tone mapped colour to sRGB as it writes it, for less than the pass's own powers cost.
 	glBindFramebuffer(GL_FRAMEBUFFER, Into.SrgbFramebuffer);
 	glEnable(GL_FRAMEBUFFER_SRGB);

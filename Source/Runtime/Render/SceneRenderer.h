@@ -115,6 +115,8 @@ private:
 	void EvictUnusedMeshes();
 	// The exposure for the picture of the scene in SceneColor.
 	float MeasureExposure(const struct FPostProcessSettings& Settings, uint32 SceneColor);
+	// The exposure without eye adaptation: the bias alone.
+	static float FixedExposure(const struct FPostProcessSettings& Settings);
 
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];

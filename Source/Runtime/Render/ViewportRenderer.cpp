@@ -6,10 +6,8 @@
 #include "Core/FileManager.h"
 #include "Core/Logging.h"
 #include "Core/Paths.h"
-#include "Engine/Components/CameraComponent.h"
 #include "Engine/GameFramework/Engine.h"
 #include "Engine/GameFramework/GameViewportClient.h"
-#include "Engine/GameFramework/PlayerCameraManager.h"
 #include "Engine/GameFramework/PlayerController.h"
 #include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/World/World.h"
@@ -86,46 +84,19 @@ std::unique_ptr<FViewportRenderer> FViewportRenderer::Finish(std::unique_ptr<FVi
 	return Renderer;
 }
 
-FSceneView FViewportRenderer::MakePlayerView(UWorld* World, const FIntPoint& Size)
+FSceneView FViewportRenderer::MakePlayerView(UWorld* World, const FIntPoint& Size, const FEngineShowFlags& ShowFlags)
 {
-	FSceneView View;
-	View.Size = Size;
-	if (!World)
-	{
-		return View;
-	}
-	View.TimeSeconds = static_cast<float>(World->GetTimeSeconds());
-	APlayerController* Controller = GEngine ? GEngine->GetFirstLocalPlayerController(World) : nullptr;
+	const FSceneViewFamily Family = FSceneViewFamily::ForWorld(World, ShowFlags);
+	APlayerController* Controller = World && GEngine ? GEngine->GetFirstLocalPlayerController(World) : nullptr;
 	if (!Controller)
 	{
+		FSceneView View;
+		View.Size = Size;
+		View.TimeSeconds = Family.CurrentWorldTime;
+		View.EngineShowFlags = ShowFlags;
 		return View;
 	}
-	View.ViewActor = Controller->GetViewTarget();
-	if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
-	{
-		View.Location = Camera->GetCameraLocation();
-		View.Rotation = Camera->GetCameraRotation();
-		View.FOVDegrees = Camera->GetFOVAngle();
-		if (Camera->bEnableFading)
-		{
-			View.FadeColor = Camera->FadeColor;
-			View.FadeAmount = FMath::Clamp(Camera->FadeAmount, 0.0f, 1.0f);
-		}
-		if (const AActor* Target = Camera->GetViewTarget())
-		{
-			if (const UCameraComponent* Lens = Target->FindComponentByClass<UCameraComponent>())
-			{
-				View.FOVDegrees = Lens->FieldOfView;
-				View.CameraPostProcess = Lens->PostProcessSettings;
-				View.CameraPostProcessWeight = Lens->PostProcessBlendWeight;
-			}
-		}
-	}
-	else
-	{
-		Controller->GetPlayerViewPoint(View.Location, View.Rotation);
-	}
-	return View;
+	return FSceneView::ForPlayerController(*Controller, Family, Size);
 }
 
 FRenderStats FViewportRenderer::RenderViewport(UGameViewportClient& Viewport)
@@ -135,7 +106,7 @@ FRenderStats FViewportRenderer::RenderViewport(UGameViewportClient& Viewport)
 	UWorld* World = Viewport.bDisableWorldRendering ? nullptr : Viewport.GetWorld();
 	FSlateWindowElementList Interface;
 	Viewport.PaintViewportWidgets(Interface);
-	return RenderFrame(World, MakePlayerView(World, Size), &Interface);
+	return RenderFrame(World, MakePlayerView(World, Size, Viewport.EngineShowFlags), &Interface);
 }
 
 FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, const FSlateWindowElementList* Interface)
@@ -148,6 +119,8 @@ FRenderStats FViewportRenderer::RenderFrame(UWorld* World, FSceneView View, cons
 	{
 		View.Size = Surface->GetSize();
 	}
+	// The same final settings a check reads from the player's fresh view.
+	View.SetupFinalPostProcess(World);
 	FRenderScene Scene;
 	Scene.Gather(World, View.Location, View.ViewActor);
 	FRenderStats Stats = SceneRenderer.Render(Scene, View);

@@ -39,8 +39,9 @@ public:
 	// over it; the viewport learns the size.
 	FRenderStats RenderViewport(UGameViewportClient& Viewport);
 
-	// The view of a world's first local player (its camera manager and the view target's camera), sized Size.
-	static FSceneView MakePlayerView(UWorld* World, const FIntPoint& Size);
+	// The view of a world's first local player (its camera manager and the view target's camera), sized Size, with
+	// the show flags.
+	static FSceneView MakePlayerView(UWorld* World, const FIntPoint& Size, const FEngineShowFlags& ShowFlags = FEngineShowFlags());
 
 private:
 	FViewportRenderer() = default;

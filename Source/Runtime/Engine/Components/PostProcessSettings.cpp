@@ -33,12 +33,15 @@ namespace
 	X(AmbientOcclusionRadius) \
 	X(ScreenSpaceReflectionIntensity) \
 	X(ScreenSpaceReflectionQuality) \
-	X(ScreenSpaceReflectionMaxRoughness)
+	X(ScreenSpaceReflectionMaxRoughness) \
+	X(LumenReflectionQuality)
 
 // Values that cannot be blended: Src's is taken once its weight is at least a half.
 #define OSTREL_POST_PROCESS_CHOICES(X) \
 	X(AutoExposureMethod) \
-	X(AutoExposureApplyPhysicalCameraExposure)
+	X(AutoExposureApplyPhysicalCameraExposure) \
+	X(ReflectionMethod) \
+	X(LumenReflectionsScreenTraces)
 
 float Blend(float From, float To, float Alpha)
 {

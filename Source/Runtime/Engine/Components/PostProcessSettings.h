@@ -41,6 +41,15 @@ enum EAutoExposureMethod : uint8
 	AEM_Manual,
 };
 
+// Which technique draws the reflections.
+UENUM(BlueprintType)
+enum class EReflectionMethod : uint8
+{
+	None,
+	Lumen,
+	ScreenSpace,
+};
+
 // Screen effect values. A value only takes effect where its bOverride_ flag is set; the rest come from whatever
 // lies under it (the defaults, volumes of lower priority, the camera).
 USTRUCT(BlueprintType)
@@ -108,6 +117,12 @@ struct FPostProcessSettings
 	bool bOverride_ScreenSpaceReflectionQuality = false;
 	UPROPERTY(EditAnywhere)
 	bool bOverride_ScreenSpaceReflectionMaxRoughness = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_ReflectionMethod = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_LumenReflectionQuality = false;
+	UPROPERTY(EditAnywhere)
+	bool bOverride_LumenReflectionsScreenTraces = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
@@ -176,6 +191,14 @@ struct FPostProcessSettings
 	float ScreenSpaceReflectionQuality = 50.0f;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float ScreenSpaceReflectionMaxRoughness = 0.6f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	EReflectionMethod ReflectionMethod = EReflectionMethod::Lumen;
+	// Scales the dynamic reflections' tracing effort.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float LumenReflectionQuality = 1.0f;
+	// Whether the dynamic reflections trace the screen before the scene.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool LumenReflectionsScreenTraces = true;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FWeightedBlendables WeightedBlendables;

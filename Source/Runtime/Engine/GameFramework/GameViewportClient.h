@@ -5,6 +5,7 @@
 #include "Core/Math/Color.h"
 #include "Core/SharedPointer.h"
 #include "CoreUObject/Object.h"
+#include "Engine/Rendering/ShowFlags.h"
 #include "Slate/Rendering/DrawElements.h"
 
 #include "GameViewportClient.generated.h"
@@ -58,6 +59,9 @@ public:
 
 	UPROPERTY(Transient)
 	bool bDisableWorldRendering = false;
+
+	// What the world's frames in this viewport draw.
+	FEngineShowFlags EngineShowFlags;
 
 	// Whether the player's keys reach this viewport: a window's focus; a headless viewport always has it.
 	bool IsViewportFocused() const { return bViewportFocused; }

@@ -1,5 +1,6 @@
 #include "Engine/GameFramework/LocalPlayer.h"
 
+#include "Core/Math/MathUtility.h"
 #include "Engine/GameFramework/GameInstance.h"
 #include "Engine/GameFramework/GameModeBase.h"
 #include "Engine/GameFramework/GameViewportClient.h"
@@ -15,6 +16,26 @@ void ULocalPlayer::PlayerAdded(UGameViewportClient* InViewportClient, int32 InCo
 	ViewportClient = InViewportClient;
 	ControllerId = InControllerId;
 	SubsystemCollection.Initialize(this);
+}
+
+TOptional<FSceneView> ULocalPlayer::CalcSceneView(const FSceneViewFamily& ViewFamily, FVector& OutViewLocation, FRotator& OutViewRotation) const
+{
+	if (!PlayerController)
+	{
+		return TOptional<FSceneView>();
+	}
+	FIntPoint Size(1920, 1080);
+	if (ViewportClient)
+	{
+		FVector2D ViewportSize;
+		ViewportClient->GetViewportSize(ViewportSize);
+		Size = FIntPoint(FMath::Max(static_cast<int32>(ViewportSize.X), 1), FMath::Max(static_cast<int32>(ViewportSize.Y), 1));
+	}
+	TOptional<FSceneView> View;
+	View.Emplace(FSceneView::ForPlayerController(*PlayerController, ViewFamily, Size));
+	OutViewLocation = View.GetValue().Location;
+	OutViewRotation = View.GetValue().Rotation;
+	return View;
 }
 
 void ULocalPlayer::PlayerRemoved()

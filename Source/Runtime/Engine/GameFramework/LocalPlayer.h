@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Core/Optional.h"
 #include "Engine/GameFramework/LocalPlayerSubsystem.h"
 #include "Engine/GameFramework/Player.h"
 #include "Engine/GameFramework/SubsystemCollection.h"
+#include "Engine/Rendering/SceneView.h"
 #include "Net/URL.h"
 
 #include "LocalPlayer.generated.h"
@@ -27,6 +29,10 @@ public:
 	virtual void PlayerRemoved();
 	// Logs the player into the world's game mode and takes the controller it gives; false with OutError when refused.
 	virtual bool SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld);
+
+	// A fresh view of this player's camera, sized as its viewport, with its final post-process settings: the one the
+	// renderer draws the player's next frame with, as long as nothing moves. Unset without a player controller.
+	TOptional<FSceneView> CalcSceneView(const FSceneViewFamily& ViewFamily, FVector& OutViewLocation, FRotator& OutViewRotation) const;
 
 	int32 GetControllerId() const { return ControllerId; }
 	void SetControllerId(int32 NewControllerId) { ControllerId = NewControllerId; }
