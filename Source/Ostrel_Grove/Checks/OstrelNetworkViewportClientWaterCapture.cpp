@@ -77,8 +77,8 @@ bool FNetworkViewportClientCommand::RunGameplayWaterCapture(const FPlayerView& V
 	}
 	if (!IsGameplayWaterCaptureReady(View))
 	{
-		return FailWaterCapture(TEXT("Gameplay water capture requires encrypted authenticated Poolrooms arrival, actual owned 1080p view, "
-									 "active audio and normal generator/player ticks"));
+		return FailWaterCapture(
+			TEXT("Gameplay water capture requires encrypted authenticated Poolrooms arrival, actual owned 1080p view, active audio and normal generator/player ticks"));
 	}
 	if (!Water.bSetUp)
 	{
@@ -222,8 +222,8 @@ bool FNetworkViewportClientCommand::SetUpWaterCapture(const FPlayerView& View, b
 	Water.SetupWorldTime = View.World->GetTimeSeconds();
 	Water.SetupLocation = View.Survivor->GetActorLocation();
 	Water.ScreenshotListener = UGameViewportClient::OnScreenshotCaptured().AddRaw(this, &FNetworkViewportClientCommand::OnWaterScreenshotCaptured);
-	Test.AddInfo(TEXT("Gameplay water capture: one fixture yaw/pitch setup, normal authenticated world/owner ticks, no manual water/lighting "
-					  "updates; 240 distinct updates before 12 real viewport screenshots"));
+	Test.AddInfo(
+		TEXT("Gameplay water capture: one fixture yaw/pitch setup, normal authenticated world/owner ticks, no manual water/lighting updates; 240 distinct updates before 12 real viewport screenshots"));
 	return true;
 }
 

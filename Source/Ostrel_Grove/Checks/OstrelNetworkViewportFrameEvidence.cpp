@@ -17,10 +17,15 @@
 #include "Engine/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Components/LightComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
+#include "Engine/GameFramework/Engine.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/LocalPlayer.h"
 #include "Engine/GameFramework/PlayerController.h"
+#include "Engine/Rendering/SceneView.h"
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportFinalView.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
@@ -266,9 +271,23 @@ TSharedRef<FJsonObject> FNetworkViewportClientCommand::BuildFrameEvidence(const 
 	Record->SetNumberField(TEXT("gameplay_water_z"), WaterZ);
 	Record->SetBoolField(TEXT("camera_below_gameplay_water"), Camera && Camera->GetComponentLocation().Z < WaterZ);
 
-	// The local player's final post-process settings, calculated afresh for this frame.
-	Record->SetBoolField(TEXT("final_local_player_view_available"), false);
+	// The local player's final post-process settings, calculated afresh for this frame rather than read from the
+	// view already drawn.
+	const ULocalPlayer* LocalPlayer = View.Controller->GetLocalPlayer();
+	TOptional<FSceneView> FinalView;
+	if (LocalPlayer && GEngine && GEngine->GameViewport)
+	{
+		FVector ViewLocation;
+		FRotator ViewRotation;
+		FinalView = LocalPlayer->CalcSceneView(
+			FSceneViewFamily::ForWorld(View.World, GEngine->GameViewport->EngineShowFlags), ViewLocation, ViewRotation);
+	}
+	Record->SetBoolField(TEXT("final_local_player_view_available"), FinalView.IsSet());
 	Record->SetStringField(TEXT("pp_snapshot_kind"), PostProcessSnapshotKind);
+	if (FinalView.IsSet())
+	{
+		Audit::WriteFinalViewFields(*Record, FinalView.GetValue());
+	}
 	Record->SetObjectField(TEXT("effective_cvars"), DescribeEffectiveConsoleVariables());
 	return Record;
 }
