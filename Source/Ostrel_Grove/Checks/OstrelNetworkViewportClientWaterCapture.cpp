@@ -90,13 +90,11 @@ bool FNetworkViewportClientCommand::RunGameplayWaterCapture(const FPlayerView& V
 	}
 
 	// Nothing moves or freezes the survivor, and the world goes on with its water.
-	if (!FWaterState::IsStillSinceSetup(View.Survivor->GetVelocity().Size(), View.Survivor->GetActorLocation(), Water.SetupLocation))
+	const FString Unsettled = Water.JudgeSinceSetup(View.Survivor->GetVelocity().Size(), View.Survivor->GetActorLocation(),
+		View.World->GetTimeSeconds(), View.Generator->WaterPlaneComponent && View.Generator->WaterMID);
+	if (!Unsettled.IsEmpty())
 	{
-		return FailWaterCapture(TEXT("Stationary gameplay water capture moved after setup; no camera or movement freezing was applied"));
-	}
-	if (View.World->GetTimeSeconds() < Water.SetupWorldTime || !View.Generator->WaterPlaneComponent || !View.Generator->WaterMID)
-	{
-		return FailWaterCapture(TEXT("Gameplay water capture lost advancing world state or its physical water surface"));
+		return FailWaterCapture(Unsettled);
 	}
 
 	// Periodic state every ten engine frames.

@@ -213,9 +213,17 @@ bool FNetworkViewportWaterCaptureState::ApplyReflectionControls(const TCHAR* Com
 	return true;
 }
 
-bool FNetworkViewportWaterCaptureState::IsStillSinceSetup(double Speed, const FVector& Location, const FVector& SetupLocation)
+FString FNetworkViewportWaterCaptureState::JudgeSinceSetup(double Speed, const FVector& Location, double WorldTime, bool bHasWaterSurface) const
 {
-	return Speed <= StillSpeed && FVector::Dist(Location, SetupLocation) <= StillDriftCm;
+	if (Speed > StillSpeed || FVector::Dist(Location, SetupLocation) > StillDriftCm)
+	{
+		return TEXT("Stationary gameplay water capture moved after setup; no camera or movement freezing was applied");
+	}
+	if (WorldTime < SetupWorldTime || !bHasWaterSurface)
+	{
+		return TEXT("Gameplay water capture lost advancing world state or its physical water surface");
+	}
+	return FString();
 }
 
 bool FNetworkViewportWaterCaptureState::AddPeriodicState(const TSharedRef<FJsonObject>& Record)

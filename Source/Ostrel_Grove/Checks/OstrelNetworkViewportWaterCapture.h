@@ -87,8 +87,9 @@ struct FNetworkViewportWaterCaptureState
 	// Sets the water reflection switches the command line gives, each through the audit's record; false on a
 	// value out of its range or a variable that does not exist. An absent switch changes nothing.
 	static bool ApplyReflectionControls(const TCHAR* CommandLine, FOstrelAuditConsoleVariables& ConsoleVariables);
-	// The survivor has neither moved off nor away from where the setup found it: 2 cm/s, 2 cm.
-	static bool IsStillSinceSetup(double Speed, const FVector& Location, const FVector& SetupLocation);
+	// What went wrong since the setup, empty when nothing did: the survivor moved off (over 2 cm/s) or away (over
+	// 2 cm from where the setup found it), or the world stopped or lost its water surface.
+	FString JudgeSinceSetup(double Speed, const FVector& Location, double WorldTime, bool bHasWaterSurface) const;
 	// Keeps one more periodic record; false when the bound is already reached.
 	bool AddPeriodicState(const TSharedRef<FJsonObject>& Record);
 

@@ -250,25 +250,34 @@ TEST(OstrelNetworkViewportWaterCaptureTest, SetsOnlyTheReflectionControlsGivenWi
 	}
 }
 
-TEST(OstrelNetworkViewportWaterCaptureTest, StillnessHoldsBothSpeedAndDriftSinceTheSetup)
+TEST(OstrelNetworkViewportWaterCaptureTest, FailsOnceTheSurvivorMovesOrTheWorldStopsAfterTheSetup)
 {
-	const FVector Setup(100.0, 200.0, 300.0);
+	const char* Moved = "Stationary gameplay water capture moved after setup; no camera or movement freezing was applied";
+	const char* Lost = "Gameplay water capture lost advancing world state or its physical water surface";
+	FWaterState State;
+	State.SetupLocation = FVector(100.0, 200.0, 300.0);
+	State.SetupWorldTime = 42.0;
 	const struct
 	{
 		const char* Name;
 		double Speed;
-		FVector Location;
-		bool bStill;
+		FVector Offset;
+		double WorldTime;
+		bool bWater;
+		const char* Failure;
 	} Cases[] = {
-		{"standing", 0.0, Setup, true},
-		{"settling within both bounds", 1.9, Setup + FVector(1.9, 0.0, 0.0), true},
-		{"drifted 2.5 cm slowly", 1.0, Setup + FVector(1.5, 2.0, 0.0), false},
-		{"sinking 2.1 cm", 0.5, Setup - FVector(0.0, 0.0, 2.1), false},
-		{"moving off", 2.1, Setup, false},
+		{"standing", 0.0, FVector::ZeroVector, 42.0, true, ""},
+		{"settling within both bounds", 1.9, FVector(1.9, 0.0, 0.0), 50.0, true, ""},
+		{"drifted 2.5 cm slowly", 1.0, FVector(1.5, 2.0, 0.0), 50.0, true, Moved},
+		{"sinking 2.1 cm", 0.5, FVector(0.0, 0.0, -2.1), 50.0, true, Moved},
+		{"moving off", 2.1, FVector::ZeroVector, 50.0, true, Moved},
+		{"the world's time went back", 0.0, FVector::ZeroVector, 41.9, true, Lost},
+		{"the water surface is gone", 0.0, FVector::ZeroVector, 50.0, false, Lost},
 	};
 	for (const auto& Case : Cases)
 	{
-		EXPECT_EQ(FWaterState::IsStillSinceSetup(Case.Speed, Case.Location, Setup), Case.bStill) << Case.Name;
+		EXPECT_EQ(State.JudgeSinceSetup(Case.Speed, State.SetupLocation + Case.Offset, Case.WorldTime, Case.bWater).ToUtf8(), Case.Failure)
+			<< Case.Name;
 	}
 }
 
