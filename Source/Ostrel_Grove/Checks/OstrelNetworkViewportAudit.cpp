@@ -206,14 +206,16 @@ int32 ParseQuality(const TCHAR* CommandLine)
 	return ParseDecimal(CommandLine, TEXT("NetworkViewportQuality="), Quality) ? Quality : -1;
 }
 
-FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
+FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine, bool bServer)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportWaterCapture")})
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportExposureSweep")))
 	{
-		if (FParse::Param(CommandLine, Switch))
-		{
-			return Switch;
-		}
+		return TEXT("NetworkViewportExposureSweep");
+	}
+	// The server places the survivor for the water capture; the client does not capture yet.
+	if (!bServer && FParse::Param(CommandLine, TEXT("NetworkViewportWaterCapture")))
+	{
+		return TEXT("NetworkViewportWaterCapture");
 	}
 	return FString();
 }

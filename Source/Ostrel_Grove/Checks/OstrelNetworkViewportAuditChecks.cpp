@@ -21,11 +21,11 @@ namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
 
-// This audit plays its base sequence and the typed chat, inventory, reconnect, door, route and audio phases only; a
-// run that asks for the exposure review or the water capture fails instead of passing without it.
-bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine)
+// This audit plays its base sequence and the typed chat, inventory, reconnect, door, route and audio phases, and on the
+// server the water capture's placement; a run that asks for another phase fails instead of passing without it.
+bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine, bool bServer)
 {
-	const FString Switch = Audit::FindUnplayedPhaseSwitch(CommandLine);
+	const FString Switch = Audit::FindUnplayedPhaseSwitch(CommandLine, bServer);
 	if (Switch.IsEmpty())
 	{
 		return false;
@@ -90,7 +90,7 @@ bool FOstrelNetworkViewportClientAudit::RunTest(const FString& Parameters)
 	{
 		return false;
 	}
-	if (RefuseUnplayedPhase(*this, CommandLine) || !ApplyAuditDisplay(*this, CommandLine))
+	if (RefuseUnplayedPhase(*this, CommandLine, false) || !ApplyAuditDisplay(*this, CommandLine))
 	{
 		return false;
 	}
@@ -122,7 +122,7 @@ bool FOstrelNetworkViewportServerAudit::RunTest(const FString& Parameters)
 		AddError(TEXT("Level ! route diagnostic requires the normal repeated-door fixture"));
 		return false;
 	}
-	if (RefuseUnplayedPhase(*this, CommandLine))
+	if (RefuseUnplayedPhase(*this, CommandLine, true))
 	{
 		return false;
 	}
