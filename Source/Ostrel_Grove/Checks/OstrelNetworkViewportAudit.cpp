@@ -213,12 +213,9 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep")})
+	if (FParse::Param(CommandLine, TEXT("NetworkViewportExposureSweep")))
 	{
-		if (FParse::Param(CommandLine, Switch))
-		{
-			return Switch;
-		}
+		return TEXT("NetworkViewportExposureSweep");
 	}
 	return FString();
 }

@@ -84,7 +84,8 @@ FNetworkViewportServerCommand::FNetworkViewportServerCommand(FAutomationTestBase
 	  bDoorPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoor"))),
 	  bDoorRepeat(bDoorPhase && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportDoorRepeat"))),
 	  bRunRoute(bDoorRepeat && FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
-	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio")))
+	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio"))),
+	  bWaterCapture(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportWaterCapture")))
 {
 }
 
@@ -107,6 +108,7 @@ FNetworkViewportServerCommand::FSurvivors FNetworkViewportServerCommand::FindSur
 		else if (Name.Equals(Audit::GetProbeName(2), ESearchCase::IgnoreCase))
 		{
 			Survivors.Second = Controller->GetPawn();
+			Survivors.SecondController = Controller;
 		}
 	}
 	return Survivors;
@@ -127,6 +129,10 @@ bool FNetworkViewportServerCommand::Update()
 		return false;
 	}
 	const FSurvivors Survivors = FindSurvivors(*World, *GameMode);
+	if (bWaterCapture)
+	{
+		return UpdateWaterPlacement(*World, *Generator, Survivors.SecondController);
+	}
 
 	switch (Step)
 	{

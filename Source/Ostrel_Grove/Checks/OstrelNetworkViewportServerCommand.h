@@ -3,10 +3,14 @@
 #include "Automation/AutomationLatentCommand.h"
 #include "Core/Math/Vector.h"
 #include "Core/String.h"
+#include "Core/Math/IntPoint.h"
+#include "Core/SharedPointer.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Ostrel_Grove/Arrival/OstrelArrival.h"
 
 class AOstrelGameMode;
 class AOstrelLevelGenerator;
+class AOstrelPlayer;
 class APawn;
 class APlayerController;
 class FAutomationTestBase;
@@ -19,7 +23,8 @@ class UWorld;
 // survivors and their receipts, checks that the second join left the first survivor in place in Level0, with the
 // inventory phase lays a pickup at the first survivor's feet and later checks what is left of it, sends the second
 // survivor to the Poolrooms by the game's direct transition, waits for the first probe to leave and ends once the
-// second has written its last receipt.
+// second has written its last receipt. With the water capture it plays none of that: it places the second survivor once
+// at the requested water viewpoint in the Poolrooms and waits for that client's capture.
 class FNetworkViewportServerCommand : public IAutomationLatentCommand
 {
 public:
@@ -28,12 +33,18 @@ public:
 
 	int32 GetStep() const { return Step; }
 
+	// One update of the water capture's placement (OstrelNetworkViewportWaterPlacement.cpp): the second survivor is
+	// sent into the Poolrooms, placed once at the requested viewpoint through an ordinary arrival, and the receipt is
+	// written once its owner acknowledged that arrival. True when the check is done.
+	bool UpdateWaterPlacement(UWorld& World, AOstrelLevelGenerator& Generator, APlayerController* SecondController);
+
 private:
 	// The two probe survivors of this update; a later controller with the same name wins.
 	struct FSurvivors
 	{
 		APawn* First = nullptr;
 		APawn* Second = nullptr;
+		APlayerController* SecondController = nullptr;
 	};
 	FSurvivors FindSurvivors(UWorld& World, const AOstrelGameMode& GameMode) const;
 
@@ -65,6 +76,11 @@ private:
 	// The repeated doors' next one, after the door just come through; false when the audit cannot go on.
 	bool SetUpNextRepeatDoor(UWorld& World, AOstrelLevelGenerator& Generator, const FSurvivors& Survivors);
 	void WaitForFirstToLeave(const FSurvivors& Survivors);
+	// The water placement's steps in the Poolrooms; true when the check is done.
+	bool PlaceAtWaterView(AOstrelLevelGenerator& Generator, AOstrelPlayer& Survivor, APlayerController& Controller, const UOstrelLevelTheme& Poolrooms);
+	// Builds the cells of the 3 x 3 block around Cell on the active layer that are not built yet; how many it built.
+	static int32 PreloadAround(AOstrelLevelGenerator& Generator, const FIntPoint& Cell);
+	bool ReceiptWaterPlacement(AOstrelLevelGenerator& Generator, AOstrelPlayer& Survivor);
 
 	FAutomationTestBase& Test;
 	int32 Step = 0;
@@ -102,4 +118,13 @@ private:
 	// The item the pickup carried, unset until it was laid, and how many of it the survivor held before.
 	TWeakObjectPtr<UOstrelItem> InventoryItem;
 	int32 InventoryBaseline = 0;
+	// The run is the water capture; its placement's progress, the placements made, the arrival identity the placement
+	// committed and the receipt built with it.
+	bool bWaterCapture = false;
+	bool bWaterTransitionRequested = false;
+	bool bWaterPlaced = false;
+	bool bWaterReceipted = false;
+	int32 WaterPlacements = 0;
+	FOstrelArrivalIdentity WaterArrival;
+	TSharedPtr<FJsonObject> WaterReceipt;
 };

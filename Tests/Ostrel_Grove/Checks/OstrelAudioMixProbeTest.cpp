@@ -14,6 +14,7 @@
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Audio/OstrelAudioSubsystem.h"
 #include "Ostrel_Grove/Checks/OstrelAudioMixProbe.h"
+#include "Ostrel_Grove/Checks/CheckRecorder.h"
 #include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
 #include "Ostrel_Grove/UI/OstrelGameUserSettings.h"
 
@@ -24,18 +25,6 @@
 
 namespace
 {
-// Collects what the probe records, as a running check would.
-class FProbeRecorder : public FAutomationTestBase
-{
-public:
-	FProbeRecorder() : FAutomationTestBase(TEXT("FAudioMixProbeRecorder"), false) {}
-	EAutomationTestFlags GetTestFlags() const override { return OstrelChecks::ClientCheckFlags; }
-	FString GetBeautifiedTestName() const override { return TEXT("Tests.AudioMixProbeRecorder"); }
-	uint32 GetRequiredDeviceNum() const override { return 1; }
-	void GetTests(TArray<FString>& OutBeautifiedNames, TArray<FString>& OutTestCommands) const override {}
-	bool RunTest(const FString& Parameters) override { return true; }
-};
-
 class OstrelAudioMixProbeTest : public ::testing::Test
 {
 protected:
@@ -95,12 +84,12 @@ protected:
 	{
 		return UAudioComponent::GetPlayingComponents().FilterByPredicate([this](const UAudioComponent* Each) { return Each->GetWorld() == World; }).Num();
 	}
-	TArray<FString> Infos() const { return Recorder.GetExecutionInfo().GetMessages(EAutomationEventType::Info); }
-	TArray<FString> Errors() const { return Recorder.GetExecutionInfo().GetMessages(EAutomationEventType::Error); }
+	TArray<FString> Infos() const { return Recorder.Infos(); }
+	TArray<FString> Errors() const { return Recorder.Errors(); }
 
 	FTestClock Clock;
 	FAudioDeviceManager Manager{EAudioOutputKind::Manual};
-	FProbeRecorder Recorder;
+	FCheckRecorder Recorder{TEXT("FAudioMixProbeRecorder"), OstrelChecks::ClientCheckFlags};
 	UEngine* PreviousEngine = nullptr;
 	UEngine* Engine = nullptr;
 	UOstrelGameUserSettings* Settings = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
-#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio]
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio | --water-capture]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -17,8 +17,11 @@
 # route phases and a screenshot, and the fourth its corridor's finish line. --audio adds to the door run the level
 # audio: clients with sound hear their level's ambience and record their mix in Level0, and the second, stood by the
 # server on a shallow-water lane after its door, stands quiet in the Poolrooms, walks through the water splashing and
-# records that too; --route-audio plays both, and the second probe records Level ! as well. The run passes
-# when every process passed its check and every receipt is on disk.
+# records that too; --route-audio plays both, and the second probe records Level ! as well. --water-capture plays
+# none of that: only the server and the second probe run; the server sends the second survivor into the Poolrooms and
+# places it once at this world's water viewpoint through an ordinary arrival, receipts the placement once the probe
+# acknowledged it, and the probe captures the water from there. The run passes when every process passed its check
+# and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
 umask 077
@@ -31,6 +34,7 @@ reconnect_phase=0
 door_arrivals=0
 route_phase=0
 audio_phase=0
+water_capture=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
   --inventory) chat_phase=1; inventory_phase=1 ;;
@@ -40,6 +44,7 @@ case "${4:-}" in
   --route) door_arrivals=5; route_phase=1 ;;
   --audio) door_arrivals=1; audio_phase=1 ;;
   --route-audio) door_arrivals=5; route_phase=1; audio_phase=1 ;;
+  --water-capture) water_capture=1 ;;
 esac
 run_dir="$(mktemp -d)"
 export OSTREL_LOCAL_SERVICES_DIR="$run_dir/services"
@@ -57,8 +62,9 @@ audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=
 [ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
 [ $route_phase -eq 1 ] && audit_switches+=(-NetworkViewportRunRoute)
 [ $audio_phase -eq 1 ] && audit_switches+=(-NetworkViewportAudio)
+[ $water_capture -eq 1 ] && audit_switches+=(-NetworkViewportWaterCapture)
 sound_switches=(-nosound)
-[ $audio_phase -eq 1 ] && sound_switches=()
+[ $audio_phase -eq 1 ] || [ $water_capture -eq 1 ] && sound_switches=()
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -129,8 +135,14 @@ server_saved="$run_dir/server/Saved"
 # One world for every run: the doors, the corridor and the water lanes the phases use are those of this seed.
 mkdir -p "$server_saved/ServerState"
 printf '{"version":1,"seed":%d}\n' 15917 >"$server_saved/ServerState/World.json"
+# The water capture's viewpoint in this world: the start of a 12 m shallow-water lane of its Poolrooms, found by the
+# audio phase's lane search (a unit test holds these to the generator).
+water_view_x=-104700.000
+water_view_y=-114300.000
+server_switches=()
+[ $water_capture -eq 1 ] && server_switches=(-NetworkWaterViewX=$water_view_x -NetworkWaterViewY=$water_view_y)
 timeout --kill-after=5 100 "$game_exe" -server -RunChecks=Ostrel.Diagnostics.NetworkViewportServer "${audit_switches[@]}" \
-  -NetworkViewportServer -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
+  "${server_switches[@]}" -NetworkViewportServer -Port=0 -SavedDir="$server_saved" -UserDir="$run_dir/server/User" \
   -HttpCaFile="$OSTREL_ACCOUNT_SERVICE_CA" >"$run_dir/server.txt" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
@@ -139,10 +151,38 @@ wait_for_line "$run_dir/server.txt" "Listening for clients on UDP port [0-9]" "$
 server_port=$(listening_port "$run_dir/server.txt")
 audit_switches+=(-NetworkProbeServerPort="$server_port")
 
+# ---- The water capture: the second probe alone ----
+declare -a client_pids
+if [ $water_capture -eq 1 ]; then
+  prepare_client 2 NetworkProbe2 "$run_dir/probe2-password"
+  start_client 2
+  wait "${client_pids[2]}" || fail "The second probe's water capture did not pass."
+  wait "$server_pid" || fail "The server's water placement did not pass."
+  jq -e --arg x "$water_view_x" --arg y "$water_view_y" '
+    def horizontal: capture("^X=(?<x>-?[0-9.]+) Y=(?<y>-?[0-9.]+) Z=-?[0-9.]+$") | [(.x | tonumber), (.y | tonumber)];
+    .authenticated_private_server == true and .ordinary_arrival_commit == true and .collision_checked == true
+      and .ordinary_checkpoint_clearance == true and .physical_walk_acceptance == false and .direct_database_writes == false
+      and .normal_private_profile_persistence_active == true and .ordinary_generation_used_for_fixture_preload == true
+      and .new_fixture_preloaded_cells >= 0 and .new_fixture_preloaded_cells <= 9 and .fixture_preload_cell_cap == 9
+      and .fixture_placements == 1 and (.requested_center | startswith("X=\($x) Y=\($y) "))
+      and ((.actual_center | horizontal) as [$ax, $ay] | (($ax - ($x | tonumber)) * ($ax - ($x | tonumber))
+        + ($ay - ($y | tonumber)) * ($ay - ($y | tonumber))) <= 62500)
+      and (.previous_center | horizontal | length == 2) and .capsule_radius > 0 and .capsule_half_height > 0
+      and .world_seed == 15917 and (.theme | test("Poolrooms")) and .arrival_revision >= 1
+      and (.arrival_instance | test("^[0-9A-Fa-f]{32}$")) and .explicit_arrival_yaw_regression == false
+      and (.server_arrival_yaw | type) == "number" and (.water_surface_z | type) == "number"
+      and .server_arrival_acknowledged == true' "$coord/server.water-positioned.json" >/dev/null 2>&1 \
+    || fail "The server's water placement receipt does not tell of one acknowledged placement at the viewpoint."
+  jq -e '.complete == true and .samples == 12' "$coord/client2.water-capture.finished.json" >/dev/null 2>&1 \
+    || fail "The second probe did not finish its water capture."
+  [ ! -f "$coord/client1.ready.json" ] || fail "The first probe played in the water capture."
+  echo "The server placed the second survivor once at the water viewpoint, and the second probe captured the water."
+  exit 0
+fi
+
 # ---- The two probe clients, the second once the first is ready ----
 prepare_client 1 NetworkProbe1 "$OSTREL_DEV_PASSWORD_FILE"
 prepare_client 2 NetworkProbe2 "$run_dir/probe2-password"
-declare -a client_pids
 start_client 1
 wait_for_receipt client1.ready.json "${client_pids[1]}" 40 || fail "The first probe did not report itself ready."
 start_client 2
