@@ -151,6 +151,8 @@ private:
 	// The client still plays normally as the capture needs: its encrypted, owned, ticking Poolrooms survivor in the
 	// 1080p game viewport with sound, and after the setup still the same survivor and arrival.
 	bool IsGameplayWaterCaptureReady(const FPlayerView& View) const;
+	// What keeps the capture from being ready, in words for the log; null when it is ready.
+	const TCHAR* FindWaterCaptureUnreadiness(const FPlayerView& View) const;
 	// The engine delivered a captured image; what is wrong with it is reported on the next update.
 	void OnWaterScreenshotCaptured(int32 Width, int32 Height, const TArray<FColor>& Pixels);
 	// Once the twelfth sample is in: the reports, then back to the menu.

@@ -75,8 +75,9 @@ bool FNetworkViewportClientCommand::RunGameplayWaterCapture(const FPlayerView& V
 	{
 		return false;
 	}
-	if (!IsGameplayWaterCaptureReady(View))
+	if (const TCHAR* Unready = FindWaterCaptureUnreadiness(View))
 	{
+		Test.AddInfo(FString::Printf(TEXT("Gameplay water capture readiness lost: %s"), Unready));
 		return FailWaterCapture(
 			TEXT("Gameplay water capture requires encrypted authenticated Poolrooms arrival, actual owned 1080p view, active audio and normal generator/player ticks"));
 	}
@@ -230,16 +231,19 @@ bool FNetworkViewportClientCommand::VerifyWaterPlacementReceipt(const FPlayerVie
 	FPlayerThemeState State;
 	if (!View.Generator->GetPlayerThemeStateByRef(View.Survivor, State))
 	{
+		Test.AddInfo(TEXT("Water fixture placement receipt refused: the survivor has no level state"));
 		return false;
 	}
 	FWaterState::FClientArrival Client;
 	Client.WorldSeed = View.Generator->WorldSeed;
 	Client.Arrival = State.Arrival;
 	Client.Location = View.Survivor->GetActorLocation();
-	const TSharedPtr<FJsonObject> Placement =
-		FWaterState::ReadPlacementReceipt(FPaths::Combine(Audit::ResolveCoordinationDirectory(), FWaterState::PlacementReceiptName), Client);
+	FString Mismatch;
+	const TSharedPtr<FJsonObject> Placement = FWaterState::ReadPlacementReceipt(
+		FPaths::Combine(Audit::ResolveCoordinationDirectory(), FWaterState::PlacementReceiptName), Client, Mismatch);
 	if (!Placement)
 	{
+		Test.AddInfo(FString::Printf(TEXT("Water fixture placement receipt refused: %s"), *Mismatch));
 		return false;
 	}
 	Water.ServerFixturePlacement = Placement;
@@ -250,10 +254,15 @@ bool FNetworkViewportClientCommand::VerifyWaterPlacementReceipt(const FPlayerVie
 
 bool FNetworkViewportClientCommand::IsGameplayWaterCaptureReady(const FPlayerView& View) const
 {
+	return FindWaterCaptureUnreadiness(View) == nullptr;
+}
+
+const TCHAR* FNetworkViewportClientCommand::FindWaterCaptureUnreadiness(const FPlayerView& View) const
+{
 	UWorld* World = View.World;
 	if (!World || World->GetNetMode() != NM_Client || !World->HasBegunPlay() || World->IsPaused())
 	{
-		return false;
+		return TEXT("the world is not a running, unpaused network client");
 	}
 	const ULocalPlayer* LocalPlayer = GEngine->GetFirstGamePlayer(World);
 	APlayerController* Controller = View.Controller;
@@ -261,54 +270,78 @@ bool FNetworkViewportClientCommand::IsGameplayWaterCaptureReady(const FPlayerVie
 	const AOstrelLevelGenerator* Generator = View.Generator;
 	const AOstrelPlayerState* PlayerState = Controller ? Controller->GetPlayerState<AOstrelPlayerState>() : nullptr;
 	if (!LocalPlayer || !Controller || !Survivor || !Generator || !PlayerState || !PlayerState->IsLoginDatabaseValidated() ||
-		!PlayerState->HasServerProfileSnapshot() || !MeasureCameraFollow(*Controller, *Survivor).Follows())
+		!PlayerState->HasServerProfileSnapshot())
 	{
-		return false;
+		return TEXT("the signed-in player, its survivor or the level generator is missing");
+	}
+	if (!MeasureCameraFollow(*Controller, *Survivor).Follows())
+	{
+		return TEXT("the camera does not follow the survivor");
 	}
 	// Still the survivor and the arrival the placement was checked against.
 	FPlayerThemeState State;
 	const bool bHasState = Generator->GetPlayerThemeStateByRef(Survivor, State);
 	if (Water.bSetUp && (Water.RecordedPawn.Get() != Survivor || !bHasState || !State.Arrival.Identity.Matches(Water.RecordedArrival)))
 	{
-		return false;
+		return TEXT("the survivor or its arrival changed since the placement");
 	}
 	// Owned and playable.
 	if (GEngine->GetFirstLocalPlayerController(World) != Controller || Controller->GetLocalPlayer() != LocalPlayer ||
-		Controller->GetPawn() != Survivor || Survivor->GetController() != Controller || Controller->GetViewTarget() != Survivor ||
-		!Survivor->CanAcceptGameplayInput() || Controller->IsMoveInputIgnored() || Controller->IsLookInputIgnored())
+		Controller->GetPawn() != Survivor || Survivor->GetController() != Controller || Controller->GetViewTarget() != Survivor)
 	{
-		return false;
+		return TEXT("the local player does not own and view its survivor");
+	}
+	if (!Survivor->CanAcceptGameplayInput() || Controller->IsMoveInputIgnored() || Controller->IsLookInputIgnored())
+	{
+		return TEXT("the survivor does not take gameplay input");
 	}
 	// Both ticking normally, the world's seed known and the arrival finished.
-	FGuid FenceInstance;
-	uint32 FenceRevision = 0;
 	for (const AActor* Actor : {static_cast<const AActor*>(Survivor), static_cast<const AActor*>(Generator)})
 	{
 		if (!Actor->IsActorTickEnabled() || !Actor->HasActorBegunPlay() || !Actor->PrimaryActorTick.IsTickFunctionRegistered())
 		{
-			return false;
+			return TEXT("the survivor or the level generator does not tick normally");
 		}
 	}
+	FGuid FenceInstance;
+	uint32 FenceRevision = 0;
 	if (!Generator->bWorldSeedReady || Generator->bClientArrivalRejected || Generator->IsPlayerArrivalBlocking(Survivor) ||
 		!Generator->GetPlayerArrivalFence(Survivor, FenceInstance, FenceRevision))
 	{
-		return false;
+		return TEXT("the world seed or the survivor's arrival is not settled");
 	}
 	// The encrypted connection, the real 1080p viewport, the Poolrooms on both sides, movement and sound.
 	const UNetDriver* Driver = World->GetNetDriver();
+	if (!Driver || !Driver->ServerConnection || !Driver->ServerConnection->IsEncryptionEnabled())
+	{
+		return TEXT("the server connection is not encrypted");
+	}
 	FVector2D ViewportSize = FVector2D::ZeroVector;
 	if (GEngine->GameViewport)
 	{
 		GEngine->GameViewport->GetViewportSize(ViewportSize);
 	}
+	if (!GEngine->GameViewport || GEngine->GameViewport != LocalPlayer->ViewportClient ||
+		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)) != Audit::AuditResolution)
+	{
+		return TEXT("the local player's game viewport is not 1920x1080");
+	}
 	const UOstrelLevelTheme* Rendered = Generator->GetCurrentTheme();
+	if (!Audit::GetPlayerLevel(*Generator, Survivor).Equals(WaterLevel, ESearchCase::IgnoreCase) || !Rendered ||
+		!Rendered->GetStableLevelId().Equals(WaterLevel, ESearchCase::IgnoreCase))
+	{
+		return TEXT("the survivor's level or the rendered level is not the Poolrooms");
+	}
 	const UCharacterMovementComponent* Movement = Survivor->GetCharacterMovement();
-	return Driver && Driver->ServerConnection && Driver->ServerConnection->IsEncryptionEnabled() && GEngine->GameViewport &&
-		   GEngine->GameViewport == LocalPlayer->ViewportClient &&
-		   FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)) == Audit::AuditResolution &&
-		   Audit::GetPlayerLevel(*Generator, Survivor).Equals(WaterLevel, ESearchCase::IgnoreCase) && Rendered &&
-		   Rendered->GetStableLevelId().Equals(WaterLevel, ESearchCase::IgnoreCase) && Movement && Movement->IsActive() &&
-		   World->GetAudioDevice().IsValid();
+	if (!Movement || !Movement->IsActive())
+	{
+		return TEXT("the survivor's movement is not active");
+	}
+	if (!World->GetAudioDevice().IsValid())
+	{
+		return TEXT("the world has no audio device");
+	}
+	return nullptr;
 }
 
 void FNetworkViewportClientCommand::OnWaterScreenshotCaptured(int32 Width, int32 Height, const TArray<FColor>& Pixels)

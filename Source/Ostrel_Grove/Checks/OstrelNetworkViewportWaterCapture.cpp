@@ -124,8 +124,13 @@ TSharedRef<FJsonObject> FNetworkViewportWaterCaptureState::MakeFinishedReceipt()
 	return Receipt;
 }
 
-TSharedPtr<FJsonObject> FNetworkViewportWaterCaptureState::ReadPlacementReceipt(const FString& Path, const FClientArrival& Client)
+TSharedPtr<FJsonObject> FNetworkViewportWaterCaptureState::ReadPlacementReceipt(
+	const FString& Path, const FClientArrival& Client, FString& OutMismatch)
 {
+	auto Refuse = [&OutMismatch](const FString& Mismatch) {
+		OutMismatch = Mismatch;
+		return nullptr;
+	};
 	// A whole JSON object of a sane size.
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	FString Text;
@@ -133,7 +138,7 @@ TSharedPtr<FJsonObject> FNetworkViewportWaterCaptureState::ReadPlacementReceipt(
 	if (Size < 1 || Size > MaximumReceiptBytes || !FFileHelper::LoadFileToString(Text, *Path) ||
 		!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Receipt) || !Receipt.IsValid())
 	{
-		return nullptr;
+		return Refuse(FString::Printf(TEXT("the receipt is not one JSON object of 1 to %lld bytes"), static_cast<long long>(MaximumReceiptBytes)));
 	}
 	// The server vouches for an ordinary, checked, acknowledged arrival.
 	for (const TCHAR* Claim : {TEXT("authenticated_private_server"), TEXT("ordinary_arrival_commit"), TEXT("collision_checked"),
@@ -141,30 +146,44 @@ TSharedPtr<FJsonObject> FNetworkViewportWaterCaptureState::ReadPlacementReceipt(
 	{
 		if (!HasTrueField(*Receipt, Claim))
 		{
-			return nullptr;
+			return Refuse(FString::Printf(TEXT("%s is not true"), Claim));
 		}
 	}
 	// Exactly one placement, in this world, of this arrival.
 	FString Instance;
-	if (!HasNumberNear(*Receipt, TEXT("fixture_placements"), 1.0, 0.0) || !HasNumberNear(*Receipt, TEXT("world_seed"), Client.WorldSeed, 0.0) ||
-		!HasNumberNear(*Receipt, TEXT("arrival_revision"), Client.Arrival.Identity.Revision, 0.0) ||
+	if (!HasNumberNear(*Receipt, TEXT("fixture_placements"), 1.0, 0.0))
+	{
+		return Refuse(TEXT("not exactly one placement"));
+	}
+	if (!HasNumberNear(*Receipt, TEXT("world_seed"), Client.WorldSeed, 0.0))
+	{
+		return Refuse(FString::Printf(TEXT("another world seed than %d"), Client.WorldSeed));
+	}
+	if (!HasNumberNear(*Receipt, TEXT("arrival_revision"), Client.Arrival.Identity.Revision, 0.0) ||
 		!Receipt->TryGetStringField(TEXT("arrival_instance"), Instance) ||
 		!Instance.Equals(Client.Arrival.Identity.Instance.ToString(EGuidFormats::Digits), ESearchCase::IgnoreCase))
 	{
-		return nullptr;
+		return Refuse(FString::Printf(TEXT("another arrival than revision %u of %s"), Client.Arrival.Identity.Revision,
+			*Client.Arrival.Identity.Instance.ToString(EGuidFormats::Digits)));
 	}
 	// Where the survivor stands now, in the standing capsule, facing as the server committed it.
 	FString CenterText;
 	FVector Center = FVector::ZeroVector;
-	double ServerYaw = 0.0;
 	if (!Receipt->TryGetStringField(TEXT("actual_center"), CenterText) || !ParsePosition(CenterText, Center) ||
-		FVector::Dist(Center, Client.Location) > PlacementToleranceCm ||
-		!HasNumberNear(*Receipt, TEXT("capsule_radius"), StandingRadius, CapsuleTolerance) ||
-		!HasNumberNear(*Receipt, TEXT("capsule_half_height"), StandingHalfHeight, CapsuleTolerance) ||
-		!Receipt->TryGetNumberField(TEXT("server_arrival_yaw"), ServerYaw) || !FMath::IsFinite(ServerYaw) ||
+		FVector::Dist(Center, Client.Location) > PlacementToleranceCm)
+	{
+		return Refuse(FString::Printf(TEXT("the placement lies more than 5 cm from the survivor at %s"), *Client.Location.ToString()));
+	}
+	if (!HasNumberNear(*Receipt, TEXT("capsule_radius"), StandingRadius, CapsuleTolerance) ||
+		!HasNumberNear(*Receipt, TEXT("capsule_half_height"), StandingHalfHeight, CapsuleTolerance))
+	{
+		return Refuse(TEXT("not the standing capsule"));
+	}
+	double ServerYaw = 0.0;
+	if (!Receipt->TryGetNumberField(TEXT("server_arrival_yaw"), ServerYaw) || !FMath::IsFinite(ServerYaw) ||
 		FMath::Abs(FRotator::NormalizeAxis(Client.Arrival.Facing.Yaw - ServerYaw)) > YawToleranceDegrees)
 	{
-		return nullptr;
+		return Refuse(FString::Printf(TEXT("another facing than the client's yaw %.3f"), Client.Arrival.Facing.Yaw));
 	}
 	Receipt->SetNumberField(TEXT("client_received_arrival_yaw"), Client.Arrival.Facing.Yaw);
 	Receipt->SetBoolField(TEXT("client_received_arrival_valid"), Client.Arrival.IsValid());

@@ -78,8 +78,8 @@ struct FNetworkViewportWaterCaptureState
 	};
 	// The receipt file, when it is a whole, fresh placement of exactly this survivor's arrival (the same world seed,
 	// arrival revision and instance, within 5 cm of where it stands, with the standing capsule and its facing),
-	// extended with what the client received; null otherwise.
-	static TSharedPtr<FJsonObject> ReadPlacementReceipt(const FString& Path, const FClientArrival& Client);
+	// extended with what the client received; null otherwise, with OutMismatch saying what did not match.
+	static TSharedPtr<FJsonObject> ReadPlacementReceipt(const FString& Path, const FClientArrival& Client, FString& OutMismatch);
 
 	// The one view the capture looks along: NetworkWaterViewYaw= (0) and NetworkWaterViewPitch= (-8), finite,
 	// within 360 and 85 degrees; false otherwise.

@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterCapture.h"
 #include "Ostrel_Grove/Framework/OstrelGameInstance.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
@@ -75,6 +76,11 @@ namespace WaterPlacement = OstrelNetworkViewportWaterPlacement;
 
 bool FNetworkViewportServerCommand::UpdateWaterPlacement(UWorld& World, AOstrelLevelGenerator& Generator, APlayerController* SecondController)
 {
+	// End once the client has its capture: it leaves for the menu then, taking its survivor along
+	if (Audit::ReceiptExists(FNetworkViewportWaterCaptureState::FinishedReceiptName))
+	{
+		return true;
+	}
 	// Find the real survivor
 	APawn* Pawn = SecondController ? SecondController->GetPawn() : nullptr;
 	if (!Pawn)
@@ -85,11 +91,6 @@ bool FNetworkViewportServerCommand::UpdateWaterPlacement(UWorld& World, AOstrelL
 	if (!Survivor)
 	{
 		Test.AddError(TEXT("Water capture requires the real authenticated survivor"));
-		return true;
-	}
-	// End once the client has its capture
-	if (Audit::ReceiptExists(TEXT("client2.water-capture.finished.json")))
-	{
 		return true;
 	}
 	if (bWaterPlaced)
@@ -146,10 +147,14 @@ bool FNetworkViewportServerCommand::PlaceAtWaterView(
 	}
 	// Build the requested cell's block and find an ordinary standing place near the point
 	const double HalfHeight = Capsule->GetScaledCapsuleHalfHeight();
-	const FVector Requested(
-		Request.X, Request.Y, Generator.GetLayerFloorZ(State->LayerIndex) + HalfHeight + WaterPlacement::RequestedHeightClearance);
 	Generator.SetActiveLayer(State->LayerIndex);
-	const int32 PreloadedCells = PreloadAround(Generator, Generator.GetCellOfLocation(Requested, Poolrooms.RoomSize));
+	const FIntPoint RequestedCell = Generator.GetCellOfLocation(FVector(Request.X, Request.Y, 0.0), Poolrooms.RoomSize);
+	const int32 PreloadedCells = PreloadAround(Generator, RequestedCell);
+	// Over the cell's own floor: a flooded cell's lies below the layer's, and a survivor placed at the layer's height
+	// would sink away from its placement.
+	const FVector Requested(Request.X, Request.Y,
+		Generator.GetLayerFloorZ(State->LayerIndex) + Generator.GetFloodedFloorOffset(RequestedCell.X, RequestedCell.Y) + HalfHeight +
+			WaterPlacement::RequestedHeightClearance);
 	FVector Standing;
 	const bool bSupported = Generator.FindCheckpointRecoveryLocation(&Poolrooms, &Survivor, Requested, Standing, 0) &&
 							WaterPlacement::IsNearRequestedView(Requested, Standing) && Generator.IsCheckpointValidForPawn(&Survivor, Standing);

@@ -164,8 +164,11 @@ TEST(OstrelNetworkViewportWaterCaptureTest, TakesOnlyAPlacementReceiptOfExactlyT
 		PlatformTest::FScopedTempDir Temp;
 		ASSERT_TRUE(Temp.IsValid());
 		PlatformTest::WriteRawText(Temp.Native() / "server.water-positioned.json", Case.Text);
-		const TSharedPtr<FJsonObject> Placement = FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), MakeClientArrival());
+		FString Mismatch;
+		const TSharedPtr<FJsonObject> Placement =
+			FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), MakeClientArrival(), Mismatch);
 		EXPECT_EQ(Placement.IsValid(), Case.bAccepted) << Case.Name;
+		EXPECT_EQ(Mismatch.IsEmpty(), Case.bAccepted) << Case.Name << ": " << Mismatch.ToUtf8();
 		if (Placement)
 		{
 			EXPECT_EQ(Placement->GetNumberField(TEXT("client_received_arrival_yaw")), 90.0) << Case.Name;
@@ -181,9 +184,11 @@ TEST(OstrelNetworkViewportWaterCaptureTest, ReadsTheServerYawAcrossTheWrap)
 	PlatformTest::WriteRawText(Temp.Native() / "server.water-positioned.json", MakeReceiptText("server_arrival_yaw", "179.995"));
 	FWaterState::FClientArrival Client = MakeClientArrival();
 	Client.Arrival.Facing.Yaw = -179.999;
-	EXPECT_TRUE(FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), Client).IsValid());
+	FString Mismatch;
+	EXPECT_TRUE(FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), Client, Mismatch).IsValid()) << Mismatch.ToUtf8();
 	Client.Arrival.Facing.Yaw = 179.98;
-	EXPECT_FALSE(FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), Client).IsValid());
+	EXPECT_FALSE(FWaterState::ReadPlacementReceipt(Temp.Path("server.water-positioned.json"), Client, Mismatch).IsValid());
+	EXPECT_EQ(Mismatch.ToUtf8(), "another facing than the client's yaw 179.980");
 }
 
 TEST(OstrelNetworkViewportWaterCaptureTest, TurnsTheViewOnlyWithinTheFixtureRange)

@@ -265,10 +265,14 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, PlacesTheSurvivorOnceAtTheHarnes
 	ASSERT_NE(State, nullptr);
 	ASSERT_EQ(State->CurrentTheme.Get(), Poolrooms);
 	const UCapsuleComponent* Capsule = Survivor->GetCapsuleComponent();
-	const FVector Requested(
-		Harness.X, Harness.Y, Generator->GetLayerFloorZ(State->LayerIndex) + Capsule->GetScaledCapsuleHalfHeight() + 2.15);
+	// Over the flooded cell's own floor, below the layer's.
+	const FIntPoint Cell = Generator->GetCellOfLocation(FVector(Harness.X, Harness.Y, 0.0), Poolrooms->RoomSize);
+	const FVector Requested(Harness.X, Harness.Y,
+		Generator->GetLayerFloorZ(State->LayerIndex) + Generator->GetFloodedFloorOffset(Cell.X, Cell.Y) + Capsule->GetScaledCapsuleHalfHeight() + 2.15);
 	const FVector Placed = State->Arrival.Center;
 	EXPECT_TRUE(WaterPlacement::IsNearRequestedView(Requested, Placed)) << Placed.ToString().ToUtf8();
+	// It stays there: the client takes the placement only within 5 cm of where its survivor stands.
+	EXPECT_LT(FVector::Dist(Survivor->GetActorLocation(), Placed), 5.0) << Survivor->GetActorLocation().ToString().ToUtf8();
 	EXPECT_EQ(FIntPoint(State->GridX, State->GridY), Generator->GetCellOfLocation(Placed, Poolrooms->RoomSize));
 	EXPECT_FALSE(Generator->IsPlayerArrivalBlocking(Survivor));
 	FGuid FenceInstance;
@@ -325,6 +329,7 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, PlacesTheSurvivorOnceAtTheHarnes
 	EXPECT_FALSE(std::filesystem::exists(ReceiptPath()));
 	EXPECT_EQ(Generator->FindPlayerThemeState(Survivor)->Arrival.Identity.Revision, FenceRevision) << "placed once";
 	PlatformTest::WriteRawText(Temp.Native() / "coord" / "client2.water-capture.finished.json", "{\"complete\": true, \"samples\": 12}");
+	EXPECT_TRUE(Command->UpdateWaterPlacement(*World, *Generator, nullptr)) << "ends also once the client has left for the menu";
 	EXPECT_TRUE(Command->UpdateWaterPlacement(*World, *Generator, ServerPC));
 	EXPECT_TRUE(Errors().IsEmpty());
 }

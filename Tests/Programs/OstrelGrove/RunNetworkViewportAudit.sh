@@ -175,6 +175,21 @@ if [ $water_capture -eq 1 ]; then
     || fail "The server's water placement receipt does not tell of one acknowledged placement at the viewpoint."
   jq -e '.complete == true and .samples == 12' "$coord/client2.water-capture.finished.json" >/dev/null 2>&1 \
     || fail "The second probe did not finish its water capture."
+  jq -e '.complete == true and .failure == "" and .one_time_client_yaw_pitch_setups == 1
+      and .per_frame_camera_or_pawn_placement == false and .warmup_distinct_game_updates == 240
+      and .warmup_engine_frames >= 240 and .samples == 12 and .sample_cap == 12
+      and .server_fixture_placement.server_arrival_acknowledged == true
+      and (.samples_state_at_screenshot_callback | length == 12 and all(.image_width == 1920 and .image_height == 1080
+        and .nonblack_fraction >= 0.01 and .final_local_player_view_available == true and (.pixel_crc32 | type) == "number"))
+      and ([.samples_state_at_screenshot_callback[].image] == [range(12) | "gameplay-water-\(if . < 10 then "0" else "" end)\(.).png"])
+      and (.periodic_runtime_states | length >= 25)' "$coord/water-gameplay/verification.json" >/dev/null 2>&1 \
+    || fail "The second probe's verification.json does not tell of twelve accepted screenshots."
+  for sample in $(seq -f '%02g' 0 11); do
+    png="$coord/water-gameplay/gameplay-water-$sample.png"
+    # A PNG's width and height are the big-endian words at bytes 16 and 20.
+    [ "$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | tr -s ' ')" = " 0 0 7 128 0 0 4 56" ] \
+      || fail "The water screenshot $png is not a 1920x1080 PNG."
+  done
   [ ! -f "$coord/client1.ready.json" ] || fail "The first probe played in the water capture."
   echo "The server placed the second survivor once at the water viewpoint, and the second probe captured the water."
   exit 0

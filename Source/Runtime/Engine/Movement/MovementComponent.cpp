@@ -18,6 +18,8 @@ UMovementComponent::UMovementComponent(const FObjectInitializer& ObjectInitializ
 	PrimaryComponentTick.bCanEverTick = true;
 	PrimaryComponentTick.TickGroup = TG_PrePhysics;
 	bWantsInitializeComponent = true;
+	// A movement component is at work from the start, as its owner begins to move.
+	bAutoActivate = true;
 }
 
 void UMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)

@@ -267,6 +267,7 @@ TEST_F(GameFrameworkTest, CharactersHaveACapsuleRootAMeshAndTheirMovementClass)
 
 	StartPlay();
 	EXPECT_EQ(Movement->MovementMode, MOVE_Walking) << "the authority starts on the ground";
+	EXPECT_TRUE(Movement->IsActive()) << "a movement component is at work once play begins";
 	Movement->DisableMovement();
 	EXPECT_EQ(Movement->MovementMode, MOVE_None);
 
