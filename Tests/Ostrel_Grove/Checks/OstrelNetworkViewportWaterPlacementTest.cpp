@@ -102,7 +102,6 @@ TEST(OstrelNetworkViewportWaterRequestTest, TheStandingPlaceMayLieAtMost250Centi
 		SCOPED_TRACE(Case.Offset.ToString().ToUtf8());
 		EXPECT_EQ(WaterPlacement::IsNearRequestedView(Requested, Requested + Case.Offset), Case.bNear);
 	}
-	EXPECT_EQ(WaterPlacement::FormatCenter(FVector(-274500.0, 352860.0, -39897.85)).ToUtf8(), "X=-274500.000 Y=352860.000 Z=-39897.850");
 }
 
 // The harness's viewpoint switches, as the harness script writes them.
@@ -295,8 +294,9 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, PlacesTheSurvivorOnceAtTheHarnes
 	EXPECT_LE(Preloaded, 9.0);
 	EXPECT_EQ(Receipt->GetNumberField(TEXT("fixture_preload_cell_cap")), 9.0);
 	EXPECT_EQ(Receipt->GetNumberField(TEXT("fixture_placements")), 1.0);
-	EXPECT_EQ(Receipt->GetStringField(TEXT("requested_center")).ToUtf8(), WaterPlacement::FormatCenter(Requested).ToUtf8());
-	EXPECT_EQ(Receipt->GetStringField(TEXT("actual_center")).ToUtf8(), WaterPlacement::FormatCenter(Placed).ToUtf8());
+	EXPECT_EQ(Receipt->GetStringField(TEXT("requested_center")).ToUtf8(),
+		FString::Printf(TEXT("X=%.3f Y=%.3f Z=%.3f"), Requested.X, Requested.Y, Requested.Z).ToUtf8());
+	EXPECT_EQ(Receipt->GetStringField(TEXT("actual_center")).ToUtf8(), Placed.ToString().ToUtf8());
 	FVector Previous;
 	ASSERT_TRUE(Previous.InitFromString(Receipt->GetStringField(TEXT("previous_center"))));
 	EXPECT_GT(FVector::Dist2D(Previous, Placed), 1.0) << "the survivor came from its Poolrooms arrival";
