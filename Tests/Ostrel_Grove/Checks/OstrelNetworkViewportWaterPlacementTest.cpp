@@ -1,10 +1,12 @@
 // The water capture's placement on the server: the viewpoint switches and their refusals, how far the standing place
-// may lie from the request, and, on the in-process network with the harness's world of seed 15917, the survivor sent
+// may lie from the request, the server check refusing a directory that holds an earlier capture, and, on the in-process
+// network with the harness's world of seed 15917, the survivor sent
 // into the Poolrooms, placed once at the harness's viewpoint through an ordinary arrival and receipted only after its
 // owner acknowledged it.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterPlacement.h"
 
+#include "Automation/AutomationTestFramework.h"
 #include "Core/FileHelper.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Paths.h"
@@ -101,6 +103,34 @@ TEST(OstrelNetworkViewportWaterRequestTest, TheStandingPlaceMayLieAtMost250Centi
 	{
 		SCOPED_TRACE(Case.Offset.ToString().ToUtf8());
 		EXPECT_EQ(WaterPlacement::IsNearRequestedView(Requested, Requested + Case.Offset), Case.bNear);
+	}
+}
+
+TEST(OstrelNetworkViewportWaterRefusalTest, TheServerCheckRefusesACoordinationDirectoryHoldingAnEarlierCapture)
+{
+	const char* const Refusal = "Water capture needs a fresh private coordination directory";
+	const struct
+	{
+		const char* Receipt;
+		bool bRefused;
+	} Cases[] = {{"server.water-positioned.json", true}, {"client2.water-capture.finished.json", true}, {"client1.ready.json", false}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Receipt);
+		PlatformTest::FScopedTempDir Coord;
+		PlatformTest::WriteRawText(Coord.Native() / Case.Receipt, "{\"ready\": true}");
+		PlatformTest::FScopedCommandLine CommandLine(FString::Printf(
+			TEXT("-server -NetworkViewportServer -NetworkViewportWaterCapture -NetworkViewportTrial=1 -NetworkViewportCoord=%s"), *Coord.Path()));
+		FAutomationTestFramework& Framework = FAutomationTestFramework::Get();
+		ASSERT_TRUE(Framework.StartTestByName(TEXT("FOstrelNetworkViewportServerAudit")));
+		while (!Framework.ExecuteLatentCommands())
+		{
+		}
+		FAutomationTestExecutionInfo Report;
+		EXPECT_FALSE(Framework.StopTest(Report)) << "no server world here either way";
+		const TArray<FString> Errors = Report.GetMessages(EAutomationEventType::Error);
+		EXPECT_EQ(Errors.Contains(FString::FromUtf8(Refusal)), Case.bRefused);
+		EXPECT_FALSE(Report.bRunReturnedTrue);
 	}
 }
 
