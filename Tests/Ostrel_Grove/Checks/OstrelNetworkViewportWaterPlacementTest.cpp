@@ -1,8 +1,7 @@
 // The water capture's placement on the server: the viewpoint switches and their refusals, how far the standing place
-// may lie from the request, the server check refusing a directory that holds an earlier capture, and, on the in-process
-// network with the harness's world of seed 15917, the survivor sent
-// into the Poolrooms, placed once at the harness's viewpoint through an ordinary arrival and receipted only after its
-// owner acknowledged it.
+// may lie from the request, the server check refusing a directory that holds an earlier capture, and, on the
+// in-process network with the harness's world of seed 15917, the survivor sent into the Poolrooms, placed once at the
+// harness's viewpoint through an ordinary arrival and receipted only after its owner acknowledged it.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterPlacement.h"
 
