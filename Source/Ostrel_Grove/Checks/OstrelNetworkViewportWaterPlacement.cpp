@@ -87,10 +87,12 @@ bool FNetworkViewportServerCommand::UpdateWaterPlacement(UWorld& World, AOstrelL
 	{
 		return true;
 	}
+	// Once placed, receipt the placement when its owner acknowledged it, then wait for the capture
 	if (bWaterPlaced)
 	{
 		return !bWaterReceipted && ReceiptWaterPlacement(Generator, *Survivor);
 	}
+	// Wait for the survivor's arrival, then find the Poolrooms
 	if (Generator.IsPlayerArrivalBlocking(Survivor))
 	{
 		return false;
