@@ -323,8 +323,8 @@ FString FormatReadinessLine(const FClientInvocation& Invocation)
 	const bool bLoopback = Invocation.bHasGameInstance && Invocation.MasterServerAddress.Equals(LoopbackAddress, ESearchCase::IgnoreCase);
 	const bool bPrivateApi = Invocation.bHasGameInstance &&
 		Invocation.LoginApiBaseURL.Equals(FNetworkProbeDestination::FromCommandLine(FCommandLine::Get()).GetAccountServiceURL(), ESearchCase::IgnoreCase);
-	return FString::Printf(TEXT("Private invocation readiness: world=%d instance=%d role=%d probe=%d loopback=%d port=%d "
-								"private_api=%d coord_exists=%d"),
+	return FString::Printf(
+		TEXT("Private invocation readiness: world=%d instance=%d role=%d probe=%d loopback=%d port=%d private_api=%d coord_exists=%d"),
 		Invocation.bHasWorld ? 1 : 0, Invocation.bHasGameInstance ? 1 : 0, Invocation.Role, Invocation.bProbeSignIn ? 1 : 0,
 		bLoopback ? 1 : 0, Invocation.bHasGameInstance ? Invocation.MasterServerPort : -1, bPrivateApi ? 1 : 0,
 		Invocation.bCoordinationDirectoryExists ? 1 : 0);

@@ -19,6 +19,7 @@
 #include "Audio/WavFile.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterPath.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
@@ -229,9 +230,8 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 	{
 		const UAudioComponent* Loop = View.Generator->WaterAmbienceComponent;
 		const UCharacterMovementComponent* Movement = View.Survivor->GetCharacterMovement();
-		Test.AddError(FString::Printf(TEXT("Moving Poolrooms survivor did not activate authored water audio: speed=%.3f target=%.4f volume=%.4f "
-										   "playing=%d ticks=%d mode=%d input_ignored=%d gameplay_ready=%d pending_arrival=%d max_speed=%.2f "
-										   "movement_active=%d position=%s"),
+		Test.AddError(FString::Printf(
+			TEXT("Moving Poolrooms survivor did not activate authored water audio: speed=%.3f target=%.4f volume=%.4f playing=%d ticks=%d mode=%d input_ignored=%d gameplay_ready=%d pending_arrival=%d max_speed=%.2f movement_active=%d position=%s"),
 			Speed, View.Generator->GetWaterAmbienceVolume(View.Survivor), Loop ? Loop->VolumeMultiplier : -1.0f, Loop && Loop->IsPlaying() ? 1 : 0,
 			MovementFrames, Movement ? static_cast<int32>(Movement->MovementMode.GetValue()) : -1, View.Controller->IsMoveInputIgnored() ? 1 : 0,
 			View.Survivor->CanAcceptGameplayInput() ? 1 : 0, View.Generator->IsPlayerArrivalBlocking(View.Survivor) ? 1 : 0,
@@ -410,9 +410,11 @@ void FNetworkViewportClientCommand::RecordWaterPathObservation(const FPlayerView
 	{
 		Record->SetBoolField(TEXT("held_w"), Input->IsPressed(EKeys::W));
 	}
+	OstrelNetworkViewportWaterPath::AddFloorAndForwardProbes(*View.World, *View.Survivor, *Record);
 	WaterPathObservations.Add(MakeShared<FJsonValueObject>(Record));
 	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
 	Report->SetBoolField(TEXT("recording_only"), true);
 	Report->SetArrayField(TEXT("observations"), WaterPathObservations);
-	Audit::WriteReceipt(FString::Printf(TEXT("client%d.water-path-diagnostics.json"), Role), Report);
+	Test.TestTrue(TEXT("Water movement evidence persisted before completion"),
+		Audit::WriteReceipt(FString::Printf(TEXT("client%d.water-path-diagnostics.json"), Role), Report));
 }

@@ -318,7 +318,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 			return CaptureLevelAudio(View, TEXT("Level0"), 0);
 		}
 		RecordViewportPhase(View, TEXT("initial"), TEXT("Level0"));
-		Test.TestTrue(TEXT("Authenticated client readiness written"), WriteOwnReceipt(TEXT("ready")));
+		Test.TestTrue(TEXT("Authenticated client readiness written"), WriteOwnReceipt(TEXT("client%d.ready.json")));
 		Step = 1;
 		return true;
 	case 1:
@@ -346,7 +346,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 			Step = 30;
 			return true;
 		}
-		Test.TestTrue(TEXT("Peer-join viewport result written"), WriteOwnReceipt(TEXT("after-join")));
+		Test.TestTrue(TEXT("Peer-join viewport result written"), WriteOwnReceipt(TEXT("client%d.after-join.json")));
 		Step = 4;
 		return true;
 	case 30:
@@ -406,7 +406,7 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 			return true;
 		}
 		RecordViewportPhase(View, TEXT("after-peer-disconnect"), TEXT("Poolrooms"));
-		Test.TestTrue(TEXT("Disconnect viewport result written"), WriteOwnReceipt(TEXT("after-disconnect")));
+		Test.TestTrue(TEXT("Disconnect viewport result written"), WriteOwnReceipt(TEXT("client%d.after-disconnect.json")));
 		WriteObservations();
 		return false;
 	default:
@@ -447,7 +447,7 @@ bool FNetworkViewportClientCommand::RunChatStep(const FPlayerView& View)
 		Step = 40;
 		return true;
 	}
-	Test.TestTrue(TEXT("Peer-join and typed chat result written"), WriteOwnReceipt(TEXT("after-join")));
+	Test.TestTrue(TEXT("Peer-join and typed chat result written"), WriteOwnReceipt(TEXT("client%d.after-join.json")));
 	Step = 4;
 	return true;
 }
@@ -553,7 +553,7 @@ bool FNetworkViewportClientCommand::AnswerInventoryRequest(AOstrelPlayer& Surviv
 	Survivor.CloseInventory();
 	if (!bReconnectPhase)
 	{
-		Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("after-join")));
+		Test.TestTrue(TEXT("Inventory RPC results complete before proceeding to the door"), WriteOwnReceipt(TEXT("client%d.after-join.json")));
 		Step = 4;
 		return true;
 	}
@@ -595,7 +595,7 @@ bool FNetworkViewportClientCommand::RunInventoryReconnectPhase(AOstrelPlayer& Su
 	Test.TestFalse(TEXT("Restored item Use receives a server response"), Audit::IsRequestingStatus(ReadStatus(*Widget)));
 	bInventoryReconnectVerified = true;
 	Survivor.CloseInventory();
-	Test.TestTrue(TEXT("Reconnected inventory actions finish before the level transition"), WriteOwnReceipt(TEXT("after-join")));
+	Test.TestTrue(TEXT("Reconnected inventory actions finish before the level transition"), WriteOwnReceipt(TEXT("client%d.after-join.json")));
 	Step = 4;
 	return true;
 }
@@ -783,7 +783,7 @@ bool FNetworkViewportClientCommand::FinishRoute()
 	Test.TestTrue(TEXT("Actual network route viewport screenshot is nonempty"),
 		IFileManager::Get().FileSize(*RouteScreenshotPath) > MinimumScreenshotBytes);
 	bRouteDone = true;
-	Test.TestTrue(TEXT("Level ! route client result saved"), WriteOwnReceipt(TEXT("run-route-ready")));
+	Test.TestTrue(TEXT("Level ! route client result saved"), WriteOwnReceipt(TEXT("client%d.run-route-ready.json")));
 	Step = 4;
 	return true;
 }
@@ -792,7 +792,7 @@ bool FNetworkViewportClientCommand::FinishTransitionStep(const FPlayerView& View
 {
 	Test.TestFalse(TEXT("Resume hides cursor after network transition"), View.Controller->bShowMouseCursor);
 	RecordViewportPhase(View, TEXT("resumed-after-peer-transition"), OwnLevelAfterTransition());
-	Test.TestTrue(TEXT("Transition viewport result written"), WriteOwnReceipt(TEXT("after-transition")));
+	Test.TestTrue(TEXT("Transition viewport result written"), WriteOwnReceipt(TEXT("client%d.after-transition.json")));
 	if (Role != 1)
 	{
 		Step = 7;
@@ -911,9 +911,9 @@ void FNetworkViewportClientCommand::WriteObservations()
 		Audit::WriteReceipt(FString::Printf(TEXT("client%d.observations.json"), Role), Report));
 }
 
-bool FNetworkViewportClientCommand::WriteOwnReceipt(const TCHAR* Suffix) const
+bool FNetworkViewportClientCommand::WriteOwnReceipt(const TCHAR* NameFormat) const
 {
-	return Audit::WriteReceipt(FString::Printf(TEXT("client%d.%s.json"), Role, Suffix), Audit::MakeReadyReceipt());
+	return Audit::WriteReceipt(FString::Printf(NameFormat, Role), Audit::MakeReadyReceipt());
 }
 
 const TCHAR* FNetworkViewportClientCommand::OwnRouteLevel() const

@@ -169,7 +169,8 @@ private:
 	// Appends where the survivor stands against the water and rewrites the water path diagnostics.
 	void RecordWaterPathObservation(const FPlayerView& View, const TCHAR* Label);
 	void WriteObservations();
-	bool WriteOwnReceipt(const TCHAR* Suffix) const;
+	// {"ready": true} under the receipt name whose "%d" stands for this role.
+	bool WriteOwnReceipt(const TCHAR* NameFormat) const;
 	// The level this role's survivor stands in while the second survivor is in Level !.
 	const TCHAR* OwnRouteLevel() const;
 	// The level this role's survivor should be in once the other survivor has moved.

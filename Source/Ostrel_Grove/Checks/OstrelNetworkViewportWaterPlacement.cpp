@@ -61,11 +61,6 @@ bool IsNearRequestedView(const FVector& Requested, const FVector& Location)
 {
 	return FVector::Dist2D(Requested, Location) <= MaxStandingOffset;
 }
-
-FString FormatCenter(const FVector& Point)
-{
-	return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Point.X, Point.Y, Point.Z);
-}
 } // namespace OstrelNetworkViewportWaterPlacement
 
 namespace
@@ -93,10 +88,12 @@ bool FNetworkViewportServerCommand::UpdateWaterPlacement(UWorld& World, AOstrelL
 		Test.AddError(TEXT("Water capture requires the real authenticated survivor"));
 		return true;
 	}
+	// Once placed, receipt the placement when its owner acknowledged it, then wait for the capture
 	if (bWaterPlaced)
 	{
 		return !bWaterReceipted && ReceiptWaterPlacement(Generator, *Survivor);
 	}
+	// Wait for the survivor's arrival, then find the Poolrooms
 	if (Generator.IsPlayerArrivalBlocking(Survivor))
 	{
 		return false;
@@ -208,9 +205,9 @@ bool FNetworkViewportServerCommand::PlaceAtWaterView(
 	WaterReceipt->SetNumberField(TEXT("fixture_preload_cell_cap"), WaterPlacement::PreloadCellCap);
 	WaterReceipt->SetBoolField(TEXT("ordinary_generation_used_for_fixture_preload"), true);
 	WaterReceipt->SetNumberField(TEXT("fixture_placements"), WaterPlacements);
-	WaterReceipt->SetStringField(TEXT("requested_center"), WaterPlacement::FormatCenter(Requested));
-	WaterReceipt->SetStringField(TEXT("actual_center"), WaterPlacement::FormatCenter(Placed));
-	WaterReceipt->SetStringField(TEXT("previous_center"), WaterPlacement::FormatCenter(Previous));
+	WaterReceipt->SetStringField(TEXT("requested_center"), Requested.ToString());
+	WaterReceipt->SetStringField(TEXT("actual_center"), Placed.ToString());
+	WaterReceipt->SetStringField(TEXT("previous_center"), Previous.ToString());
 	WaterReceipt->SetNumberField(TEXT("capsule_radius"), Capsule->GetScaledCapsuleRadius());
 	WaterReceipt->SetNumberField(TEXT("capsule_half_height"), HalfHeight);
 	WaterReceipt->SetNumberField(TEXT("world_seed"), Generator.WorldSeed);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The gameplay water capture's viewpoint on the server: where the second probe survivor is asked to stand, how far the
-// game's own standing search may move it from there, and how the placement receipt writes a point. The placement
-// itself runs in the server's step machine (FNetworkViewportServerCommand::UpdateWaterPlacement).
+// The gameplay water capture's viewpoint on the server: where the second probe survivor is asked to stand and how far
+// the game's own standing search may move it from there. The placement itself runs in the server's step machine (FNetworkViewportServerCommand::UpdateWaterPlacement).
 
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector.h"
@@ -40,7 +39,4 @@ FString ParseWaterViewRequest(const TCHAR* CommandLine, FWaterViewRequest& OutRe
 
 // The location lies within 250 cm of the requested point, heights aside.
 bool IsNearRequestedView(const FVector& Requested, const FVector& Location);
-
-// "X=%3.3f Y=%3.3f Z=%3.3f", the receipt's form of a point.
-FString FormatCenter(const FVector& Point);
 } // namespace OstrelNetworkViewportWaterPlacement

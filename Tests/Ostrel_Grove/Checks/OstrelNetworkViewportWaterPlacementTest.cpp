@@ -1,10 +1,11 @@
 // The water capture's placement on the server: the viewpoint switches and their refusals, how far the standing place
-// may lie from the request, and, on the in-process network with the harness's world of seed 15917, the survivor sent
-// into the Poolrooms, placed once at the harness's viewpoint through an ordinary arrival and receipted only after its
-// owner acknowledged it.
+// may lie from the request, the server check refusing a directory that holds an earlier capture, and, on the
+// in-process network with the harness's world of seed 15917, the survivor sent into the Poolrooms, placed once at the
+// harness's viewpoint through an ordinary arrival and receipted only after its owner acknowledged it.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterPlacement.h"
 
+#include "Automation/AutomationTestFramework.h"
 #include "Core/FileHelper.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Paths.h"
@@ -102,7 +103,34 @@ TEST(OstrelNetworkViewportWaterRequestTest, TheStandingPlaceMayLieAtMost250Centi
 		SCOPED_TRACE(Case.Offset.ToString().ToUtf8());
 		EXPECT_EQ(WaterPlacement::IsNearRequestedView(Requested, Requested + Case.Offset), Case.bNear);
 	}
-	EXPECT_EQ(WaterPlacement::FormatCenter(FVector(-274500.0, 352860.0, -39897.85)).ToUtf8(), "X=-274500.000 Y=352860.000 Z=-39897.850");
+}
+
+TEST(OstrelNetworkViewportWaterRefusalTest, TheServerCheckRefusesACoordinationDirectoryHoldingAnEarlierCapture)
+{
+	const char* const Refusal = "Water capture needs a fresh private coordination directory";
+	const struct
+	{
+		const char* Receipt;
+		bool bRefused;
+	} Cases[] = {{"server.water-positioned.json", true}, {"client2.water-capture.finished.json", true}, {"client1.ready.json", false}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Receipt);
+		PlatformTest::FScopedTempDir Coord;
+		PlatformTest::WriteRawText(Coord.Native() / Case.Receipt, "{\"ready\": true}");
+		PlatformTest::FScopedCommandLine CommandLine(FString::Printf(
+			TEXT("-server -NetworkViewportServer -NetworkViewportWaterCapture -NetworkViewportTrial=1 -NetworkViewportCoord=%s"), *Coord.Path()));
+		FAutomationTestFramework& Framework = FAutomationTestFramework::Get();
+		ASSERT_TRUE(Framework.StartTestByName(TEXT("FOstrelNetworkViewportServerAudit")));
+		while (!Framework.ExecuteLatentCommands())
+		{
+		}
+		FAutomationTestExecutionInfo Report;
+		EXPECT_FALSE(Framework.StopTest(Report)) << "no server world here either way";
+		const TArray<FString> Errors = Report.GetMessages(EAutomationEventType::Error);
+		EXPECT_EQ(Errors.Contains(FString::FromUtf8(Refusal)), Case.bRefused);
+		EXPECT_FALSE(Report.bRunReturnedTrue);
+	}
 }
 
 // The harness's viewpoint switches, as the harness script writes them.
@@ -299,8 +327,9 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, PlacesTheSurvivorOnceAtTheHarnes
 	EXPECT_LE(Preloaded, 9.0);
 	EXPECT_EQ(Receipt->GetNumberField(TEXT("fixture_preload_cell_cap")), 9.0);
 	EXPECT_EQ(Receipt->GetNumberField(TEXT("fixture_placements")), 1.0);
-	EXPECT_EQ(Receipt->GetStringField(TEXT("requested_center")).ToUtf8(), WaterPlacement::FormatCenter(Requested).ToUtf8());
-	EXPECT_EQ(Receipt->GetStringField(TEXT("actual_center")).ToUtf8(), WaterPlacement::FormatCenter(Placed).ToUtf8());
+	EXPECT_EQ(Receipt->GetStringField(TEXT("requested_center")).ToUtf8(),
+		FString::Printf(TEXT("X=%.3f Y=%.3f Z=%.3f"), Requested.X, Requested.Y, Requested.Z).ToUtf8());
+	EXPECT_EQ(Receipt->GetStringField(TEXT("actual_center")).ToUtf8(), Placed.ToString().ToUtf8());
 	FVector Previous;
 	ASSERT_TRUE(Previous.InitFromString(Receipt->GetStringField(TEXT("previous_center"))));
 	EXPECT_GT(FVector::Dist2D(Previous, Placed), 1.0) << "the survivor came from its Poolrooms arrival";
