@@ -208,7 +208,7 @@ int32 ParseQuality(const TCHAR* CommandLine)
 
 FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
 {
-	for (const TCHAR* Switch : {TEXT("NetworkViewportExposureSweep"), TEXT("NetworkViewportWaterCapture")})
+	for (const TCHAR* Switch : {TEXT("NetworkViewportWaterCapture")})
 	{
 		if (FParse::Param(CommandLine, Switch))
 		{

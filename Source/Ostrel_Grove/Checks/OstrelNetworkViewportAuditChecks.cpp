@@ -21,8 +21,8 @@ namespace
 {
 namespace Audit = OstrelNetworkViewportAudit;
 
-// This audit plays its base sequence and the typed chat, inventory, reconnect, door, route and audio phases only; a
-// run that asks for the exposure review or the water capture fails instead of passing without it.
+// This audit plays its base sequence and the typed chat, inventory, reconnect, door, route, exposure review and audio
+// phases only; a run that asks for the water capture fails instead of passing without it.
 bool RefuseUnplayedPhase(FAutomationTestBase& Test, const TCHAR* CommandLine)
 {
 	const FString Switch = Audit::FindUnplayedPhaseSwitch(CommandLine);

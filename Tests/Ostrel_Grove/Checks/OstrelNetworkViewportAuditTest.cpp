@@ -123,14 +123,13 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
 	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors, the
-	// route and the audio; the exposure review and the water capture not yet.
+	// route with its exposure review and the audio; the water capture not yet.
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportReconnect -NetworkViewportDoor -NetworkViewportDoorRepeat")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportDoorRepeat -NetworkViewportRunRoute")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(),
-		"NetworkViewportExposureSweep");
+	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportAudio")).ToUtf8(), "");
 	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "NetworkViewportWaterCapture");
 	// A value switch whose name starts like a phase is not that phase.
