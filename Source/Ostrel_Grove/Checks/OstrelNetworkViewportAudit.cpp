@@ -211,15 +211,6 @@ int32 ParseQuality(const TCHAR* CommandLine)
 	return ParseDecimal(CommandLine, TEXT("NetworkViewportQuality="), Quality) ? Quality : -1;
 }
 
-FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine)
-{
-	if (FParse::Param(CommandLine, TEXT("NetworkViewportExposureSweep")))
-	{
-		return TEXT("NetworkViewportExposureSweep");
-	}
-	return FString();
-}
-
 bool IsStandaloneWaterCaptureClient(int32 Role, const TCHAR* CommandLine)
 {
 	// Only a game client opens a renderer, and -nullrhi forbids one.

@@ -76,10 +76,6 @@ int32 ParseRole(const TCHAR* CommandLine);
 // The graphics preset the clients apply first (NetworkViewportQuality=, default 0); -1 when it is not a number.
 int32 ParseQuality(const TCHAR* CommandLine);
 
-// The first switch of a phase that this audit does not play, or empty. Such a run is refused rather than passed
-// without the phase it asked for.
-FString FindUnplayedPhaseSwitch(const TCHAR* CommandLine);
-
 // An item the inventory fixture can hand out: used up by its Use, and holding a stack of Count in one slot.
 bool IsStackableConsumable(const UOstrelItem& Item, int32 Count);
 // How many of the fixture's item the first survivor holds at an inventory step: the pickup's three at the first,

@@ -169,6 +169,7 @@ FNetworkViewportClientCommand::FNetworkViewportClientCommand(FAutomationTestBase
 	  bInventoryPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportInventory"))),
 	  bReconnectPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportReconnect"))),
 	  bRunRoute(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportRunRoute"))),
+	  bExposureSweep(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportExposureSweep"))),
 	  bAudioPhase(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportAudio"))),
 	  bWaterCapture(FParse::Param(FCommandLine::Get(), TEXT("NetworkViewportWaterCapture")))
 {
@@ -218,6 +219,12 @@ bool FNetworkViewportClientCommand::Update()
 	if (bWaterCapture)
 	{
 		return RunGameplayWaterCapture(View);
+	}
+	if (IsReviewingExposure())
+	{
+		// The review settles over updates, not over the gated steps.
+		bExposureReviewDone = WriteExposureReview(View.World, View.Controller->GetLocalPlayer(), View.Generator);
+		return false;
 	}
 	if (!CountGatedUpdate(GatedUpdates))
 	{
@@ -385,6 +392,17 @@ bool FNetworkViewportClientCommand::RunStep(const FPlayerView& View)
 	case 6:
 		return FinishTransitionStep(View);
 	case 51:
+		if (Role == 2 && !bHallwayChecked)
+		{
+			CheckHallwayAssetsSurviveCollection(*View.Generator);
+			RecordViewportPhase(View, TEXT("after-hallway-full-collection"), TEXT("LevelBang"));
+			bHallwayChecked = true;
+		}
+		if (IsReviewingExposure())
+		{
+			// Updated on every frame from here (see Update) until every review is written.
+			return true;
+		}
 		if (Role == 2 && bAudioPhase && !bLevelBangAudioRecorded)
 		{
 			return CaptureLevelAudio(View, TEXT("LevelBang"), 51);
@@ -726,11 +744,6 @@ bool FNetworkViewportClientCommand::EnterRoute(const FPlayerView& View)
 
 bool FNetworkViewportClientCommand::ObserveRoute(const FPlayerView& View)
 {
-	if (Role == 2)
-	{
-		CheckHallwayAssetsSurviveCollection(*View.Generator);
-		RecordViewportPhase(View, TEXT("after-hallway-full-collection"), TEXT("LevelBang"));
-	}
 	Test.TestFalse(TEXT("Resume restores cursor state during Level ! route"), View.Controller->bShowMouseCursor);
 	RecordViewportPhase(View, TEXT("resumed-during-level-bang-route"), OwnRouteLevel());
 	if (Role == 2)

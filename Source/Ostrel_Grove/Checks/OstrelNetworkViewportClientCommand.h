@@ -8,6 +8,7 @@
 #include "Core/String.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Ostrel_Grove/Checks/OstrelAuditConsoleVariables.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportExposureReview.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportWaterCapture.h"
 #include "Ostrel_Grove/Social/OstrelChat.h"
 
@@ -20,6 +21,7 @@ class UOstrelGameInstance;
 class UOstrelInventory;
 class UOstrelLevelTheme;
 class UPlayerInput;
+class ULocalPlayer;
 struct FPlayerThemeState;
 class UOstrelInventoryUI;
 class UOstrelItem;
@@ -98,6 +100,12 @@ private:
 	bool ObserveRoute(const FPlayerView& View);
 	void CheckHallwayAssetsSurviveCollection(const AOstrelLevelGenerator& Generator);
 	bool FinishRoute();
+	// Role 2 with the exposure sweep, on every update of the route's step 51: the level's four requested exposure
+	// ranges in turn, each settled, written down from a fresh view of the local player and photographed. True once
+	// done (or when the level has no atmosphere to review, which is an error).
+	bool WriteExposureReview(UWorld* World, ULocalPlayer* LocalPlayer, AOstrelLevelGenerator* Generator);
+	// Step 51 of role 2 with the sweep, past the hallway check, until the review is done.
+	bool IsReviewingExposure() const { return Step == 51 && Role == 2 && bExposureSweep && bHallwayChecked && !bExposureReviewDone; }
 	bool Leave(const FPlayerView& View);
 
 	void RecordViewportPhase(const FPlayerView& View, const TCHAR* Label, const TCHAR* ExpectedLevel);
@@ -207,6 +215,11 @@ private:
 	bool bRunRoute = false;
 	bool bRouteDone = false;
 	FString RouteScreenshotPath;
+	bool bHallwayChecked = false;
+	// The run asked for the exposure review on the route.
+	bool bExposureSweep = false;
+	bool bExposureReviewDone = false;
+	FNetworkViewportExposureReview ExposureReview;
 	TArray<TSharedPtr<FJsonValue>> Observations;
 	// The audio phase's state.
 	bool bAudioPhase = false;

@@ -357,7 +357,7 @@ private:
 class FConsoleCommand final : public TConsoleObject<IConsoleCommand>
 {
 public:
-	using FHandler = FConsoleCommandWithWorldAndArgsDelegate;
+	using FHandler = FConsoleCommandWithWorldArgsAndResultDelegate;
 
 	FConsoleCommand(const FString& InName, const TCHAR* InHelp, const FHandler& InHandler, uint32 InFlags)
 		: TConsoleObject(InName, InHelp, InFlags), Handler(InHandler)
@@ -380,7 +380,7 @@ public:
 
 	bool Execute(const TArray<FString>& Args, UWorld* InWorld, FOutputDevice& OutputDevice) override
 	{
-		return !IsUnregistered() && Handler.ExecuteIfBound(Args, InWorld);
+		return !IsUnregistered() && Handler.IsBound() && Handler.Execute(Args, InWorld);
 	}
 
 private:
@@ -448,7 +448,7 @@ public:
 	{
 		return RegisterCommand(Name, Help,
 			Command.IsBound() ? FConsoleCommand::FHandler::CreateLambda(
-									[Command](const TArray<FString>&, UWorld*) { Command.ExecuteIfBound(); })
+									[Command](const TArray<FString>&, UWorld*) { return Command.ExecuteIfBound(); })
 							  : FConsoleCommand::FHandler(),
 			Flags);
 	}
@@ -457,12 +457,21 @@ public:
 	{
 		return RegisterCommand(Name, Help,
 			Command.IsBound() ? FConsoleCommand::FHandler::CreateLambda(
-									[Command](const TArray<FString>& Args, UWorld*) { Command.ExecuteIfBound(Args); })
+									[Command](const TArray<FString>& Args, UWorld*) { return Command.ExecuteIfBound(Args); })
 							  : FConsoleCommand::FHandler(),
 			Flags);
 	}
 	IConsoleCommand* RegisterConsoleCommand(const TCHAR* Name, const TCHAR* Help, const FConsoleCommandWithWorldAndArgsDelegate& Command,
 		uint32 Flags) override
+	{
+		return RegisterCommand(Name, Help,
+			Command.IsBound() ? FConsoleCommand::FHandler::CreateLambda(
+									[Command](const TArray<FString>& Args, UWorld* World) { return Command.ExecuteIfBound(Args, World); })
+							  : FConsoleCommand::FHandler(),
+			Flags);
+	}
+	IConsoleCommand* RegisterConsoleCommand(const TCHAR* Name, const TCHAR* Help,
+		const FConsoleCommandWithWorldArgsAndResultDelegate& Command, uint32 Flags) override
 	{
 		return RegisterCommand(Name, Help, Command, Flags);
 	}

@@ -53,6 +53,8 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FConsoleVariableMulticastDelegate, IConsoleV
 DECLARE_DELEGATE(FConsoleCommandDelegate);
 DECLARE_DELEGATE_OneParam(FConsoleCommandWithArgsDelegate, const TArray<FString>&);
 DECLARE_DELEGATE_TwoParams(FConsoleCommandWithWorldAndArgsDelegate, const TArray<FString>&, UWorld*);
+// A command that can fail to run: it returns false (after saying why) and so does the console input that ran it.
+DECLARE_DELEGATE_RetVal_TwoParams(bool, FConsoleCommandWithWorldArgsAndResultDelegate, const TArray<FString>&, UWorld*);
 DECLARE_DELEGATE_TwoParams(FConsoleObjectVisitor, const TCHAR*, class IConsoleObject*);
 
 class IConsoleObject
@@ -143,6 +145,8 @@ public:
 		uint32 Flags = ECVF_Default) = 0;
 	virtual IConsoleCommand* RegisterConsoleCommand(const TCHAR* Name, const TCHAR* Help,
 		const FConsoleCommandWithWorldAndArgsDelegate& Command, uint32 Flags = ECVF_Default) = 0;
+	virtual IConsoleCommand* RegisterConsoleCommand(const TCHAR* Name, const TCHAR* Help,
+		const FConsoleCommandWithWorldArgsAndResultDelegate& Command, uint32 Flags = ECVF_Default) = 0;
 
 	// The object stays allocated (pointers kept elsewhere remain safe) but can no longer be found; registering the
 	// name again revives it.

@@ -90,39 +90,6 @@ int RenameNoReplace(const std::string& Src, const std::string& Dest)
 	return 0;
 }
 
-bool MatchesWildcard(const TCHAR* Name, const TCHAR* Pattern)
-{
-	const TCHAR* StarPattern = nullptr;
-	const TCHAR* StarName = nullptr;
-	while (*Name)
-	{
-		if (*Pattern == u'*')
-		{
-			StarPattern = ++Pattern;
-			StarName = Name;
-		}
-		else if (*Pattern == u'?' || (*Pattern && FChar::ToLower(*Pattern) == FChar::ToLower(*Name)))
-		{
-			++Pattern;
-			++Name;
-		}
-		else if (StarPattern)
-		{
-			Pattern = StarPattern;
-			Name = ++StarName;
-		}
-		else
-		{
-			return false;
-		}
-	}
-	while (*Pattern == u'*')
-	{
-		++Pattern;
-	}
-	return *Pattern == 0;
-}
-
 struct FDirectoryEntry
 {
 	FString Name;
@@ -349,7 +316,7 @@ public:
 		}
 		for (const FDirectoryEntry& Entry : ListDirectory(FPaths::GetPath(Wildcard)))
 		{
-			if ((Entry.bDirectory ? Directories : Files) && MatchesWildcard(*Entry.Name, *Pattern))
+			if ((Entry.bDirectory ? Directories : Files) && Entry.Name.MatchesWildcard(Pattern))
 			{
 				FileNames.Add(Entry.Name);
 			}
@@ -422,7 +389,7 @@ private:
 		const TArray<FDirectoryEntry> Entries = ListDirectory(Directory);
 		for (const FDirectoryEntry& Entry : Entries)
 		{
-			if ((Entry.bDirectory ? Directories : Files) && MatchesWildcard(*Entry.Name, *Pattern))
+			if ((Entry.bDirectory ? Directories : Files) && Entry.Name.MatchesWildcard(Pattern))
 			{
 				FileNames.Add(FPaths::Combine(Directory, Entry.Name));
 			}

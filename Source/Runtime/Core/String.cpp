@@ -1060,3 +1060,41 @@ FUTF8ToTCHAR::FUTF8ToTCHAR(const char* Text, int32 Count)
 	: Converted(Text ? Utf8ToUtf16(Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<size_t>(Count))) : std::u16string())
 {
 }
+
+bool FString::MatchesWildcard(const FString& Wildcard, ESearchCase::Type SearchCase) const
+{
+	const auto Same = [SearchCase](TCHAR A, TCHAR B)
+	{ return SearchCase == ESearchCase::CaseSensitive ? A == B : FChar::ToLower(A) == FChar::ToLower(B); };
+	const TCHAR* Name = **this;
+	const TCHAR* Pattern = *Wildcard;
+	// After a star, a mismatch goes back to just past it and lets the star take one more character.
+	const TCHAR* StarPattern = nullptr;
+	const TCHAR* StarName = nullptr;
+	while (*Name)
+	{
+		if (*Pattern == u'*')
+		{
+			StarPattern = ++Pattern;
+			StarName = Name;
+		}
+		else if (*Pattern == u'?' || (*Pattern && Same(*Pattern, *Name)))
+		{
+			++Pattern;
+			++Name;
+		}
+		else if (StarPattern)
+		{
+			Pattern = StarPattern;
+			Name = ++StarName;
+		}
+		else
+		{
+			return false;
+		}
+	}
+	while (*Pattern == u'*')
+	{
+		++Pattern;
+	}
+	return *Pattern == 0;
+}

@@ -82,6 +82,8 @@ public:
 	bool FindChar(TCHAR Character, int32& OutIndex) const;
 	bool FindLastChar(TCHAR Character, int32& OutIndex) const;
 	bool StartsWith(const FString& Prefix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
+	// The whole text matches the pattern, where '*' stands for any run of characters and '?' for any one.
+	bool MatchesWildcard(const FString& Wildcard, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
 	bool EndsWith(const FString& Suffix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
 	bool RemoveFromStart(const FString& Prefix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase);
 	bool RemoveFromEnd(const FString& Suffix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase);

@@ -227,6 +227,9 @@ SceneShaders::EFogKind FogKindOf(const FRenderFog& Fog)
 }
 
 // EV100 = log2(L * 100 / 12.5), the exposure value of a luminance L for ISO 100 and the usual meter calibration.
+// The water's draws in a GPU profile, named so that a profile rooted at "*SLW*" (single-layer water) finds them.
+constexpr const TCHAR* WaterEventName = TEXT("SLW_SingleLayerWater");
+
 double EV100ToLuminance(float EV100)
 {
 	return std::exp2(static_cast<double>(EV100)) * 0.125;
@@ -545,6 +548,7 @@ FSceneRenderer::~FSceneRenderer()
 bool FSceneRenderer::Initialize()
 {
 	using namespace SceneShaders;
+	Profiler.Initialize();
 	GLint MaxBlockSize = 0;
 	glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &MaxBlockSize);
 	const int32 LightBlockSize = MaxFrameLights * static_cast<int32>(sizeof(FLightData));
@@ -897,11 +901,18 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	AddSrgbView(OutputTarget);
 	FFrame Frame(Scene, View, SceneSize);
 	Frame.Settings = View.FinalPostProcessSettings;
+	Profiler.BeginFrame();
 	PrepareLights(Frame);
 	PrepareShadow(Frame);
 	BatchSurfaces(Frame);
-	DrawShadowMap(Frame);
-	DrawLocalShadowMaps(Frame);
+	{
+		const FScopedGPUEvent Event(Profiler, TEXT("ShadowDepths"));
+		DrawShadowMap(Frame);
+	}
+	{
+		const FScopedGPUEvent Event(Profiler, TEXT("LocalShadowDepths"));
+		DrawLocalShadowMaps(Frame);
+	}
 	// With image effects, the tone-mapped picture goes to their source first.
 	const FPostProcessChain::FPasses Passes = FPostProcessChain::Choose(Frame.Settings, View.AntiAliasingMethod, HasCameraMotion(View));
 	if (Passes.IsAnyOn())
@@ -917,7 +928,10 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 		&& Frame.TranslucentSections.IsEmpty();
 	if (bToneMapInPlace)
 	{
-		MeterScene(Frame);
+		{
+			const FScopedGPUEvent Event(Profiler, TEXT("ExposureMetering"));
+			MeterScene(Frame);
+		}
 		if (!DirectFramebuffer)
 		{
 			glGenFramebuffers(1, &DirectFramebuffer);
@@ -936,21 +950,33 @@ FRenderStats FSceneRenderer::Render(const FRenderScene& Scene, const FSceneView&
 	// The lit scene: opaque surfaces, the sky behind them, then water and glass over both.
 	glViewport(0, 0, SceneSize.X, SceneSize.Y);
 	BeginScenePass();
-	DrawOpaque(Frame, true);
-	DrawSky(Frame);
-	DrawTranslucent(Frame);
+	{
+		const FScopedGPUEvent Event(Profiler, TEXT("BasePass"));
+		DrawOpaque(Frame, true);
+	}
+	{
+		const FScopedGPUEvent Event(Profiler, TEXT("Sky"));
+		DrawSky(Frame);
+	}
+	{
+		const FScopedGPUEvent Event(Profiler, TEXT("Translucency"));
+		DrawTranslucent(Frame);
+	}
 	EndScenePass();
 	glDisable(GL_FRAMEBUFFER_SRGB);
 	EvictUnusedMeshes();
 	if (!bToneMapInPlace)
 	{
+		const FScopedGPUEvent Event(Profiler, TEXT("Tonemap"));
 		ToneMap(Frame, ToneTarget);
 	}
 	if (Passes.IsAnyOn())
 	{
+		const FScopedGPUEvent Event(Profiler, TEXT("PostProcessing"));
 		PostProcess(Frame, Passes);
 	}
 	RememberCamera(Frame);
+	Profiler.EndFrame();
 	return Frame.Stats;
 }
 
@@ -1442,6 +1468,7 @@ void FSceneRenderer::DrawBoxes(FFrame& Frame, const TArray<FBatch>& Batches, boo
 		}
 		// The engine's front faces turn clockwise on screen; a mirroring matrix turns them the other way.
 		glFrontFace(Batch.Key.bMirrored ? GL_CCW : GL_CW);
+		const FScopedGPUEvent Water(Profiler, bShade && Frame.Scene.Materials[Batch.Key.MaterialIndex].bWater ? WaterEventName : nullptr);
 		glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, Batch.Count, static_cast<GLuint>(Batch.First));
 		++Frame.Stats.DrawCalls;
 		Frame.Stats.Triangles += 12 * Batch.Count;
@@ -1473,6 +1500,7 @@ void FSceneRenderer::DrawSection(FFrame& Frame, const FRenderMeshSection& Drawn)
 	UseSurfaceProgram(Frame, Frame.Scene.Materials[Drawn.MaterialIndex], CountLights(Lights), HasShadowedLight(Frame, Lights));
 	const int32 IndexCount = BindSection(Frame, Drawn, Lights);
 	glFrontFace(Drawn.LocalToWorld.Determinant() < 0.0 ? GL_CCW : GL_CW);
+	const FScopedGPUEvent Water(Profiler, Frame.Scene.Materials[Drawn.MaterialIndex].bWater ? WaterEventName : nullptr);
 	glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_INT, nullptr);
 	++Frame.Stats.DrawCalls;
 	Frame.Stats.Triangles += IndexCount / 3;

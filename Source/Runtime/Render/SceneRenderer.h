@@ -5,6 +5,7 @@
 #include "Core/Math/Color.h"
 #include "Core/Math/IntPoint.h"
 #include "Render/GLProgram.h"
+#include "Render/GPUProfiler.h"
 #include "Render/LocalShadowMaps.h"
 #include "Render/PostProcessChain.h"
 #include "Render/SceneShaders.h"
@@ -118,6 +119,8 @@ private:
 	// The exposure without eye adaptation: the bias alone.
 	static float FixedExposure(const struct FPostProcessSettings& Settings);
 
+	// Times the passes of a frame when "profilegpu" asks.
+	FGPUProfiler Profiler;
 	FGLProgram DepthProgram;
 	FGLProgram SurfacePrograms[SceneShaders::SurfaceVariantCount];
 	bool bSurfaceProgramFailed[SceneShaders::SurfaceVariantCount] = {};

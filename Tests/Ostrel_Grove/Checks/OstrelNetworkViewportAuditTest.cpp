@@ -112,7 +112,7 @@ TEST(OstrelNetworkViewportCoordinationTest, WritesNonAsciiTextAsUtf16WithAByteOr
 	EXPECT_EQ(static_cast<uint8>(Bytes[1]), 0xFE);
 }
 
-TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNotPlay)
+TEST(OstrelNetworkViewportSwitchTest, ParsesRoleAndQuality)
 {
 	EXPECT_EQ(ParseRole(TEXT("-NetworkViewportRole=2")), 2);
 	EXPECT_EQ(ParseRole(TEXT("-NetworkViewportRole=two")), 0);
@@ -120,22 +120,6 @@ TEST(OstrelNetworkViewportSwitchTest, ParsesRoleQualityAndRefusesPhasesItDoesNot
 	EXPECT_EQ(ParseQuality(TEXT("-game")), 0);
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=3")), 3);
 	EXPECT_EQ(ParseQuality(TEXT("-NetworkViewportQuality=high")), -1);
-
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -OstrelNetworkProbe -NetworkViewportRole=1")).ToUtf8(), "");
-	// The typed chat and inventory phases are played, the reconnect that ends the inventory phase, the doors, the
-	// route, the audio and the water capture; the exposure review not yet.
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportChat -NetworkViewportInventory -NetworkViewportReconnect")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportReconnect -NetworkViewportDoor -NetworkViewportDoorRepeat")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportDoorRepeat -NetworkViewportRunRoute")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportRunRoute -NetworkViewportExposureSweep")).ToUtf8(),
-		"NetworkViewportExposureSweep");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportDoor -NetworkViewportAudio")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-server -NetworkViewportWaterCapture")).ToUtf8(), "");
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-game -NetworkViewportWaterCapture")).ToUtf8(), "");
-	// A value switch whose name starts like a phase is not that phase.
-	EXPECT_EQ(FindUnplayedPhaseSwitch(TEXT("-NetworkViewportCoord=/tmp/NetworkViewportAudio")).ToUtf8(), "");
 }
 
 TEST(OstrelNetworkViewportSwitchTest, PlaysTheWaterCaptureOnlyOnARenderingSoundingSecondClientWithNoOtherPhase)

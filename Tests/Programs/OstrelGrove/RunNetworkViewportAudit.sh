@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: RunNetworkViewportAudit.sh <game> <AccountService> <local-services>
-#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio | --water-capture]
+#   [--chat | --inventory | --reconnect | --door | --door-repeat | --route | --audio | --route-audio | --exposure-sweep |
+#    --water-capture]
 # The network viewport audit end to end: the loop-back account service with the accounts NetworkProbe1 and
 # NetworkProbe2, a dedicated server running the server check, and two clients running the client check as roles 1
 # and 2, each signed in from its own private session file; all three share a fresh coordination directory outside
@@ -17,11 +18,12 @@
 # route phases and a screenshot, and the fourth its corridor's finish line. --audio adds to the door run the level
 # audio: clients with sound hear their level's ambience and record their mix in Level0, and the second, stood by the
 # server on a shallow-water lane after its door, stands quiet in the Poolrooms, walks through the water splashing and
-# records that too; --route-audio plays both, and the second probe records Level ! as well. --water-capture plays
-# none of that: only the server and the second probe run; the server sends the second survivor into the Poolrooms and
-# places it once at this world's water viewpoint through an ordinary arrival, receipts the placement once the probe
-# acknowledged it, and the probe captures the water from there. The run passes when every process passed its check
-# and every receipt is on disk.
+# records that too; --route-audio plays both, and the second probe records Level ! as well. --exposure-sweep adds to the
+# route the second probe's exposure review in Level !: four requested exposure ranges, each settled, written down from
+# the player's fresh view and photographed. --water-capture plays none of that: only the server and the second probe
+# run; the server sends the second survivor into the Poolrooms and places it once at this world's water viewpoint
+# through an ordinary arrival, receipts the placement once the probe acknowledged it, and the probe captures the water
+# from there. The run passes when every process passed its check and every receipt is on disk.
 # Secrets travel in files only this user can read, never on a command line.
 set -u
 umask 077
@@ -34,6 +36,7 @@ reconnect_phase=0
 door_arrivals=0
 route_phase=0
 audio_phase=0
+exposure_phase=0
 water_capture=0
 case "${4:-}" in
   --chat) chat_phase=1 ;;
@@ -44,6 +47,7 @@ case "${4:-}" in
   --route) door_arrivals=5; route_phase=1 ;;
   --audio) door_arrivals=1; audio_phase=1 ;;
   --route-audio) door_arrivals=5; route_phase=1; audio_phase=1 ;;
+  --exposure-sweep) door_arrivals=5; route_phase=1; exposure_phase=1 ;;
   --water-capture) water_capture=1 ;;
 esac
 run_dir="$(mktemp -d)"
@@ -62,6 +66,7 @@ audit_switches=(-RunChecksInGame -NetworkViewportTrial=1 "-NetworkViewportCoord=
 [ $door_arrivals -gt 1 ] && audit_switches+=(-NetworkViewportDoorRepeat)
 [ $route_phase -eq 1 ] && audit_switches+=(-NetworkViewportRunRoute)
 [ $audio_phase -eq 1 ] && audit_switches+=(-NetworkViewportAudio)
+[ $exposure_phase -eq 1 ] && audit_switches+=(-NetworkViewportExposureSweep)
 [ $water_capture -eq 1 ] && audit_switches+=(-NetworkViewportWaterCapture)
 sound_switches=(-nosound)
 [ $audio_phase -eq 1 ] || [ $water_capture -eq 1 ] && sound_switches=()
@@ -306,6 +311,25 @@ if [ $audio_phase -eq 1 ]; then
   echo "Both probes heard and recorded Level0, and the second walked the Poolrooms water splashing."
 else
   [ ! -d "$coord/audio" ] || fail "A probe recorded audio in a run without the audio phase."
+fi
+if [ $exposure_phase -eq 1 ]; then
+  requested=("-6 -3" "-4 -4" "-2 -2" "0 0")
+  for review in 0 1 2 3; do
+    read -r min max <<<"${requested[$review]}"
+    jq -e --argjson min "$min" --argjson max "$max" '(keys_unsorted == ["final_method", "final_min_ev", "final_max_ev",
+        "final_bias", "final_gamma", "final_gain", "final_contrast", "eye_adaptation_show_flag", "requested_min_ev",
+        "requested_max_ev", "component_weight", "component_enabled"]) and .requested_min_ev == $min
+        and .requested_max_ev == $max and .final_min_ev == $min and .final_max_ev == $max and .component_enabled
+        and (.final_gamma | test("^X=-?[0-9]+\\.[0-9]{3} Y=-?[0-9]+\\.[0-9]{3} Z=-?[0-9]+\\.[0-9]{3} W=-?[0-9]+\\.[0-9]{3}$"))' \
+      "$coord/exposure-review-$review.json" >/dev/null 2>&1 \
+      || fail "The exposure review $review does not hold the player's final exposure of its requested range."
+    [ "$(head -c 8 "$coord/exposure-review-$review.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
+      && [ "$(stat -c %s "$coord/exposure-review-$review.png")" -gt 1024 ] \
+      || fail "The exposure review $review left no screenshot."
+  done
+  echo "The second probe reviewed four exposure ranges in Level ! from its own final view, each with a screenshot."
+else
+  ! ls "$coord"/exposure-review-* >/dev/null 2>&1 || fail "A probe reviewed exposure in a run without the sweep."
 fi
 ls "$coord"/client*.chat-diagnostics.json >/dev/null 2>&1 \
   && fail "A probe wrote chat diagnostics, which it does only on a failure."

@@ -288,6 +288,14 @@ TEST(ConsoleManager, ConsoleInputSetsShowsAndRunsCommands)
 
 	EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("OstrelTest.Command a  b"), Output, nullptr));
 	EXPECT_EQ(Received, (std::vector<std::string>{"a", "b"}));
+	// A command that can fail fails the console input that ran it.
+	bool bCommandSucceeds = false;
+	FAutoConsoleCommand Fallible(TEXT("OstrelTest.Fallible"), TEXT("fails until told otherwise"),
+		FConsoleCommandWithWorldArgsAndResultDelegate::CreateLambda([&bCommandSucceeds](const TArray<FString>&, UWorld*)
+			{ return bCommandSucceeds; }));
+	EXPECT_FALSE(Manager.ProcessUserConsoleInput(TEXT("OstrelTest.Fallible"), Output, nullptr));
+	bCommandSucceeds = true;
+	EXPECT_TRUE(Manager.ProcessUserConsoleInput(TEXT("OstrelTest.Fallible"), Output, nullptr));
 	EXPECT_FALSE(Manager.ProcessUserConsoleInput(TEXT("OstrelTest.Unknown 1"), Output, nullptr));
 	EXPECT_FALSE(Manager.ProcessUserConsoleInput(TEXT("   "), Output, nullptr));
 	EXPECT_EQ(Manager.RegisterConsoleVariable(TEXT("OstrelTest.Command"), 1, TEXT("clash")), nullptr);

@@ -53,6 +53,13 @@ TEST(String, EqualityAndSearchIgnoreAsciiCaseOnlyWhenAsked)
 	EXPECT_TRUE(FString(TEXT("save.json.pending")).EndsWith(TEXT(".PENDING")));
 	EXPECT_EQ(FString(TEXT("abcabc")).Find(TEXT("BC"), ESearchCase::IgnoreCase, ESearchDir::FromEnd), 4);
 	EXPECT_EQ(GetTypeHash(FString(TEXT("TheHub"))), GetTypeHash(FString(TEXT("thehub"))));
+	// A star gives back what it took when the rest of the pattern does not match after it.
+	EXPECT_TRUE(FString(TEXT("Translucency/SLW_Water")).MatchesWildcard(TEXT("*slw*")));
+	EXPECT_FALSE(FString(TEXT("Translucency/SLW_Water")).MatchesWildcard(TEXT("*slw*"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(FString(TEXT("aXbYbZ")).MatchesWildcard(TEXT("a*b?")));
+	EXPECT_FALSE(FString(TEXT("aXbYbZ")).MatchesWildcard(TEXT("a*c")));
+	EXPECT_TRUE(FString().MatchesWildcard(TEXT("**")));
+	EXPECT_FALSE(FString(TEXT("BasePass")).MatchesWildcard(TEXT("")));
 }
 
 TEST(String, SlicingClampsOutOfRangeRequests)
