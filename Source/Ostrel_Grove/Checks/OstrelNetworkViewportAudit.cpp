@@ -281,20 +281,33 @@ bool HasBothProbeChatLines(const TArray<FOstrelChatMessage>& History, EOstrelCha
 
 TSharedRef<FJsonObject> DescribeChatEntry(const FOstrelChatMessage& Entry)
 {
+	const auto IsProbeText = [&Entry](int32 Role)
+	{ return Entry.Text.Equals(FormatProbeChatLine(Entry.Channel, Role), ESearchCase::IgnoreCase); };
+	const auto IsProbeSender = [&Entry](int32 Role) { return Entry.Sender.Equals(GetProbeName(Role), ESearchCase::IgnoreCase); };
 	TSharedRef<FJsonObject> Description = MakeShared<FJsonObject>();
 	Description->SetNumberField(TEXT("channel"), static_cast<int32>(Entry.Channel));
 	Description->SetNumberField(TEXT("text_length"), Entry.Text.Len());
-	for (int32 Role = 1; Role <= 2; ++Role)
-	{
-		Description->SetBoolField(FString::Printf(TEXT("matches_player%d_text"), Role),
-			Entry.Text.Equals(FormatProbeChatLine(Entry.Channel, Role), ESearchCase::IgnoreCase));
-	}
-	for (int32 Role = 1; Role <= 2; ++Role)
-	{
-		Description->SetBoolField(FString::Printf(TEXT("sender_is_player%d"), Role),
-			Entry.Sender.Equals(GetProbeName(Role), ESearchCase::IgnoreCase));
-	}
+	Description->SetBoolField(TEXT("matches_player1_text"), IsProbeText(1));
+	Description->SetBoolField(TEXT("matches_player2_text"), IsProbeText(2));
+	Description->SetBoolField(TEXT("sender_is_player1"), IsProbeSender(1));
+	Description->SetBoolField(TEXT("sender_is_player2"), IsProbeSender(2));
 	return Description;
+}
+
+TSharedRef<FJsonObject> BuildChatDiagnostics(int32 Step, const TArray<FOstrelChatMessage>* History)
+{
+	TArray<TSharedPtr<FJsonValue>> Received;
+	if (History)
+	{
+		for (const FOstrelChatMessage& Entry : *History)
+		{
+			Received.Add(MakeShared<FJsonValueObject>(DescribeChatEntry(Entry)));
+		}
+	}
+	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
+	Report->SetNumberField(TEXT("step"), Step);
+	Report->SetArrayField(TEXT("received_messages"), Received);
+	return Report;
 }
 
 bool IsPrivateLoopbackClient(const FClientInvocation& Invocation)

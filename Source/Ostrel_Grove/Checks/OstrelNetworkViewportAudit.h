@@ -44,6 +44,9 @@ bool HasBothProbeChatLines(const TArray<FOstrelChatMessage>& History, EOstrelCha
 // What the chat diagnostics tell of one received entry: its channel and length, whether its text is a role's probe
 // line on the entry's own channel and whether a role sent it. The text itself stays out of the report.
 TSharedRef<FJsonObject> DescribeChatEntry(const FOstrelChatMessage& Entry);
+// The chat diagnostics at a step: every entry of the chat history that typing last used, oldest first, described as
+// above; none when typed chat never ran (no history).
+TSharedRef<FJsonObject> BuildChatDiagnostics(int32 Step, const TArray<FOstrelChatMessage>* History);
 
 // The coordination directory the command line names (NetworkViewportTrial= 1 to 99 and an absolute
 // NetworkViewportCoord= outside ProjectDirectory), normalised: slashes only, no trailing slash except on a root, "."

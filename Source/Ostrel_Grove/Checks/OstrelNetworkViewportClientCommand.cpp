@@ -709,18 +709,9 @@ bool FNetworkViewportClientCommand::HaveProbeChatLines(APlayerState* PlayerState
 
 void FNetworkViewportClientCommand::WriteChatDiagnostics() const
 {
-	TArray<TSharedPtr<FJsonValue>> Received;
-	if (const UOstrelChat* Chat = TypedChat.Get())
-	{
-		for (const FOstrelChatMessage& Entry : Chat->History)
-		{
-			Received.Add(MakeShared<FJsonValueObject>(Audit::DescribeChatEntry(Entry)));
-		}
-	}
-	TSharedRef<FJsonObject> Report = MakeShared<FJsonObject>();
-	Report->SetNumberField(TEXT("step"), Step);
-	Report->SetArrayField(TEXT("received_messages"), Received);
-	Audit::WriteReceipt(FString::Printf(TEXT("client%d.chat-diagnostics.json"), Role), Report);
+	const UOstrelChat* Chat = TypedChat.Get();
+	Audit::WriteReceipt(FString::Printf(TEXT("client%d.chat-diagnostics.json"), Role),
+		Audit::BuildChatDiagnostics(Step, Chat ? &Chat->History : nullptr));
 }
 
 bool FNetworkViewportClientCommand::EnterRoute(const FPlayerView& View)

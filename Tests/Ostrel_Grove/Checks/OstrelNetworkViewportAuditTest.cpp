@@ -297,6 +297,39 @@ TEST(OstrelNetworkViewportChatTest, DiagnosticsDescribeAnEntryAgainstItsOwnChann
 	EXPECT_FALSE(Local2->HasField(TEXT("text")));
 }
 
+TEST(OstrelNetworkViewportChatTest, DiagnosticsListTheHistoryOldestFirstAndNothingWithoutTypedChat)
+{
+	const TSharedRef<FJsonObject> Untyped = BuildChatDiagnostics(12, nullptr);
+	EXPECT_EQ(Untyped->GetNumberField(TEXT("step")), 12.0);
+	EXPECT_TRUE(Untyped->GetArrayField(TEXT("received_messages")).IsEmpty());
+
+	// The Global entry of the Local line, then role 2's Local line from a sender written in other letters.
+	const TArray<FOstrelChatMessage> History = {
+		ChatEntry(EOstrelChatChannel::Global, TEXT("NetworkProbe1"), *FormatProbeChatLine(EOstrelChatChannel::Local, 1)),
+		ChatEntry(EOstrelChatChannel::Local, TEXT("networkPROBE2"), *FormatProbeChatLine(EOstrelChatChannel::Local, 2)),
+	};
+	const TSharedRef<FJsonObject> Report = BuildChatDiagnostics(31, &History);
+	EXPECT_EQ(Report->GetNumberField(TEXT("step")), 31.0);
+	const TArray<TSharedPtr<FJsonValue>>& Received = Report->GetArrayField(TEXT("received_messages"));
+	ASSERT_EQ(Received.Num(), 2);
+	const TSharedPtr<FJsonObject> First = Received[0]->AsObject();
+	const TSharedPtr<FJsonObject> Second = Received[1]->AsObject();
+	TArray<FString> Keys;
+	for (const auto& Pair : First->Values)
+	{
+		Keys.Add(Pair.Key);
+	}
+	EXPECT_EQ(Keys, (TArray<FString>{TEXT("channel"), TEXT("text_length"), TEXT("matches_player1_text"), TEXT("matches_player2_text"),
+						TEXT("sender_is_player1"), TEXT("sender_is_player2")}));
+	EXPECT_EQ(First->GetNumberField(TEXT("channel")), 1.0);
+	EXPECT_FALSE(First->GetBoolField(TEXT("matches_player1_text")));
+	EXPECT_TRUE(First->GetBoolField(TEXT("sender_is_player1")));
+	EXPECT_EQ(Second->GetNumberField(TEXT("channel")), 0.0);
+	EXPECT_TRUE(Second->GetBoolField(TEXT("matches_player2_text")));
+	EXPECT_TRUE(Second->GetBoolField(TEXT("sender_is_player2")));
+	EXPECT_FALSE(Second->GetBoolField(TEXT("sender_is_player1")));
+}
+
 FClientInvocation GoodClient(int32 Role)
 {
 	FClientInvocation Invocation;
