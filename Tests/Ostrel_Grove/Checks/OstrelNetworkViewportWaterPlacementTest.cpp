@@ -16,6 +16,7 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
 #include "Ostrel_Grove/Checks/OstrelWaterAudioLane.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
+#include "Ostrel_Grove/Generation/LevelGeneratorPlacementFixture.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
@@ -207,6 +208,20 @@ protected:
 		return bDone;
 	}
 
+	// Builds the rooms of the cells from First to Last (both included) on a layer, as the server's streaming would.
+	void BuildRooms(int32 Layer, const FIntPoint& First, const FIntPoint& Last) const
+	{
+		Generator->SetActiveLayer(Layer);
+		for (int32 GridY = First.Y; GridY <= Last.Y; ++GridY)
+		{
+			for (int32 GridX = First.X; GridX <= Last.X; ++GridX)
+			{
+				Generator->GenerateRoom(GridX, GridY);
+			}
+		}
+		Generator->RestoreActiveLayer();
+	}
+
 	TArray<FString> Errors() const { return Recorder.Errors(); }
 	// The errors one to a line, for comparing and printing.
 	std::string ErrorLines() const
@@ -252,15 +267,7 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, TheHarnessViewpointStartsAShallo
 	ASSERT_EQ(State->CurrentTheme.Get(), Poolrooms);
 	// The rooms the lane runs through: from the cell before the viewpoint's to two past it along +X.
 	const FIntPoint Cell = Generator->GetCellOfLocation(FVector(Harness.X, Harness.Y, 0.0), Poolrooms->RoomSize);
-	Generator->SetActiveLayer(State->LayerIndex);
-	for (int32 GridY = Cell.Y - 1; GridY <= Cell.Y + 1; ++GridY)
-	{
-		for (int32 GridX = Cell.X - 1; GridX <= Cell.X + 3; ++GridX)
-		{
-			Generator->GenerateRoom(GridX, GridY);
-		}
-	}
-	Generator->RestoreActiveLayer();
+	BuildRooms(State->LayerIndex, Cell - FIntPoint(1, 1), Cell + FIntPoint(3, 1));
 	// The audio phase's lane search, asked about the viewpoint alone, starts its lane right there.
 	const double SurfaceZ = Generator->GetActorLocation().Z + State->LevelZOffset + Poolrooms->WaterHeight;
 	const UCapsuleComponent* Capsule = Survivor->GetCapsuleComponent();
@@ -402,5 +409,34 @@ TEST_F(OstrelNetworkViewportWaterPlacementTest, AViewpointOrYawOutsideItsRangeEn
 		EXPECT_FALSE(WaterPlacement::IsNearRequestedView(FVector(-104700.0, -114300.0, 0.0), Survivor->GetActorLocation())) << "not placed";
 		EXPECT_FALSE(std::filesystem::exists(ReceiptPath()));
 	}
+}
+TEST_F(OstrelNetworkViewportWaterPlacementTest, ARequestedPointWhoseNearestStandingPlaceLies260CentimetresAwayIsRefused)
+{
+	const FHarnessViewpoint Harness = ReadHarnessViewpoint();
+	ASSERT_TRUE(Harness.bFound);
+	Generator->NoclipToLevel(Poolrooms, Survivor);
+	ASSERT_TRUE(RunUntil([this] { return !Generator->IsPlayerArrivalBlocking(Survivor); }, 10.0)) << "the Poolrooms arrival completes";
+	const FPlayerThemeState* State = Generator->FindPlayerThemeState(Survivor);
+	ASSERT_NE(State, nullptr);
+	// The viewpoint's cell, whose standing search tries a grid 160 cm apart from 80 cm inside its corner. The point is
+	// asked for 100 cm off a grid point; a block of another actor fills every standing place within 250 cm of it and
+	// leaves the grid point 260 cm away free.
+	const double Size = Poolrooms->RoomSize;
+	const FIntPoint Cell = Generator->GetCellOfLocation(FVector(Harness.X, Harness.Y, 0.0), Size);
+	const FVector Corner = Generator->GetActorLocation() + FVector(Cell.X * Size, Cell.Y * Size, 0.0);
+	const double FloorZ = Generator->GetLayerFloorZ(State->LayerIndex);
+	const FVector Requested(Corner.X + 400.0, Corner.Y + 500.0, FloorZ + Survivor->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() + 2.15);
+	SpawnForeignBox(*World, FVector(Corner.X + 400.0, Corner.Y + 545.0, FloorZ + 150.0), FVector(220.0, 255.0, 150.0));
+	BuildRooms(State->LayerIndex, Cell - FIntPoint(1, 1), Cell + FIntPoint(1, 1));
+	FVector Standing;
+	ASSERT_TRUE(Generator->FindCheckpointRecoveryLocation(Poolrooms, Survivor, Requested, Standing, 0));
+	ASSERT_NEAR(FVector::Dist2D(Standing, Requested), 260.0, 0.01) << Standing.ToString().ToUtf8();
+	ASSERT_TRUE(Generator->IsCheckpointValidForPawn(Survivor, Standing)) << "a real standing place, only too far";
+
+	StartCommand(FString::Printf(TEXT("-NetworkWaterViewX=%.3f -NetworkWaterViewY=%.3f"), Requested.X, Requested.Y));
+	EXPECT_TRUE(RunCommand(20.0));
+	EXPECT_EQ(ErrorLines(), "Requested water viewpoint has no ordinary supported standing capsule within 250cm; choose explicit nearby coordinates\n");
+	EXPECT_GT(FVector::Dist2D(Survivor->GetActorLocation(), Requested), 250.0) << "not placed";
+	EXPECT_FALSE(std::filesystem::exists(ReceiptPath()));
 }
 } // namespace

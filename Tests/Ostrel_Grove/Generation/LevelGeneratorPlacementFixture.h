@@ -5,6 +5,19 @@
 #include "Ostrel_Grove/Player/OstrelCharacterMovement.h"
 #include "Ostrel_Grove/Player/OstrelPlayer.h"
 
+// A blocking box of its own actor (not the generator's), centred at Centre.
+inline UBoxComponent* SpawnForeignBox(UWorld& World, const FVector& Centre, const FVector& Extent)
+{
+	AActor* Owner = World.SpawnActor<AActor>(AActor::StaticClass(), Centre, FRotator::ZeroRotator);
+	UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+	Box->SetBoxExtent(Extent);
+	Owner->SetRootComponent(Box);
+	Box->SetWorldLocation(Centre);
+	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+	Box->RegisterComponent();
+	return Box;
+}
+
 // A Level 0 generator with its start room built and a survivor standing by.
 class FLevelGeneratorPlacementTest : public FLevelGeneratorTest
 {
@@ -43,18 +56,7 @@ protected:
 			FloorZ + UOstrelCharacterMovement::GetStanceCapsuleHalfHeight(Stance) + Gap);
 	}
 
-	// A blocking box of its own actor (not the generator's), centred at Centre.
-	UBoxComponent* AddForeignBox(const FVector& Centre, const FVector& Extent) const
-	{
-		AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), Centre, FRotator::ZeroRotator);
-		UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
-		Box->SetBoxExtent(Extent);
-		Owner->SetRootComponent(Box);
-		Box->SetWorldLocation(Centre);
-		Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-		Box->RegisterComponent();
-		return Box;
-	}
+	UBoxComponent* AddForeignBox(const FVector& Centre, const FVector& Extent) const { return SpawnForeignBox(*World, Centre, Extent); }
 
 	int32 StartX = 0;
 	int32 StartY = 0;
