@@ -133,20 +133,21 @@ bool FNetworkViewportClientCommand::IsAmbiencePlaying(const FPlayerView& View, c
 		bAmbienceWaitLogged = false;
 	}
 	const FAmbienceCount Count = CountAmbience(*View.World, Path, View.Survivor->GetActorLocation());
-	const FString Details = FString::Printf(TEXT("level=%s path=%s matching=%d active=%d positive=%d nearest_cm=%.1f position=%s world_time=%.3f"),
-		*Level, *Path, Count.Matching, Count.Active, Count.Positive, Count.NearestCm, *Audit::FormatVector(View.Survivor->GetActorLocation()),
-		View.World->GetTimeSeconds());
+	const FString Position = Audit::FormatVector(View.Survivor->GetActorLocation());
+	const double WorldTime = View.World->GetTimeSeconds();
 	if (Count.Audible == 0)
 	{
 		if (!bAmbienceWaitLogged)
 		{
-			Test.AddInfo(FString::Printf(TEXT("Waiting for authored ambience: %s"), *Details));
+			Test.AddInfo(FString::Printf(TEXT("Waiting for authored ambience: level=%s path=%s matching=%d active=%d positive=%d nearest_cm=%.1f position=%s world_time=%.3f"),
+				*Level, *Path, Count.Matching, Count.Active, Count.Positive, Count.NearestCm, *Position, WorldTime));
 			bAmbienceWaitLogged = true;
 		}
 		if (Now - AmbienceWaitStart > ReadySeconds)
 		{
 			Test.TestTrue(TEXT("Authored level ambience is playing with a positive component volume"), false);
-			Test.AddError(FString::Printf(TEXT("Authored ambience unavailable after %.2fs: %s"), Now - AmbienceWaitStart, *Details));
+			Test.AddError(FString::Printf(TEXT("Authored ambience unavailable after %.2fs: level=%s path=%s matching=%d active=%d positive=%d nearest_cm=%.1f position=%s world_time=%.3f"),
+				Now - AmbienceWaitStart, *Level, *Path, Count.Matching, Count.Active, Count.Positive, Count.NearestCm, *Position, WorldTime));
 			bAudioFailed = true;
 		}
 		return false;
