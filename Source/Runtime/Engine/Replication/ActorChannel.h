@@ -235,7 +235,7 @@ struct FActorChannel
 	uint32 NetGUID = 0;
 	bool bInitialSent = false;
 	// Server: when the driver last considered the actor for this connection (its replication priority grows with
-	// the wait).
+	// the wait). Set through UNetConnection::SetLastReplicationTime, which keeps the connection's copy.
 	double LastReplicationTime = 0.0;
 	ENetRole SentRole = ROLE_None;
 	// Server: per slot of the class's FRepLayout, the value last sent.

@@ -89,8 +89,29 @@ FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot)
 		ClearSlotLookup(*Channel);
 		Channel->LookupSlot = Slot;
 	}
-	Lookup = FSlotLookup{Actor, Channel, Channel ? ActorChannels.GetRelocations() : ChannelsAdded};
+	Lookup = FSlotLookup{Actor, Channel, Channel ? ActorChannels.GetRelocations() : ChannelsAdded, Channel ? Channel->LastReplicationTime : 0.0};
 	return Channel;
+}
+
+FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot, double& OutLastReplicationTime)
+{
+	FActorChannel* Channel = FindActorChannel(Actor, Slot);
+	if (Slot < 0)
+	{
+		OutLastReplicationTime = Channel ? Channel->LastReplicationTime : 0.0;
+		return Channel;
+	}
+	OutLastReplicationTime = ChannelsBySlot[Slot].LastReplicationTime;
+	return Channel;
+}
+
+void UNetConnection::SetLastReplicationTime(FActorChannel& Channel, double Time)
+{
+	Channel.LastReplicationTime = Time;
+	if (ChannelsBySlot.IsValidIndex(Channel.LookupSlot) && ChannelsBySlot[Channel.LookupSlot].Channel == &Channel)
+	{
+		ChannelsBySlot[Channel.LookupSlot].LastReplicationTime = Time;
+	}
 }
 
 void UNetConnection::ClearSlotLookup(const FActorChannel& Channel)

@@ -46,6 +46,11 @@ public:
 	// of other actors come and go. A slot names one actor object while it holds it (another object at its address
 	// gets another slot).
 	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot);
+	// The same, with the channel's LastReplicationTime (0 without a channel) read from the slot's look-up: the
+	// server weighs every relevant actor on every connection each frame, and the channels themselves lie far apart.
+	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot, double& OutLastReplicationTime);
+	// Sets the channel's LastReplicationTime, and the copy its slot's look-up keeps.
+	void SetLastReplicationTime(FActorChannel& Channel, double Time);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
 	FActorChannel& AddActorChannel(FActorChannel&& Channel);
 	void RemoveActorChannel(uint32 ChIndex);
@@ -70,6 +75,8 @@ private:
 		FActorChannel* Channel = nullptr;
 		// ActorChannels' relocation count for a found channel, ChannelsAdded for none.
 		uint64 Generation = 0;
+		// The found channel's LastReplicationTime, kept equal to it.
+		double LastReplicationTime = 0.0;
 	};
 	void ClearSlotLookup(const FActorChannel& Channel);
 	TArray<FSlotLookup> ChannelsBySlot;

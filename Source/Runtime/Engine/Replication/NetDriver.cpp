@@ -808,8 +808,9 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<F
 			(!Entry.bOnlyRelevantToOwner && FVector::DistSquared(Viewer, Entry.Location) < Entry.CullDistanceSquared);
 		if (bRelevant)
 		{
-			FActorChannel* Channel = Connection->FindActorChannel(Entry.Actor, Entry.Slot);
-			const float Priority = GetReplicationPriority(Entry, bOwned, Channel, Viewer, Now);
+			double LastReplicationTime = 0.0;
+			FActorChannel* Channel = Connection->FindActorChannel(Entry.Actor, Entry.Slot, LastReplicationTime);
+			const float Priority = GetReplicationPriority(Entry, bOwned, Channel != nullptr, LastReplicationTime, Viewer, Now);
 			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Slot), Entry.Actor, Entry.Slot, Channel, bOwned});
 			continue;
 		}
@@ -840,10 +841,10 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<F
 	}
 }
 
-float UNetDriver::GetReplicationPriority(const FDueActor& Due, bool bOwned, const FActorChannel* Channel, const FVector& Viewer, double Now)
+float UNetDriver::GetReplicationPriority(const FDueActor& Due, bool bOwned, bool bHasChannel, double LastReplicationTime, const FVector& Viewer, double Now)
 {
 	// Waiting time since this connection last looked at the actor; one without a channel has waited long.
-	const double Waited = Channel ? std::max(Now - Channel->LastReplicationTime, 0.0) + MinimumReplicationWait : NewChannelWait;
+	const double Waited = bHasChannel ? std::max(Now - LastReplicationTime, 0.0) + MinimumReplicationWait : NewChannelWait;
 	float Closeness = 1.0f;
 	if (bOwned)
 	{
@@ -1017,7 +1018,7 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, boo
 	{
 		return 0;
 	}
-	State->LastReplicationTime = CurrentTime;
+	Connection->SetLastReplicationTime(*State, CurrentTime);
 	// The rate cap has not let the last update out yet: a newer one would only queue behind it. Skipping loses
 	// nothing, as the next comparison is against what was sent.
 	if (bUnlessSaturated && Channel->HasUnsentReliable())

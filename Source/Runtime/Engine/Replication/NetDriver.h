@@ -125,7 +125,8 @@ private:
 	void ReplicateDueActorsTo(UNetConnection* Connection, const TArray<FDueActor>& Due, double Now);
 	// How urgently the connection needs the actor: its NetPriority, times how long the connection has waited for
 	// it, doubled near the viewer and four times for what the player owns.
-	static float GetReplicationPriority(const FDueActor& Due, bool bOwned, const FActorChannel* Channel, const FVector& Viewer, double Now);
+	// LastReplicationTime is the connection's channel's, without one bHasChannel is false.
+	static float GetReplicationPriority(const FDueActor& Due, bool bOwned, bool bHasChannel, double LastReplicationTime, const FVector& Viewer, double Now);
 	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
 	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
