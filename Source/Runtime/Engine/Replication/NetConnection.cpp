@@ -127,7 +127,7 @@ FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
 	return ActorChannels.Find(ChIndex);
 }
 
-FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
+FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel, int32 Slot)
 {
 	RemoveActorChannel(Channel.ChIndex);
 	Channel.IndexedActor = Channel.Actor.Get();
@@ -137,8 +137,27 @@ FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
 	}
 	Channel.LookupSlot = INDEX_NONE;
 	const uint32 ChIndex = Channel.ChIndex;
-	++ChannelsAdded;
-	return ActorChannels.Add(ChIndex, std::move(Channel));
+	if (Slot < 0 || !Channel.IndexedActor)
+	{
+		++ChannelsAdded;
+		return ActorChannels.Add(ChIndex, std::move(Channel));
+	}
+	FActorChannel& Added = ActorChannels.Add(ChIndex, std::move(Channel));
+	if (Slot >= ChannelsBySlot.Num())
+	{
+		ChannelsBySlot.SetNum(Slot + 1);
+	}
+	Added.LookupSlot = Slot;
+	ChannelsBySlot[Slot] = FSlotLookup{Added.IndexedActor, &Added, ActorChannels.GetRelocations(), Added.LastReplicationTime};
+	return Added;
+}
+
+void UNetConnection::ForgetSlot(int32 Slot)
+{
+	if (ChannelsBySlot.IsValidIndex(Slot))
+	{
+		ChannelsBySlot[Slot] = FSlotLookup();
+	}
 }
 
 void UNetConnection::RemoveActorChannel(uint32 ChIndex)

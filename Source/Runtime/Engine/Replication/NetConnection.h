@@ -52,7 +52,12 @@ public:
 	// Sets the channel's LastReplicationTime, and the copy its slot's look-up keeps.
 	void SetLastReplicationTime(FActorChannel& Channel, double Time);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
-	FActorChannel& AddActorChannel(FActorChannel&& Channel);
+	// Slot, when given, is the driver's slot for the channel's actor: its look-up takes the channel at once, and the
+	// look-ups of other slots that found no channel still hold. Without it they are all made again.
+	FActorChannel& AddActorChannel(FActorChannel&& Channel, int32 Slot = INDEX_NONE);
+	// The slot passes to another actor (or to none): its look-up is made again. The driver forgets every slot it
+	// frees or hands on, so a look-up that found no channel only ever speaks of its slot's current actor.
+	void ForgetSlot(int32 Slot);
 	void RemoveActorChannel(uint32 ChIndex);
 	void ClearActorChannels();
 	const TMap<uint32, FActorChannel>& GetActorChannels() const { return ActorChannels; }

@@ -880,10 +880,22 @@ int32 UNetDriver::GetActorSlot(AActor* Actor)
 	ActorSlots.Add(Actor, Slot);
 	if (Reused != INDEX_NONE)
 	{
-		SlotActors[Reused].Reset();
-		FreeActorSlots.Add(Reused);
+		FreeActorSlot(Reused);
 	}
 	return Slot;
+}
+
+void UNetDriver::FreeActorSlot(int32 Slot)
+{
+	SlotActors[Slot].Reset();
+	FreeActorSlots.Add(Slot);
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (Connection)
+		{
+			Connection->ForgetSlot(Slot);
+		}
+	}
 }
 
 void UNetDriver::ReleaseActorSlots()
@@ -911,9 +923,7 @@ void UNetDriver::ReleaseActorSlots()
 	}
 	for (const AActor* Actor : Left)
 	{
-		const int32 Slot = ActorSlots.FindChecked(Actor);
-		SlotActors[Slot].Reset();
-		FreeActorSlots.Add(Slot);
+		FreeActorSlot(ActorSlots.FindChecked(Actor));
 		ActorSlots.Remove(Actor);
 	}
 	ActorsLeftCount += Left.IsEmpty() ? 0 : 1;
@@ -960,7 +970,7 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	State.ChIndex = OutChannel->GetIndex();
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
-	return &Connection->AddActorChannel(std::move(State));
+	return &Connection->AddActorChannel(std::move(State), Slot);
 }
 
 void UNetDriver::PrefetchChannels(const TArray<FPrioritizedActor>& Candidates, int32 Index, FPacketConnection& Packet, bool bChannelsInPlace)

@@ -140,6 +140,8 @@ private:
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot = -1);
 	// The actor's slot for this and later passes, a new one when it has none (or its address was a gone actor's).
 	int32 GetActorSlot(AActor* Actor);
+	// Gives the slot back, and every connection forgets its look-up there.
+	void FreeActorSlot(int32 Slot);
 	// Forgets the schedules of actors that left replication (not seen in this pass) and gives back their slots.
 	void ReleaseActorSlots();
 	// Closes the connection's channels of actors that are gone or no longer replicate, once for each time some left.
