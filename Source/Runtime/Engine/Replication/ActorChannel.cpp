@@ -418,12 +418,11 @@ uint64 FRepFrameValues::GetObjectVersion(FEntry& Entry, UObject* Object, UPackag
 	return Entry.Version;
 }
 
-const TArray<uint8>* FRepFrameValues::GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write)
+const TArray<uint8>* FRepFrameValues::GetMovementMessage(const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write)
 {
 	const bool bMovementAlone = !Update.bInitial && Update.bHasMovement && Update.Properties.IsEmpty() && Update.Subobjects.IsEmpty() &&
 		Update.RemovedSubobjects.IsEmpty();
-	const std::unique_ptr<FEntry>* Found = bMovementAlone ? Entries.Find(Actor) : nullptr;
-	FEntry* Entry = Found ? Found->get() : nullptr;
+	FEntry* Entry = bMovementAlone ? Update.PassEntry : nullptr;
 	if (!Entry || Entry->MovementPass != Pass)
 	{
 		return nullptr;
@@ -500,6 +499,7 @@ bool FActorChannel::CompareState(AActor* InActor, const FReplicationFlags& Flags
 	// under the same conditions, has nothing to compare.
 	const uint8 Conditions = static_cast<uint8>(1 | (Flags.bNetInitial ? 2 : 0) | (Flags.bNetOwner ? 4 : 0) | (Flags.bAutonomous ? 8 : 0));
 	FRepFrameValues::FEntry* Entry = FrameValues ? &FrameValues->FindEntry(InActor, Slot) : nullptr;
+	OutUpdate.PassEntry = Entry;
 	const uint64 Version = Entry ? FrameValues->GetObjectVersion(*Entry, InActor, Map) : 0;
 	if (Version == 0 || Version != MatchedVersion || Conditions != MatchedConditions)
 	{

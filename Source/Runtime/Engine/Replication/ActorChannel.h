@@ -19,6 +19,7 @@ class FRepLayout;
 class UObject;
 class UActorComponent;
 class UPackageMap;
+struct FActorUpdate;
 struct FRepLayoutCmd;
 struct FReplicationFlags;
 
@@ -101,36 +102,6 @@ struct FRepSubobjectShadow
 	uint8 MatchedConditions = 0;
 };
 
-// One Update message of an actor channel. Serialize is its only wire form, for the sender and the receiver alike.
-struct FActorUpdate
-{
-	// The channel's first update: it names the actor and where to spawn it.
-	bool bInitial = false;
-	uint32 NetGUID = 0;
-	FString ClassPath;
-	FVector SpawnLocation = FVector::ZeroVector;
-	FRotator SpawnRotation = FRotator::ZeroRotator;
-	// The role the receiver's copy takes.
-	ENetRole Role = ROLE_SimulatedProxy;
-	bool bHasMovement = false;
-	FRepMovementUpdate Movement;
-	FRepPropertyBlock Properties;
-	TArray<FRepSubobjectUpdate> Subobjects;
-	// Components the sender no longer replicates.
-	TArray<FName> RemovedSubobjects;
-	// Sender only, not on the wire: the movement in its whole form, as the channel compares it; or, when the pass's
-	// values served it, where they hold it (good for the pass).
-	FRepShadowValue MovementShadow;
-	const FRepShadowValue* PassMovementShadow = nullptr;
-	// Sender only: the version of the actor's values this update brings the channel up to (0 for none), under the
-	// conditions it was compared with.
-	uint64 PropertiesVersion = 0;
-	uint8 PropertiesConditions = 0;
-
-	// Writes the update or, on a loading archive, reads it; false when what was read is malformed.
-	bool Serialize(FArchive& Ar);
-};
-
 // The bits of each replicated slot of the objects compared in one replication pass, serialized once however many
 // connections compare them: a slot's bits do not depend on the receiver (conditions only choose which slots go).
 // Good only while nothing changes, so the server starts a new pass each frame. An object's values stay between passes,
@@ -184,8 +155,9 @@ public:
 	// The actor's replicated movement in its whole form, and its bits, taken on the pass's first request.
 	const FRepShadowValue& GetMovement(FEntry& Entry, const AActor* Actor, FRepMovementUpdate& OutWhole);
 	// The message bytes of an update of the actor's movement alone, written by Write on the pass's first request for
-	// that role and movement; null for any other update, which each channel writes itself.
-	const TArray<uint8>* GetMovementMessage(const AActor* Actor, const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write);
+	// that role and movement; null for any other update, which each channel writes itself, and for one not compared
+	// against this pass's values.
+	const TArray<uint8>* GetMovementMessage(const FActorUpdate& Update, const std::function<void(FBitWriter&)>& Write);
 
 	// The newest stamp among all of Object's slots in this pass, which changes whenever any of its values does:
 	// a channel that had every slot at this version has nothing to compare.
@@ -215,6 +187,38 @@ private:
 	uint64 LastVersion = 0;
 };
 
+// One Update message of an actor channel. Serialize is its only wire form, for the sender and the receiver alike.
+struct FActorUpdate
+{
+	// The channel's first update: it names the actor and where to spawn it.
+	bool bInitial = false;
+	uint32 NetGUID = 0;
+	FString ClassPath;
+	FVector SpawnLocation = FVector::ZeroVector;
+	FRotator SpawnRotation = FRotator::ZeroRotator;
+	// The role the receiver's copy takes.
+	ENetRole Role = ROLE_SimulatedProxy;
+	bool bHasMovement = false;
+	FRepMovementUpdate Movement;
+	FRepPropertyBlock Properties;
+	TArray<FRepSubobjectUpdate> Subobjects;
+	// Components the sender no longer replicates.
+	TArray<FName> RemovedSubobjects;
+	// Sender only, not on the wire: the movement in its whole form, as the channel compares it; or, when the pass's
+	// values served it, where they hold it (good for the pass).
+	FRepShadowValue MovementShadow;
+	const FRepShadowValue* PassMovementShadow = nullptr;
+	// Sender only: the actor's entry in the pass's values that served the comparison, if any.
+	FRepFrameValues::FEntry* PassEntry = nullptr;
+	// Sender only: the version of the actor's values this update brings the channel up to (0 for none), under the
+	// conditions it was compared with.
+	uint64 PropertiesVersion = 0;
+	uint8 PropertiesConditions = 0;
+
+	// Writes the update or, on a loading archive, reads it; false when what was read is malformed.
+	bool Serialize(FArchive& Ar);
+};
+
 // Replicated movement's location as both ends hold it: whole centimetres, clamped to the wire's range.
 FVector QuantizeMovementLocation(const FVector& Location);
 
@@ -231,7 +235,7 @@ struct FActorChannel
 	uint32 NetGUID = 0;
 	bool bInitialSent = false;
 	// Server: when the driver last considered the actor for this connection (its replication priority grows with
-	// the wait).
+	// the wait). Set through UNetConnection::SetLastReplicationTime, which keeps the connection's copy.
 	double LastReplicationTime = 0.0;
 	ENetRole SentRole = ROLE_None;
 	// Server: per slot of the class's FRepLayout, the value last sent.

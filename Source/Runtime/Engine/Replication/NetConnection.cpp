@@ -89,8 +89,29 @@ FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot)
 		ClearSlotLookup(*Channel);
 		Channel->LookupSlot = Slot;
 	}
-	Lookup = FSlotLookup{Actor, Channel, Channel ? ActorChannels.GetRelocations() : ChannelsAdded};
+	Lookup = FSlotLookup{Actor, Channel, Channel ? ActorChannels.GetRelocations() : ChannelsAdded, Channel ? Channel->LastReplicationTime : 0.0};
 	return Channel;
+}
+
+FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor, int32 Slot, double& OutLastReplicationTime)
+{
+	FActorChannel* Channel = FindActorChannel(Actor, Slot);
+	if (Slot < 0)
+	{
+		OutLastReplicationTime = Channel ? Channel->LastReplicationTime : 0.0;
+		return Channel;
+	}
+	OutLastReplicationTime = ChannelsBySlot[Slot].LastReplicationTime;
+	return Channel;
+}
+
+void UNetConnection::SetLastReplicationTime(FActorChannel& Channel, double Time)
+{
+	Channel.LastReplicationTime = Time;
+	if (ChannelsBySlot.IsValidIndex(Channel.LookupSlot) && ChannelsBySlot[Channel.LookupSlot].Channel == &Channel)
+	{
+		ChannelsBySlot[Channel.LookupSlot].LastReplicationTime = Time;
+	}
 }
 
 void UNetConnection::ClearSlotLookup(const FActorChannel& Channel)
@@ -106,7 +127,7 @@ FActorChannel* UNetConnection::FindActorChannelByIndex(uint32 ChIndex)
 	return ActorChannels.Find(ChIndex);
 }
 
-FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
+FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel, int32 Slot)
 {
 	RemoveActorChannel(Channel.ChIndex);
 	Channel.IndexedActor = Channel.Actor.Get();
@@ -116,8 +137,27 @@ FActorChannel& UNetConnection::AddActorChannel(FActorChannel&& Channel)
 	}
 	Channel.LookupSlot = INDEX_NONE;
 	const uint32 ChIndex = Channel.ChIndex;
-	++ChannelsAdded;
-	return ActorChannels.Add(ChIndex, std::move(Channel));
+	if (Slot < 0 || !Channel.IndexedActor)
+	{
+		++ChannelsAdded;
+		return ActorChannels.Add(ChIndex, std::move(Channel));
+	}
+	FActorChannel& Added = ActorChannels.Add(ChIndex, std::move(Channel));
+	if (Slot >= ChannelsBySlot.Num())
+	{
+		ChannelsBySlot.SetNum(Slot + 1);
+	}
+	Added.LookupSlot = Slot;
+	ChannelsBySlot[Slot] = FSlotLookup{Added.IndexedActor, &Added, ActorChannels.GetRelocations(), Added.LastReplicationTime};
+	return Added;
+}
+
+void UNetConnection::ForgetSlot(int32 Slot)
+{
+	if (ChannelsBySlot.IsValidIndex(Slot))
+	{
+		ChannelsBySlot[Slot] = FSlotLookup();
+	}
 }
 
 void UNetConnection::RemoveActorChannel(uint32 ChIndex)

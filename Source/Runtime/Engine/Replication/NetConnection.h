@@ -46,8 +46,18 @@ public:
 	// of other actors come and go. A slot names one actor object while it holds it (another object at its address
 	// gets another slot).
 	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot);
+	// The same, with the channel's LastReplicationTime (0 without a channel) read from the slot's look-up: the
+	// server weighs every relevant actor on every connection each frame, and the channels themselves lie far apart.
+	FActorChannel* FindActorChannel(const AActor* Actor, int32 Slot, double& OutLastReplicationTime);
+	// Sets the channel's LastReplicationTime, and the copy its slot's look-up keeps.
+	void SetLastReplicationTime(FActorChannel& Channel, double Time);
 	FActorChannel* FindActorChannelByIndex(uint32 ChIndex);
-	FActorChannel& AddActorChannel(FActorChannel&& Channel);
+	// Slot, when given, is the driver's slot for the channel's actor: its look-up takes the channel at once, and the
+	// look-ups of other slots that found no channel still hold. Without it they are all made again.
+	FActorChannel& AddActorChannel(FActorChannel&& Channel, int32 Slot = INDEX_NONE);
+	// The slot passes to another actor (or to none): its look-up is made again. The driver forgets every slot it
+	// frees or hands on, so a look-up that found no channel only ever speaks of its slot's current actor.
+	void ForgetSlot(int32 Slot);
 	void RemoveActorChannel(uint32 ChIndex);
 	void ClearActorChannels();
 	const TMap<uint32, FActorChannel>& GetActorChannels() const { return ActorChannels; }
@@ -70,6 +80,8 @@ private:
 		FActorChannel* Channel = nullptr;
 		// ActorChannels' relocation count for a found channel, ChannelsAdded for none.
 		uint64 Generation = 0;
+		// The found channel's LastReplicationTime, kept equal to it.
+		double LastReplicationTime = 0.0;
 	};
 	void ClearSlotLookup(const FActorChannel& Channel);
 	TArray<FSlotLookup> ChannelsBySlot;

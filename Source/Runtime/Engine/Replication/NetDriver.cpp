@@ -693,7 +693,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 	FrameValues->BeginPass();
 	ActiveFrameValues = FrameValues.get();
 	++SchedulePass;
-	TArray<TPair<AActor*, int32>>& Due = ScratchDue;
+	TArray<FDueActor>& Due = ScratchDue;
 	Due.Reset();
 	for (AActor* Actor : World->GetAllActors())
 	{
@@ -710,7 +710,7 @@ void UNetDriver::ServerReplicateActors(double Now)
 		}
 		const double Frequency = Actor->NetUpdateFrequency > 0.01f ? Actor->NetUpdateFrequency : 0.01;
 		Schedule.NextTime = Now + 1.0 / Frequency;
-		Due.Add(TPair<AActor*, int32>(Actor, GetActorSlot(Actor)));
+		Due.Add(MakeDueActor(Actor, GetActorSlot(Actor)));
 	}
 	// One connection at a time, so its channels and their states stay in the cache through its pass.
 	for (UNetConnection* Connection : Ready)
@@ -760,27 +760,66 @@ void UNetDriver::CloseChannelsOfLeftActors(UNetConnection* Connection)
 	}
 }
 
-void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<TPair<AActor*, int32>>& Due, double Now)
+UNetDriver::FDueActor UNetDriver::MakeDueActor(AActor* Actor, int32 Slot) const
+{
+	FDueActor Due;
+	Due.Actor = Actor;
+	Due.Slot = Slot;
+	Due.Location = Actor->GetActorLocation();
+	for (const AActor* Current = Actor; Current; Current = Current->GetOwner())
+	{
+		if (!Cast<APlayerController>(Current))
+		{
+			continue;
+		}
+		if (Due.OwningController)
+		{
+			Due.bOwnedByControllers = true;
+			break;
+		}
+		Due.OwningController = Current;
+	}
+	Due.bAlwaysRelevant = Actor->bAlwaysRelevant;
+	Due.bOnlyRelevantToOwner = Actor->bOnlyRelevantToOwner;
+	Due.NetPriority = Actor->NetPriority;
+	Due.CullDistanceSquared = Actor->NetCullDistanceSquared;
+	return Due;
+}
+
+bool UNetDriver::IsDueActorOwnedBy(const FDueActor& Due, const UNetConnection* Connection) const
+{
+	if (Due.bOwnedByControllers)
+	{
+		return IsOwnedByConnection(Due.Actor, Connection);
+	}
+	return Due.OwningController && Due.OwningController == Connection->PlayerController.Get();
+}
+
+void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<FDueActor>& Due, double Now)
 {
 	TArray<FPrioritizedActor>& Candidates = ScratchCandidates;
 	Candidates.Reset();
 	const FVector Viewer = GetViewLocation(Connection->PlayerController);
-	for (const TPair<AActor*, int32>& Entry : Due)
+	for (const FDueActor& Entry : Due)
 	{
-		AActor* Actor = Entry.Key;
-		if (IsActorRelevantTo(Actor, Connection))
+		// As IsActorRelevantTo, from what the pass took of the actor.
+		const bool bOwned = IsDueActorOwnedBy(Entry, Connection);
+		const bool bRelevant = bOwned || Entry.bAlwaysRelevant ||
+			(!Entry.bOnlyRelevantToOwner && FVector::DistSquared(Viewer, Entry.Location) < Entry.CullDistanceSquared);
+		if (bRelevant)
 		{
-			FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value);
-			const float Priority = GetReplicationPriority(Actor, Connection, Channel, Viewer, Now);
-			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Value), Actor, Entry.Value, Channel});
+			double LastReplicationTime = 0.0;
+			FActorChannel* Channel = Connection->FindActorChannel(Entry.Actor, Entry.Slot, LastReplicationTime);
+			const float Priority = GetReplicationPriority(Entry, bOwned, Channel != nullptr, LastReplicationTime, Viewer, Now);
+			Candidates.Add(FPrioritizedActor{MakeReplicationOrder(Priority, Entry.Slot), Entry.Actor, Entry.Slot, Channel, bOwned});
 			continue;
 		}
 		// An actor the client refused gets one more offer once it has been out of relevance.
 		if (!Connection->RefusedActors.IsEmpty())
 		{
-			Connection->RefusedActors.Remove(Actor);
+			Connection->RefusedActors.Remove(Entry.Actor);
 		}
-		if (FActorChannel* Channel = Connection->FindActorChannel(Actor, Entry.Value))
+		if (FActorChannel* Channel = Connection->FindActorChannel(Entry.Actor, Entry.Slot))
 		{
 			CloseActorChannel(Connection, Channel->ChIndex);
 		}
@@ -798,25 +837,24 @@ void UNetDriver::ReplicateDueActorsTo(UNetConnection* Connection, const TArray<T
 			break;
 		}
 		PrefetchChannels(Candidates, Index, *Packet, Relocations == Connection->ActorChannels.GetRelocations());
-		ReplicateActor(Candidates[Index].Actor, Connection, true, Candidates[Index].Slot);
+		ReplicateActor(Candidates[Index].Actor, Connection, true, Candidates[Index].Slot, &Candidates[Index].bOwned);
 	}
 }
 
-float UNetDriver::GetReplicationPriority(const AActor* Actor, const UNetConnection* Connection, const FActorChannel* Channel,
-	const FVector& Viewer, double Now) const
+float UNetDriver::GetReplicationPriority(const FDueActor& Due, bool bOwned, bool bHasChannel, double LastReplicationTime, const FVector& Viewer, double Now)
 {
 	// Waiting time since this connection last looked at the actor; one without a channel has waited long.
-	const double Waited = Channel ? std::max(Now - Channel->LastReplicationTime, 0.0) + MinimumReplicationWait : NewChannelWait;
+	const double Waited = bHasChannel ? std::max(Now - LastReplicationTime, 0.0) + MinimumReplicationWait : NewChannelWait;
 	float Closeness = 1.0f;
-	if (IsOwnedByConnection(Actor, Connection))
+	if (bOwned)
 	{
 		Closeness = 4.0f;
 	}
-	else if (FVector::DistSquared(Viewer, Actor->GetActorLocation()) < NearViewerDistance * NearViewerDistance)
+	else if (FVector::DistSquared(Viewer, Due.Location) < NearViewerDistance * NearViewerDistance)
 	{
 		Closeness = 2.0f;
 	}
-	return static_cast<float>(Waited) * Actor->NetPriority * Closeness;
+	return static_cast<float>(Waited) * Due.NetPriority * Closeness;
 }
 
 int32 UNetDriver::GetActorSlot(AActor* Actor)
@@ -842,10 +880,22 @@ int32 UNetDriver::GetActorSlot(AActor* Actor)
 	ActorSlots.Add(Actor, Slot);
 	if (Reused != INDEX_NONE)
 	{
-		SlotActors[Reused].Reset();
-		FreeActorSlots.Add(Reused);
+		FreeActorSlot(Reused);
 	}
 	return Slot;
+}
+
+void UNetDriver::FreeActorSlot(int32 Slot)
+{
+	SlotActors[Slot].Reset();
+	FreeActorSlots.Add(Slot);
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (Connection)
+		{
+			Connection->ForgetSlot(Slot);
+		}
+	}
 }
 
 void UNetDriver::ReleaseActorSlots()
@@ -873,9 +923,7 @@ void UNetDriver::ReleaseActorSlots()
 	}
 	for (const AActor* Actor : Left)
 	{
-		const int32 Slot = ActorSlots.FindChecked(Actor);
-		SlotActors[Slot].Reset();
-		FreeActorSlots.Add(Slot);
+		FreeActorSlot(ActorSlots.FindChecked(Actor));
 		ActorSlots.Remove(Actor);
 	}
 	ActorsLeftCount += Left.IsEmpty() ? 0 : 1;
@@ -922,7 +970,7 @@ FActorChannel* UNetDriver::OpenActorChannel(AActor* Actor, UNetConnection* Conne
 	State.ChIndex = OutChannel->GetIndex();
 	State.Actor = Actor;
 	State.NetGUID = PackageMap.GetOrAssignNetGUID(Actor);
-	return &Connection->AddActorChannel(std::move(State));
+	return &Connection->AddActorChannel(std::move(State), Slot);
 }
 
 void UNetDriver::PrefetchChannels(const TArray<FPrioritizedActor>& Candidates, int32 Index, FPacketConnection& Packet, bool bChannelsInPlace)
@@ -945,16 +993,16 @@ void UNetDriver::PrefetchChannels(const TArray<FPrioritizedActor>& Candidates, i
 	}
 }
 
-FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const
+FReplicationFlags UNetDriver::GetReplicationFlags(const AActor* Actor, bool bOwned, const FActorChannel& State) const
 {
 	FReplicationFlags Flags;
 	Flags.bNetInitial = !State.bInitialSent;
-	Flags.bNetOwner = IsOwnedByConnection(Actor, Connection);
+	Flags.bNetOwner = bOwned;
 	Flags.bAutonomous = Flags.bNetOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
 	return Flags;
 }
 
-bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update)
+bool UNetDriver::SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update)
 {
 	const auto Write = [&Update](FBitWriter& Writer) {
 		uint32 Message = static_cast<uint32>(EActorChannelMessage::Update);
@@ -962,7 +1010,7 @@ bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FAct
 		Update.Serialize(Writer);
 	};
 	// Most updates of a moving actor are its movement alone, the same for every connection in step with it.
-	if (const TArray<uint8>* Shared = ActiveFrameValues ? ActiveFrameValues->GetMovementMessage(Actor, Update, Write) : nullptr)
+	if (const TArray<uint8>* Shared = ActiveFrameValues ? ActiveFrameValues->GetMovementMessage(Update, Write) : nullptr)
 	{
 		return Channel.SendBunch(Shared->GetData(), Shared->Num(), true);
 	}
@@ -972,7 +1020,7 @@ bool UNetDriver::SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FAct
 	return Channel.SendBunch(UpdateWriter.GetData(), static_cast<int32>(UpdateWriter.GetNumBytes()), true);
 }
 
-uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated, int32 Slot)
+uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated, int32 Slot, const bool* Owned)
 {
 	FNetChannel* Channel = nullptr;
 	FActorChannel* State = OpenActorChannel(Actor, Connection, Channel, Slot);
@@ -980,21 +1028,21 @@ uint32 UNetDriver::ReplicateActor(AActor* Actor, UNetConnection* Connection, boo
 	{
 		return 0;
 	}
-	State->LastReplicationTime = CurrentTime;
+	Connection->SetLastReplicationTime(*State, CurrentTime);
 	// The rate cap has not let the last update out yet: a newer one would only queue behind it. Skipping loses
 	// nothing, as the next comparison is against what was sent.
 	if (bUnlessSaturated && Channel->HasUnsentReliable())
 	{
 		return State->ChIndex;
 	}
-	const FReplicationFlags Flags = GetReplicationFlags(Actor, Connection, *State);
+	const FReplicationFlags Flags = GetReplicationFlags(Actor, Owned ? *Owned : IsOwnedByConnection(Actor, Connection), *State);
 	const ENetRole ClientRole = Flags.bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
 	FActorUpdate Update;
 	if (!State->CompareState(Actor, Flags, ClientRole, PackageMap, Update, ActiveFrameValues, Slot))
 	{
 		return State->ChIndex;
 	}
-	if (!SendActorUpdate(Actor, *Channel, Update))
+	if (!SendActorUpdate(*Channel, Update))
 	{
 		return 0;
 	}

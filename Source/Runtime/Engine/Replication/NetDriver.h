@@ -102,30 +102,52 @@ private:
 	// ---- Server ----
 	void ServerReplicateActors(double Now);
 	bool IsActorRelevantTo(const AActor* Actor, const UNetConnection* Connection) const;
+	// An actor due in this pass, with what every connection's relevance and priority read of it, taken once for
+	// the pass (nothing a pass does moves an actor or changes its owner).
+	struct FDueActor
+	{
+		AActor* Actor = nullptr;
+		int32 Slot = -1;
+		FVector Location = FVector::ZeroVector;
+		// The first player controller up the actor's owner chain: the connection of that controller owns it.
+		const AActor* OwningController = nullptr;
+		// Another player controller further up the chain (never in the game): ownership is then asked the long way.
+		bool bOwnedByControllers = false;
+		bool bAlwaysRelevant = false;
+		bool bOnlyRelevantToOwner = false;
+		float NetPriority = 1.0f;
+		float CullDistanceSquared = 0.0f;
+	};
+	FDueActor MakeDueActor(AActor* Actor, int32 Slot) const;
+	bool IsDueActorOwnedBy(const FDueActor& Due, const UNetConnection* Connection) const;
 	// The connection's share of the pass: channels of actors no longer relevant close; the relevant ones replicate
 	// in order of priority while the connection's rate cap has room.
-	void ReplicateDueActorsTo(UNetConnection* Connection, const TArray<TPair<AActor*, int32>>& Due, double Now);
+	void ReplicateDueActorsTo(UNetConnection* Connection, const TArray<FDueActor>& Due, double Now);
 	// How urgently the connection needs the actor: its NetPriority, times how long the connection has waited for
 	// it, doubled near the viewer and four times for what the player owns.
-	float GetReplicationPriority(const AActor* Actor, const UNetConnection* Connection, const FActorChannel* Channel,
-		const FVector& Viewer, double Now) const;
+	// LastReplicationTime is the connection's channel's, without one bHasChannel is false.
+	static float GetReplicationPriority(const FDueActor& Due, bool bOwned, bool bHasChannel, double LastReplicationTime, const FVector& Viewer, double Now);
 	bool IsOwnedByConnection(const AActor* Actor, const UNetConnection* Connection) const;
 	// Sends what changed of the actor to the connection, opening its channel first if needed; the channel index,
 	// or 0 when it could not be sent. With bUnlessSaturated nothing new is queued while the last update still waits
 	// for the rate cap.
-	// Slot is the actor's in ActorSlots during the pass, or -1.
-	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false, int32 Slot = -1);
+	// Slot is the actor's in ActorSlots during the pass, or -1. Owned, when given, says whether the connection owns
+	// the actor (the pass knows it already).
+	uint32 ReplicateActor(AActor* Actor, UNetConnection* Connection, bool bUnlessSaturated = false, int32 Slot = -1,
+		const bool* Owned = nullptr);
 	// The actor's channel on the connection (and the transport's channel under it), opened now if it has none; null
 	// when none can be had.
 	FActorChannel* OpenActorChannel(AActor* Actor, UNetConnection* Connection, FNetChannel*& OutChannel, int32 Slot = -1);
 	// The actor's slot for this and later passes, a new one when it has none (or its address was a gone actor's).
 	int32 GetActorSlot(AActor* Actor);
+	// Gives the slot back, and every connection forgets its look-up there.
+	void FreeActorSlot(int32 Slot);
 	// Forgets the schedules of actors that left replication (not seen in this pass) and gives back their slots.
 	void ReleaseActorSlots();
 	// Closes the connection's channels of actors that are gone or no longer replicate, once for each time some left.
 	void CloseChannelsOfLeftActors(UNetConnection* Connection);
-	FReplicationFlags GetReplicationFlags(const AActor* Actor, const UNetConnection* Connection, const FActorChannel& State) const;
-	bool SendActorUpdate(const AActor* Actor, FNetChannel& Channel, FActorUpdate& Update);
+	FReplicationFlags GetReplicationFlags(const AActor* Actor, bool bOwned, const FActorChannel& State) const;
+	bool SendActorUpdate(FNetChannel& Channel, FActorUpdate& Update);
 	void CloseActorChannel(UNetConnection* Connection, uint32 ChIndex);
 	void SendRemoteCall(UNetConnection* Connection, uint32 ChIndex, UFunction* Function, void* Parms, UObject* SubObject);
 	void ReceivedServerCall(UNetConnection* Connection, AActor* Actor, UObject* Target, UFunction* Function, FBitReader& Reader);
@@ -159,7 +181,7 @@ private:
 	};
 	TMap<const AActor*, FUpdateSchedule> NextUpdateTimes;
 	uint64 SchedulePass = 0;
-	TArray<TPair<AActor*, int32>> ScratchDue;
+	TArray<FDueActor> ScratchDue;
 	// A small number for each replicated actor while it replicates, under which every connection keeps its channel
 	// for that actor: a pass looks each actor up once instead of once per connection.
 	// A slot names one actor object for as long as it holds the slot (another at the same address gets its own),
@@ -178,6 +200,7 @@ private:
 		int32 Slot = -1;
 		// Good while the connection's channels stay in place.
 		FActorChannel* Channel = nullptr;
+		bool bOwned = false;
 	};
 	// Fetches the channels of the candidates after Index ahead of their updates (bChannelsInPlace: the candidates'
 	// channel pointers are still good).

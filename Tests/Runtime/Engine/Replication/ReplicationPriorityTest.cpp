@@ -3,6 +3,7 @@
 #include "Runtime/Engine/Replication/ReplicationTestSupport.h"
 
 #include "Core/Logging.h"
+#include "Core/PlatformTime.h"
 #include "Net/PacketConnection.h"
 #include "Support/ScopedEngineConfig.h"
 
@@ -105,6 +106,67 @@ TEST_F(FReplicationPriorityTest, EveryCopyArrivesAndFollowsWithinTheRate)
 	// A centimetre a frame: every copy is updated at least once a second.
 	EXPECT_LT(WorstLag, 30.0);
 	EXPECT_GT(WorstLag, 1.0) << "the movers should need more than the rate carries";
+}
+
+// Changes made while the connection is saturated, to movers waiting behind the rate, still reach the client: the last
+// of several quick changes, a value for the owner alone once the client's player takes a mover, and a mover that only
+// its owner sees, which leaves the client and comes back to it with its owner.
+TEST_F(FReplicationPriorityTest, ChangesMadeWhileTheRateIsFullStillArrive)
+{
+	const TArray<AReplTestActor*> Actors = SpawnMovers(60, 1000.0);
+	for (int32 Tick = 0; Tick < 300 && CountCopies(Actors) < Actors.Num(); ++Tick)
+	{
+		MoveAndTick(Actors);
+	}
+	ASSERT_EQ(CountCopies(Actors), Actors.Num());
+	for (int32 Tick = 0; Tick < 60; ++Tick)
+	{
+		MoveAndTick(Actors);
+	}
+	AReplTestActor* Counted = Actors[7];
+	AReplTestActor* Taken = Actors[23];
+	AReplTestActor* Private = Actors[41];
+	APlayerController* Player = ServerController(0);
+	ASSERT_NE(Player, nullptr);
+
+	ASSERT_TRUE(ServerSide()->IsSaturated(FPlatformTime::Seconds())) << "the movers should need more than the rate carries";
+	for (int32 Count = 1; Count <= 3; ++Count)
+	{
+		Counted->PublicCount = Count;
+		MoveAndTick(Actors);
+	}
+	ASSERT_TRUE(ServerSide()->IsSaturated(FPlatformTime::Seconds()));
+	Taken->SetOwner(Player);
+	Taken->OwnerSecret = TEXT("taken while full");
+	Private->SetAlwaysRelevant(false);
+	Private->SetOnlyRelevantToOwner(true);
+	const auto Arrived = [&] {
+		const AReplTestActor* CountedCopy = ClientCopy<AReplTestActor>(*Client, Counted);
+		const AReplTestActor* TakenCopy = ClientCopy<AReplTestActor>(*Client, Taken);
+		return CountedCopy && CountedCopy->PublicCount == 3 && TakenCopy && TakenCopy->OwnerSecret == TEXT("taken while full") &&
+			!ClientCopy<AReplTestActor>(*Client, Private);
+	};
+	for (int32 Tick = 0; Tick < 90 && !Arrived(); ++Tick)
+	{
+		MoveAndTick(Actors);
+	}
+	EXPECT_TRUE(Arrived());
+
+	ASSERT_TRUE(ServerSide()->IsSaturated(FPlatformTime::Seconds()));
+	Private->SetOwner(Player);
+	Private->OwnerSecret = TEXT("back with its owner");
+	const auto CameBack = [&] {
+		const AReplTestActor* Copy = ClientCopy<AReplTestActor>(*Client, Private);
+		return Copy && Copy->OwnerSecret == TEXT("back with its owner");
+	};
+	for (int32 Tick = 0; Tick < 90 && !CameBack(); ++Tick)
+	{
+		MoveAndTick(Actors);
+	}
+	EXPECT_TRUE(CameBack());
+	const AReplTestActor* CountedCopy = ClientCopy<AReplTestActor>(*Client, Counted);
+	ASSERT_NE(CountedCopy, nullptr);
+	EXPECT_TRUE(CountedCopy->OwnerSecret.IsEmpty()) << "a value for the owner reached a client that does not own the mover";
 }
 
 // Near the player's view and long waiting count: near movers are updated more often than far ones, and far ones
