@@ -287,41 +287,64 @@ bool FNetworkViewportClientCommand::StopLevelRecording(const FPlayerView& View)
 	return true;
 }
 
-bool FNetworkViewportClientCommand::ReadLevelRecording()
+FNetworkViewportClientCommand::FLevelRecording FNetworkViewportClientCommand::MeasureLevelRecording(const FString& WavPath)
 {
+	FLevelRecording Recording;
 	FWavFile Wav;
 	FString Error;
-	const bool bValid = FWavFile::Read(FPaths::Combine(AudioFolder, RecordingName + TEXT(".wav")), Wav, Error) &&
-						Wav.Samples.Num() * static_cast<int32>(sizeof(int16)) >= MinimumSampleBytes;
-	if (!bValid)
+	if (!FWavFile::Read(WavPath, Wav, Error) || Wav.Samples.Num() * static_cast<int32>(sizeof(int16)) < MinimumSampleBytes)
 	{
-		if (FPlatformTime::Seconds() - RecordingEnd > ReadySeconds)
-		{
-			Test.AddError(TEXT("Client mixer recording did not export valid PCM"));
-			return false;
-		}
-		return true;
+		return Recording;
 	}
-	double Peak = 0.0;
 	double SumOfSquares = 0.0;
 	for (const int16 Sample : Wav.Samples)
 	{
 		const double Value = Sample / 32768.0;
-		Peak = FMath::Max(Peak, FMath::Abs(Value));
+		Recording.Peak = FMath::Max(Recording.Peak, FMath::Abs(Value));
 		SumOfSquares += Value * Value;
 	}
-	const double Rms = FMath::Sqrt(SumOfSquares / Wav.Samples.Num());
-	if (!Test.TestTrue(TEXT("Online game-world mixer exports audible non-silent ambience"), Rms > MinimumRms))
+	Recording.bValidPcm = true;
+	Recording.Rms = FMath::Sqrt(SumOfSquares / Wav.Samples.Num());
+	Recording.NumChannels = Wav.NumChannels;
+	Recording.SampleRate = Wav.SampleRate;
+	return Recording;
+}
+
+FString FNetworkViewportClientCommand::JudgeLevelRecording(const FLevelRecording& Recording)
+{
+	if (!Recording.bValidPcm)
 	{
+		return TEXT("Client mixer recording did not export valid PCM");
+	}
+	return Recording.Rms > MinimumRms ? FString() : FString(TEXT("Online game-world mixer exports audible non-silent ambience"));
+}
+
+bool FNetworkViewportClientCommand::ReadLevelRecording()
+{
+	const FLevelRecording Recording = MeasureLevelRecording(FPaths::Combine(AudioFolder, RecordingName + TEXT(".wav")));
+	const FString Failure = JudgeLevelRecording(Recording);
+	if (!Recording.bValidPcm)
+	{
+		// The device may still be writing the file.
+		if (FPlatformTime::Seconds() - RecordingEnd > ReadySeconds)
+		{
+			Test.AddError(Failure);
+			return false;
+		}
+		return true;
+	}
+	if (!Failure.IsEmpty())
+	{
+		Test.TestTrue(Failure, false);
 		return false;
 	}
 	const bool bPoolrooms = RecordingLevel == TEXT("Poolrooms");
 	TSharedRef<FJsonObject> Summary = MakeShared<FJsonObject>();
 	Summary->SetStringField(TEXT("level"), RecordingLevel);
-	Summary->SetNumberField(TEXT("rms"), Rms);
-	Summary->SetNumberField(TEXT("peak"), Peak);
-	Summary->SetNumberField(TEXT("channels"), Wav.NumChannels);
-	Summary->SetNumberField(TEXT("sample_rate"), Wav.SampleRate);
+	Summary->SetNumberField(TEXT("rms"), Recording.Rms);
+	Summary->SetNumberField(TEXT("peak"), Recording.Peak);
+	Summary->SetNumberField(TEXT("channels"), Recording.NumChannels);
+	Summary->SetNumberField(TEXT("sample_rate"), Recording.SampleRate);
 	Summary->SetBoolField(TEXT("native_game_world"), true);
 	Summary->SetBoolField(TEXT("microphone_requested_by_test"), false);
 	Summary->SetBoolField(TEXT("ordinary_player_movement_drives_water_audio"), bPoolrooms && bWaterMovementDone);

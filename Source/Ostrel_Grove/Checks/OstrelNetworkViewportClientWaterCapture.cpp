@@ -400,15 +400,6 @@ bool FNetworkViewportClientCommand::WriteVerification(bool bComplete, const FStr
 
 void FNetworkViewportClientCommand::ReleaseCaptureClaims()
 {
-	if (Water.ScreenshotListener.IsValid())
-	{
-		UGameViewportClient::OnScreenshotCaptured().Remove(Water.ScreenshotListener);
-		Water.ScreenshotListener.Reset();
-	}
-	if (!Water.PendingScreenshot.IsEmpty() && FScreenshotRequest::GetFilename() == Water.PendingScreenshot)
-	{
-		FScreenshotRequest::Reset();
-	}
-	Water.PendingScreenshot.Reset();
+	Water.ReleaseScreenshotClaims();
 	ConsoleVariables.RestoreAll();
 }
