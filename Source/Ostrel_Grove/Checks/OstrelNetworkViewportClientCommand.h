@@ -95,6 +95,10 @@ public:
 	// Sets a console variable at its current priority and keeps the change, which the command's end puts back unless
 	// something else changed the variable since; false when it does not exist.
 	bool SetAuditConsoleVariable(const TCHAR* Name, const TCHAR* Value);
+	// The water capture's hold on the game viewport's screenshots: its listener, and the request of the next sample
+	// in the capture's folder. The command's end gives up both.
+	void ListenForWaterScreenshots();
+	void RequestWaterScreenshot();
 
 private:
 	// The game viewport's world and, where they exist, the game instance, the first local controller, its survivor and

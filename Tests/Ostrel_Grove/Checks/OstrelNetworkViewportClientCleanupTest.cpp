@@ -36,6 +36,29 @@ TEST(OstrelNetworkViewportClientCleanupTest, TheCommandsEndPutsBackTheVariablesI
 	EXPECT_TRUE(Recorder.Errors().IsEmpty());
 }
 
+TEST(OstrelNetworkViewportClientCleanupTest, TheCommandsEndUnbindsItsScreenshotListenerAndWithdrawsItsOwnRequest)
+{
+	for (const bool bOtherRequestSince : {false, true})
+	{
+		FCheckRecorder Recorder(TEXT("FClientCleanupRecorder"), OstrelChecks::ClientCheckFlags);
+		{
+			FNetworkViewportClientCommand Command(Recorder, 2);
+			Command.ListenForWaterScreenshots();
+			Command.RequestWaterScreenshot();
+			ASSERT_TRUE(UGameViewportClient::OnScreenshotCaptured().IsBound());
+			ASSERT_TRUE(FScreenshotRequest::IsScreenshotRequested());
+			if (bOtherRequestSince)
+			{
+				FScreenshotRequest::RequestScreenshot(TEXT("/tmp/route/level-bang.png"), false, false);
+			}
+		}
+		// A listener left behind would call into the command that is gone.
+		EXPECT_FALSE(UGameViewportClient::OnScreenshotCaptured().IsBound()) << bOtherRequestSince;
+		EXPECT_EQ(FScreenshotRequest::IsScreenshotRequested(), bOtherRequestSince);
+		FScreenshotRequest::Reset();
+	}
+}
+
 TEST(OstrelNetworkViewportClientCleanupTest, TheCaptureGivesUpOnlyItsOwnScreenshotListenerAndRequest)
 {
 	const struct
