@@ -227,7 +227,9 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 	}
 	++MovementFrames;
 	const double Speed = View.Survivor->GetVelocity().Size();
-	if (FPlatformTime::Seconds() - MovementStart > MovementLimitSeconds && MovementFrames > MovementLimitFrames)
+	const EWaterMovement Walk =
+		JudgeWaterMovement(FPlatformTime::Seconds() - MovementStart, MovementFrames, Speed, CountWaterSteps(*View.Survivor) - WaterStepBaseline);
+	if (Walk == EWaterMovement::NoWaterAudio)
 	{
 		const UAudioComponent* Loop = View.Generator->WaterAmbienceComponent;
 		const UCharacterMovementComponent* Movement = View.Survivor->GetCharacterMovement();
@@ -239,13 +241,23 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 			Movement ? Movement->MaxWalkSpeed : 0.0f, Movement && Movement->IsActive() ? 1 : 0, *Audit::FormatVector(View.Survivor->GetActorLocation())));
 		return false;
 	}
-	if (Speed > StillSpeed && CountWaterSteps(*View.Survivor) >= WaterStepBaseline + 2)
+	if (Walk == EWaterMovement::Splashing)
 	{
 		Test.TestNull(TEXT("Water movement has no continuous loop component"), View.Generator->WaterAmbienceComponent.Get());
 		bWaterMovementDone = true;
 		return CaptureLevelAudio(View, TEXT("Poolrooms"), 4);
 	}
 	return true;
+}
+
+FNetworkViewportClientCommand::EWaterMovement FNetworkViewportClientCommand::JudgeWaterMovement(
+	double SecondsMoving, int32 Frames, double Speed, int32 WaterStepsSinceBaseline)
+{
+	if (SecondsMoving > MovementLimitSeconds && Frames > MovementLimitFrames)
+	{
+		return EWaterMovement::NoWaterAudio;
+	}
+	return Speed > StillSpeed && WaterStepsSinceBaseline >= 2 ? EWaterMovement::Splashing : EWaterMovement::Moving;
 }
 
 bool FNetworkViewportClientCommand::StartLevelRecording(const FPlayerView& View, const FString& Level, int32 ResumeStep)

@@ -77,6 +77,17 @@ public:
 	};
 	static FCameraFollow MeasureCameraFollow(const APlayerController& Controller, const AOstrelPlayer& Survivor);
 
+	// Where the held walk through the Poolrooms water stands: still going, splashing along (at over 10 cm/s with at
+	// least two water steps since the baseline), or given up after more than 20 s and 59 frames without that, as on
+	// dry floor.
+	enum class EWaterMovement : uint8
+	{
+		Moving,
+		Splashing,
+		NoWaterAudio,
+	};
+	static EWaterMovement JudgeWaterMovement(double SecondsMoving, int32 Frames, double Speed, int32 WaterStepsSinceBaseline);
+
 	// What a level's recording read back from disk: whether it is 16-bit PCM of at least 1000 bytes of samples, and
 	// how loud it is.
 	struct FLevelRecording

@@ -1,5 +1,6 @@
-// The audio phase's reading of a level's recording: what a muted mix, a file cut short or one the device did not
-// write as 16-bit PCM fail with, and what passes as audible.
+// The audio phase's judgements: a level's recording read back, where a muted mix, a file cut short or one the device
+// did not write as 16-bit PCM fails and an audible one passes; and the held walk through the Poolrooms water, which
+// gives up on floor that never splashes.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportClientCommand.h"
 
@@ -86,5 +87,32 @@ TEST(OstrelNetworkViewportClientAudioTest, MeasuresTheRecordingsLoudnessAndForma
 	EXPECT_DOUBLE_EQ(Recording.Peak, 0.5);
 	EXPECT_EQ(Recording.NumChannels, 2);
 	EXPECT_EQ(Recording.SampleRate, 44100);
+}
+
+TEST(OstrelNetworkViewportClientAudioTest, AWalkThatNeverSplashesGivesUpOnlyAfterTwentySecondsAndSixtyFrames)
+{
+	using EWalk = FClientCommand::EWaterMovement;
+	const struct
+	{
+		const char* Name;
+		double Seconds;
+		int32 Frames;
+		double Speed;
+		int32 WaterSteps;
+		EWalk Expected;
+	} Cases[] = {
+		{"splashing along", 2.0, 30, 300.0, 2, EWalk::Splashing},
+		{"one splash so far", 2.0, 30, 300.0, 1, EWalk::Moving},
+		{"splashes but standing", 2.0, 30, 10.0, 4, EWalk::Moving},
+		// Dry floor: walking without a water step until both limits are passed.
+		{"dry at 20 s", 20.0, 600, 300.0, 0, EWalk::Moving},
+		{"dry after 20 s but only 59 frames", 25.0, 59, 300.0, 0, EWalk::Moving},
+		{"dry after 20 s and 60 frames", 20.5, 60, 300.0, 0, EWalk::NoWaterAudio},
+		{"splashing too late", 20.5, 60, 300.0, 3, EWalk::NoWaterAudio},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(FClientCommand::JudgeWaterMovement(Case.Seconds, Case.Frames, Case.Speed, Case.WaterSteps), Case.Expected) << Case.Name;
+	}
 }
 } // namespace
