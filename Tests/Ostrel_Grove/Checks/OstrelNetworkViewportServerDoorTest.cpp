@@ -1,0 +1,165 @@
+// The server's door steps on the in-process network, in the harness's world of seed 15917 with both probes joined in
+// Level0: the door the fixture finds takes the second survivor into the Poolrooms and the evidence is written, and a
+// door moved after the fixture found it never takes it, so the audit ends at its time limit naming the door step.
+
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
+
+#include "Engine/GameFramework/GameEngine.h"
+#include "Engine/World/WorldContext.h"
+#include "Ostrel_Grove/Checks/CheckRecorder.h"
+#include "Ostrel_Grove/Checks/OstrelCheckFrame.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
+#include "Ostrel_Grove/Checks/OstrelNetworkViewportDoorFixture.h"
+#include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
+#include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace
+{
+namespace Audit = OstrelNetworkViewportAudit;
+
+// The harness's dedicated server with both probes in Level0, their first receipts written, listed among the engine's
+// worlds as the audit looks for it, and the server command of a door run.
+class OstrelNetworkViewportServerDoorTest : public FOstrelGameModeJoinTest
+{
+protected:
+	void SetUp() override
+	{
+		PlatformTest::WriteRawText(Temp.Native() / "ServerState" / "World.json", "{\"version\":1,\"seed\":15917}\n");
+		FOstrelGameModeJoinTest::SetUp();
+		AnswerJoinsAs(1, TEXT("acct-1"), TEXT("NetworkProbe1"));
+		ASSERT_NE(JoinAndRelease(0, true), nullptr);
+		AnswerJoinsAs(2, TEXT("acct-2"), TEXT("NetworkProbe2"));
+		ASSERT_NE(JoinAndRelease(1, false), nullptr);
+		First = ServerController(0)->GetPawn();
+		Second = ServerController(1)->GetPawn();
+		ASSERT_NE(First, nullptr);
+		ASSERT_NE(Second, nullptr);
+		ASSERT_TRUE(RunUntil([this] { return !Generator->IsPlayerArrivalBlocking(First) && !Generator->IsPlayerArrivalBlocking(Second); }, 10.0));
+		// Both come to rest on the floor, as they have before their clients write the first receipts.
+		FVector LastFirst = First->GetActorLocation();
+		FVector LastSecond = Second->GetActorLocation();
+		int32 StillTicks = 0;
+		ASSERT_TRUE(RunUntil(
+			[&] {
+				const bool bStill = First->GetActorLocation().Equals(LastFirst, 0.01) && Second->GetActorLocation().Equals(LastSecond, 0.01);
+				StillTicks = bStill ? StillTicks + 1 : 0;
+				LastFirst = First->GetActorLocation();
+				LastSecond = Second->GetActorLocation();
+				return StillTicks >= 50;
+			},
+			10.0));
+
+		std::filesystem::create_directories(Temp.Native() / "coord");
+		for (const char* Receipt : {"client1.ready.json", "client2.ready.json", "client1.after-join.json", "client2.after-join.json"})
+		{
+			PlatformTest::WriteRawText(Temp.Native() / "coord" / Receipt, "{\"ready\": true}");
+		}
+		SavedEngine = GEngine;
+		Engine = NewObject<UGameEngine>(GetTransientPackage());
+		Engine->AddToRoot();
+		GEngine = Engine;
+		Engine->CreateNewWorldContext(EWorldType::Game).SetCurrentWorld(World);
+		AuditCommandLine = std::make_unique<PlatformTest::FScopedCommandLine>(
+			FString::Printf(TEXT("-SavedDir=%s -server -NetworkViewportServer -NetworkViewportTrial=1 -NetworkViewportCoord=%s -NetworkViewportDoor"),
+				*Temp.Path(), *Temp.Path("coord")));
+		Command = std::make_unique<FNetworkViewportServerCommand>(Recorder);
+	}
+
+	void TearDown() override
+	{
+		Command.reset();
+		AuditCommandLine.reset();
+		if (Engine)
+		{
+			Engine->DestroyWorldContext(World);
+			GEngine = SavedEngine;
+			Engine->RemoveFromRoot();
+		}
+		FOstrelGameModeJoinTest::TearDown();
+	}
+
+	// Updates the command once per tick until it is done or Until holds; whether it is done.
+	bool RunCommand(double MaxSeconds, const std::function<bool()>& Until)
+	{
+		bool bDone = false;
+		RunUntil([&] { return bDone || (bDone = Command->Update()) || Until(); }, MaxSeconds);
+		return bDone;
+	}
+
+	// The loaded room whose door the second survivor was stood outside of; null when there is none near it.
+	FRoomData* FindDoorBeside(const APawn& Pawn) const
+	{
+		const FIntPoint Cell = Generator->GetCellOfLocation(Pawn.GetActorLocation(), Generator->RoomSize);
+		for (int32 X = Cell.X - 1; X <= Cell.X + 1; ++X)
+		{
+			for (int32 Y = Cell.Y - 1; Y <= Cell.Y + 1; ++Y)
+			{
+				FRoomData* Room = Generator->FindLoadedRoom(Generator->GetRoomKey(X, Y));
+				if (Room && Room->bHasExit &&
+					FVector::Dist2D(Room->ExitLocation, Pawn.GetActorLocation()) < OstrelNetworkViewportDoorFixture::ApproachDistance + 1.0)
+				{
+					return Room;
+				}
+			}
+		}
+		return nullptr;
+	}
+
+	bool ReceiptExists(const char* Name) const { return std::filesystem::exists(Temp.Native() / "coord" / Name); }
+
+	std::string ErrorLines() const
+	{
+		std::string Lines;
+		for (const FString& Error : Recorder.Errors())
+		{
+			Lines += Error.ToUtf8() + "\n";
+		}
+		return Lines;
+	}
+
+	APawn* First = nullptr;
+	APawn* Second = nullptr;
+	UEngine* SavedEngine = nullptr;
+	UGameEngine* Engine = nullptr;
+	FCheckRecorder Recorder{TEXT("FServerDoorRecorder"), OstrelChecks::ServerCheckFlags};
+	std::unique_ptr<PlatformTest::FScopedCommandLine> AuditCommandLine;
+	std::unique_ptr<FNetworkViewportServerCommand> Command;
+};
+
+TEST_F(OstrelNetworkViewportServerDoorTest, TheFoundDoorTakesTheSecondSurvivorIntoThePoolroomsAndTheEvidenceIsWritten)
+{
+	ASSERT_FALSE(RunCommand(30.0, [this] { return Command->GetStep() == 3; })) << ErrorLines();
+	ASSERT_EQ(Command->GetStep(), 3) << ErrorLines();
+	EXPECT_EQ(ErrorLines(), "");
+	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), "Poolrooms");
+	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, First).ToUtf8(), "Level0");
+	EXPECT_TRUE(ReceiptExists("server.door-trigger.json"));
+	EXPECT_TRUE(ReceiptExists("server.peer-transition.json"));
+}
+
+TEST_F(OstrelNetworkViewportServerDoorTest, ADoorMovedAfterTheFixtureFoundItNeverFiresAndTheAuditTimesOutAtTheDoorStep)
+{
+	ASSERT_FALSE(RunCommand(30.0, [this] { return Command->GetStep() == 20; })) << ErrorLines();
+	ASSERT_EQ(Command->GetStep(), 20) << ErrorLines();
+	FRoomData* Door = FindDoorBeside(*Second);
+	ASSERT_NE(Door, nullptr) << "the survivor waits outside a generated door";
+	// The door now stands two rooms away from where the fixture found it.
+	Door->ExitLocation += FVector(2.0 * Generator->RoomSize, 0.0, 0.0);
+
+	ASSERT_FALSE(RunCommand(5.0, [] { return false; })) << ErrorLines();
+	EXPECT_EQ(Command->GetStep(), 21) << "stepped onto the old trigger point and waits for the door";
+	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), "Level0");
+	EXPECT_EQ(ErrorLines(), "");
+
+	Clock.Advance(Audit::TimeLimitSeconds);
+	EXPECT_TRUE(Command->Update());
+	EXPECT_EQ(ErrorLines(), "Network server fixture timed out at step 21\n");
+	EXPECT_FALSE(ReceiptExists("server.door-trigger.json"));
+}
+} // namespace
