@@ -65,9 +65,14 @@ protected:
 		Engine->AddToRoot();
 		GEngine = Engine;
 		Engine->CreateNewWorldContext(EWorldType::Game).SetCurrentWorld(World);
+	}
+
+	// The server command of a run with these phase switches.
+	void StartCommand(const TCHAR* Switches)
+	{
 		AuditCommandLine = std::make_unique<PlatformTest::FScopedCommandLine>(
-			FString::Printf(TEXT("-SavedDir=%s -server -NetworkViewportServer -NetworkViewportTrial=1 -NetworkViewportCoord=%s -NetworkViewportDoor"),
-				*Temp.Path(), *Temp.Path("coord")));
+			FString::Printf(TEXT("-SavedDir=%s -server -NetworkViewportServer -NetworkViewportTrial=1 -NetworkViewportCoord=%s %s"), *Temp.Path(),
+				*Temp.Path("coord"), Switches));
 		Command = std::make_unique<FNetworkViewportServerCommand>(Recorder);
 	}
 
@@ -92,15 +97,21 @@ protected:
 		return bDone;
 	}
 
-	// The loaded room whose door the second survivor was stood outside of; null when there is none near it.
+	// The loaded room of the survivor's own level whose door it was stood outside of; null when there is none near it.
 	FRoomData* FindDoorBeside(const APawn& Pawn) const
 	{
-		const FIntPoint Cell = Generator->GetCellOfLocation(Pawn.GetActorLocation(), Generator->RoomSize);
+		const FPlayerThemeState* State = Generator->FindPlayerThemeState(&Pawn);
+		const UOstrelLevelTheme* Theme = State ? State->CurrentTheme.Get() : nullptr;
+		if (!Theme)
+		{
+			return nullptr;
+		}
+		const FIntPoint Cell = Generator->GetCellOfLocation(Pawn.GetActorLocation(), Theme->RoomSize);
 		for (int32 X = Cell.X - 1; X <= Cell.X + 1; ++X)
 		{
 			for (int32 Y = Cell.Y - 1; Y <= Cell.Y + 1; ++Y)
 			{
-				FRoomData* Room = Generator->FindLoadedRoom(Generator->GetRoomKey(X, Y));
+				FRoomData* Room = Generator->FindLoadedRoom(AOstrelLevelGenerator::MakeRoomKey(X, Y, State->LayerIndex));
 				if (Room && Room->bHasExit &&
 					FVector::Dist2D(Room->ExitLocation, Pawn.GetActorLocation()) < OstrelNetworkViewportDoorFixture::ApproachDistance + 1.0)
 				{
@@ -134,6 +145,7 @@ protected:
 
 TEST_F(OstrelNetworkViewportServerDoorTest, TheFoundDoorTakesTheSecondSurvivorIntoThePoolroomsAndTheEvidenceIsWritten)
 {
+	StartCommand(TEXT("-NetworkViewportDoor"));
 	ASSERT_FALSE(RunCommand(30.0, [this] { return Command->GetStep() == 3; })) << ErrorLines();
 	ASSERT_EQ(Command->GetStep(), 3) << ErrorLines();
 	EXPECT_EQ(ErrorLines(), "");
@@ -143,10 +155,26 @@ TEST_F(OstrelNetworkViewportServerDoorTest, TheFoundDoorTakesTheSecondSurvivorIn
 	EXPECT_TRUE(ReceiptExists("server.peer-transition.json"));
 }
 
-TEST_F(OstrelNetworkViewportServerDoorTest, ADoorMovedAfterTheFixtureFoundItNeverFiresAndTheAuditTimesOutAtTheDoorStep)
+struct FMovedDoorCase
 {
-	ASSERT_FALSE(RunCommand(30.0, [this] { return Command->GetStep() == 20; })) << ErrorLines();
-	ASSERT_EQ(Command->GetStep(), 20) << ErrorLines();
+	const char* Name;
+	const TCHAR* Switches;
+	// The step that waits outside the door, and the level the survivor stands in there.
+	int32 OutsideStep;
+	const char* SourceLevel;
+};
+
+class OstrelNetworkViewportMovedDoorTest : public OstrelNetworkViewportServerDoorTest, public ::testing::WithParamInterface<FMovedDoorCase>
+{
+};
+
+TEST_P(OstrelNetworkViewportMovedDoorTest, ADoorMovedAfterTheFixtureFoundItNeverFiresAndTheAuditTimesOutAtTheDoorStep)
+{
+	const FMovedDoorCase& Case = GetParam();
+	StartCommand(Case.Switches);
+	ASSERT_FALSE(RunCommand(30.0, [&] { return Command->GetStep() == Case.OutsideStep; })) << ErrorLines();
+	ASSERT_EQ(Command->GetStep(), Case.OutsideStep) << ErrorLines();
+	ASSERT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), Case.SourceLevel);
 	FRoomData* Door = FindDoorBeside(*Second);
 	ASSERT_NE(Door, nullptr) << "the survivor waits outside a generated door";
 	// The door now stands two rooms away from where the fixture found it.
@@ -154,7 +182,7 @@ TEST_F(OstrelNetworkViewportServerDoorTest, ADoorMovedAfterTheFixtureFoundItNeve
 
 	ASSERT_FALSE(RunCommand(5.0, [] { return false; })) << ErrorLines();
 	EXPECT_EQ(Command->GetStep(), 21) << "stepped onto the old trigger point and waits for the door";
-	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), "Level0");
+	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), Case.SourceLevel);
 	EXPECT_EQ(ErrorLines(), "");
 
 	Clock.Advance(Audit::TimeLimitSeconds);
@@ -162,4 +190,57 @@ TEST_F(OstrelNetworkViewportServerDoorTest, ADoorMovedAfterTheFixtureFoundItNeve
 	EXPECT_EQ(ErrorLines(), "Network server fixture timed out at step 21\n");
 	EXPECT_FALSE(ReceiptExists("server.door-trigger.json"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Doors, OstrelNetworkViewportMovedDoorTest,
+	::testing::Values(FMovedDoorCase{"the first door", TEXT("-NetworkViewportDoor"), 20, "Level0"},
+		FMovedDoorCase{"the repeated doors' second", TEXT("-NetworkViewportDoor -NetworkViewportDoorRepeat"), 22, "LevelFun"}),
+	[](const ::testing::TestParamInfo<FMovedDoorCase>& Info) { return Info.param.OutsideStep == 20 ? "FirstDoor" : "RepeatDoor"; });
+
+// The audio phase's water lane after the door into the Poolrooms: found in the generated water, and given up after
+// ten seconds when the water is gone (its surface lowered below every floor).
+class OstrelNetworkViewportDoorWaterLaneTest : public OstrelNetworkViewportServerDoorTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+	void TearDown() override
+	{
+		if (Poolrooms)
+		{
+			Poolrooms->WaterHeight = WaterHeight;
+		}
+		OstrelNetworkViewportServerDoorTest::TearDown();
+	}
+
+	UOstrelLevelTheme* Poolrooms = nullptr;
+	float WaterHeight = 0.0f;
+};
+
+TEST_P(OstrelNetworkViewportDoorWaterLaneTest, TheAudioPhaseFindsAShallowWaterLaneBehindTheDoorOrFailsWhenTheWaterIsGone)
+{
+	const bool bDried = GetParam();
+	Poolrooms = GameInstance->FindRegisteredThemeByStableId(TEXT("Poolrooms"));
+	ASSERT_NE(Poolrooms, nullptr);
+	WaterHeight = Poolrooms->WaterHeight;
+	if (bDried)
+	{
+		Poolrooms->WaterHeight = -100000.0f;
+	}
+	StartCommand(TEXT("-NetworkViewportDoor -NetworkViewportAudio"));
+	const bool bDone = RunCommand(30.0, [this] { return Command->GetStep() == 3; });
+	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, Second).ToUtf8(), "Poolrooms");
+	if (bDried)
+	{
+		EXPECT_TRUE(bDone);
+		EXPECT_EQ(ErrorLines(), "Generated arrival region did not provide a clear 12m shallow-water lane within ten seconds\n");
+		EXPECT_FALSE(ReceiptExists("server.door-trigger.json"));
+		return;
+	}
+	ASSERT_FALSE(bDone) << ErrorLines();
+	EXPECT_EQ(Command->GetStep(), 3);
+	EXPECT_EQ(ErrorLines(), "");
+	EXPECT_TRUE(Recorder.Infos().ContainsByPredicate([](const FString& Info) { return Info.StartsWith(TEXT("Real 12m shallow-water lane ready after ")); }));
+	EXPECT_TRUE(ReceiptExists("server.door-trigger.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Water, OstrelNetworkViewportDoorWaterLaneTest, ::testing::Bool(),
+	[](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "Dried" : "Flooded"; });
 } // namespace
