@@ -1,6 +1,8 @@
 // The server's door steps on the in-process network, in the harness's world of seed 15917 with both probes joined in
-// Level0: the door the fixture finds takes the second survivor into the Poolrooms and the evidence is written, and a
-// door moved after the fixture found it never takes it, so the audit ends at its time limit naming the door step.
+// Level0: the door the fixture finds takes the second survivor into the Poolrooms and the evidence is written; the
+// fixture fails with its text where no door leads to the requested level; a door moved after the fixture found it
+// never takes the survivor, so the audit ends at its time limit naming the door step; and with the audio phase the
+// water lane behind the door is found, or given up after ten seconds when the water is gone.
 
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportServerCommand.h"
 
@@ -12,6 +14,7 @@
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportDoorFixture.h"
 #include "Ostrel_Grove/Framework/OstrelGameModeJoinFixture.h"
 #include "Ostrel_Grove/Generation/OstrelLevelGenerator.h"
+#include "Ostrel_Grove/Generation/OstrelLevelTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,21 @@ TEST_F(OstrelNetworkViewportServerDoorTest, TheFoundDoorTakesTheSecondSurvivorIn
 	EXPECT_EQ(Audit::GetPlayerLevel(*Generator, First).ToUtf8(), "Level0");
 	EXPECT_TRUE(ReceiptExists("server.door-trigger.json"));
 	EXPECT_TRUE(ReceiptExists("server.peer-transition.json"));
+}
+
+TEST_F(OstrelNetworkViewportServerDoorTest, TheDoorFixtureFailsWithItsTextWhereNoGeneratedDoorLeadsToTheRequestedLevel)
+{
+	UOstrelLevelTheme* Level0 = GameInstance->FindRegisteredThemeByStableId(TEXT("Level0"));
+	ASSERT_NE(Level0, nullptr);
+	for (const FOstrelThemeTransition& Transition : Level0->PossibleTransitions)
+	{
+		ASSERT_NE(Transition.DestinationTheme.LoadSynchronous(), Level0) << "no door of Level0 leads back into it";
+	}
+	const FVector Before = Second->GetActorLocation();
+	FVector Trigger = FVector::ZeroVector;
+	EXPECT_FALSE(OstrelNetworkViewportDoorFixture::PlaceOutsideDoor(Recorder, *Generator, *Second, *Level0, Trigger));
+	EXPECT_EQ(ErrorLines(), "No actual generated requested door found within bounded search\n");
+	EXPECT_EQ(Second->GetActorLocation(), Before) << "not moved";
 }
 
 struct FMovedDoorCase
