@@ -227,7 +227,9 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 	}
 	++MovementFrames;
 	const double Speed = View.Survivor->GetVelocity().Size();
-	if (FPlatformTime::Seconds() - MovementStart > MovementLimitSeconds && MovementFrames > MovementLimitFrames)
+	const EWaterMovement Walk =
+		JudgeWaterMovement(FPlatformTime::Seconds() - MovementStart, MovementFrames, Speed, CountWaterSteps(*View.Survivor) - WaterStepBaseline);
+	if (Walk == EWaterMovement::NoWaterAudio)
 	{
 		const UAudioComponent* Loop = View.Generator->WaterAmbienceComponent;
 		const UCharacterMovementComponent* Movement = View.Survivor->GetCharacterMovement();
@@ -239,13 +241,23 @@ bool FNetworkViewportClientCommand::MoveThroughWater(const FPlayerView& View)
 			Movement ? Movement->MaxWalkSpeed : 0.0f, Movement && Movement->IsActive() ? 1 : 0, *Audit::FormatVector(View.Survivor->GetActorLocation())));
 		return false;
 	}
-	if (Speed > StillSpeed && CountWaterSteps(*View.Survivor) >= WaterStepBaseline + 2)
+	if (Walk == EWaterMovement::Splashing)
 	{
 		Test.TestNull(TEXT("Water movement has no continuous loop component"), View.Generator->WaterAmbienceComponent.Get());
 		bWaterMovementDone = true;
 		return CaptureLevelAudio(View, TEXT("Poolrooms"), 4);
 	}
 	return true;
+}
+
+FNetworkViewportClientCommand::EWaterMovement FNetworkViewportClientCommand::JudgeWaterMovement(
+	double SecondsMoving, int32 Frames, double Speed, int32 WaterStepsSinceBaseline)
+{
+	if (SecondsMoving > MovementLimitSeconds && Frames > MovementLimitFrames)
+	{
+		return EWaterMovement::NoWaterAudio;
+	}
+	return Speed > StillSpeed && WaterStepsSinceBaseline >= 2 ? EWaterMovement::Splashing : EWaterMovement::Moving;
 }
 
 bool FNetworkViewportClientCommand::StartLevelRecording(const FPlayerView& View, const FString& Level, int32 ResumeStep)
@@ -287,41 +299,64 @@ bool FNetworkViewportClientCommand::StopLevelRecording(const FPlayerView& View)
 	return true;
 }
 
-bool FNetworkViewportClientCommand::ReadLevelRecording()
+FNetworkViewportClientCommand::FLevelRecording FNetworkViewportClientCommand::MeasureLevelRecording(const FString& WavPath)
 {
+	FLevelRecording Recording;
 	FWavFile Wav;
 	FString Error;
-	const bool bValid = FWavFile::Read(FPaths::Combine(AudioFolder, RecordingName + TEXT(".wav")), Wav, Error) &&
-						Wav.Samples.Num() * static_cast<int32>(sizeof(int16)) >= MinimumSampleBytes;
-	if (!bValid)
+	if (!FWavFile::Read(WavPath, Wav, Error) || Wav.Samples.Num() * static_cast<int32>(sizeof(int16)) < MinimumSampleBytes)
 	{
-		if (FPlatformTime::Seconds() - RecordingEnd > ReadySeconds)
-		{
-			Test.AddError(TEXT("Client mixer recording did not export valid PCM"));
-			return false;
-		}
-		return true;
+		return Recording;
 	}
-	double Peak = 0.0;
 	double SumOfSquares = 0.0;
 	for (const int16 Sample : Wav.Samples)
 	{
 		const double Value = Sample / 32768.0;
-		Peak = FMath::Max(Peak, FMath::Abs(Value));
+		Recording.Peak = FMath::Max(Recording.Peak, FMath::Abs(Value));
 		SumOfSquares += Value * Value;
 	}
-	const double Rms = FMath::Sqrt(SumOfSquares / Wav.Samples.Num());
-	if (!Test.TestTrue(TEXT("Online game-world mixer exports audible non-silent ambience"), Rms > MinimumRms))
+	Recording.bValidPcm = true;
+	Recording.Rms = FMath::Sqrt(SumOfSquares / Wav.Samples.Num());
+	Recording.NumChannels = Wav.NumChannels;
+	Recording.SampleRate = Wav.SampleRate;
+	return Recording;
+}
+
+FString FNetworkViewportClientCommand::JudgeLevelRecording(const FLevelRecording& Recording)
+{
+	if (!Recording.bValidPcm)
 	{
+		return TEXT("Client mixer recording did not export valid PCM");
+	}
+	return Recording.Rms > MinimumRms ? FString() : FString(TEXT("Online game-world mixer exports audible non-silent ambience"));
+}
+
+bool FNetworkViewportClientCommand::ReadLevelRecording()
+{
+	const FLevelRecording Recording = MeasureLevelRecording(FPaths::Combine(AudioFolder, RecordingName + TEXT(".wav")));
+	const FString Failure = JudgeLevelRecording(Recording);
+	if (!Recording.bValidPcm)
+	{
+		// The device may still be writing the file.
+		if (FPlatformTime::Seconds() - RecordingEnd > ReadySeconds)
+		{
+			Test.AddError(Failure);
+			return false;
+		}
+		return true;
+	}
+	if (!Failure.IsEmpty())
+	{
+		Test.TestTrue(Failure, false);
 		return false;
 	}
 	const bool bPoolrooms = RecordingLevel == TEXT("Poolrooms");
 	TSharedRef<FJsonObject> Summary = MakeShared<FJsonObject>();
 	Summary->SetStringField(TEXT("level"), RecordingLevel);
-	Summary->SetNumberField(TEXT("rms"), Rms);
-	Summary->SetNumberField(TEXT("peak"), Peak);
-	Summary->SetNumberField(TEXT("channels"), Wav.NumChannels);
-	Summary->SetNumberField(TEXT("sample_rate"), Wav.SampleRate);
+	Summary->SetNumberField(TEXT("rms"), Recording.Rms);
+	Summary->SetNumberField(TEXT("peak"), Recording.Peak);
+	Summary->SetNumberField(TEXT("channels"), Recording.NumChannels);
+	Summary->SetNumberField(TEXT("sample_rate"), Recording.SampleRate);
 	Summary->SetBoolField(TEXT("native_game_world"), true);
 	Summary->SetBoolField(TEXT("microphone_requested_by_test"), false);
 	Summary->SetBoolField(TEXT("ordinary_player_movement_drives_water_audio"), bPoolrooms && bWaterMovementDone);

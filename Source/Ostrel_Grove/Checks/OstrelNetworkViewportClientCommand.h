@@ -77,6 +77,40 @@ public:
 	};
 	static FCameraFollow MeasureCameraFollow(const APlayerController& Controller, const AOstrelPlayer& Survivor);
 
+	// Where the held walk through the Poolrooms water stands: still going, splashing along (at over 10 cm/s with at
+	// least two water steps since the baseline), or given up after more than 20 s and 59 frames without that, as on
+	// dry floor.
+	enum class EWaterMovement : uint8
+	{
+		Moving,
+		Splashing,
+		NoWaterAudio,
+	};
+	static EWaterMovement JudgeWaterMovement(double SecondsMoving, int32 Frames, double Speed, int32 WaterStepsSinceBaseline);
+
+	// What a level's recording read back from disk: whether it is 16-bit PCM of at least 1000 bytes of samples, and
+	// how loud it is.
+	struct FLevelRecording
+	{
+		bool bValidPcm = false;
+		double Rms = 0.0;
+		double Peak = 0.0;
+		int32 NumChannels = 0;
+		int32 SampleRate = 0;
+	};
+	static FLevelRecording MeasureLevelRecording(const FString& WavPath);
+	// The failing expectation of a recording, empty when it is audible: unreadable or too short PCM, or a mix whose
+	// RMS does not exceed 0.00005 of full scale.
+	static FString JudgeLevelRecording(const FLevelRecording& Recording);
+
+	// Sets a console variable at its current priority and keeps the change, which the command's end puts back unless
+	// something else changed the variable since; false when it does not exist.
+	bool SetAuditConsoleVariable(const TCHAR* Name, const TCHAR* Value);
+	// The water capture's hold on the game viewport's screenshots: its listener, and the request of the next sample
+	// in the capture's folder. The command's end gives up both.
+	void ListenForWaterScreenshots();
+	void RequestWaterScreenshot();
+
 private:
 	// The game viewport's world and, where they exist, the game instance, the first local controller, its survivor and
 	// the world's level generator.
@@ -167,8 +201,6 @@ private:
 	bool CompleteWaterCapture(const FPlayerView& View);
 	// Records the failure, writes it into the report once the folder is claimed, releases the claims; true.
 	bool FailWaterCapture(const FString& Failure);
-	// Sets a console variable at its current priority and keeps the change to undo; false when it does not exist.
-	bool SetAuditConsoleVariable(const TCHAR* Name, const TCHAR* Value);
 	bool WriteVerification(bool bComplete, const FString& Failure) const;
 	// Lets go of what the capture holds: its screenshot listener, its own pending request, changed console variables.
 	void ReleaseCaptureClaims();

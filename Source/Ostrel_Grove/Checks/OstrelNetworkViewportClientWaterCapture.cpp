@@ -150,10 +150,7 @@ bool FNetworkViewportClientCommand::RunGameplayWaterCapture(const FPlayerView& V
 		{
 			return false;
 		}
-		Water.PendingScreenshot = FPaths::Combine(Water.CaptureFolder, FString::Printf(TEXT("gameplay-water-%02d.png"), Water.Samples.Num()));
-		FScreenshotRequest::RequestScreenshot(Water.PendingScreenshot, false, false);
-		Water.RequestFrame = GFrameCounter;
-		Water.RequestTime = FPlatformTime::Seconds();
+		RequestWaterScreenshot();
 		return false;
 	}
 	if (FPlatformTime::Seconds() - Water.RequestTime > ScreenshotDeliverySeconds)
@@ -220,7 +217,7 @@ bool FNetworkViewportClientCommand::SetUpWaterCapture(const FPlayerView& View, b
 	Water.SetupEngineFrame = GFrameCounter;
 	Water.SetupWorldTime = View.World->GetTimeSeconds();
 	Water.SetupLocation = View.Survivor->GetActorLocation();
-	Water.ScreenshotListener = UGameViewportClient::OnScreenshotCaptured().AddRaw(this, &FNetworkViewportClientCommand::OnWaterScreenshotCaptured);
+	ListenForWaterScreenshots();
 	Test.AddInfo(
 		TEXT("Gameplay water capture: one fixture yaw/pitch setup, normal authenticated world/owner ticks, no manual water/lighting updates; 240 distinct updates before 12 real viewport screenshots"));
 	return true;
@@ -393,6 +390,19 @@ bool FNetworkViewportClientCommand::SetAuditConsoleVariable(const TCHAR* Name, c
 	return ConsoleVariables.Set(Name, Value);
 }
 
+void FNetworkViewportClientCommand::ListenForWaterScreenshots()
+{
+	Water.ScreenshotListener = UGameViewportClient::OnScreenshotCaptured().AddRaw(this, &FNetworkViewportClientCommand::OnWaterScreenshotCaptured);
+}
+
+void FNetworkViewportClientCommand::RequestWaterScreenshot()
+{
+	Water.PendingScreenshot = FPaths::Combine(Water.CaptureFolder, FString::Printf(TEXT("gameplay-water-%02d.png"), Water.Samples.Num()));
+	FScreenshotRequest::RequestScreenshot(Water.PendingScreenshot, false, false);
+	Water.RequestFrame = GFrameCounter;
+	Water.RequestTime = FPlatformTime::Seconds();
+}
+
 bool FNetworkViewportClientCommand::WriteVerification(bool bComplete, const FString& Failure) const
 {
 	return Water.WriteVerification(bComplete, Failure);
@@ -400,15 +410,6 @@ bool FNetworkViewportClientCommand::WriteVerification(bool bComplete, const FStr
 
 void FNetworkViewportClientCommand::ReleaseCaptureClaims()
 {
-	if (Water.ScreenshotListener.IsValid())
-	{
-		UGameViewportClient::OnScreenshotCaptured().Remove(Water.ScreenshotListener);
-		Water.ScreenshotListener.Reset();
-	}
-	if (!Water.PendingScreenshot.IsEmpty() && FScreenshotRequest::GetFilename() == Water.PendingScreenshot)
-	{
-		FScreenshotRequest::Reset();
-	}
-	Water.PendingScreenshot.Reset();
+	Water.ReleaseScreenshotClaims();
 	ConsoleVariables.RestoreAll();
 }

@@ -7,6 +7,8 @@
 #include "Core/Math/MathUtility.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
+#include "Engine/GameFramework/GameViewportClient.h"
+#include "Engine/GameFramework/ScreenshotRequest.h"
 #include "Engine/Rendering/ImageUtils.h"
 #include "Ostrel_Grove/Checks/OstrelAuditConsoleVariables.h"
 #include "Ostrel_Grove/Checks/OstrelNetworkViewportAudit.h"
@@ -243,6 +245,20 @@ FString FNetworkViewportWaterCaptureState::JudgeSinceSetup(double Speed, const F
 		return TEXT("Gameplay water capture lost advancing world state or its physical water surface");
 	}
 	return FString();
+}
+
+void FNetworkViewportWaterCaptureState::ReleaseScreenshotClaims()
+{
+	if (ScreenshotListener.IsValid())
+	{
+		UGameViewportClient::OnScreenshotCaptured().Remove(ScreenshotListener);
+		ScreenshotListener.Reset();
+	}
+	if (!PendingScreenshot.IsEmpty() && FScreenshotRequest::GetFilename() == PendingScreenshot)
+	{
+		FScreenshotRequest::Reset();
+	}
+	PendingScreenshot.Reset();
 }
 
 bool FNetworkViewportWaterCaptureState::AddPeriodicState(const TSharedRef<FJsonObject>& Record)

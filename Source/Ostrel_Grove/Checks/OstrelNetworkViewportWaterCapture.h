@@ -90,6 +90,9 @@ struct FNetworkViewportWaterCaptureState
 	// What went wrong since the setup, empty when nothing did: the survivor moved off (over 2 cm/s) or away (over
 	// 2 cm from where the setup found it), or the world stopped or lost its water surface.
 	FString JudgeSinceSetup(double Speed, const FVector& Location, double WorldTime, bool bHasWaterSurface) const;
+	// Unbinds the screenshot listener and withdraws the pending request while it is still this capture's own; a
+	// request someone else made since stays.
+	void ReleaseScreenshotClaims();
 	// Keeps one more periodic record; false when the bound is already reached.
 	bool AddPeriodicState(const TSharedRef<FJsonObject>& Record);
 
