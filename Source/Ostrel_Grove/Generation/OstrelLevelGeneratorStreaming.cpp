@@ -467,7 +467,7 @@ void AOstrelLevelGenerator::RefreshNeighbourRooms(int32 GridX, int32 GridY, int3
 	const auto HasLiveWall = [](const TArray<TWeakObjectPtr<USceneComponent>>& List)
 	{ return List.ContainsByPredicate([](const TWeakObjectPtr<USceneComponent>& Wall) { return Wall.IsValid() && !Wall->IsBeingDestroyed(); }); };
 	// The rooms up to two cells away along the axes, each looked up once: the cells around the neighbours overlap.
-	FRoomData* Near[5][5];
+	FRoomData* Near[5][5] = {};
 	bool bLookedUp[5][5] = {};
 	const auto RoomAt = [&](int32 OffsetX, int32 OffsetY)
 	{
