@@ -28,6 +28,10 @@
 namespace
 {
 constexpr int32 NumPlayers = 64;
+// An unloaded room's pieces stay in the object tables as garbage until a collection. A run builds tens of thousands
+// of rooms, so the room benchmarks collect (untimed) every few dozen rooms: left to pile up, that garbage would grow
+// the tables while rooms are timed and make the figure drift with the iteration count.
+constexpr int32 GarbageInterval = 50;
 
 // A generator of a Level 0 theme built of the engine's cube, seeded as a server's start-up seeds it.
 AOstrelLevelGenerator* MakeGenerator(UWorld* World)
@@ -47,7 +51,8 @@ AOstrelLevelGenerator* MakeGenerator(UWorld* World)
 }
 
 // Each iteration builds one room at a fresh cell beside a block of rooms already loaded (the benchmark's argument),
-// then unloads it untimed, so the loaded count stays what the argument says however many iterations run.
+// then unloads it untimed, so the loaded count stays what the argument says however many iterations run; the garbage
+// it leaves is collected untimed too, so the object count does not grow with the iterations either.
 void BuildRooms(benchmark::State& State, ENetMode NetMode)
 {
 	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
@@ -73,6 +78,10 @@ void BuildRooms(benchmark::State& State, ENetMode NetMode)
 			Generator->LoadedRooms.Remove(Key);
 		}
 		++Cell;
+		if (Cell % GarbageInterval == 0)
+		{
+			CollectGarbage();
+		}
 	}
 	State.counters["loaded_rooms"] = static_cast<double>(Generator->LoadedRooms.Num());
 	State.counters["rooms_per_second"] = benchmark::Counter(static_cast<double>(Cell), benchmark::Counter::kIsRate);

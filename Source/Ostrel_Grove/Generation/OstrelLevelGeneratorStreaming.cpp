@@ -466,16 +466,28 @@ void AOstrelLevelGenerator::RefreshNeighbourRooms(int32 GridX, int32 GridY, int3
 	};
 	const auto HasLiveWall = [](const TArray<TWeakObjectPtr<USceneComponent>>& List)
 	{ return List.ContainsByPredicate([](const TWeakObjectPtr<USceneComponent>& Wall) { return Wall.IsValid() && !Wall->IsBeingDestroyed(); }); };
+	// The rooms up to two cells away along the axes, each looked up once: the cells around the neighbours overlap.
+	FRoomData* Near[5][5] = {};
+	bool bLookedUp[5][5] = {};
+	const auto RoomAt = [&](int32 OffsetX, int32 OffsetY)
+	{
+		if (!bLookedUp[OffsetX + 2][OffsetY + 2])
+		{
+			Near[OffsetX + 2][OffsetY + 2] = LoadedRooms.Find(MakeRoomKey(GridX + OffsetX, GridY + OffsetY, LayerIndex));
+			bLookedUp[OffsetX + 2][OffsetY + 2] = true;
+		}
+		return Near[OffsetX + 2][OffsetY + 2];
+	};
 	for (const auto& Offset : Rooms)
 	{
-		FRoomData* Neighbour = LoadedRooms.Find(MakeRoomKey(GridX + Offset[0], GridY + Offset[1], LayerIndex));
+		FRoomData* Neighbour = RoomAt(Offset[0], Offset[1]);
 		if (!Neighbour)
 		{
 			continue;
 		}
 		for (int32 Side = 0; Side < 4; ++Side)
 		{
-			FRoomData* Across = LoadedRooms.Find(MakeRoomKey(Neighbour->GridX + Offsets[Side][0], Neighbour->GridY + Offsets[Side][1], LayerIndex));
+			FRoomData* Across = RoomAt(Offset[0] + Offsets[Side][0], Offset[1] + Offsets[Side][1]);
 			bool bShow = true;
 			if (Across && HasLiveWall(SideList(*Across, Facing[Side])))
 			{

@@ -34,19 +34,27 @@ public:
 	// Adds the entry, or replaces the one with an equal key in place (keeping its position).
 	EntryType& Put(EntryType&& Entry)
 	{
-		const KeyType& Key = KeyOf()(Entry);
-		const auto It = Index.find(Key);
-		if (It != Index.end())
+		const auto [It, bAdded] = Index.try_emplace(KeyOf()(Entry), static_cast<int32>(Slots.size()));
+		if (bAdded)
 		{
-			std::optional<EntryType>& Slot = Slots[static_cast<size_t>(It->second)];
-			Slot.reset();
-			Slot.emplace(std::move(Entry));
-			return *Slot;
+			return Append(std::move(Entry));
 		}
-		Relocations += Slots.size() == Slots.capacity() ? 1 : 0;
-		Slots.emplace_back(std::move(Entry));
-		Index.emplace(KeyOf()(*Slots.back()), static_cast<int32>(Slots.size() - 1));
-		return *Slots.back();
+		std::optional<EntryType>& Slot = Slots[static_cast<size_t>(It->second)];
+		Slot.reset();
+		Slot.emplace(std::move(Entry));
+		return *Slot;
+	}
+
+	// Adds the entry unless one with an equal key is there, with one search of the index either way; returns the entry
+	// found or added, and whether it was added (the entry given is left untouched when it was not).
+	std::pair<EntryType*, bool> FindOrPut(EntryType&& Entry)
+	{
+		const auto [It, bAdded] = Index.try_emplace(KeyOf()(Entry), static_cast<int32>(Slots.size()));
+		if (bAdded)
+		{
+			return {&Append(std::move(Entry)), true};
+		}
+		return {&*Slots[static_cast<size_t>(It->second)], false};
 	}
 
 	bool Remove(const KeyType& Key)
@@ -119,6 +127,14 @@ public:
 	ConstIterator end() const { return ConstIterator(&Slots, Slots.size()); }
 
 private:
+	// Stores an entry whose key the index has just been given.
+	EntryType& Append(EntryType&& Entry)
+	{
+		Relocations += Slots.size() == Slots.capacity() ? 1 : 0;
+		Slots.emplace_back(std::move(Entry));
+		return *Slots.back();
+	}
+
 	void Compact()
 	{
 		FSlots Kept;

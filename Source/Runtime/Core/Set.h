@@ -29,14 +29,10 @@ public:
 	// Adds the element; bIsAlreadyInSet tells whether an equal one was there (it is kept in its place).
 	void Add(const ElementType& Element, bool* bIsAlreadyInSet = nullptr)
 	{
-		const bool bPresent = Contains(Element);
+		const bool bAdded = Storage.FindOrPut(ElementType(Element)).second;
 		if (bIsAlreadyInSet)
 		{
-			*bIsAlreadyInSet = bPresent;
-		}
-		if (!bPresent)
-		{
-			Storage.Put(ElementType(Element));
+			*bIsAlreadyInSet = !bAdded;
 		}
 	}
 	void Append(const TArray<ElementType>& Elements)

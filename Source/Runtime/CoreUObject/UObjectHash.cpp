@@ -30,35 +30,40 @@ struct FOuterNameKeyHash
 	}
 };
 
-// Objects sharing a name or an outer, with each one's place, so that removing one is as cheap as adding it (an
-// outer such as the level's generator holds every streamed room's pieces). Removal moves the last one into the gap.
+// Where an object stands in the list of objects sharing its name and in the list of objects sharing its outer.
+struct FObjectPlaces
+{
+	size_t InName = 0;
+	size_t InOuter = 0;
+};
+
+// Objects sharing a name or an outer. Each object's place is kept by its slot, so that removing one is as cheap as
+// adding it however long the list (an outer such as the level's generator holds every streamed room's pieces), with
+// no table of places per list to fill and search. Removal moves the last one into the gap.
 struct FObjectList
 {
 	std::vector<UObjectBase*> Objects;
-	std::unordered_map<const UObjectBase*, size_t> Positions;
 
-	void Add(UObjectBase* Object)
+	void Add(UObjectBase* Object, size_t& Place)
 	{
-		if (Positions.emplace(Object, Objects.size()).second)
-		{
-			Objects.push_back(Object);
-		}
-	}
-
-	void Remove(const UObjectBase* Object)
-	{
-		const auto Found = Positions.find(Object);
-		if (Found == Positions.end())
+		if (Place < Objects.size() && Objects[Place] == Object)
 		{
 			return;
 		}
-		const size_t Index = Found->second;
-		Positions.erase(Found);
-		if (Index + 1 < Objects.size())
+		Place = Objects.size();
+		Objects.push_back(Object);
+	}
+
+	void Remove(const UObjectBase* Object, std::vector<FObjectPlaces>& Places, size_t FObjectPlaces::*Member)
+	{
+		const size_t Place = Places[static_cast<size_t>(Object->GetUniqueID())].*Member;
+		if (Place >= Objects.size() || Objects[Place] != Object)
 		{
-			Objects[Index] = Objects.back();
-			Positions[Objects[Index]] = Index;
+			return;
 		}
+		UObjectBase* Last = Objects.back();
+		Objects[Place] = Last;
+		Places[static_cast<size_t>(Last->GetUniqueID())].*Member = Place;
 		Objects.pop_back();
 	}
 };
@@ -68,6 +73,17 @@ struct FObjectHashTables
 	std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterAndName;
 	std::unordered_map<uint64, FObjectList> ByName;
 	std::unordered_map<const UObjectBase*, FObjectList> ByOuter;
+	std::vector<FObjectPlaces> Places;
+
+	FObjectPlaces& PlacesOf(const UObjectBase* Object)
+	{
+		const size_t Slot = static_cast<size_t>(Object->GetUniqueID());
+		if (Slot >= Places.size())
+		{
+			Places.resize(Slot + 1);
+		}
+		return Places[Slot];
+	}
 };
 
 FObjectHashTables& Tables()
@@ -83,8 +99,9 @@ void HashObject(UObjectBase* Object)
 	const uint64 Name = NameKey(Object->GetFName());
 	const UObjectBase* Outer = Object->GetOuter();
 	Hash.ByOuterAndName[FOuterNameKey{Outer, Name}] = Object;
-	Hash.ByName[Name].Add(Object);
-	Hash.ByOuter[Outer].Add(Object);
+	FObjectPlaces& Places = Hash.PlacesOf(Object);
+	Hash.ByName[Name].Add(Object, Places.InName);
+	Hash.ByOuter[Outer].Add(Object, Places.InOuter);
 }
 
 void UnhashObject(UObjectBase* Object)
@@ -99,7 +116,7 @@ void UnhashObject(UObjectBase* Object)
 	}
 	if (auto It = Hash.ByName.find(Name); It != Hash.ByName.end())
 	{
-		It->second.Remove(Object);
+		It->second.Remove(Object, Hash.Places, &FObjectPlaces::InName);
 		if (It->second.Objects.empty())
 		{
 			Hash.ByName.erase(It);
@@ -107,7 +124,7 @@ void UnhashObject(UObjectBase* Object)
 	}
 	if (auto It = Hash.ByOuter.find(Outer); It != Hash.ByOuter.end())
 	{
-		It->second.Remove(Object);
+		It->second.Remove(Object, Hash.Places, &FObjectPlaces::InOuter);
 		if (It->second.Objects.empty())
 		{
 			Hash.ByOuter.erase(It);

@@ -247,6 +247,53 @@ TEST_F(RoomConstructionTest, UnloadAndRebuildLeaveNothingBehindAndUseFreshNames)
 	EXPECT_EQ(Log.Count(TEXT("already holds the name")), 0);
 }
 
+// Of the two walls on an edge between rooms, the North or East room's shows while neither room fades in; a wall with
+// no room across shows; once a room goes, the walls that faced it show again.
+TEST_F(RoomConstructionTest, OfTwoWallsOnAnEdgeTheNorthOrEastRoomsShows)
+{
+	// A maze keeps each room's walls by side.
+	Generator->CurrentTheme->bConnectedMazeTopology = true;
+	Prepare(*Generator, 12345);
+	const int32 X0 = SX + 4;
+	const int32 Y0 = SY + 4;
+	for (int32 X = X0; X < X0 + 3; ++X)
+	{
+		for (int32 Y = Y0; Y < Y0 + 3; ++Y)
+		{
+			Generator->GenerateRoom(X, Y);
+		}
+	}
+	const auto AllShow = [](const TArray<TWeakObjectPtr<USceneComponent>>& Side, bool bShown)
+	{
+		return !Side.ContainsByPredicate([bShown](const TWeakObjectPtr<USceneComponent>& Wall) { return Wall->IsVisible() != bShown; });
+	};
+	int32 SharedEdges = 0;
+	for (int32 X = X0; X < X0 + 3; ++X)
+	{
+		for (int32 Y = Y0; Y < Y0 + 3; ++Y)
+		{
+			SCOPED_TRACE(testing::Message() << X - X0 << "," << Y - Y0);
+			const FRoomData& Here = Room(X, Y);
+			EXPECT_TRUE(AllShow(Here.WallComponentsPlusY, true));
+			EXPECT_TRUE(AllShow(Here.WallComponentsPlusX, true));
+			const bool bSouthLoaded = Y > Y0;
+			const bool bWestLoaded = X > X0;
+			SharedEdges += bSouthLoaded && !Here.WallComponentsMinusY.IsEmpty() && !Room(X, Y - 1).WallComponentsPlusY.IsEmpty();
+			SharedEdges += bWestLoaded && !Here.WallComponentsMinusX.IsEmpty() && !Room(X - 1, Y).WallComponentsPlusX.IsEmpty();
+			EXPECT_TRUE(AllShow(Here.WallComponentsMinusY, !(bSouthLoaded && !Room(X, Y - 1).WallComponentsPlusY.IsEmpty())));
+			EXPECT_TRUE(AllShow(Here.WallComponentsMinusX, !(bWestLoaded && !Room(X - 1, Y).WallComponentsPlusX.IsEmpty())));
+		}
+	}
+	EXPECT_GT(SharedEdges, 0);
+
+	// The centre goes: the walls of the rooms north and east of it that faced it show.
+	Generator->SetStreamingCentre(SX + 500, SY + 500);
+	Generator->GetUnloadQueue().Add(Generator->GetRoomKey(X0 + 1, Y0 + 1));
+	ASSERT_EQ(Generator->ProcessRoomUnloadQueue(true), 1);
+	EXPECT_TRUE(AllShow(Room(X0 + 1, Y0 + 2).WallComponentsMinusY, true));
+	EXPECT_TRUE(AllShow(Room(X0 + 2, Y0 + 1).WallComponentsMinusX, true));
+}
+
 TEST_F(RoomConstructionTest, TheDigestOfABlockIsTheSameWhateverTheBuildOrder)
 {
 	const auto BuildBlock = [this](AOstrelLevelGenerator& Target, bool bReverse)

@@ -86,6 +86,11 @@ TEST(Set, KeepsFirstInsertionAndOrder)
 	Set.Add(3, &bAlready);
 	EXPECT_TRUE(bAlready);
 	EXPECT_EQ(Set.Array(), (TArray<int32>{5, 3, 1}));
+	Set.Add(7, &bAlready);
+	EXPECT_FALSE(bAlready);
+	Set.Add(7, &bAlready);
+	EXPECT_TRUE(bAlready);
+	EXPECT_EQ(Set.Array(), (TArray<int32>{5, 3, 1, 7}));
 	EXPECT_EQ(Set.Remove(3), 1);
 	EXPECT_FALSE(Set.Contains(3));
 }

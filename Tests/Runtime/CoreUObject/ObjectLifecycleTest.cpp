@@ -3,6 +3,8 @@
 #include "ObjectModelTestTypes.h"
 #include "ReflectionTestTypes.h"
 
+#include "CoreUObject/UObjectHash.h"
+
 #include <gtest/gtest.h>
 
 TEST(ObjectLifecycleTest, GeneratedNamesFollowClassAndCounterAndAreUniquePerOuter)
@@ -50,6 +52,53 @@ TEST(ObjectLifecycleTest, ALiveObjectKeepsItsNameAndADestroyedOneGivesItUpToItsS
 	UTestPart* AfterCollection = NewObject<UTestPart>(Package, FName(TEXT("Floor")));
 	EXPECT_EQ(AfterCollection->GetName(), TEXT("Floor"));
 	EXPECT_FALSE(Capture.Contains(TEXT("already holds the name")));
+}
+
+// An outer's list and a name's list each drop an object moved away, whatever its place in them: the first, the one
+// that took the first's place, one in the middle, the last.
+TEST(ObjectLifecycleTest, OuterAndNameListsHoldExactlyTheirObjectsThroughMovesInAnyOrder)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Lists"));
+	UPackage* Elsewhere = CreatePackage(TEXT("/Game/Tests/ListsElsewhere"));
+	TArray<UTestPart*> Parts;
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		Parts.Add(NewObject<UTestPart>(Package));
+	}
+	const auto Below = [](UObject* Outer)
+	{
+		TArray<UObject*> Found;
+		GetObjectsWithOuter(Outer, Found, false);
+		Found.Sort();
+		return Found;
+	};
+	const auto Sorted = [](TArray<UObject*> Objects)
+	{
+		Objects.Sort();
+		return Objects;
+	};
+	for (const int32 Moved : {0, 5, 2, 4})
+	{
+		ASSERT_TRUE(Parts[Moved]->Rename(nullptr, Elsewhere));
+	}
+	EXPECT_EQ(Below(Package), Sorted({Parts[1], Parts[3]}));
+	EXPECT_EQ(Below(Elsewhere), Sorted({Parts[0], Parts[5], Parts[2], Parts[4]}));
+	ASSERT_TRUE(Parts[5]->Rename(nullptr, Package));
+	EXPECT_EQ(Below(Package), Sorted({Parts[1], Parts[3], Parts[5]}));
+
+	// One name under several outers, renamed away in the same kind of order.
+	TArray<UObject*> Named;
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Named.Add(NewObject<UTestPart>(CreatePackage(*FString::Printf(TEXT("/Game/Tests/Named%d"), Index)), FName(TEXT("SharedPart"))));
+	}
+	for (const int32 Renamed : {0, 4, 2})
+	{
+		ASSERT_TRUE(Named[Renamed]->Rename(*FString::Printf(TEXT("OwnPart%d"), Renamed)));
+	}
+	TArray<UObject*> Found;
+	FindObjectsWithName(FName(TEXT("SharedPart")), Found);
+	EXPECT_EQ(Sorted(Found), Sorted({Named[1], Named[3]}));
 }
 
 TEST(ObjectLifecycleTest, PathNamesUseColonBelowTheFirstObjectOfAPackage)

@@ -233,4 +233,6 @@ private:
 	bool bUpdatingOverlaps = false;
 	// The bodies wait in an open collision batch.
 	bool bCollisionDeferred = false;
+	// Hits and overlaps can name this component: it is listed among the world's colliding components.
+	bool bInCollisionRegistry = false;
 };

@@ -236,6 +236,7 @@ bool UPrimitiveComponent::PrepareCollisionBodies(UWorld& World, TArray<FCollisio
 		return false;
 	}
 	CollisionOwnerRegistry::Add(this);
+	bInCollisionRegistry = true;
 	CollisionWorld = &World;
 	for (FPrimitiveCollisionPart& Part : Parts)
 	{
@@ -285,7 +286,12 @@ void UPrimitiveComponent::DestroyCollisionBodies()
 	CollisionBodies.Reset();
 	CollisionPartOffsets.Reset();
 	CollisionWorld.Reset();
-	CollisionOwnerRegistry::Remove(this);
+	// Only a component that had bodies is listed, so the others skip a search of every loaded room's colliders.
+	if (bInCollisionRegistry)
+	{
+		CollisionOwnerRegistry::Remove(this);
+		bInCollisionRegistry = false;
+	}
 }
 
 void UPrimitiveComponent::SyncCollisionTransforms()

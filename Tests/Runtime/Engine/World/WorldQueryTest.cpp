@@ -234,6 +234,33 @@ TEST_F(WorldQueryTest, HitNamesNothingOnceItsComponentIsGone)
 	EXPECT_EQ(Hit.GetActor(), nullptr);
 }
 
+// A hit names its component while the component has collision, through its collision being turned off and on, and
+// for a component registered without collision that gets it later.
+TEST_F(WorldQueryTest, HitNamesItsComponentWhileTheComponentHasCollision)
+{
+	UBoxComponent* Box = SpawnBox(FVector::ZeroVector, FVector(50.0));
+	FHitResult Hit;
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(0.0, 0.0, 200.0), FVector(0.0, 0.0, -200.0), ECC_Visibility));
+	ASSERT_EQ(Hit.GetComponent(), Box);
+	Box->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	EXPECT_EQ(Hit.GetComponent(), nullptr);
+	Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(Hit.GetComponent(), Box);
+
+	Box->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	UBoxComponent* Late = NewObject<UBoxComponent>(Box->GetOwner());
+	Late->SetBoxExtent(FVector(50.0), false);
+	Late->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Late->SetupAttachment(Box->GetOwner()->GetRootComponent());
+	Late->RegisterComponent();
+	Late->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	FHitResult LateHit;
+	ASSERT_TRUE(World->LineTraceSingleByChannel(LateHit, FVector(0.0, 0.0, 200.0), FVector(0.0, 0.0, -200.0), ECC_Visibility));
+	EXPECT_EQ(LateHit.GetComponent(), Late);
+	Late->UnregisterComponent();
+	EXPECT_EQ(LateHit.GetComponent(), nullptr);
+}
+
 TEST_F(WorldQueryTest, LineTraceComponentLooksAtOneComponentOnly)
 {
 	UBoxComponent* Front = SpawnBox(FVector(100.0, 0.0, 0.0), FVector(10.0));
