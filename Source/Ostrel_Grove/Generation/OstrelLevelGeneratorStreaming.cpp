@@ -134,6 +134,17 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 			CopyStreamingCentreToPlanned();
 		}
 	}
+	// A plan that took only some of the centres' moves takes the others over the next frames.
+	else if (StreamingPlan.IsCatchingUp())
+	{
+		const bool bMoved = bCentreChanged || HasStreamingSetChanged();
+		UpdateRoomStreaming();
+		if (bMoved)
+		{
+			UpdateRoomUnloadSet(true);
+			CopyStreamingCentreToPlanned();
+		}
+	}
 	ProcessRoomUnloadQueue(false);
 	UpdateDayNightCycle(DeltaSeconds);
 	TriggerExitTravel();
