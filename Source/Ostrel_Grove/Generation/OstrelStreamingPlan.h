@@ -68,7 +68,7 @@ public:
 	// The last pass left some centres' moves for the next passes: the queue is that of the centres it took.
 	bool IsCatchingUp() const { return bCatchingUp; }
 	// A pass takes centre changes until it has counted this many cells (and always takes one).
-	static constexpr int32 MaxRecountedCellsPerPass = 1024;
+	static constexpr int32 MaxRecountedCellsPerPass = 2048;
 	// Squared distance between two cells, without overflow for cells far apart.
 	static int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
 	{
