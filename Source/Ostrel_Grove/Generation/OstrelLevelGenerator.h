@@ -122,6 +122,10 @@ struct FRoomData
 
 	UPROPERTY()
 	TObjectPtr<UAudioComponent> TransitionAudio;
+
+	// The server's navigation job: the room's colliding geometry as last measured (empty when none counts).
+	FBox NavigationBounds;
+	bool bNavigationBoundsKnown = false;
 };
 
 // One live level layer of the world.
@@ -1072,8 +1076,17 @@ public:
 	void GenerateFirstRooms();
 	// Grows each layer's navigation box by the loaded rooms' colliding components.
 	TMap<int32, FBox> CollectLayerNavigationBounds() const;
+	// The box of one room's colliding components (and its ground chunk); empty when none counts.
+	FBox MeasureRoomNavigationBounds(int64 Key, const FRoomData& Room) const;
 	// Server: sizes one navigation bounds volume per layer to its loaded rooms and removes those of empty layers.
 	void UpdateRuntimeNavigation();
+	// The periodic run of the job: each room's box as the sweep last measured it, a room not yet measured now.
+	void RunRuntimeNavigationJob();
+	// Measures the next share of the rooms again, so that each is measured once a job period and the job itself
+	// only gathers the rooms' boxes.
+	void SweepRoomNavigationBounds(int32 FramesLeft);
+	// Sizes the layers' volumes to the boxes given and registers the invokers of those layers.
+	void ApplyRuntimeNavigation(const TMap<int32, FBox>& LayerBounds);
 	// Registers the pawns and stalkers of layers with rooms as navigation invokers and drops the others.
 	void UpdateNavigationInvokers(const TMap<int32, FBox>& LayerBounds);
 	void ClearRuntimeNavigation();
@@ -1107,6 +1120,8 @@ public:
 	// A new mesh component of the distant indoor shell: no collision, no shadows, registered.
 	UInstancedStaticMeshComponent* NewMeshComponentLambda(UMaterialInterface* Material, bool bVisible, UStaticMesh* Mesh);
 	static void UpdateNavigationBoundsLambda(TMap<int32, FBox>& LayerBounds, int32 LayerIndex, const USceneComponent* Component);
+	// The component's bounds when it is colliding geometry that shapes navigation, else an empty box.
+	static FBox GetNavigationRelevantBounds(const USceneComponent* Component);
 	// The cells the distant scenery shows around a viewer cell: the disc of the near radius (clamped to 3..8) and
 	// every cell 128 sightlines from the viewer's position in its cell (fractions) reach through open sides, up to
 	// 32 cells away; a sightline stops at a wall, whose owner (the neighbour across a -X or -Y wall) is kept. The
@@ -1563,6 +1578,9 @@ private:
 	TArray<int64> UnloadQueue;
 	float StreamingAccumulator = 0.0f;
 	float ServerJobAccumulator = 0.0f;
+	// The rooms the navigation sweep measures again before the next job run, and the next of them.
+	TArray<int64> NavigationSweepKeys;
+	int32 NavigationSweepNext = 0;
 	// The client's level for its pawn: the pawn's theme and layer made current, stale rooms gone, the entry rooms
 	// around its cell built, nearest first.
 	// Switches to the pawn's level and builds its entry rooms; true when the level's theme changed.

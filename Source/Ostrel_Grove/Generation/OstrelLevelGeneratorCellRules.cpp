@@ -170,14 +170,20 @@ UInstancedStaticMeshComponent* AOstrelLevelGenerator::NewMeshComponentLambda(UMa
 
 void AOstrelLevelGenerator::UpdateNavigationBoundsLambda(TMap<int32, FBox>& LayerBounds, int32 LayerIndex, const USceneComponent* Component)
 {
+	if (const FBox ComponentBox = GetNavigationRelevantBounds(Component); ComponentBox.IsValid)
+	{
+		LayerBounds.FindOrAdd(LayerIndex) += ComponentBox;
+	}
+}
+
+FBox AOstrelLevelGenerator::GetNavigationRelevantBounds(const USceneComponent* Component)
+{
 	// Only colliding geometry that may shape navigation counts; a component without collision is not relevant.
 	const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
 	if (!Primitive || Primitive->IsBeingDestroyed() || !Primitive->IsRegistered() || !Primitive->CanEverAffectNavigation() ||
 		!Primitive->IsCollisionEnabled())
 	{
-		return;
+		return FBox(ForceInit);
 	}
-	const FBox ComponentBox = FBox::BuildAABB(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
-	FBox& Box = LayerBounds.FindOrAdd(LayerIndex);
-	Box = Box.IsValid ? Box + ComponentBox : ComponentBox;
+	return FBox::BuildAABB(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
 }

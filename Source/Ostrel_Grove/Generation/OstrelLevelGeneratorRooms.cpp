@@ -351,38 +351,105 @@ float AOstrelLevelGenerator::ValueNoise2D(float X, float Y)
 	return FMath::Lerp(Bottom, Top, SY);
 }
 
+FBox AOstrelLevelGenerator::MeasureRoomNavigationBounds(int64 Key, const FRoomData& Room) const
+{
+	FBox RoomBox(ForceInit);
+	for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+	{
+		RoomBox += GetNavigationRelevantBounds(Mesh.Get());
+	}
+	for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
+	{
+		RoomBox += GetNavigationRelevantBounds(Box.Get());
+	}
+	// An outdoor cell is only its ground chunk, kept apart from the room's own components.
+	if (const TObjectPtr<UProceduralMeshComponent>* Chunk = TerrainChunks.Find(Key))
+	{
+		RoomBox += GetNavigationRelevantBounds(Chunk->Get());
+	}
+	return RoomBox;
+}
+
 TMap<int32, FBox> AOstrelLevelGenerator::CollectLayerNavigationBounds() const
 {
 	TMap<int32, FBox> LayerBounds;
 	for (const auto& Pair : LoadedRooms)
 	{
-		const FRoomData& Room = Pair.Value;
-		for (const TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
+		if (const FBox RoomBox = MeasureRoomNavigationBounds(Pair.Key, Pair.Value); RoomBox.IsValid)
 		{
-			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Mesh.Get());
-		}
-		for (const TObjectPtr<UBoxComponent>& Box : Room.CollisionBoxes)
-		{
-			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Box.Get());
-		}
-		// An outdoor cell is only its ground chunk, kept apart from the room's own components.
-		if (const TObjectPtr<UProceduralMeshComponent>* Chunk = TerrainChunks.Find(Pair.Key))
-		{
-			UpdateNavigationBoundsLambda(LayerBounds, Room.LayerIndex, Chunk->Get());
+			LayerBounds.FindOrAdd(Pair.Value.LayerIndex) += RoomBox;
 		}
 	}
 	return LayerBounds;
 }
 
-void AOstrelLevelGenerator::UpdateRuntimeNavigation()
+void AOstrelLevelGenerator::SweepRoomNavigationBounds(int32 FramesLeft)
 {
-	UWorld* World = GetWorld();
-	if (!HasAuthority() || !World)
+	const int32 Remaining = NavigationSweepKeys.Num() - NavigationSweepNext;
+	const int32 Frames = FMath::Max(FramesLeft, 1);
+	const int32 Count = (Remaining + Frames - 1) / Frames;
+	for (const int32 End = NavigationSweepNext + Count; NavigationSweepNext < End; ++NavigationSweepNext)
+	{
+		const int64 Key = NavigationSweepKeys[NavigationSweepNext];
+		if (FRoomData* Room = LoadedRooms.Find(Key))
+		{
+			Room->NavigationBounds = MeasureRoomNavigationBounds(Key, *Room);
+			Room->bNavigationBoundsKnown = true;
+		}
+	}
+}
+
+void AOstrelLevelGenerator::RunRuntimeNavigationJob()
+{
+	if (!HasAuthority() || !GetWorld())
 	{
 		return;
 	}
-	// Each layer's box of colliding room geometry.
-	const TMap<int32, FBox> LayerBounds = CollectLayerNavigationBounds();
+	// Each layer's box of the rooms' boxes; the rooms loaded now are the ones the next sweep measures again.
+	TArray<TPair<int32, FBox>> Layers;
+	NavigationSweepKeys.Reset();
+	NavigationSweepNext = 0;
+	for (auto& Pair : LoadedRooms)
+	{
+		FRoomData& Room = Pair.Value;
+		if (!Room.bNavigationBoundsKnown)
+		{
+			Room.NavigationBounds = MeasureRoomNavigationBounds(Pair.Key, Room);
+			Room.bNavigationBoundsKnown = true;
+		}
+		NavigationSweepKeys.Add(Pair.Key);
+		if (!Room.NavigationBounds.IsValid)
+		{
+			continue;
+		}
+		TPair<int32, FBox>* Layer = Layers.FindByPredicate([&Room](const TPair<int32, FBox>& Entry) { return Entry.Key == Room.LayerIndex; });
+		if (!Layer)
+		{
+			Layers.Add(TPair<int32, FBox>{Room.LayerIndex, FBox(ForceInit)});
+			Layer = &Layers.Last();
+		}
+		Layer->Value += Room.NavigationBounds;
+	}
+	TMap<int32, FBox> LayerBounds;
+	for (const TPair<int32, FBox>& Layer : Layers)
+	{
+		LayerBounds.Add(Layer.Key, Layer.Value);
+	}
+	ApplyRuntimeNavigation(LayerBounds);
+}
+
+void AOstrelLevelGenerator::UpdateRuntimeNavigation()
+{
+	if (HasAuthority() && GetWorld())
+	{
+		// Each layer's box of colliding room geometry.
+		ApplyRuntimeNavigation(CollectLayerNavigationBounds());
+	}
+}
+
+void AOstrelLevelGenerator::ApplyRuntimeNavigation(const TMap<int32, FBox>& LayerBounds)
+{
+	UWorld* World = GetWorld();
 	// Walkable space reaches a little past the outer walls and well above and below the floors.
 	for (const auto& Pair : LayerBounds)
 	{

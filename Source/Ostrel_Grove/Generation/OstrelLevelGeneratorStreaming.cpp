@@ -43,7 +43,12 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		if (ServerJobAccumulator >= ServerJobInterval)
 		{
 			ServerJobAccumulator = 0.0f;
-			UpdateRuntimeNavigation();
+			RunRuntimeNavigationJob();
+		}
+		else if (DeltaSeconds > 0.0f)
+		{
+			// The frames before the next run share the rooms to measure again.
+			SweepRoomNavigationBounds(FMath::FloorToInt((ServerJobInterval - ServerJobAccumulator) / DeltaSeconds + 0.5f));
 		}
 	}
 
@@ -126,6 +131,17 @@ void AOstrelLevelGenerator::Tick(float DeltaSeconds)
 		else if (ShouldReorderStreamingQueue())
 		{
 			UpdateRoomStreaming();
+			CopyStreamingCentreToPlanned();
+		}
+	}
+	// A plan that took only some of the centres' moves takes the others over the next frames.
+	else if (StreamingPlan.IsCatchingUp())
+	{
+		const bool bMoved = bCentreChanged || HasStreamingSetChanged();
+		UpdateRoomStreaming();
+		if (bMoved)
+		{
+			UpdateRoomUnloadSet(true);
 			CopyStreamingCentreToPlanned();
 		}
 	}

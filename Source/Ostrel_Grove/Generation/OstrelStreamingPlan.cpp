@@ -20,12 +20,13 @@ void FOstrelStreamingPlan::Update(const FOstrelStreamingPlanInput& Input, TArray
 	const bool bCarryOver = CanCarryOver(Input, Queue);
 	Radius = Input.Radius;
 	bDedicated = Input.bDedicated;
-	IndexCentres(Input.Centres);
 	if (!bCarryOver || !CarryOver(Input, Queue))
 	{
+		IndexCentres(Input.Centres);
 		PlanFromScratch(Input, Queue);
+		PlannedCentres = Input.Centres;
+		bCatchingUp = false;
 	}
-	PlannedCentres = Input.Centres;
 	bValid = Input.bEndless;
 }
 
@@ -57,18 +58,16 @@ void FOstrelStreamingPlan::PlanFromScratch(const FOstrelStreamingPlanInput& Inpu
 		CountDisc(Centre, 1, Input);
 	}
 	LoadedWanted.Reset();
-	for (auto& Pair : Wanted)
-	{
-		FWantedCell& Cell = Pair.Value;
+	Wanted.ForEach([this](int64 Key, FWantedCell& Cell) {
 		if (Cell.bLoaded)
 		{
-			LoadedWanted.Add(Pair.Key);
-			continue;
+			LoadedWanted.Add(Key);
+			return;
 		}
 		Cell.Ranked = Rank(Cell.Ranked.Cell);
 		Cell.bQueued = true;
 		Planned.Add(Cell.Ranked);
-	}
+	});
 	std::sort(Planned.begin(), Planned.end(), &FOstrelStreamingPlan::IsBefore);
 	WriteQueue(Queue);
 }
@@ -81,10 +80,14 @@ bool FOstrelStreamingPlan::CarryOver(const FOstrelStreamingPlanInput& Input, TAr
 	Removed.Reset();
 	NotePoppedEntries(Queue.Num());
 	NoteLoadChanges(Input.LoadedRooms);
-	if (!ApplyCentreChanges(Input) || !RequeueTouchedCells(Input))
+	const bool bConsistent = ApplyCentreChanges(Input);
+	// Cells rank by the centres this pass leaves planned.
+	IndexCentres(TakenCentres);
+	if (!bConsistent || !RequeueTouchedCells(Input))
 	{
 		return false;
 	}
+	std::swap(PlannedCentres, TakenCentres);
 	if (Inserted.IsEmpty() && Removed.IsEmpty())
 	{
 		return true;
@@ -168,6 +171,25 @@ bool FOstrelStreamingPlan::ApplyCentreChanges(const FOstrelStreamingPlanInput& I
 		const auto Same = [](const FOstrelStreamingCentre& Old, const FOstrelStreamingCentre& New) { return Old == New; };
 		NewCentreMatched[Index] = MatchOld(Centres[Index], Same) != INDEX_NONE;
 	}
+	TakenCentres.Reset();
+	for (int32 Index = 0; Index < Centres.Num(); ++Index)
+	{
+		if (NewCentreMatched[Index])
+		{
+			TakenCentres.Add(Centres[Index]);
+		}
+	}
+	// A crowd crossing cells at once would re-rank tens of thousands of cells in one frame: the pass takes changes
+	// until it has counted its share of cells (always one), and the centres left wait where they were planned.
+	bCatchingUp = false;
+	Recounted = 0;
+	bool bTookOne = false;
+	const auto CanTakeMore = [this, &bTookOne]() {
+		const bool bCan = !bTookOne || Recounted < MaxRecountedCellsPerPass;
+		bTookOne = true;
+		bCatchingUp |= !bCan;
+		return bCan;
+	};
 	// A centre that moved a little changes only the cells its old and new discs do not share.
 	bool bConsistent = true;
 	const int32 Reach = Input.Radius;
@@ -182,6 +204,14 @@ bool FOstrelStreamingPlan::ApplyCentreChanges(const FOstrelStreamingPlanInput& I
 			{
 				return Old.Cell.Layer == New.Cell.Layer && FMath::Abs(Old.Cell.X - New.Cell.X) <= Reach && FMath::Abs(Old.Cell.Y - New.Cell.Y) <= Reach;
 			});
+		if (!CanTakeMore())
+		{
+			if (Moved != INDEX_NONE)
+			{
+				TakenCentres.Add(PlannedCentres[Moved]);
+			}
+			continue;
+		}
 		if (Moved != INDEX_NONE)
 		{
 			bConsistent &= MoveDisc(PlannedCentres[Moved], Centres[Index], Input);
@@ -190,13 +220,20 @@ bool FOstrelStreamingPlan::ApplyCentreChanges(const FOstrelStreamingPlanInput& I
 		{
 			CountDisc(Centres[Index], 1, Input);
 		}
+		TakenCentres.Add(Centres[Index]);
 	}
 	for (int32 Index = 0; Index < PlannedCentres.Num(); ++Index)
 	{
-		if (!CentreMatched[Index])
+		if (CentreMatched[Index])
 		{
-			bConsistent &= CountDisc(PlannedCentres[Index], -1, Input);
+			continue;
 		}
+		if (!CanTakeMore())
+		{
+			TakenCentres.Add(PlannedCentres[Index]);
+			continue;
+		}
+		bConsistent &= CountDisc(PlannedCentres[Index], -1, Input);
 	}
 	return bConsistent;
 }
@@ -263,6 +300,7 @@ bool FOstrelStreamingPlan::CountCell(int32 X, int32 Y, int32 Layer, int32 Step, 
 		}
 	}
 	Entry->Count += Step;
+	++Recounted;
 	Touch(Key, *Entry);
 	return true;
 }
@@ -413,4 +451,114 @@ bool FOstrelStreamingPlan::IsBefore(const FRankedCell& A, const FRankedCell& B)
 		return A.Cell.Layer > B.Cell.Layer;
 	}
 	return A.Cell.X != B.Cell.X ? A.Cell.X > B.Cell.X : A.Cell.Y > B.Cell.Y;
+}
+
+FOstrelStreamingPlan::FWantedCell* FOstrelStreamingPlan::FWantedCells::Find(int64 Key)
+{
+	if (NumUsed == 0)
+	{
+		return nullptr;
+	}
+	const uint32 Mask = static_cast<uint32>(Slots.Num() - 1);
+	for (uint32 Index = HomeOf(Key);; Index = (Index + 1) & Mask)
+	{
+		FSlot& Slot = Slots[static_cast<int32>(Index)];
+		if (!Slot.bUsed)
+		{
+			return nullptr;
+		}
+		if (Slot.Key == Key)
+		{
+			return &Slot.Value;
+		}
+	}
+}
+
+FOstrelStreamingPlan::FWantedCell& FOstrelStreamingPlan::FWantedCells::Add(int64 Key)
+{
+	if ((NumUsed + 1) * 2 > Slots.Num())
+	{
+		Grow();
+	}
+	const uint32 Mask = static_cast<uint32>(Slots.Num() - 1);
+	uint32 Index = HomeOf(Key);
+	while (Slots[static_cast<int32>(Index)].bUsed)
+	{
+		Index = (Index + 1) & Mask;
+	}
+	FSlot& Slot = Slots[static_cast<int32>(Index)];
+	Slot.Key = Key;
+	Slot.Value = FWantedCell();
+	Slot.bUsed = true;
+	++NumUsed;
+	return Slot.Value;
+}
+
+void FOstrelStreamingPlan::FWantedCells::Remove(int64 Key)
+{
+	if (NumUsed == 0)
+	{
+		return;
+	}
+	const uint32 Mask = static_cast<uint32>(Slots.Num() - 1);
+	uint32 Hole = HomeOf(Key);
+	for (; Slots[static_cast<int32>(Hole)].bUsed; Hole = (Hole + 1) & Mask)
+	{
+		if (Slots[static_cast<int32>(Hole)].Key == Key)
+		{
+			break;
+		}
+	}
+	if (!Slots[static_cast<int32>(Hole)].bUsed)
+	{
+		return;
+	}
+	Slots[static_cast<int32>(Hole)].bUsed = false;
+	--NumUsed;
+	// Later entries of the run move back into the hole when their home is not between the hole and them, so every
+	// key stays reachable from its home without markers of removed entries.
+	for (uint32 Next = (Hole + 1) & Mask; Slots[static_cast<int32>(Next)].bUsed; Next = (Next + 1) & Mask)
+	{
+		const uint32 Home = HomeOf(Slots[static_cast<int32>(Next)].Key);
+		if (((Next - Home) & Mask) >= ((Next - Hole) & Mask))
+		{
+			Slots[static_cast<int32>(Hole)] = Slots[static_cast<int32>(Next)];
+			Slots[static_cast<int32>(Next)].bUsed = false;
+			Hole = Next;
+		}
+	}
+}
+
+void FOstrelStreamingPlan::FWantedCells::Empty()
+{
+	for (FSlot& Slot : Slots)
+	{
+		Slot.bUsed = false;
+	}
+	NumUsed = 0;
+}
+
+uint32 FOstrelStreamingPlan::FWantedCells::HomeOf(int64 Key) const
+{
+	// Neighbouring cells have neighbouring keys: the bits are mixed (the finaliser of splitmix64) so runs stay short.
+	uint64 Bits = static_cast<uint64>(Key);
+	Bits = (Bits ^ (Bits >> 30)) * 0xbf58476d1ce4e5b9ull;
+	Bits = (Bits ^ (Bits >> 27)) * 0x94d049bb133111ebull;
+	Bits ^= Bits >> 31;
+	return static_cast<uint32>(Bits) & static_cast<uint32>(Slots.Num() - 1);
+}
+
+void FOstrelStreamingPlan::FWantedCells::Grow()
+{
+	TArray<FSlot> Old = std::move(Slots);
+	Slots.Reset();
+	Slots.SetNum(FMath::Max(Old.Num() * 2, 1024));
+	NumUsed = 0;
+	for (FSlot& Slot : Old)
+	{
+		if (Slot.bUsed)
+		{
+			Add(Slot.Key) = Slot.Value;
+		}
+	}
 }

@@ -3,7 +3,8 @@
 // The generator's plan of which cells to build next: the cells wanted around every streaming centre, how many
 // centres want each, and the queue of wanted, unbuilt cells in build order. A pass re-plans only around the centres
 // that moved, the rooms that were built or unloaded and the entries that were popped since the last one, and gives
-// exactly the queue a plan from scratch would.
+// exactly the queue a plan from scratch would for the centres it took: when many move at once, it takes their moves
+// up to a share of cells and leaves the rest, where they were planned, to the passes after it.
 
 #include "Core/CoreTypes.h"
 #include "Core/Crc.h"
@@ -64,6 +65,10 @@ public:
 	void Update(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue);
 	// The next pass plans from scratch.
 	void Forget() { bValid = false; }
+	// The last pass left some centres' moves for the next passes: the queue is that of the centres it took.
+	bool IsCatchingUp() const { return bCatchingUp; }
+	// A pass takes centre changes until it has counted this many cells (and always takes one).
+	static constexpr int32 MaxRecountedCellsPerPass = 2048;
 	// Squared distance between two cells, without overflow for cells far apart.
 	static int64 SquaredCellDistance(int32 AX, int32 AY, int32 BX, int32 BY)
 	{
@@ -90,6 +95,43 @@ private:
 		uint32 SeenPass = 0;
 		uint32 TouchedPass = 0;
 	};
+	// The wanted cells by room key, in one open-addressed array: a pass looks up thousands of cells, and a look-up
+	// here is one probe into memory where a node-based map takes three.
+	class FWantedCells
+	{
+	public:
+		FWantedCell* Find(int64 Key);
+		// The key must not be there yet.
+		FWantedCell& Add(int64 Key);
+		void Remove(int64 Key);
+		// Keeps the storage for the next plan.
+		void Empty();
+		template <typename Visitor>
+		void ForEach(Visitor&& Visit)
+		{
+			for (FSlot& Slot : Slots)
+			{
+				if (Slot.bUsed)
+				{
+					Visit(Slot.Key, Slot.Value);
+				}
+			}
+		}
+
+	private:
+		struct FSlot
+		{
+			int64 Key = 0;
+			FWantedCell Value;
+			bool bUsed = false;
+		};
+		uint32 HomeOf(int64 Key) const;
+		void Grow();
+
+		// A power of two long, at most half full.
+		TArray<FSlot> Slots;
+		int32 NumUsed = 0;
+	};
 
 	bool CanCarryOver(const FOstrelStreamingPlanInput& Input, const TArray<FOstrelStreamingCell>& Queue) const;
 	void PlanFromScratch(const FOstrelStreamingPlanInput& Input, TArray<FOstrelStreamingCell>& Queue);
@@ -112,12 +154,16 @@ private:
 	static bool IsBefore(const FRankedCell& A, const FRankedCell& B);
 
 	bool bValid = false;
+	bool bCatchingUp = false;
+	int32 Recounted = 0;
 	int32 Radius = 0;
 	bool bDedicated = false;
 	uint32 Pass = 0;
+	// The centres the queue is planned for, and those a pass under way has taken so far.
 	TArray<FOstrelStreamingCentre> PlannedCentres;
+	TArray<FOstrelStreamingCentre> TakenCentres;
 	// Every wanted cell, by room key.
-	TMap<int64, FWantedCell> Wanted;
+	FWantedCells Wanted;
 	// The queue in array order (the next cell to build last).
 	TArray<FRankedCell> Planned;
 	// Wanted cells whose rooms were loaded at the last pass.

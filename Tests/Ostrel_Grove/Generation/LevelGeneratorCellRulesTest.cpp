@@ -239,4 +239,47 @@ TEST_F(LevelGeneratorCellRulesTest, EachLayerWithRoomsGetsItsNavigationVolume)
 	Generator->UpdateRuntimeNavigation();
 	EXPECT_TRUE(Generator->RuntimeNavigationBounds.IsEmpty());
 }
+// The periodic job reads each room's box as the sweep between its runs last measured it; it must still end with the
+// volume a full walk of the rooms gives: rooms built since the last run count at once, and a room whose geometry
+// changed counts as it is now once the frames before the next run have measured it again.
+TEST_F(LevelGeneratorCellRulesTest, PeriodicNavigationJobCoversWhatAFullWalkCovers)
+{
+	Prepare(*Generator, 12345);
+	Generator->GenerateRoom(0, 0);
+	Generator->GenerateRoom(1, 0);
+	const auto ExpectVolumeOfAFullWalk = [this](const char* Step) {
+		const AOstrelNavigationBounds* Volume = Generator->RuntimeNavigationBounds.FindRef(0);
+		ASSERT_NE(Volume, nullptr) << Step;
+		const FBox Rooms = *Generator->CollectLayerNavigationBounds().Find(0);
+		EXPECT_TRUE(Volume->GetComponentsBoundingBox().Min.Equals(Rooms.Min - FVector(64.0, 64.0, 250.0))) << Step;
+		EXPECT_TRUE(Volume->GetComponentsBoundingBox().Max.Equals(Rooms.Max + FVector(64.0, 64.0, 250.0))) << Step;
+	};
+	Generator->RunRuntimeNavigationJob();
+	ExpectVolumeOfAFullWalk("first run");
+
+	Generator->GenerateRoom(5, 0);
+	Generator->RunRuntimeNavigationJob();
+	ExpectVolumeOfAFullWalk("a room built since the last run");
+
+	// A measured room gains colliding geometry well outside its cell; fourteen frames share the sweep, as at 30 Hz.
+	UBoxComponent* Wall = NewObject<UBoxComponent>(Generator, TEXT("FarWall"));
+	Wall->InitBoxExtent(FVector(10.0, 10.0, 10.0));
+	Wall->SetCollisionProfileName(FName(TEXT("BlockAll")));
+	Wall->SetWorldLocation(FVector(-3000.0, -2000.0, 0.0));
+	Wall->RegisterComponent();
+	Generator->LoadedRooms.Find(AOstrelLevelGenerator::MakeRoomKey(1, 0, 0))->CollisionBoxes.Add(Wall);
+	for (int32 FramesLeft = 14; FramesLeft >= 1; --FramesLeft)
+	{
+		Generator->SweepRoomNavigationBounds(FramesLeft);
+	}
+	Generator->RunRuntimeNavigationJob();
+	ExpectVolumeOfAFullWalk("a room whose geometry changed, measured again");
+	EXPECT_NEAR(Generator->RuntimeNavigationBounds.FindRef(0)->GetComponentsBoundingBox().Min.X, -3010.0 - 64.0, 1e-6);
+
+	// The same room loses it again; a sweep left to its last frame measures every room in that frame.
+	Wall->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Generator->SweepRoomNavigationBounds(1);
+	Generator->RunRuntimeNavigationJob();
+	ExpectVolumeOfAFullWalk("the geometry gone again");
+}
 } // namespace

@@ -176,6 +176,41 @@ TEST_F(LevelGeneratorStreamingTest, APassAfterPawnsChangeQueuesWhatAPassFromScra
 	}
 }
 
+TEST_F(LevelGeneratorStreamingTest, MovesLeftByAPassAreTakenOnTheNextFramesWithoutWaitingForTheInterval)
+{
+	// Wide discs, walkers far apart: all stepping at once is more than one pass re-counts.
+	Generator->RenderRadius = 18;
+	TArray<APawn*> Walkers;
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		Walkers.Add(RegisterPawnAt(SX + 60 * Index, SY));
+	}
+	RunFrames(2);
+	for (APawn* Walker : Walkers)
+	{
+		Walker->SetActorLocation(Walker->GetActorLocation() + FVector(Generator->RoomSize, 0.0, 0.0));
+	}
+	RunFrames(1);
+	const auto QueueOfAFreshPlan = [this] {
+		const TArray<FOstrelStreamingCell> Carried = Generator->GetGenerationQueue();
+		Generator->ForgetStreamingPlan();
+		Generator->UpdateRoomStreaming();
+		return Carried == Generator->GetGenerationQueue();
+	};
+	ASSERT_FALSE(QueueOfAFreshPlan()) << "one pass took every move";
+	Generator->ForgetStreamingPlan();
+	Generator->UpdateRoomStreaming();
+	// The same crowd step again; no regular pass comes any more, only the frames that finish the last one.
+	for (APawn* Walker : Walkers)
+	{
+		Walker->SetActorLocation(Walker->GetActorLocation() + FVector(0.0, Generator->RoomSize, 0.0));
+	}
+	RunFrames(1);
+	Generator->UpdateInterval = 1000.0f;
+	RunFrames(6);
+	EXPECT_TRUE(QueueOfAFreshPlan());
+}
+
 TEST_F(LevelGeneratorStreamingTest, AViewTurnOfMoreThanThirtyDegreesReordersTheQueue)
 {
 	APawn* Pawn = RegisterPawnAt(SX + 50, SY);

@@ -229,4 +229,35 @@ TEST_F(StreamingPlanTest, ALongWalkOfManyCentresStaysEqualToAFreshPlan)
 		}
 	}
 }
+TEST_F(StreamingPlanTest, ACrowdCrossingCellsAtOnceIsTakenOverSeveralPassesAndEndsLikeAFreshPlan)
+{
+	// Every centre's disc is far larger than a pass's share of cells, and they all step at once.
+	Radius = 18;
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Centres.Add(At(Index * 50, Index % 2));
+	}
+	Pass("first plan");
+	Build(20);
+	for (FOstrelStreamingCentre& Centre : Centres)
+	{
+		Centre.Cell.X += 1;
+		Centre.Cell.Y -= 1;
+	}
+	int32 Passes = 0;
+	do
+	{
+		Carried.Update(FOstrelStreamingPlanInput{Centres, Loaded, Radius, bDedicated, true, NoBounds}, Queue);
+		Build(3);
+		// One walker leaves and another steps again while the others' moves wait.
+		if (++Passes == 2)
+		{
+			Centres.RemoveAt(5);
+			Centres[1].Cell.X += 1;
+		}
+	} while (Carried.IsCatchingUp() && Passes < 50);
+	EXPECT_GT(Passes, 2) << "the moves were not shared among passes";
+	EXPECT_FALSE(Carried.IsCatchingUp());
+	Pass("caught up");
+}
 } // namespace

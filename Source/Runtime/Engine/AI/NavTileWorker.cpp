@@ -25,21 +25,49 @@ FNavTileWorker::~FNavTileWorker()
 
 void FNavTileWorker::Push(FJob&& Job)
 {
+	Outbox.push_back(std::move(Job));
+	++NumInFlight;
+	HandOver(false);
+}
+
+void FNavTileWorker::HandOver(bool bWait)
+{
+	if (Outbox.empty())
 	{
-		std::lock_guard<std::mutex> Lock(Mutex);
-		Jobs.push_back(std::move(Job));
-		++NumInFlight;
-		while (static_cast<int32>(Threads.size()) < NumThreads)
-		{
-			Threads.emplace_back([this] { Run(); });
-		}
+		return;
 	}
-	JobReady.notify_one();
+	// A worker runs below the game thread: on a busy machine one holding the lock may wait long for a core, and the
+	// game thread must not wait with it. The jobs stay here until the lock is free.
+	std::unique_lock<std::mutex> Lock(Mutex, std::defer_lock);
+	if (bWait)
+	{
+		Lock.lock();
+	}
+	else if (!Lock.try_lock())
+	{
+		return;
+	}
+	for (FJob& Job : Outbox)
+	{
+		Jobs.push_back(std::move(Job));
+	}
+	Outbox.clear();
+	while (static_cast<int32>(Threads.size()) < NumThreads)
+	{
+		Threads.emplace_back([this] { Run(); });
+	}
+	Lock.unlock();
+	JobReady.notify_all();
 }
 
 void FNavTileWorker::TakeResults(std::vector<FResult>& Out)
 {
-	std::lock_guard<std::mutex> Lock(Mutex);
+	HandOver(false);
+	std::unique_lock<std::mutex> Lock(Mutex, std::try_to_lock);
+	if (!Lock.owns_lock())
+	{
+		return;
+	}
 	NumInFlight -= static_cast<int32>(Results.size());
 	for (FResult& Result : Results)
 	{
@@ -50,6 +78,7 @@ void FNavTileWorker::TakeResults(std::vector<FResult>& Out)
 
 void FNavTileWorker::WaitUntilIdle()
 {
+	HandOver(true);
 	std::unique_lock<std::mutex> Lock(Mutex);
 	ResultReady.wait(Lock, [this] { return Jobs.empty() && NumBuilding == 0; });
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 // Builds navigation tiles on threads of its own, so that no frame waits on Recast: the game thread gathers a
-// tile's geometry and pushes it; finished tiles wait until the game thread takes them and swaps them in. The threads
-// start with the first job and stop when the worker is destroyed.
+// tile's geometry and pushes it; finished tiles wait until the game thread takes them and swaps them in. The game
+// thread never waits for the threads' lock outside WaitUntilIdle. The threads start with the first job and stop when
+// the worker is destroyed.
 class FNavTileWorker
 {
 public:
@@ -41,7 +42,7 @@ public:
 	FNavTileWorker& operator=(const FNavTileWorker&) = delete;
 
 	void Push(FJob&& Job);
-	// Moves the finished results out, oldest first.
+	// Moves the finished results out, oldest first; none this time when a worker holds the lock.
 	void TakeResults(std::vector<FResult>& Out);
 	// Blocks until every pushed job has its result.
 	void WaitUntilIdle();
@@ -49,7 +50,12 @@ public:
 	int32 GetNumInFlight() const { return NumInFlight.load(std::memory_order_relaxed); }
 
 private:
+	// Gives the jobs pushed so far to the threads; without Wait only if no worker holds the lock.
+	void HandOver(bool bWait);
 	void Run();
+
+	// Jobs pushed but not yet handed over (game thread only).
+	std::vector<FJob> Outbox;
 
 	mutable std::mutex Mutex;
 	std::condition_variable JobReady;
