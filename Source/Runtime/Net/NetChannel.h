@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Function.h"
+#include "Core/RingQueue.h"
 #include "Net/NetBunch.h"
 
-#include <deque>
 #include <map>
 
 class FPacketConnection;
@@ -116,7 +116,7 @@ private:
 	bool bClosing = false;
 	bool bClosedByPeer = false;
 
-	std::deque<FOutReliable> OutReliable;
+	TRingQueue<FOutReliable> OutReliable;
 	// Reliable bunches waiting for a packet, and the lowest sequence among them (a bound: none below it is due), so
 	// filling a packet starts there instead of walking the bunches waiting for their acknowledgement.
 	int32 NumReliableDue = 0;
@@ -130,7 +130,7 @@ private:
 	bool bInUnreliablePending = false;
 	// On the connection's list of channels to look at for removal.
 	bool bInClosingList = false;
-	std::deque<FOutUnreliable> OutUnreliable;
+	TRingQueue<FOutUnreliable> OutUnreliable;
 	uint32 NextOutReliable = 1;
 	uint32 NextOutUnreliable = 1;
 

@@ -557,7 +557,7 @@ void FPacketConnection::ResendTimedOut(double Now)
 bool FPacketConnection::WriteReliable(FNetChannel& Channel, bool bRestricted, TArray<FReliableRef>& OutRefs, double Now)
 {
 	const int64 MaxBits = static_cast<int64>(GetMaxBodyBytes()) * 8;
-	std::deque<FNetChannel::FOutReliable>& Out = Channel.OutReliable;
+	TRingQueue<FNetChannel::FOutReliable>& Out = Channel.OutReliable;
 	if (Channel.NumReliableDue == 0 || Out.empty())
 	{
 		return true;

@@ -989,11 +989,10 @@ FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bIncludeFromChild
 
 void AActor::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
-	TArray<UCameraComponent*> Cameras;
-	GetComponents<UCameraComponent>(Cameras);
-	for (UCameraComponent* Camera : Cameras)
+	// Every camera manager asks each frame: the components are walked in place, with no list of cameras made.
+	for (UActorComponent* Component : GetComponents())
 	{
-		if (Camera->IsActive())
+		if (UCameraComponent* Camera = Cast<UCameraComponent>(Component); Camera && Camera->IsActive())
 		{
 			Camera->GetCameraView(DeltaTime, OutResult);
 			return;

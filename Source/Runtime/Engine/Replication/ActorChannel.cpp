@@ -258,7 +258,17 @@ bool SameShadow(const FRepShadowValue& A, const FRepShadowValue& B)
 
 void FRepFrameValues::BeginPass()
 {
-	// Objects that are gone, or long not asked about, are forgotten.
+	// Objects that are gone, or long not asked about, are forgotten, a few times a second rather than every pass: an
+	// entry whose object went is only memory until then, as a look-up starts it afresh.
+	if (Pass % SweepPasses == 0)
+	{
+		ForgetStaleEntries();
+	}
+	++Pass;
+}
+
+void FRepFrameValues::ForgetStaleEntries()
+{
 	TArray<const UObject*> Stale;
 	for (const auto& Pair : Entries)
 	{
@@ -271,7 +281,6 @@ void FRepFrameValues::BeginPass()
 	{
 		Entries.Remove(Object);
 	}
-	++Pass;
 }
 
 FRepFrameValues::FEntry& FRepFrameValues::FindEntry(const UObject* Object)

@@ -170,9 +170,12 @@ private:
 	// Stamps new bits: never reused, so a stamp names one value even across objects and passes.
 	uint64 Stamp(FRepShadowValue& Value) { return Stamp(Value.Version); }
 	uint64 Stamp(uint64& Version) { return Version = ++LastVersion; }
+	void ForgetStaleEntries();
 
 	// An object not compared for this many passes is forgotten.
 	static constexpr uint64 MaxIdlePasses = 1024;
+	// Passes between two looks for such objects.
+	static constexpr uint64 SweepPasses = 16;
 
 	TMap<const UObject*, std::unique_ptr<FEntry>> Entries;
 	struct FSlotEntry

@@ -27,15 +27,15 @@ uint32 UPackageMap::GetOrAssignNetGUID(AActor* Actor)
 		return 0;
 	}
 	const uint32 NetGUID = NextGUID++;
-	ActorToGuid.Add(Actor, NetGUID);
+	ActorToGuid.Add(Actor, FKnownGuid{NetGUID, TWeakObjectPtr<AActor>(Actor)});
 	GuidToActor.Add(NetGUID, TWeakObjectPtr<AActor>(Actor));
 	return NetGUID;
 }
 
 uint32 UPackageMap::FindNetGUID(const UObject* Object) const
 {
-	const uint32* Found = Object ? ActorToGuid.Find(Object) : nullptr;
-	return Found && GetActorFromNetGUID(*Found) == Object ? *Found : 0;
+	const FKnownGuid* Found = Object ? ActorToGuid.Find(Object) : nullptr;
+	return Found && Found->Actor.Get() == Object ? Found->NetGUID : 0;
 }
 
 AActor* UPackageMap::GetActorFromNetGUID(uint32 NetGUID) const
@@ -46,8 +46,17 @@ AActor* UPackageMap::GetActorFromNetGUID(uint32 NetGUID) const
 
 void UPackageMap::RegisterRemoteActor(uint32 NetGUID, AActor* Actor)
 {
+	// An actor the GUID named before is no longer known by it.
+	if (const TWeakObjectPtr<AActor>* Previous = GuidToActor.Find(NetGUID))
+	{
+		const FKnownGuid* Known = ActorToGuid.Find(Previous->Get());
+		if (Previous->Get() != Actor && Known && Known->NetGUID == NetGUID)
+		{
+			ActorToGuid.Remove(Previous->Get());
+		}
+	}
 	GuidToActor.Add(NetGUID, TWeakObjectPtr<AActor>(Actor));
-	ActorToGuid.Add(Actor, NetGUID);
+	ActorToGuid.Add(Actor, FKnownGuid{NetGUID, TWeakObjectPtr<AActor>(Actor)});
 }
 
 void UPackageMap::RemoveNetGUID(uint32 NetGUID)

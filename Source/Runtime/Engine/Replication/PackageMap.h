@@ -51,7 +51,15 @@ private:
 		Path,
 	};
 
+	// An actor's GUID with the actor it was given to, so that a look-up by actor (every reference written, every
+	// frame) needs one map: the entry holds only while that actor is the GUID's in GuidToActor.
+	struct FKnownGuid
+	{
+		uint32 NetGUID = 0;
+		TWeakObjectPtr<AActor> Actor;
+	};
+
 	TMap<uint32, TWeakObjectPtr<AActor>> GuidToActor;
-	TMap<const UObject*, uint32> ActorToGuid;
+	TMap<const UObject*, FKnownGuid> ActorToGuid;
 	uint32 NextGUID = 1;
 };

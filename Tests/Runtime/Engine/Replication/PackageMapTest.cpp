@@ -125,3 +125,22 @@ TEST_F(FPackageMapTest, MoveOnABaseTheMapCannotNameGoesInTheWorld)
 	EXPECT_EQ(Dropped.MovementBaseBoneName, NAME_None);
 	EXPECT_LT(FVector::Dist(Dropped.Location, UCharacterMovementComponent::BaseRelativeToWorld(Deck, OnDeck)), 0.01);
 }
+
+// The server gives a GUID to another actor once the first's channel went: the GUID names only the newer actor, and
+// the older one, still in the client's world, is named by none.
+TEST_F(FPackageMapTest, GuidGivenToAnotherActorNoLongerNamesTheFirst)
+{
+	const uint32 NetGUID = ClientMap().FindNetGUID(ClientActor);
+	ASSERT_NE(NetGUID, 0u);
+	AReplTestActor* Newer = Owner->World->SpawnActor<AReplTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Newer, nullptr);
+	ClientMap().RegisterRemoteActor(NetGUID, Newer);
+	EXPECT_EQ(ClientMap().GetActorFromNetGUID(NetGUID), Newer);
+	EXPECT_EQ(ClientMap().FindNetGUID(Newer), NetGUID);
+	EXPECT_EQ(ClientMap().FindNetGUID(ClientActor), 0u);
+	EXPECT_FALSE(ClientMap().CanReference(ClientActor));
+	// Learnt again, the first is named once more and the newer no longer.
+	ClientMap().RegisterRemoteActor(NetGUID, ClientActor);
+	EXPECT_EQ(ClientMap().FindNetGUID(ClientActor), NetGUID);
+	EXPECT_EQ(ClientMap().FindNetGUID(Newer), 0u);
+}
