@@ -3,14 +3,16 @@
 #include "Core/CoreTypes.h"
 #include "Core/TypeHash.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // Insertion-ordered storage shared by TMap and TSet: entries live in a vector (removed ones become holes that are
 // compacted later), and a hash index maps each key to its slot. Iteration therefore follows insertion order, which
-// keeps replicated and saved output identical from run to run.
+// keeps replicated and saved output identical from run to run. The index is a flat open-addressing table: the tables
+// sized by the live objects stay a few cache lines per lookup however many objects there are.
 template <typename KeyType, typename EntryType, typename KeyOf>
 class THashIndex
 {
@@ -154,7 +156,7 @@ private:
 	}
 
 	FSlots Slots;
-	std::unordered_map<KeyType, int32, FTypeHasher> Index;
+	absl::flat_hash_map<KeyType, int32, FMixedTypeHasher> Index;
 	size_t Holes = 0;
 	uint64 Relocations = 0;
 };

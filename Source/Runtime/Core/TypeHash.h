@@ -39,12 +39,19 @@ inline uint32 GetTypeHash(double Value)
 	return static_cast<uint32>(Bits) ^ static_cast<uint32>(Bits >> 32);
 }
 
-// Adapts GetTypeHash to the standard containers the map and set are built on.
-struct FTypeHasher
+// GetTypeHash spread over all 64 bits, for open-addressing tables that pick the group from the high bits and the
+// in-group tag from the low ones: integer and pointer hashes are near identity and would pile up in a few groups.
+struct FMixedTypeHasher
 {
 	template <typename T>
 	size_t operator()(const T& Value) const
 	{
-		return GetTypeHash(Value);
+		uint64 Bits = GetTypeHash(Value);
+		Bits ^= Bits >> 33;
+		Bits *= 0xff51afd7ed558ccdull;
+		Bits ^= Bits >> 33;
+		Bits *= 0xc4ceb9fe1a85ec53ull;
+		Bits ^= Bits >> 33;
+		return static_cast<size_t>(Bits);
 	}
 };

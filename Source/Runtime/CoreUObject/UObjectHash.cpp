@@ -4,7 +4,9 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/UObjectArray.h"
 
-#include <unordered_map>
+#include <absl/container/flat_hash_map.h>
+
+#include <utility>
 #include <vector>
 
 namespace
@@ -20,13 +22,11 @@ struct FOuterNameKey
 	const UObjectBase* Outer;
 	uint64 Name;
 	bool operator==(const FOuterNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
-};
 
-struct FOuterNameKeyHash
-{
-	size_t operator()(const FOuterNameKey& Key) const
+	template <typename H>
+	friend H AbslHashValue(H State, const FOuterNameKey& Key)
 	{
-		return std::hash<const void*>()(Key.Outer) ^ (static_cast<size_t>(Key.Name) * 0x9E3779B97F4A7C15ull);
+		return H::combine(std::move(State), Key.Outer, Key.Name);
 	}
 };
 
@@ -70,9 +70,10 @@ struct FObjectList
 
 struct FObjectHashTables
 {
-	std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterAndName;
-	std::unordered_map<uint64, FObjectList> ByName;
-	std::unordered_map<const UObjectBase*, FObjectList> ByOuter;
+	// Flat tables: they hold every live object, and a node-based table of that size misses the cache on each lookup.
+	absl::flat_hash_map<FOuterNameKey, UObjectBase*> ByOuterAndName;
+	absl::flat_hash_map<uint64, FObjectList> ByName;
+	absl::flat_hash_map<const UObjectBase*, FObjectList> ByOuter;
 	std::vector<FObjectPlaces> Places;
 
 	FObjectPlaces& PlacesOf(const UObjectBase* Object)

@@ -6,13 +6,14 @@
 #include "PhysicsCore/HitResult.h"
 #include "PhysicsCore/OverlapResult.h"
 
-#include <unordered_map>
+#include <absl/container/flat_hash_map.h>
 
 namespace
 {
-std::unordered_map<FCollisionKey, TWeakObjectPtr<UPrimitiveComponent>>& Components()
+// Every live primitive component is here, so the table is flat to keep a lookup to a cache line or two.
+absl::flat_hash_map<FCollisionKey, TWeakObjectPtr<UPrimitiveComponent>>& Components()
 {
-	static std::unordered_map<FCollisionKey, TWeakObjectPtr<UPrimitiveComponent>> Map;
+	static absl::flat_hash_map<FCollisionKey, TWeakObjectPtr<UPrimitiveComponent>> Map;
 	return Map;
 }
 
