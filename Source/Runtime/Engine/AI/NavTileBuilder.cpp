@@ -228,15 +228,14 @@ double BorderReach()
 	return BorderCells * CellSize;
 }
 
-void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
+void GatherBodies(const UWorld& World, const FBox& Column, FInput& InOut)
 {
-	const FBox Reach = Column.ExpandBy(FVector(BorderReach(), BorderReach(), 0.0));
+	InOut.Reach = Column.ExpandBy(FVector(BorderReach(), BorderReach(), 0.0));
 	TArray<FOverlapResult> Overlaps;
 	const FCollisionObjectQueryParams Objects(FCollisionObjectQueryParams::AllStaticObjects);
-	World.OverlapMultiByObjectType(Overlaps, Reach.GetCenter(), FQuat::Identity, Objects, FCollisionShape::MakeBox(Reach.GetExtent()));
+	World.OverlapMultiByObjectType(Overlaps, InOut.Reach.GetCenter(), FQuat::Identity, Objects, FCollisionShape::MakeBox(InOut.Reach.GetExtent()));
 	std::unordered_set<const UPrimitiveComponent*> Seen;
 	const FCollisionScene& Scene = World.GetCollisionScene();
-	FTriangleSoup Soup(Reach, InOut);
 	for (const FOverlapResult& Overlap : Overlaps)
 	{
 		const UPrimitiveComponent* Component = Overlap.GetComponent();
@@ -250,14 +249,31 @@ void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
 		{
 			if (const FCollisionBodyDesc* Desc = Scene.GetBodyDesc(Handle))
 			{
-				Soup.AddBody(*Desc);
+				InOut.Bodies.push_back(*Desc);
 			}
 		}
 	}
 }
 
-FOutput Build(const FInput& Input)
+void Triangulate(FInput& InOut)
 {
+	FTriangleSoup Soup(InOut.Reach, InOut);
+	for (const FCollisionBodyDesc& Body : InOut.Bodies)
+	{
+		Soup.AddBody(Body);
+	}
+	InOut.Bodies.clear();
+}
+
+void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
+{
+	GatherBodies(World, Column, InOut);
+	Triangulate(InOut);
+}
+
+FOutput Build(FInput& Input)
+{
+	Triangulate(Input);
 	FOutput Output;
 	if (Input.Triangles.empty())
 	{
