@@ -10,6 +10,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -74,18 +75,21 @@ private:
 	void AddMesh(const FTransform& Transform, const FVector* Local, int32 NumVertices, const int32* Indices, int32 NumIndices,
 		bool bEngineWinding = false)
 	{
+		FBox LocalReach;
+		const bool bPrefilter = LocalReachOf(Transform, LocalReach);
 		World.resize(static_cast<size_t>(NumVertices));
+		Placed.assign(static_cast<size_t>(NumVertices), 0);
 		Remap.assign(static_cast<size_t>(NumVertices), -1);
-		for (int32 Index = 0; Index < NumVertices; ++Index)
-		{
-			World[static_cast<size_t>(Index)] = Transform.TransformPosition(Local[Index]);
-		}
 		for (int32 Index = 0; Index + 2 < NumIndices; Index += 3)
 		{
 			const int32 Corner[3] = {Indices[Index], Indices[Index + 1], Indices[Index + 2]};
-			FBox Bounds(World[static_cast<size_t>(Corner[0])], World[static_cast<size_t>(Corner[0])]);
-			Bounds += World[static_cast<size_t>(Corner[1])];
-			Bounds += World[static_cast<size_t>(Corner[2])];
+			if (bPrefilter && !TouchesLocally(Local, Corner, LocalReach))
+			{
+				continue;
+			}
+			FBox Bounds(Place(Transform, Local, Corner[0]), Place(Transform, Local, Corner[0]));
+			Bounds += Place(Transform, Local, Corner[1]);
+			Bounds += Place(Transform, Local, Corner[2]);
 			if (!Bounds.Intersect(Reach))
 			{
 				continue;
@@ -108,9 +112,49 @@ private:
 		}
 	}
 
+	// A mesh only moved and scaled keeps its axes, so its triangles can be tested against the reach in its own space
+	// first: a large terrain mesh then moves into the world only the few vertices around the tile, not all of them.
+	// The local reach is a centimetre wider than the exact one, and what passes is tested again in the world, so the
+	// tile gets exactly the triangles the world test alone would give it.
+	bool LocalReachOf(const FTransform& Transform, FBox& OutLocal) const
+	{
+		const FQuat& Rotation = Transform.GetRotation();
+		const FVector& Scale = Transform.GetScale3D();
+		if (Rotation.X != 0.0 || Rotation.Y != 0.0 || Rotation.Z != 0.0 || Scale.X == 0.0 || Scale.Y == 0.0 || Scale.Z == 0.0)
+		{
+			return false;
+		}
+		const FVector A = (Reach.Min - Transform.GetTranslation()) / Scale;
+		const FVector B = (Reach.Max - Transform.GetTranslation()) / Scale;
+		const FVector Slack(1.0 / std::abs(Scale.X), 1.0 / std::abs(Scale.Y), 1.0 / std::abs(Scale.Z));
+		OutLocal = FBox(FVector(std::min(A.X, B.X), std::min(A.Y, B.Y), std::min(A.Z, B.Z)) - Slack,
+			FVector(std::max(A.X, B.X), std::max(A.Y, B.Y), std::max(A.Z, B.Z)) + Slack);
+		return true;
+	}
+
+	static bool TouchesLocally(const FVector* Local, const int32 (&Corner)[3], const FBox& LocalReach)
+	{
+		FBox Bounds(Local[Corner[0]], Local[Corner[0]]);
+		Bounds += Local[Corner[1]];
+		Bounds += Local[Corner[2]];
+		return Bounds.Intersect(LocalReach);
+	}
+
+	const FVector& Place(const FTransform& Transform, const FVector* Local, int32 Index)
+	{
+		const size_t At = static_cast<size_t>(Index);
+		if (!Placed[At])
+		{
+			World[At] = Transform.TransformPosition(Local[Index]);
+			Placed[At] = 1;
+		}
+		return World[At];
+	}
+
 	FBox Reach;
 	NavTile::FInput& Out;
 	std::vector<FVector> World;
+	std::vector<unsigned char> Placed;
 	std::vector<int> Remap;
 };
 
@@ -184,15 +228,14 @@ double BorderReach()
 	return BorderCells * CellSize;
 }
 
-void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
+void GatherBodies(const UWorld& World, const FBox& Column, FInput& InOut)
 {
-	const FBox Reach = Column.ExpandBy(FVector(BorderReach(), BorderReach(), 0.0));
+	InOut.Reach = Column.ExpandBy(FVector(BorderReach(), BorderReach(), 0.0));
 	TArray<FOverlapResult> Overlaps;
 	const FCollisionObjectQueryParams Objects(FCollisionObjectQueryParams::AllStaticObjects);
-	World.OverlapMultiByObjectType(Overlaps, Reach.GetCenter(), FQuat::Identity, Objects, FCollisionShape::MakeBox(Reach.GetExtent()));
+	World.OverlapMultiByObjectType(Overlaps, InOut.Reach.GetCenter(), FQuat::Identity, Objects, FCollisionShape::MakeBox(InOut.Reach.GetExtent()));
 	std::unordered_set<const UPrimitiveComponent*> Seen;
 	const FCollisionScene& Scene = World.GetCollisionScene();
-	FTriangleSoup Soup(Reach, InOut);
 	for (const FOverlapResult& Overlap : Overlaps)
 	{
 		const UPrimitiveComponent* Component = Overlap.GetComponent();
@@ -206,14 +249,31 @@ void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
 		{
 			if (const FCollisionBodyDesc* Desc = Scene.GetBodyDesc(Handle))
 			{
-				Soup.AddBody(*Desc);
+				InOut.Bodies.push_back(*Desc);
 			}
 		}
 	}
 }
 
-FOutput Build(const FInput& Input)
+void Triangulate(FInput& InOut)
 {
+	FTriangleSoup Soup(InOut.Reach, InOut);
+	for (const FCollisionBodyDesc& Body : InOut.Bodies)
+	{
+		Soup.AddBody(Body);
+	}
+	InOut.Bodies.clear();
+}
+
+void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut)
+{
+	GatherBodies(World, Column, InOut);
+	Triangulate(InOut);
+}
+
+FOutput Build(FInput& Input)
+{
+	Triangulate(Input);
 	FOutput Output;
 	if (Input.Triangles.empty())
 	{

@@ -3,14 +3,15 @@
 #include "Core/Math/Box.h"
 #include "Core/CoreTypes.h"
 #include "Engine/AI/NavigationSystem.h"
+#include "PhysicsCore/CollisionBody.h"
 
 #include <memory>
 #include <vector>
 
 class UWorld;
 
-// One navigation tile of the fixed grid: its blocking geometry gathered on the game thread, then rasterised and
-// turned into Detour tile data on any thread (the build reads nothing but its input).
+// One navigation tile of the fixed grid: its blocking bodies copied on the game thread, then triangulated, rasterised
+// and turned into Detour tile data on any thread (the build reads nothing but its input).
 namespace NavTile
 {
 // The grid's columns are cut into 20 cm cells.
@@ -43,6 +44,10 @@ struct FInput
 	double MinZ = 0.0;
 	double MaxZ = 0.0;
 	FBox Within;
+	// The blocking bodies that reach the column with its border, copied on the game thread; the build turns them into
+	// the triangles below on its own thread.
+	FBox Reach;
+	std::vector<FCollisionBodyDesc> Bodies;
 	// World-space triangles in Recast's Y-up frame, wound for it.
 	std::vector<float> Vertices;
 	std::vector<int> Triangles;
@@ -56,7 +61,11 @@ struct FOutput
 	int NumPolys = 0;
 };
 
-// The blocking collision that shapes the mesh of Column (with its border), as a tile build reads it.
+// The blocking collision that shapes the mesh of Column (with its border): GatherBodies copies its bodies (the game
+// thread's share), Triangulate turns them into the input's triangles, GatherGeometry does both.
+void GatherBodies(const UWorld& World, const FBox& Column, FInput& InOut);
+void Triangulate(FInput& InOut);
 void GatherGeometry(const UWorld& World, const FBox& Column, FInput& InOut);
-FOutput Build(const FInput& Input);
+// Triangulates what bodies are left in the input, then builds the tile.
+FOutput Build(FInput& Input);
 } // namespace NavTile

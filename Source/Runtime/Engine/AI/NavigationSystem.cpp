@@ -720,7 +720,7 @@ void UNavigationSystemV1::DispatchQueuedTiles(double BudgetSeconds)
 		Job.Input.MinZ = Volume->MinZ;
 		Job.Input.MaxZ = Volume->MaxZ;
 		Job.Input.Within = Volume->Box;
-		NavTile::GatherGeometry(*World, NavTile::TileColumn(Job.Input.TileX, Job.Input.TileY, Job.Input.MinZ, Job.Input.MaxZ), Job.Input);
+		NavTile::GatherBodies(*World, NavTile::TileColumn(Job.Input.TileX, Job.Input.TileY, Job.Input.MinZ, Job.Input.MaxZ), Job.Input);
 		bStartedOne = true;
 		if (BudgetSeconds < 0.0)
 		{

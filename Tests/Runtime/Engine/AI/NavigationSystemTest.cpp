@@ -2,12 +2,16 @@
 
 #include "Engine/AI/AIController.h"
 #include "Engine/AI/AIPerceptionComponent.h"
+#include "Engine/AI/NavTileBuilder.h"
 #include "Engine/AI/NavigationSystem.h"
 #include "Engine/Components/BoxComponent.h"
+#include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/GameFramework/Character.h"
 #include "Engine/GameFramework/NavMeshBoundsVolume.h"
 #include "Engine/Movement/CharacterMovementComponent.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -305,6 +309,121 @@ TEST_F(NavigationSystemTest, AMeshKeptUpTileByTileAnswersAsAFullRebuildDoes)
 	EXPECT_EQ(CountDifferences(Kept, Sample()), 0);
 	FNavLocation Out;
 	EXPECT_TRUE(Navigation->ProjectPointToNavigation(FVector(3500.0, 0.0, 96.0), Out, FVector(100.0, 100.0, 150.0)));
+}
+
+// A terrain-like sheet of 170 cm triangles, far east of the fixture's floor, spanning several tiles each way, so that
+// many of its triangles cross tile edges.
+TEST_F(NavigationSystemTest, ATileGathersEveryTriangleOfAMeshThatReachesItAndNoOther)
+{
+	using FTriangle = std::array<std::array<float, 3>, 3>;
+	constexpr int32 Quads = 28;
+	constexpr double Step = 170.0;
+	TArray<FVector> Vertices;
+	TArray<int32> Indices;
+	for (int32 Y = 0; Y <= Quads; ++Y)
+	{
+		for (int32 X = 0; X <= Quads; ++X)
+		{
+			Vertices.Add(FVector(X * Step, Y * Step, 10.0 * ((X * 7 + Y * 3) % 5)));
+		}
+	}
+	for (int32 Y = 0; Y < Quads; ++Y)
+	{
+		for (int32 X = 0; X < Quads; ++X)
+		{
+			const int32 Corner = Y * (Quads + 1) + X;
+			Indices.Append({Corner, Corner + 1, Corner + Quads + 2, Corner, Corner + Quads + 2, Corner + Quads + 1});
+		}
+	}
+	const auto Sorted = [](std::vector<FTriangle> Triangles) {
+		for (FTriangle& Triangle : Triangles)
+		{
+			std::sort(Triangle.begin(), Triangle.end());
+		}
+		std::sort(Triangles.begin(), Triangles.end());
+		return Triangles;
+	};
+	// A plain move, a stretch that also mirrors the sheet, and a turn (which a tile must not test in the mesh's own space).
+	const struct
+	{
+		const char* Name;
+		FTransform Transform;
+	} Cases[] = {
+		{"moved", FTransform(FQuat::Identity, FVector(20010.0, 30.0, 0.0))},
+		{"stretched and mirrored", FTransform(FQuat::Identity, FVector(40000.0, 60.0, 5.0), FVector(-1.5, 0.75, 2.0))},
+		{"turned", FTransform(FRotator(0.0, 30.0, 0.0), FVector(60000.0, -400.0, 0.0))},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		AActor* Owner = Spawn<AActor>();
+		UProceduralMeshComponent* Sheet = NewObject<UProceduralMeshComponent>(Owner);
+		Sheet->SetCollisionProfileName(TEXT("BlockAll"));
+		Sheet->CreateMeshSection_LinearColor(0, Vertices, Indices, {}, {}, {}, {}, true);
+		Owner->SetRootComponent(Sheet);
+		Sheet->SetWorldTransform(Case.Transform);
+		Sheet->RegisterComponent();
+		TArray<FVector> Placed;
+		FBox SheetBounds(ForceInit);
+		for (const FVector& Vertex : Vertices)
+		{
+			Placed.Add(Sheet->GetComponentTransform().TransformPosition(Vertex));
+			SheetBounds += Placed.Last();
+		}
+		int32 FirstX, LastX, FirstY, LastY;
+		NavTile::TileRangeOf(SheetBounds.Min.X, SheetBounds.Max.X, FirstX, LastX);
+		NavTile::TileRangeOf(SheetBounds.Min.Y, SheetBounds.Max.Y, FirstY, LastY);
+		int32 SharedTriangles = 0;
+		std::vector<int32> Reached(static_cast<size_t>(Indices.Num() / 3), 0);
+		for (int32 TileX = FirstX - 1; TileX <= LastX + 1; ++TileX)
+		{
+			for (int32 TileY = FirstY - 1; TileY <= LastY + 1; ++TileY)
+			{
+				const FBox Column = NavTile::TileColumn(TileX, TileY, -500.0, 500.0);
+				const FBox Reach = Column.ExpandBy(FVector(NavTile::BorderReach(), NavTile::BorderReach(), 0.0));
+				NavTile::FInput Gathered;
+				NavTile::GatherGeometry(*World, Column, Gathered);
+				std::vector<FTriangle> Got;
+				for (size_t Index = 0; Index + 2 < Gathered.Triangles.size(); Index += 3)
+				{
+					FTriangle& Triangle = Got.emplace_back();
+					for (size_t Corner = 0; Corner < 3; ++Corner)
+					{
+						const float* Vertex = &Gathered.Vertices[static_cast<size_t>(Gathered.Triangles[Index + Corner]) * 3];
+						Triangle[Corner] = {Vertex[0], Vertex[1], Vertex[2]};
+					}
+				}
+				std::vector<FTriangle> Expected;
+				for (int32 Index = 0; Index + 2 < Indices.Num(); Index += 3)
+				{
+					FBox Bounds(Placed[Indices[Index]], Placed[Indices[Index]]);
+					Bounds += Placed[Indices[Index + 1]];
+					Bounds += Placed[Indices[Index + 2]];
+					if (!Bounds.Intersect(Reach))
+					{
+						continue;
+					}
+					FTriangle& Triangle = Expected.emplace_back();
+					for (int32 Corner = 0; Corner < 3; ++Corner)
+					{
+						const FVector& Vertex = Placed[Indices[Index + Corner]];
+						Triangle[static_cast<size_t>(Corner)] = {static_cast<float>(Vertex.X), static_cast<float>(Vertex.Z), static_cast<float>(Vertex.Y)};
+					}
+					SharedTriangles += ++Reached[static_cast<size_t>(Index / 3)] == 2 ? 1 : 0;
+				}
+				// A tile the sheet only grazes with a triangle's bounds, not the triangle, finds no part of it at all.
+				const FVector CentreOnSheet = Sheet->GetComponentTransform().InverseTransformPosition(Column.GetCenter());
+				const bool bOnSheet = CentreOnSheet.X > 0.0 && CentreOnSheet.X < Quads * Step && CentreOnSheet.Y > 0.0 && CentreOnSheet.Y < Quads * Step;
+				if (bOnSheet || !Got.empty())
+				{
+					EXPECT_EQ(Sorted(Got), Sorted(Expected)) << "tile " << TileX << ", " << TileY;
+				}
+			}
+		}
+		// Triangles across an edge reach the tiles on both sides of it.
+		EXPECT_GT(SharedTriangles, 0);
+		Owner->Destroy();
+	}
 }
 
 TEST_F(NavigationSystemTest, AnAIControllerWalksItsPawnAlongThePathToTheGoal)
