@@ -63,6 +63,25 @@ protected:
 		return Count;
 	}
 
+	// Every mover reaches the client, and then the copies made early, which waited while the later ones opened (an
+	// actor the client lacks goes first), get two seconds to catch up.
+	bool SettleCopies(const TArray<AReplTestActor*>& Actors)
+	{
+		for (int32 Tick = 0; Tick < 300 && CountCopies(Actors) < Actors.Num(); ++Tick)
+		{
+			MoveAndTick(Actors);
+		}
+		if (CountCopies(Actors) < Actors.Num())
+		{
+			return false;
+		}
+		for (int32 Tick = 0; Tick < 60; ++Tick)
+		{
+			MoveAndTick(Actors);
+		}
+		return true;
+	}
+
 	FPacketConnection* ServerSide() const { return ServerDriver->ClientConnections[0]->GetPacketConnection(); }
 
 	FClient* Client = nullptr;
@@ -73,17 +92,7 @@ protected:
 TEST_F(FReplicationPriorityTest, EveryCopyArrivesAndFollowsWithinTheRate)
 {
 	const TArray<AReplTestActor*> Actors = SpawnMovers(60, 1000.0);
-	for (int32 Tick = 0; Tick < 300 && CountCopies(Actors) < Actors.Num(); ++Tick)
-	{
-		MoveAndTick(Actors);
-	}
-	ASSERT_EQ(CountCopies(Actors), Actors.Num());
-	// Copies made early waited while the later ones opened (an actor the client lacks goes first); two seconds let
-	// them catch up.
-	for (int32 Tick = 0; Tick < 60; ++Tick)
-	{
-		MoveAndTick(Actors);
-	}
+	ASSERT_TRUE(SettleCopies(Actors));
 
 	const FPacketConnectionStats Before = ServerSide()->GetStats();
 	double WorstLag = 0.0;
@@ -114,15 +123,7 @@ TEST_F(FReplicationPriorityTest, EveryCopyArrivesAndFollowsWithinTheRate)
 TEST_F(FReplicationPriorityTest, ChangesMadeWhileTheRateIsFullStillArrive)
 {
 	const TArray<AReplTestActor*> Actors = SpawnMovers(60, 1000.0);
-	for (int32 Tick = 0; Tick < 300 && CountCopies(Actors) < Actors.Num(); ++Tick)
-	{
-		MoveAndTick(Actors);
-	}
-	ASSERT_EQ(CountCopies(Actors), Actors.Num());
-	for (int32 Tick = 0; Tick < 60; ++Tick)
-	{
-		MoveAndTick(Actors);
-	}
+	ASSERT_TRUE(SettleCopies(Actors));
 	AReplTestActor* Counted = Actors[7];
 	AReplTestActor* Taken = Actors[23];
 	AReplTestActor* Private = Actors[41];
