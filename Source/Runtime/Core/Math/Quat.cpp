@@ -35,34 +35,6 @@ bool FQuat::Equals(const FQuat& Q, double Tolerance) const
 	return bSame || bNegated;
 }
 
-void FQuat::Normalize(double Tolerance)
-{
-	const double SquareSum = SizeSquared();
-	if (SquareSum >= Tolerance)
-	{
-		*this = *this * (1.0 / std::sqrt(SquareSum));
-	}
-	else
-	{
-		*this = Identity;
-	}
-}
-
-FVector FQuat::RotateVector(const FVector& V) const
-{
-	// v' = v + 2w (q x v) + 2 q x (q x v), with q the vector part.
-	const FVector Q(X, Y, Z);
-	const FVector TT = (Q ^ V) * 2.0;
-	return V + TT * W + (Q ^ TT);
-}
-
-FVector FQuat::UnrotateVector(const FVector& V) const
-{
-	const FVector Q(-X, -Y, -Z);
-	const FVector TT = (Q ^ V) * 2.0;
-	return V + TT * W + (Q ^ TT);
-}
-
 FRotator FQuat::Rotator() const
 {
 	// Twice this is the sine of the pitch: the Z of the rotated forward axis.

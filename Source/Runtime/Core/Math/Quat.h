@@ -96,3 +96,32 @@ struct FQuat
 };
 
 inline constexpr FQuat FQuat::Identity(0.0, 0.0, 0.0, 1.0);
+
+// Inline: building collision and moving components rotate vectors in their hottest loops.
+inline void FQuat::Normalize(double Tolerance)
+{
+	const double SquareSum = SizeSquared();
+	if (SquareSum >= Tolerance)
+	{
+		*this = *this * (1.0 / std::sqrt(SquareSum));
+	}
+	else
+	{
+		*this = Identity;
+	}
+}
+
+inline FVector FQuat::RotateVector(const FVector& V) const
+{
+	// v' = v + 2w (q x v) + 2 q x (q x v), with q the vector part.
+	const FVector Q(X, Y, Z);
+	const FVector TT = (Q ^ V) * 2.0;
+	return V + TT * W + (Q ^ TT);
+}
+
+inline FVector FQuat::UnrotateVector(const FVector& V) const
+{
+	const FVector Q(-X, -Y, -Z);
+	const FVector TT = (Q ^ V) * 2.0;
+	return V + TT * W + (Q ^ TT);
+}
