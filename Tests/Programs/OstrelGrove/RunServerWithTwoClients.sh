@@ -356,8 +356,8 @@ picked_up_items_survive_a_restart() {
   [ -n "$(ls -A "$server_saved/ServerState/LootClaims" 2>/dev/null)" ] || fail "Taking the claimed supply left no loot claim."
   stop_server
 
-  # The server starts again on the same saved folder, without laying anything; Alice joins again.
-  start_server "$restarted"
+  # The server starts again on the same saved folder, laying nothing and keeping the rooms bare; Alice joins again.
+  start_server "$restarted" -WithoutRoomSupplies
   start_client alice-rejoin "" "password:$OSTREL_DEV_PASSWORD_FILE" 6
   pid=$client_pid
   wait_client "Alice's second client" "$pid"

@@ -1,6 +1,7 @@
 // The game's executable with the game's log at verbose level that, with -LayTestSupplies, lays two stacks of almond
-// water on the start cell's floor, while nothing in the game places room supplies yet: 8 as the start cell's first
-// supply with its loot claim, and 5 as a plain stack such as a dropped one. They are laid once the first player stands
+// water on the start cell's floor: 8 as the start cell's first supply with its loot claim, and 5 as a plain stack such
+// as a dropped one. The level's own room supplies are taken away as they appear (as with -WithoutRoomSupplies alone),
+// so that what a player holds is only what the test laid, whatever the seed put in the start room. They are laid once the first player stands
 // released at the start cell, beside the player's feet, because the owning client cannot walk yet (its movement stays
 // off until a level arrival that nothing confirms) and a player placed onto a pickup while still held does not take it
 // when released. Each stack is made out of reach and then moved into place, so that its sphere meets the player's
@@ -251,6 +252,34 @@ void MeetPlayersWhenReleased()
 	});
 }
 
+// Every frame: the level's theme rolls no more room supplies, and those rolled while the map loaded are destroyed
+// before any player is released. The theme itself is changed, because a player's arrival applies it again and rebuilds
+// the rooms around the very place the player is set down, within one frame.
+void RemoveRoomSupplies()
+{
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("NoRoomSupplies"), 0.0f, [](float) {
+		UWorld* World = GetServerWorld();
+		AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+		AOstrelLevelGenerator* Generator = GameMode ? GameMode->GetLevelGenerator() : nullptr;
+		if (Generator)
+		{
+			if (UOstrelLevelTheme* Theme = Generator->GetCurrentTheme())
+			{
+				Theme->bSpawnItems = false;
+			}
+			Generator->ThemeCache.Items.bSpawnItems = false;
+			for (const TWeakObjectPtr<AOstrelItemPickup>& Pickup : Generator->SpawnedItemPickups)
+			{
+				if (Pickup.IsValid() && !Pickup->IsActorBeingDestroyed())
+				{
+					Pickup->Destroy();
+				}
+			}
+		}
+		return true;
+	});
+}
+
 // Every frame until the level is ready and a player released, then lays the supplies once; in a kill test's round
 // (Round >= 0) the player's restored inventory is logged and emptied first.
 void LaySuppliesWhenReady(int32 Round)
@@ -278,6 +307,7 @@ int main(int ArgC, char* ArgV[])
 	LogTemp.SetVerbosity(ELogVerbosity::Verbose);
 	std::vector<const char*> Argv;
 	bool bLaySupplies = false;
+	bool bWithoutRoomSupplies = false;
 	int32 Round = -1;
 	const char RoundSwitch[] = "-TestSupplyRound=";
 	for (int Index = 0; Index < ArgC; ++Index)
@@ -285,6 +315,12 @@ int main(int ArgC, char* ArgV[])
 		if (std::strcmp(ArgV[Index], "-LayTestSupplies") == 0)
 		{
 			bLaySupplies = true;
+			bWithoutRoomSupplies = true;
+			continue;
+		}
+		if (std::strcmp(ArgV[Index], "-WithoutRoomSupplies") == 0)
+		{
+			bWithoutRoomSupplies = true;
 			continue;
 		}
 		if (std::strncmp(ArgV[Index], RoundSwitch, sizeof(RoundSwitch) - 1) == 0)
@@ -303,6 +339,10 @@ int main(int ArgC, char* ArgV[])
 			continue;
 		}
 		Argv.push_back(ArgV[Index]);
+	}
+	if (bWithoutRoomSupplies)
+	{
+		RemoveRoomSupplies();
 	}
 	if (bLaySupplies)
 	{
