@@ -474,7 +474,7 @@ void BM_RegisterAndRemoveRoom_Ostrel(benchmark::State& State)
 	State.counters["BodiesPerRoom"] = Room.Num();
 }
 
-// The room's boxes registered together, as a streamed-in room does.
+// The room's boxes registered together and removed together, as a streamed room enters and leaves.
 void BM_RegisterAndRemoveRoom_OstrelTogether(benchmark::State& State)
 {
 	static FOstrelWorld World;
@@ -487,10 +487,7 @@ void BM_RegisterAndRemoveRoom_OstrelTogether(benchmark::State& State)
 		{
 			Descs.Add(World.MakeBoxDesc(Box));
 		}
-		for (const FCollisionBodyHandle& Handle : World.Scene.AddBodies(Descs))
-		{
-			World.Scene.RemoveBody(Handle);
-		}
+		World.Scene.RemoveBodies(World.Scene.AddBodies(Descs));
 		Descs.Reset();
 	}
 	State.SetItemsProcessed(State.iterations() * Room.Num());

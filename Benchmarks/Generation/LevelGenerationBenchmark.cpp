@@ -241,9 +241,12 @@ void RegisterRooms(benchmark::State& State, bool bBatch)
 			FPrimitiveCollisionBatch Batch(bBatch ? World : nullptr);
 			SpawnRoomBoxes(Owner, Cell % 20, 20 + Cell / 20 % 20, Boxes);
 		}
-		for (UBoxComponent* Box : Boxes)
 		{
-			Box->DestroyComponent();
+			FPrimitiveCollisionBatch Batch(bBatch ? World : nullptr);
+			for (UBoxComponent* Box : Boxes)
+			{
+				Box->DestroyComponent();
+			}
 		}
 		++Cell;
 	}

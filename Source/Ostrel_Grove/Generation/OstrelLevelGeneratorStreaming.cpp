@@ -10,6 +10,7 @@
 #include "Engine/Components/AudioComponent.h"
 #include "Engine/Components/BoxComponent.h"
 #include "Engine/Components/LocalLightComponent.h"
+#include "Engine/Components/PrimitiveCollisionBatch.h"
 #include "Engine/Components/ProceduralMeshComponent.h"
 #include "Engine/Components/StaticMeshComponent.h"
 #include "Engine/GameFramework/Character.h"
@@ -406,6 +407,8 @@ int32 AOstrelLevelGenerator::ProcessRoomUnloadQueue(bool bUnbounded)
 
 void AOstrelLevelGenerator::DestroyRoomContents(FRoomData& Room)
 {
+	// The room's collision leaves the world in one piece, as it entered.
+	FPrimitiveCollisionBatch RoomCollision(GetWorld());
 	for (TObjectPtr<UStaticMeshComponent>& Mesh : Room.MeshComponents)
 	{
 		DestroyAndForget(Mesh);

@@ -132,40 +132,42 @@ int32 FAabbTree::CreateProxy(const FBox& Bounds, int32 UserData)
 void FAabbTree::CreateProxies(const TArray<FBox>& Bounds, const TArray<int32>& UserData, TArray<int32>& OutIds)
 {
 	OutIds.Reset();
+	TArray<FBuildLeaf> Leaves;
+	Leaves.Reserve(Bounds.Num());
 	for (int32 Index = 0; Index < Bounds.Num(); ++Index)
 	{
 		const int32 Leaf = AllocateNode();
-		SetBounds(Nodes[static_cast<size_t>(Leaf)], Bounds[Index]);
-		Nodes[static_cast<size_t>(Leaf)].Child2 = UserData[Index];
+		FNode& Node = Nodes[static_cast<size_t>(Leaf)];
+		SetBounds(Node, Bounds[Index]);
+		Node.Child2 = UserData[Index];
 		OutIds.Add(Leaf);
+		Leaves.Add({{Node.Min[0] + Node.Max[0], Node.Min[1] + Node.Max[1], Node.Min[2] + Node.Max[2]}, Leaf});
 	}
 	if (OutIds.IsEmpty())
 	{
 		return;
 	}
-	TArray<int32> Leaves = OutIds;
 	InsertLeaf(BuildSubtree(Leaves.GetData(), Leaves.Num()));
 	ProxyCount += OutIds.Num();
 }
 
-int32 FAabbTree::BuildSubtree(int32* Leaves, int32 Count)
+int32 FAabbTree::BuildSubtree(FBuildLeaf* Leaves, int32 Count)
 {
 	if (Count == 1)
 	{
-		return Leaves[0];
+		return Leaves[0].Leaf;
 	}
 	FFloatBox Centres;
-	const auto Centre = [this](int32 Leaf, int32 Axis) {
-		const FNode& Node = Nodes[static_cast<size_t>(Leaf)];
-		return Node.Min[Axis] + Node.Max[Axis];
-	};
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
-		Centres.Min[Axis] = Centres.Max[Axis] = Centre(Leaves[0], Axis);
-		for (int32 Index = 1; Index < Count; ++Index)
+		Centres.Min[Axis] = Centres.Max[Axis] = Leaves[0].Centre[Axis];
+	}
+	for (int32 Index = 1; Index < Count; ++Index)
+	{
+		for (int32 Axis = 0; Axis < 3; ++Axis)
 		{
-			Centres.Min[Axis] = std::min(Centres.Min[Axis], Centre(Leaves[Index], Axis));
-			Centres.Max[Axis] = std::max(Centres.Max[Axis], Centre(Leaves[Index], Axis));
+			Centres.Min[Axis] = std::min(Centres.Min[Axis], Leaves[Index].Centre[Axis]);
+			Centres.Max[Axis] = std::max(Centres.Max[Axis], Leaves[Index].Centre[Axis]);
 		}
 	}
 	int32 Widest = 0;
@@ -175,7 +177,7 @@ int32 FAabbTree::BuildSubtree(int32* Leaves, int32 Count)
 	}
 	const int32 Half = Count / 2;
 	std::nth_element(Leaves, Leaves + Half, Leaves + Count,
-		[&Centre, Widest](int32 A, int32 B) { return Centre(A, Widest) < Centre(B, Widest); });
+		[Widest](const FBuildLeaf& A, const FBuildLeaf& B) { return A.Centre[Widest] < B.Centre[Widest]; });
 	const int32 Child1 = BuildSubtree(Leaves, Half);
 	const int32 Child2 = BuildSubtree(Leaves + Half, Count - Half);
 	const int32 NodeId = AllocateNode();
@@ -345,15 +347,25 @@ void FAabbTree::InsertLeaf(int32 Leaf)
 
 void FAabbTree::RemoveLeaf(int32 Leaf)
 {
-	if (Leaf == Root)
+	const int32 Above = Unlink(Leaf);
+	if (Above != NullNode)
+	{
+		// Removal only shrinks boxes; rotating here gave no better trees when whole rooms come and go.
+		RefitUpwards(Above, false);
+	}
+}
+
+int32 FAabbTree::Unlink(int32 NodeId)
+{
+	if (NodeId == Root)
 	{
 		Root = NullNode;
-		return;
+		return NullNode;
 	}
-	const int32 Parent = Nodes[static_cast<size_t>(Leaf)].Parent;
+	const int32 Parent = Nodes[static_cast<size_t>(NodeId)].Parent;
 	const int32 GrandParent = Nodes[static_cast<size_t>(Parent)].Parent;
 	const FNode& ParentNode = Nodes[static_cast<size_t>(Parent)];
-	const int32 Sibling = ParentNode.Child1 == Leaf ? ParentNode.Child2 : ParentNode.Child1;
+	const int32 Sibling = ParentNode.Child1 == NodeId ? ParentNode.Child2 : ParentNode.Child1;
 	Nodes[static_cast<size_t>(Sibling)].Parent = GrandParent;
 	if (GrandParent == NullNode)
 	{
@@ -372,11 +384,85 @@ void FAabbTree::RemoveLeaf(int32 Leaf)
 		}
 	}
 	FreeNode(Parent);
-	Nodes[static_cast<size_t>(Leaf)].Parent = NullNode;
-	if (GrandParent != NullNode)
+	Nodes[static_cast<size_t>(NodeId)].Parent = NullNode;
+	return GrandParent;
+}
+
+void FAabbTree::DestroyProxies(const TArray<int32>& ProxyIds)
+{
+	RemovalMarks.resize(Nodes.size(), 0);
+	// The highest marked node of each mark's walk; only those whose parent stayed unmarked head a removed subtree.
+	TArray<int32> Heads;
+	Heads.Reserve(ProxyIds.Num());
+	for (const int32 ProxyId : ProxyIds)
 	{
-		// Removal only shrinks boxes; rotating here gave no better trees when whole rooms come and go.
-		RefitUpwards(GrandParent, false);
+		if (IsValidProxy(ProxyId) && !RemovalMarks[static_cast<size_t>(ProxyId)])
+		{
+			Heads.Add(MarkForRemoval(ProxyId));
+		}
+	}
+	TArray<int32> Gaps;
+	for (const int32 Head : Heads)
+	{
+		const int32 Parent = Nodes[static_cast<size_t>(Head)].Parent;
+		if (Parent != NullNode && RemovalMarks[static_cast<size_t>(Parent)])
+		{
+			continue;
+		}
+		const int32 Above = Unlink(Head);
+		FreeSubtree(Head);
+		if (Above != NullNode)
+		{
+			Gaps.Add(Above);
+		}
+	}
+	// A gap's node may itself have gone as the parent of a later head; that head's own gap covers what lies above.
+	for (const int32 Gap : Gaps)
+	{
+		if (Nodes[static_cast<size_t>(Gap)].Height >= 0)
+		{
+			RefitUpwards(Gap, false);
+		}
+	}
+}
+
+int32 FAabbTree::MarkForRemoval(int32 Leaf)
+{
+	RemovalMarks[static_cast<size_t>(Leaf)] = 1;
+	int32 NodeId = Leaf;
+	for (int32 Parent = Nodes[static_cast<size_t>(NodeId)].Parent; Parent != NullNode; Parent = Nodes[static_cast<size_t>(NodeId)].Parent)
+	{
+		const FNode& ParentNode = Nodes[static_cast<size_t>(Parent)];
+		const int32 Sibling = ParentNode.Child1 == NodeId ? ParentNode.Child2 : ParentNode.Child1;
+		if (!RemovalMarks[static_cast<size_t>(Sibling)])
+		{
+			break;
+		}
+		RemovalMarks[static_cast<size_t>(Parent)] = 1;
+		NodeId = Parent;
+	}
+	return NodeId;
+}
+
+void FAabbTree::FreeSubtree(int32 NodeId)
+{
+	TWalkStack<int32> Stack;
+	Stack.Push(NodeId);
+	int32 Current;
+	while (Stack.Pop(Current))
+	{
+		const FNode& Node = Nodes[static_cast<size_t>(Current)];
+		if (Node.IsLeaf())
+		{
+			--ProxyCount;
+		}
+		else
+		{
+			Stack.Push(Node.Child1);
+			Stack.Push(Node.Child2);
+		}
+		RemovalMarks[static_cast<size_t>(Current)] = 0;
+		FreeNode(Current);
 	}
 }
 
@@ -520,9 +606,13 @@ bool FAabbTree::ValidateNode(int32 NodeId, int32 ExpectedParent, int32& OutLeafC
 	{
 		return false;
 	}
-	if (!Contains(BoxOf(Node), BoxOf(Child1)) || !Contains(BoxOf(Node), BoxOf(Child2)))
+	const FFloatBox Children = Union(BoxOf(Child1), BoxOf(Child2));
+	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
-		return false;
+		if (Node.Min[Axis] != Children.Min[Axis] || Node.Max[Axis] != Children.Max[Axis])
+		{
+			return false;
+		}
 	}
 	return ValidateNode(Node.Child1, NodeId, OutLeafCount) && ValidateNode(Node.Child2, NodeId, OutLeafCount);
 }

@@ -26,6 +26,9 @@ public:
 	// proxy. OutIds gets each proxy's id, in the order of Bounds and UserData (of the same length).
 	void CreateProxies(const TArray<FBox>& Bounds, const TArray<int32>& UserData, TArray<int32>& OutIds);
 	void DestroyProxy(int32 ProxyId);
+	// Proxies that go together, as a room's bodies do: wherever every leaf under a node goes, the whole subtree
+	// leaves at once, and the nodes above each gap are refitted once. Invalid and repeated ids are skipped.
+	void DestroyProxies(const TArray<int32>& ProxyIds);
 	// True when the proxy had to be re-inserted; bounds that still fit the stored ones change nothing.
 	bool MoveProxy(int32 ProxyId, const FBox& Bounds);
 	bool IsValidProxy(int32 ProxyId) const;
@@ -36,7 +39,7 @@ public:
 	int32 GetHeight() const { return Root == NullNode ? 0 : Nodes[Root].Height; }
 	// Summed surface area of all internal nodes over the root's: the ray cost the tree's shape implies (lower is better).
 	double GetAreaRatio() const;
-	// Walks the whole tree checking parents, heights and containment; for tests.
+	// Walks the whole tree checking parents, heights and that every node's bounds are exactly its children's; for tests.
 	bool Validate() const;
 
 	// Visits the user data of every proxy whose stored bounds touch Box. Visit returns false to stop.
@@ -115,9 +118,21 @@ private:
 	int32 AllocateNode();
 	void FreeNode(int32 NodeId);
 	void InsertLeaf(int32 Leaf);
+	// An unattached leaf and its centre (doubled), which the split compares.
+	struct FBuildLeaf
+	{
+		float Centre[3];
+		int32 Leaf;
+	};
 	// The root of a subtree over Count unattached leaves (reordered in place).
-	int32 BuildSubtree(int32* Leaves, int32 Count);
+	int32 BuildSubtree(FBuildLeaf* Leaves, int32 Count);
 	void RemoveLeaf(int32 Leaf);
+	// Takes the node (a leaf or a whole subtree) out from under its parent, whose place its sibling takes; gives the
+	// node above that place, or NullNode, for the caller to refit.
+	int32 Unlink(int32 NodeId);
+	// Marks the leaf as going, and each node above it whose other child is already marked; gives the highest marked.
+	int32 MarkForRemoval(int32 Leaf);
+	void FreeSubtree(int32 NodeId);
 	int32 FindBestSibling(const FNode& Leaf) const;
 	// Refits the nodes from Start up toward the root, optionally rotating each toward a smaller surface area.
 	void RefitUpwards(int32 Start, bool bRotate);
@@ -134,6 +149,8 @@ private:
 	int32 Root = NullNode;
 	int32 FreeList = NullNode;
 	int32 ProxyCount = 0;
+	// By node: set while a batch removal runs, for the nodes it takes.
+	std::vector<uint8> RemovalMarks;
 };
 
 inline bool FAabbTree::SlabHit(const FSlabRay& Ray, const FNode& Node, double MaxTime, double& OutEntry)

@@ -113,13 +113,21 @@ void FCollisionScene::BuildPrimitives(FBodyRecord& Record, int32 BodyIndex, TArr
 	RefreshBodyBounds(Record);
 }
 
-void FCollisionScene::DestroyPrimitives(FBodyRecord& Record)
+void FCollisionScene::DestroyPrimitives(FBodyRecord& Record, TArray<int32>* Proxies)
 {
 	for (const int32 PrimitiveIndex : Record.PrimitiveIndices)
 	{
 		FCollisionPrimitive& Primitive = Primitives[static_cast<size_t>(PrimitiveIndex)];
-		Tree.DestroyProxy(Primitive.ProxyId);
-		Primitive = FCollisionPrimitive();
+		if (Proxies)
+		{
+			Proxies->Add(Primitive.ProxyId);
+		}
+		else
+		{
+			Tree.DestroyProxy(Primitive.ProxyId);
+		}
+		// A free slot is made afresh when it is taken again; only its mesh pointer would dangle.
+		Primitive.Mesh = nullptr;
 		FreePrimitives.Add(PrimitiveIndex);
 	}
 	Record.PrimitiveIndices.Reset();
@@ -226,13 +234,40 @@ bool FCollisionScene::RemoveBody(FCollisionBodyHandle Handle)
 	}
 	NoteStaticChange(*Record);
 	DestroyPrimitives(*Record);
-	Record->Desc = FCollisionBodyDesc();
-	Record->bInUse = false;
-	// A new serial makes every handle to the old body stale, even once the slot is reused.
-	++Record->Serial;
-	FreeBodies.Add(Handle.Index);
-	--NumBodies;
+	ReleaseRecord(*Record, Handle.Index);
 	return true;
+}
+
+int32 FCollisionScene::RemoveBodies(const TArray<FCollisionBodyHandle>& Handles)
+{
+	TArray<int32> Proxies;
+	int32 Removed = 0;
+	for (const FCollisionBodyHandle& Handle : Handles)
+	{
+		if (FBodyRecord* Record = FindRecord(Handle))
+		{
+			NoteStaticChange(*Record);
+			DestroyPrimitives(*Record, &Proxies);
+			ReleaseRecord(*Record, Handle.Index);
+			++Removed;
+		}
+	}
+	Tree.DestroyProxies(Proxies);
+	return Removed;
+}
+
+void FCollisionScene::ReleaseRecord(FBodyRecord& Record, int32 BodyIndex)
+{
+	// The slot keeps the rest of its description until it is reused; what holds memory goes now.
+	FCollisionGeometry& Geometry = Record.Desc.Geometry;
+	Geometry.Vertices.Empty();
+	Geometry.Indices.Empty();
+	Geometry.Instances.Empty();
+	Record.bInUse = false;
+	// A new serial makes every handle to the old body stale, even once the slot is reused.
+	++Record.Serial;
+	FreeBodies.Add(BodyIndex);
+	--NumBodies;
 }
 
 bool FCollisionScene::IsValidBody(FCollisionBodyHandle Handle) const

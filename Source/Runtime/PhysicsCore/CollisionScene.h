@@ -45,6 +45,9 @@ public:
 	// an invalid handle, in its place), their shapes entering the broad phase at once, which is cheaper.
 	TArray<FCollisionBodyHandle> AddBodies(const TArray<FCollisionBodyDesc>& Descs);
 	bool RemoveBody(FCollisionBodyHandle Handle);
+	// Bodies that go together, as a room's do: each as RemoveBody would (stale handles are skipped), their shapes
+	// leaving the broad phase at once. Gives how many were removed.
+	int32 RemoveBodies(const TArray<FCollisionBodyHandle>& Handles);
 	bool IsValidBody(FCollisionBodyHandle Handle) const;
 	bool SetBodyTransform(FCollisionBodyHandle Handle, const FTransform& Transform);
 	bool SetBodyGeometry(FCollisionBodyHandle Handle, const FCollisionGeometry& Geometry);
@@ -141,7 +144,9 @@ private:
 	// With Deferred, the new primitives are listed there for the caller to put into the broad phase.
 	void BuildPrimitives(FBodyRecord& Record, int32 BodyIndex, TArray<int32>* Deferred = nullptr);
 	FCollisionBodyHandle AddRecord(const FCollisionBodyDesc& Desc, TArray<int32>* Deferred);
-	void DestroyPrimitives(FBodyRecord& Record);
+	// With Proxies, the primitives' broad-phase proxies are listed there for the caller to destroy.
+	void DestroyPrimitives(FBodyRecord& Record, TArray<int32>* Proxies = nullptr);
+	void ReleaseRecord(FBodyRecord& Record, int32 BodyIndex);
 	void PlacePrimitive(const FBodyRecord& Record, int32 PrimitiveIndex, int32 Item);
 	int32 AllocatePrimitive();
 	void RefreshBodyBounds(FBodyRecord& Record);

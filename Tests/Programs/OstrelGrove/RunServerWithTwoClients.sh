@@ -39,9 +39,11 @@ export OSTREL_ACCOUNT_SERVICE_EXE="$service_exe"
 export OSTREL_ACCOUNT_SERVICE_PORT=0
 export OSTREL_DEV_USERNAME=Alice
 pids=()
+# The pids are the timeouts that bound each process: a TERM reaches the process through its timeout (which escalates
+# to KILL after its grace), where a KILL would end the timeout alone and leave the process running.
 cleanup() {
   for pid in "${pids[@]}"; do
-    kill -KILL "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null
   done
   wait 2>/dev/null
   "$services" stop >/dev/null 2>&1
@@ -407,7 +409,7 @@ pickups_survive_kills() {
         restored="$(sed -n 's/.*Test supplies: the released player holds: \(.*\)\.$/\1/p' "$log" | head -n 1)"
         break
       fi
-      kill -KILL "$client_pid" 2>/dev/null
+      kill -TERM "$client_pid" 2>/dev/null
       wait "$client_pid" 2>/dev/null
     done
     [ -n "$restored" ] || fail "Round $round: Alice was not released onto the restarted server."
@@ -427,7 +429,7 @@ pickups_survive_kills() {
     fi
     [ "$round" -gt 0 ] && [ $((round % 50)) -eq 0 ] && echo "After $round kills: $short short by $lost items, $over over by $doubled items."
     if [ "$round" -eq "$rounds" ]; then
-      kill -KILL "$client_pid" 2>/dev/null
+      kill -TERM "$client_pid" 2>/dev/null
       wait "$client_pid" 2>/dev/null
       stop_server
       break
@@ -439,7 +441,7 @@ pickups_survive_kills() {
     # The server itself, not the timeout that bounds it.
     kill -KILL "$(pgrep -P "$server_pid")"
     wait "$server_pid" 2>/dev/null
-    kill -KILL "$client_pid" 2>/dev/null
+    kill -TERM "$client_pid" 2>/dev/null
     wait "$client_pid" 2>/dev/null
     seen="$(last_held "$run_dir/alice.txt")"
   done

@@ -206,6 +206,107 @@ TEST(AabbTree, ProxiesCreatedTogetherAreFoundAndRemovedLikeSingleOnes)
 	EXPECT_TRUE(FindAll(FBox(FVector(-1e4), FVector(1e4))).IsEmpty());
 }
 
+TEST(AabbTree, ProxiesRemovedTogetherLeaveTheTreeAsRemovingThemOneByOneWould)
+{
+	FAabbTree Tree;
+	FRandomStream Stream(31);
+	std::map<int32, FBox> Live;
+	TArray<TArray<int32>> Batches;
+	int32 NextUserData = 0;
+	const auto AddBatch = [&](int32 Count) {
+		TArray<FBox> Bounds;
+		TArray<int32> UserData;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Bounds.Add(RandomBox(Stream, 900.0, 40.0));
+			UserData.Add(NextUserData++);
+		}
+		TArray<int32> Ids;
+		Tree.CreateProxies(Bounds, UserData, Ids);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Live[Ids[Index]] = Bounds[Index];
+		}
+		Batches.Add(Ids);
+	};
+	for (int32 Round = 0; Round < 12; ++Round)
+	{
+		AddBatch(Stream.RandRange(1, 90));
+		const FBox Single = RandomBox(Stream, 900.0, 40.0);
+		Live[Tree.CreateProxy(Single, NextUserData++)] = Single;
+	}
+	const auto CheckAgainstLive = [&](const char* Step) {
+		ASSERT_TRUE(Tree.Validate()) << Step;
+		ASSERT_EQ(Tree.GetProxyCount(), static_cast<int32>(Live.size())) << Step;
+		for (int32 Query = 0; Query < 40; ++Query)
+		{
+			const FBox Region = RandomBox(Stream, 900.0, 250.0);
+			int32 Found = 0;
+			Tree.QueryBox(Region, [&Found](int32) {
+				++Found;
+				return true;
+			});
+			int32 Expected = 0;
+			for (const auto& [Id, Box] : Live)
+			{
+				Expected += Box.Intersect(Region) ? 1 : 0;
+			}
+			EXPECT_EQ(Found, Expected) << Step;
+		}
+	};
+	const auto Remove = [&](const TArray<int32>& Ids) {
+		Tree.DestroyProxies(Ids);
+		for (const int32 Id : Ids)
+		{
+			Live.erase(Id);
+			EXPECT_FALSE(Tree.IsValidProxy(Id));
+		}
+	};
+
+	// A whole batch with a repeated id and one that was never a proxy; half of another batch with a single proxy
+	// beside it; then proxies picked anywhere; then everything left.
+	TArray<int32> Whole = Batches[3];
+	Whole.Add(Whole[0]);
+	Whole.Add(-7);
+	Whole.Add(1 << 20);
+	Remove(Whole);
+	CheckAgainstLive("a whole batch");
+
+	TArray<int32> Mixed;
+	for (int32 Index = 0; Index < Batches[7].Num(); Index += 2)
+	{
+		Mixed.Add(Batches[7][Index]);
+	}
+	const int32 Single = std::prev(Live.end())->first;
+	Mixed.Add(Single);
+	Remove(Mixed);
+	CheckAgainstLive("half a batch and a single proxy");
+
+	TArray<int32> Scattered;
+	for (const auto& [Id, Box] : Live)
+	{
+		if (Stream.FRand() < 0.3f)
+		{
+			Scattered.Add(Id);
+		}
+	}
+	Remove(Scattered);
+	CheckAgainstLive("scattered proxies");
+
+	TArray<int32> Rest;
+	for (const auto& [Id, Box] : Live)
+	{
+		Rest.Add(Id);
+	}
+	Remove(Rest);
+	CheckAgainstLive("every proxy");
+	EXPECT_EQ(Tree.GetHeight(), 0);
+
+	// The freed nodes serve new proxies.
+	AddBatch(20);
+	CheckAgainstLive("a batch after everything went");
+}
+
 TEST(AabbTree, OrderedInsertionKeepsTheTreeShallow)
 {
 	// A row of boxes added in order is the classic way to grow a list instead of a tree.

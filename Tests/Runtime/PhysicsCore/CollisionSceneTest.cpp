@@ -62,9 +62,10 @@ TEST(CollisionScene, StaleHandlesAreRefusedEvenAfterTheSlotIsReused)
 	EXPECT_FALSE(Scene.IsValidBody(FCollisionBodyHandle()));
 }
 
-TEST(CollisionScene, BodiesAddedTogetherWorkAsBodiesAddedAlone)
+TEST(CollisionScene, BodiesAddedAndRemovedTogetherWorkAsBodiesAddedAndRemovedAlone)
 {
 	FCollisionScene Scene;
+	Scene.SetRecordStaticChanges(true);
 	const FCollisionBodyHandle Before = AddBox(Scene, FVector(-500, 0, 0), FVector(50));
 	const double NaN = std::numeric_limits<double>::quiet_NaN();
 	TArray<FCollisionBodyDesc> Descs;
@@ -91,16 +92,34 @@ TEST(CollisionScene, BodiesAddedTogetherWorkAsBodiesAddedAlone)
 	}
 	EXPECT_TRUE(TraceDown(Scene, FVector(0, 600, 0), Hit));
 
-	for (const FCollisionBodyHandle& Handle : Handles)
-	{
-		Scene.RemoveBody(Handle);
-	}
+	TArray<FBox> Changed;
+	Scene.TakeStaticChanges(Changed);
+	// The refused body's empty handle and a handle given twice are skipped.
+	TArray<FCollisionBodyHandle> Leaving = Handles;
+	Leaving.Add(Handles[2]);
+	EXPECT_EQ(Scene.RemoveBodies(Leaving), 6);
+	EXPECT_EQ(Scene.RemoveBodies(Leaving), 0) << "stale handles remove nothing";
 	EXPECT_FALSE(TraceDown(Scene, FVector(400, 0, 0), Hit));
 	EXPECT_FALSE(TraceDown(Scene, FVector(0, 600, 0), Hit));
 	EXPECT_TRUE(TraceDown(Scene, FVector(-500, 0, 0), Hit)) << "a body from before stays";
 	EXPECT_TRUE(Scene.IsValidBody(Before));
+	EXPECT_FALSE(Scene.IsValidBody(Handles[0]));
+	EXPECT_EQ(Scene.GetNumBodies(), 1);
 	EXPECT_EQ(Scene.GetBroadPhase().GetProxyCount(), 1);
+	EXPECT_TRUE(Scene.GetBroadPhase().Validate());
+	Scene.TakeStaticChanges(Changed);
+	ASSERT_EQ(Changed.Num(), 6) << "each removed static body is a change where it was";
+	EXPECT_TRUE(Changed[4].Equals(FBox(FVector(760, -40, -40), FVector(840, 40, 40)), 1e-9));
+
+	// The freed slots take new bodies whole: a sphere where a box was, found as a sphere.
+	const FCollisionBodyHandle Reused = Scene.AddBody(MakeDesc(FCollisionGeometry::MakeSphere(30), FTransform(FVector(0, 0, 0))));
+	ASSERT_TRUE(Scene.IsValidBody(Reused));
+	EXPECT_EQ(Scene.GetBodyDesc(Reused)->Geometry.Shape, ECollisionBodyShape::Sphere);
+	EXPECT_TRUE(Scene.GetBodyDesc(Reused)->Geometry.Instances.IsEmpty());
+	ASSERT_TRUE(TraceDown(Scene, FVector(0), Hit));
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 30.0, 1e-6);
 	EXPECT_TRUE(Scene.AddBodies({}).IsEmpty());
+	EXPECT_EQ(Scene.RemoveBodies({}), 0);
 }
 
 TEST(CollisionScene, MovedBodiesAreFoundWhereTheyAre)

@@ -53,13 +53,23 @@ void FPrimitiveCollisionBatch::Defer(UPrimitiveComponent& Component)
 	Waiting.Add(&Component);
 }
 
+void FPrimitiveCollisionBatch::DeferRemoval(const TArray<FCollisionBodyHandle>& Handles)
+{
+	Leaving.Append(Handles);
+}
+
 void FPrimitiveCollisionBatch::Flush()
 {
-	if (bFlushing || Waiting.IsEmpty())
+	if (bFlushing || (Waiting.IsEmpty() && Leaving.IsEmpty()))
 	{
 		return;
 	}
 	bFlushing = true;
+	if (!Leaving.IsEmpty())
+	{
+		World->GetCollisionScene().RemoveBodies(Leaving);
+		Leaving.Reset();
+	}
 	const TArray<TWeakObjectPtr<UPrimitiveComponent>> Taken = std::move(Waiting);
 	Waiting.Reset();
 	// Each component's descriptions, in order; one that was unregistered or rebuilt meanwhile is skipped (a rebuild

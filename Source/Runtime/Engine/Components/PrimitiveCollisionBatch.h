@@ -2,6 +2,7 @@
 
 #include "Core/Array.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "PhysicsCore/CollisionBody.h"
 
 class UPrimitiveComponent;
 class UWorld;
@@ -9,9 +10,10 @@ class UWorld;
 // Bodies that are built together, such as one streamed room's floor, walls and fittings. While a batch is open on
 // a world, primitive components that register there (or rebuild their collision) hand their bodies to it; when the
 // batch closes, they enter the world's collision scene together (one broad-phase subtree, which is cheaper than one
-// insertion each) and then update their overlaps. A query on the world, or on one of the waiting components, first
-// lets everything waiting in, so no query ever misses a body. Batches opened while one is open on the same world
-// fold into it.
+// insertion each) and then update their overlaps. Bodies that components give up meanwhile, as a room's do when it
+// unloads, leave the scene together at the same moment, before the new ones enter. A query on the world, or on one of
+// the waiting components, first settles everything waiting, so no query ever misses a body or finds a removed one.
+// Batches opened while one is open on the same world fold into it.
 class FPrimitiveCollisionBatch
 {
 public:
@@ -26,6 +28,7 @@ public:
 	static void FlushOpen(const UWorld* World);
 
 	void Defer(UPrimitiveComponent& Component);
+	void DeferRemoval(const TArray<FCollisionBodyHandle>& Handles);
 	void Flush();
 
 private:
@@ -33,4 +36,5 @@ private:
 	bool bOwnsWorldSlot = false;
 	bool bFlushing = false;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> Waiting;
+	TArray<FCollisionBodyHandle> Leaving;
 };

@@ -277,10 +277,17 @@ void UPrimitiveComponent::DestroyCollisionBodies()
 	bCollisionDeferred = false;
 	if (UWorld* World = CollisionWorld.Get())
 	{
-		FCollisionScene& Scene = World->GetCollisionScene();
-		for (const FCollisionBodyHandle& Handle : CollisionBodies)
+		if (FPrimitiveCollisionBatch* Batch = FPrimitiveCollisionBatch::FindOpen(World))
 		{
-			Scene.RemoveBody(Handle);
+			Batch->DeferRemoval(CollisionBodies);
+		}
+		else
+		{
+			FCollisionScene& Scene = World->GetCollisionScene();
+			for (const FCollisionBodyHandle& Handle : CollisionBodies)
+			{
+				Scene.RemoveBody(Handle);
+			}
 		}
 	}
 	CollisionBodies.Reset();

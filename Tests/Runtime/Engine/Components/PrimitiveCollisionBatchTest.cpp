@@ -113,3 +113,35 @@ TEST_F(PrimitiveCollisionBatchTest, OverlapsBeginOnceTheBodiesAreIn)
 	EXPECT_EQ(Pickup->ComponentBegins, 1);
 	EXPECT_TRUE(Capsule->IsOverlappingActor(Pickup));
 }
+
+TEST_F(PrimitiveCollisionBatchTest, BodiesGivenUpWhileTheBatchIsOpenLeaveTogetherAndNoQueryFindsThem)
+{
+	TArray<UBoxComponent*> Room;
+	{
+		FPrimitiveCollisionBatch Built(World);
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			Room.Add(SpawnBox(FVector(Index * 300.0, 0.0, 0.0), FVector(100.0, 100.0, 20.0)));
+		}
+	}
+	const int32 Built = NumBodies();
+	UBoxComponent* Replacement = nullptr;
+	{
+		FPrimitiveCollisionBatch Unload(World);
+		Room[0]->UnregisterComponent();
+		Room[1]->UnregisterComponent();
+		// A rebuild gives its old body up and waits with the new one.
+		Room[2]->SetBoxExtent(FVector(140.0, 140.0, 20.0));
+		EXPECT_EQ(NumBodies(), Built) << "the bodies wait for the batch to close";
+		EXPECT_TRUE(Room[0]->GetCollisionBodies().IsEmpty());
+		EXPECT_EQ(TraceDown(FVector::ZeroVector), nullptr) << "a query settles the waiting removals first";
+		EXPECT_EQ(NumBodies(), Built - 2);
+		Room[3]->UnregisterComponent();
+		Replacement = SpawnBox(FVector(900.0, 0.0, 0.0), FVector(100.0, 100.0, 20.0));
+	}
+	EXPECT_EQ(NumBodies(), Built - 2) << "one left, one came, one was rebuilt";
+	EXPECT_EQ(TraceDown(FVector(300.0, 0.0, 0.0)), nullptr);
+	EXPECT_EQ(TraceDown(FVector(730.0, 0.0, 0.0)), Room[2]);
+	EXPECT_EQ(TraceDown(FVector(900.0, 0.0, 0.0)), Replacement);
+	EXPECT_TRUE(World->GetCollisionScene().GetBroadPhase().Validate());
+}
