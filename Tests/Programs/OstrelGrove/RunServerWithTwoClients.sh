@@ -484,8 +484,11 @@ one_walks_into_the_poolrooms() {
   local z
   z="$(printf '%s\n' "$alice" | sed -n 's/.* Z=\([-0-9.]*\) .*/\1/p')"
   awk -v z="$z" 'BEGIN { exit !(z > -40000 && z < -39700) }' || fail "Alice stands at Z=$z, not on the Poolrooms floor."
-  # Bob never left Level 0 and still has its rooms once Alice has gone.
-  grep "Signed-in client stands " "$run_dir/bob.txt" | grep -qv " on layer 0 of DA_Lobby, " && fail "Bob's client left Level 0."
+  # Bob never left Level 0 once he arrived there and still has its rooms once Alice has gone. (Before his arrival the
+  # client has no level of its own yet: it reports the level the server last generated, with no rooms built.)
+  grep -q "Arrival 1 of .* confirmed in Level0 layer 0" "$run_dir/bob.txt" || fail "Bob's client did not arrive in Level 0."
+  sed -n '/Arrival 1 of .* confirmed/,$p' "$run_dir/bob.txt" | grep "Signed-in client stands " | grep -qv " on layer 0 of DA_Lobby, " \
+    && fail "Bob's client left Level 0."
   bob="$(last_place "$run_dir/bob.txt")"
   printf '%s\n' "$bob" | grep -qE "walking on layer 0 of DA_Lobby, [1-9][0-9]* rooms" || fail "Bob does not keep his Level 0 rooms: $bob"
   echo "Alice walked through the exit and stands $alice; Bob stands $bob."
