@@ -30,7 +30,11 @@ FPrimitiveCollisionBatch::~FPrimitiveCollisionBatch()
 	{
 		return;
 	}
-	Flush();
+	// Overlap events at the close may register or give up further bodies; those settle before the batch goes too.
+	while (!Waiting.IsEmpty() || !Leaving.IsEmpty())
+	{
+		Flush();
+	}
 	GetOpenBatches().Remove(World);
 }
 

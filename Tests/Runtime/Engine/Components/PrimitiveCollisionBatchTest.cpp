@@ -114,6 +114,33 @@ TEST_F(PrimitiveCollisionBatchTest, OverlapsBeginOnceTheBodiesAreIn)
 	EXPECT_TRUE(Capsule->IsOverlappingActor(Pickup));
 }
 
+TEST_F(PrimitiveCollisionBatchTest, BodiesGivenUpByOverlapEventsAtTheCloseLeaveBeforeTheBatchGoes)
+{
+	AActor* Pawn = nullptr;
+	UCapsuleComponent* Capsule = SpawnWithRoot<UCapsuleComponent>(FTransform(FVector(0.0, 0.0, 200.0)), &Pawn);
+	Capsule->SetCapsuleSize(34.0f, 96.0f);
+	Capsule->SetCollisionProfileName(TEXT("Pawn"));
+	Capsule->SetGenerateOverlapEvents(true);
+	const int32 Before = NumBodies();
+	UBoxComponent* Crate = nullptr;
+	{
+		FPrimitiveCollisionBatch Room(World);
+		Crate = SpawnBox(FVector(600.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+		ACollisionTestOverlapActor* Pickup = nullptr;
+		USphereComponent* Sphere = SpawnWithRoot<USphereComponent, ACollisionTestOverlapActor>(FTransform(FVector(0.0, 0.0, 200.0)), &Pickup);
+		Pickup->Watch(Sphere);
+		Pickup->UnregisterOnBegin = Crate;
+		Sphere->SetSphereRadius(100.0f);
+		Sphere->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+		Sphere->SetCollisionResponseToAllChannels(ECR_Ignore);
+		Sphere->SetCollisionResponseToChannel(ECC_Pawn, ECR_Overlap);
+		Sphere->SetGenerateOverlapEvents(true);
+	}
+	EXPECT_TRUE(Crate->GetCollisionBodies().IsEmpty());
+	EXPECT_EQ(NumBodies(), Before + 1) << "the sphere stays; the crate's body went with the event";
+	EXPECT_EQ(TraceDown(FVector(600.0, 0.0, 0.0)), nullptr);
+}
+
 TEST_F(PrimitiveCollisionBatchTest, BodiesGivenUpWhileTheBatchIsOpenLeaveTogetherAndNoQueryFindsThem)
 {
 	TArray<UBoxComponent*> Room;

@@ -9,6 +9,11 @@ void ACollisionTestOverlapActor::OnBegin(UPrimitiveComponent* OverlappedComponen
 {
 	++ComponentBegins;
 	BeginOthers.Add(OtherActor);
+	if (UPrimitiveComponent* Component = UnregisterOnBegin)
+	{
+		UnregisterOnBegin = nullptr;
+		Component->UnregisterComponent();
+	}
 }
 
 void ACollisionTestOverlapActor::OnEnd(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp,

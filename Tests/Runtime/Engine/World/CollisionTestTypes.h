@@ -32,4 +32,6 @@ public:
 	int32 ActorBegins = 0;
 	int32 ActorEnds = 0;
 	TArray<AActor*> BeginOthers;
+	// Given up at the first begin, as a pickup taken on touch gives up its collision.
+	UPrimitiveComponent* UnregisterOnBegin = nullptr;
 };
