@@ -1,12 +1,12 @@
 // The game's executable with the game's log at verbose level that, with -LayTestSupplies, lays two stacks of almond
 // water on the start cell's floor: 8 as the start cell's first supply with its loot claim, and 5 as a plain stack such
 // as a dropped one. The level's own room supplies are taken away as they appear (as with -WithoutRoomSupplies alone),
-// so that what a player holds is only what the test laid, whatever the seed put in the start room. They are laid once the first player stands
-// released at the start cell, beside the player's feet, because the owning client cannot walk yet (its movement stays
-// off until a level arrival that nothing confirms) and a player placed onto a pickup while still held does not take it
-// when released. Each stack is made out of reach and then moved into place, so that its sphere meets the player's
-// capsule as a stack with its item (a pickup spawned onto a player overlaps it before it is initialised). Taking them
-// is the game's own pickup on the server with its checks, saves and claims.
+// so that what a player holds is only what the test laid, whatever the seed put in the start room. The stacks are laid
+// once the first player stands released at the start cell, beside the player's feet, because the owning client cannot
+// walk yet (its movement stays off until a level arrival that nothing confirms) and a player placed onto a pickup while
+// still held does not take it when released. Each stack is made out of reach and then moved into place, so that its
+// sphere meets the player's capsule as a stack with its item (a pickup spawned onto a player overlaps it before it is
+// initialised). Taking them is the game's own pickup on the server with its checks, saves and claims.
 // With -TestSupplyRound=<n> beside it (a kill test's round), the server first logs what the released player holds as
 // restored from the player's profile and empties that inventory, and the claimed stack takes supply index n, so every
 // round has a claim of its own to take and the inventory never fills up.
@@ -69,11 +69,16 @@ UWorld* GetServerWorld()
 	return Engine && Engine->GameInstance ? Engine->GameInstance->GetWorld() : nullptr;
 }
 
+AOstrelLevelGenerator* GetGenerator(UWorld* World)
+{
+	AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
+	return GameMode ? GameMode->GetLevelGenerator() : nullptr;
+}
+
 // The start cell's generator once its level is built and its world seed known.
 AOstrelLevelGenerator* GetReadyGenerator(UWorld* World)
 {
-	AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
-	AOstrelLevelGenerator* Generator = GameMode ? GameMode->GetLevelGenerator() : nullptr;
+	AOstrelLevelGenerator* Generator = GetGenerator(World);
 	if (!Generator || !Generator->IsGeneratorInitialized() || Generator->IsLocalLevelDirty() || !Generator->bWorldSeedReady)
 	{
 		return nullptr;
@@ -258,10 +263,7 @@ void MeetPlayersWhenReleased()
 void RemoveRoomSupplies()
 {
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("NoRoomSupplies"), 0.0f, [](float) {
-		UWorld* World = GetServerWorld();
-		AOstrelGameMode* GameMode = World ? World->GetAuthGameMode<AOstrelGameMode>() : nullptr;
-		AOstrelLevelGenerator* Generator = GameMode ? GameMode->GetLevelGenerator() : nullptr;
-		if (Generator)
+		if (AOstrelLevelGenerator* Generator = GetGenerator(GetServerWorld()))
 		{
 			if (UOstrelLevelTheme* Theme = Generator->GetCurrentTheme())
 			{

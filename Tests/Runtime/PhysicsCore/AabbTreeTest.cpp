@@ -15,6 +15,27 @@ FBox RandomBox(const FRandomStream& Stream, double Spread, double MaxSize)
 	return FBox(Centre - Extent, Centre + Extent);
 }
 
+// A batch of random boxes created together, their user data counting on from NextUserData; each proxy's box goes
+// into Live. Gives the ids in the order of the boxes.
+TArray<int32> CreateRandomBatch(FAabbTree& Tree, const FRandomStream& Stream, int32 Count, double Spread, int32& NextUserData,
+	std::map<int32, FBox>& Live)
+{
+	TArray<FBox> Bounds;
+	TArray<int32> UserData;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Bounds.Add(RandomBox(Stream, Spread, 40.0));
+		UserData.Add(NextUserData++);
+	}
+	TArray<int32> Ids;
+	Tree.CreateProxies(Bounds, UserData, Ids);
+	for (int32 Index = 0; Index < Ids.Num(); ++Index)
+	{
+		Live[Ids[Index]] = Bounds[Index];
+	}
+	return Ids;
+}
+
 // Entry time of a ray into a box, or a negative value when it misses within [0, 1].
 double EntryTime(const FBox& Box, const FVector& Start, const FVector& Delta)
 {
@@ -148,20 +169,12 @@ TEST(AabbTree, ProxiesCreatedTogetherAreFoundAndRemovedLikeSingleOnes)
 	// Batches of every kind of size, among single proxies, into an empty tree first.
 	for (const int32 BatchSize : {7, 1, 0, 2, 85, 3, 40})
 	{
-		TArray<FBox> Bounds;
-		TArray<int32> UserData;
-		for (int32 Index = 0; Index < BatchSize; ++Index)
-		{
-			Bounds.Add(RandomBox(Stream, 800.0, 40.0));
-			UserData.Add(NextUserData++);
-		}
-		TArray<int32> Ids;
-		Tree.CreateProxies(Bounds, UserData, Ids);
+		const int32 FirstUserData = NextUserData;
+		const TArray<int32> Ids = CreateRandomBatch(Tree, Stream, BatchSize, 800.0, NextUserData, Live);
 		ASSERT_EQ(Ids.Num(), BatchSize);
 		for (int32 Index = 0; Index < BatchSize; ++Index)
 		{
-			EXPECT_EQ(Tree.GetUserData(Ids[Index]), UserData[Index]);
-			Live[Ids[Index]] = Bounds[Index];
+			EXPECT_EQ(Tree.GetUserData(Ids[Index]), FirstUserData + Index);
 		}
 		const FBox Single = RandomBox(Stream, 800.0, 40.0);
 		Live[Tree.CreateProxy(Single, NextUserData++)] = Single;
@@ -213,22 +226,7 @@ TEST(AabbTree, ProxiesRemovedTogetherLeaveTheTreeAsRemovingThemOneByOneWould)
 	std::map<int32, FBox> Live;
 	TArray<TArray<int32>> Batches;
 	int32 NextUserData = 0;
-	const auto AddBatch = [&](int32 Count) {
-		TArray<FBox> Bounds;
-		TArray<int32> UserData;
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			Bounds.Add(RandomBox(Stream, 900.0, 40.0));
-			UserData.Add(NextUserData++);
-		}
-		TArray<int32> Ids;
-		Tree.CreateProxies(Bounds, UserData, Ids);
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			Live[Ids[Index]] = Bounds[Index];
-		}
-		Batches.Add(Ids);
-	};
+	const auto AddBatch = [&](int32 Count) { Batches.Add(CreateRandomBatch(Tree, Stream, Count, 900.0, NextUserData, Live)); };
 	for (int32 Round = 0; Round < 12; ++Round)
 	{
 		AddBatch(Stream.RandRange(1, 90));
